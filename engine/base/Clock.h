@@ -1,0 +1,32 @@
+// The one source of wall-clock time. Nothing in the engine or the game reads the system
+// clock directly: tests and the headless runner set this clock and advance it with frames.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+
+namespace engine {
+
+class Clock {
+public:
+    // Seconds since the epoch, with fractions.
+    static double now();
+    // Whole seconds since the epoch.
+    static int64_t nowSeconds();
+    // Milliseconds since the epoch.
+    static int64_t nowMillis();
+    // The current time broken down in the local time zone.
+    static std::tm localTime();
+    // The given time broken down in the local time zone.
+    static std::tm localTime(int64_t epochSeconds);
+
+    // Fixes the clock at the given epoch time; from then on it moves only by advance().
+    static void setFixed(double epochSeconds);
+    // Moves a fixed clock forward (the headless runner calls this once per frame).
+    static void advance(double seconds);
+    // Returns to the system clock.
+    static void useSystemClock();
+    static bool isFixed();
+};
+
+}  // namespace engine
