@@ -1,0 +1,186 @@
+#include "app/desktop/AppOptions.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+
+namespace glimzo {
+
+namespace {
+
+// Whole decimal number in [lo, hi]; no sign tricks, no trailing junk.
+bool parseLong(const std::string& s, long lo, long hi, long& out) {
+    if (s.empty()) return false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        if (!(c >= '0' && c <= '9') && !(i == 0 && c == '-' && s.size() > 1)) return false;
+    }
+    errno = 0;
+    char* end = nullptr;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+bool parseDouble(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+using Setter = std::function<std::string(AppOptions&, const std::string&)>;
+
+struct OptionSpec {
+    const char* name;
+    const char* argName;  // null for a flag
+    const char* help;
+    Setter set;           // returns an error text, empty when fine
+};
+
+const std::vector<OptionSpec>& optionTable() {
+    static const std::vector<OptionSpec> table = {
+        {"--headless", nullptr, "no window: step frames as fast as possible (dt 1/60 s)",
+         [](AppOptions& o, const std::string&) { o.headless = true; return std::string(); }},
+        {"--frames", "N", "stop after N frames",
+         [](AppOptions& o, const std::string& v) {
+             long n = 0;
+             if (!parseLong(v, 0, std::numeric_limits<int>::max(), n)) return "--frames needs a whole number >= 0, got '" + v + "'";
+             o.frames = n;
+             return std::string();
+         }},
+        {"--size", "WxH", "frame size in pixels (window 540x960, headless 640x960 by default)",
+         [](AppOptions& o, const std::string& v) {
+             auto x = v.find('x');
+             long w = 0, h = 0;
+             if (x == std::string::npos || !parseLong(v.substr(0, x), 1, 16384, w) ||
+                 !parseLong(v.substr(x + 1), 1, 16384, h))
+                 return "--size needs WIDTHxHEIGHT in pixels (1..16384), got '" + v + "'";
+             o.width = static_cast<int>(w);
+             o.height = static_cast<int>(h);
+             return std::string();
+         }},
+        {"--seed", "N", "fixed seed for the C library's rand()",
+         [](AppOptions& o, const std::string& v) {
+             long n = 0;
+             if (!parseLong(v, 0, std::numeric_limits<unsigned>::max(), n))
+                 return "--seed needs a whole number from 0 to 4294967295, got '" + v + "'";
+             o.seed = static_cast<unsigned>(n);
+             return std::string();
+         }},
+        {"--data-dir", "DIR", "writable directory for settings, saves and databases",
+         [](AppOptions& o, const std::string& v) {
+             if (v.empty()) return std::string("--data-dir needs a directory");
+             o.dataDir = v;
+             return std::string();
+         }},
+        {"--assets", "DIR", "asset root (default: the build's asset tree, else <exe dir>/assets)",
+         [](AppOptions& o, const std::string& v) {
+             if (v.empty()) return std::string("--assets needs a directory");
+             o.assetsDir = v;
+             return std::string();
+         }},
+        {"--lang", "zh|en", "language of the texts (default: the device language)",
+         [](AppOptions& o, const std::string& v) {
+             if (v != "zh" && v != "en") return "--lang must be zh or en, got '" + v + "'";
+             o.lang = v;
+             return std::string();
+         }},
+        {"--clock", "EPOCH", "start the wall clock at EPOCH seconds (headless: advances 1/60 s a frame)",
+         [](AppOptions& o, const std::string& v) {
+             double t = 0;
+             if (!parseDouble(v, t) || t < 0) return "--clock needs seconds since the epoch, got '" + v + "'";
+             o.clockEpoch = t;
+             return std::string();
+         }},
+        {"--input", "FILE", "scripted input: lines 'FRAME tap|drag|release X Y', 'FRAME key back|menu', 'FRAME quit'",
+         [](AppOptions& o, const std::string& v) {
+             if (v.empty()) return std::string("--input needs a file");
+             o.inputFile = v;
+             return std::string();
+         }},
+        {"--screenshot", "FRAME:FILE", "write frame FRAME (from 0) as a PNG file; repeatable",
+         [](AppOptions& o, const std::string& v) {
+             auto colon = v.find(':');
+             long f = 0;
+             if (colon == std::string::npos || colon + 1 >= v.size() ||
+                 !parseLong(v.substr(0, colon), 0, std::numeric_limits<int>::max(), f))
+                 return "--screenshot needs FRAME:FILE with FRAME a whole number >= 0, got '" + v + "'";
+             o.screenshots.push_back({f, v.substr(colon + 1)});
+             return std::string();
+         }},
+        {"--trace", "FILE", "write the game's trace events to FILE as JSON lines",
+         [](AppOptions& o, const std::string& v) {
+             if (v.empty()) return std::string("--trace needs a file");
+             o.traceFile = v;
+             return std::string();
+         }},
+        {"--demo", nullptr, "show the engine demonstration scene instead of the game",
+         [](AppOptions& o, const std::string&) { o.demo = true; return std::string(); }},
+        {"--help", nullptr, "show this help and exit",
+         [](AppOptions& o, const std::string&) { o.help = true; return std::string(); }},
+    };
+    return table;
+}
+
+}  // namespace
+
+ParseOutcome parseAppOptions(const std::vector<std::string>& args, AppOptions& out) {
+    const auto& table = optionTable();
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        std::string name = arg, value;
+        bool inlineValue = false;
+        if (arg.rfind("--", 0) == 0) {
+            auto eq = arg.find('=');
+            if (eq != std::string::npos) {
+                name = arg.substr(0, eq);
+                value = arg.substr(eq + 1);
+                inlineValue = true;
+            }
+        } else {
+            return {false, "unexpected argument '" + arg + "'"};
+        }
+        const OptionSpec* spec = nullptr;
+        for (const auto& s : table)
+            if (name == s.name) spec = &s;
+        if (!spec) return {false, "unknown option " + name};
+        if (spec->argName) {
+            if (!inlineValue) {
+                if (i + 1 >= args.size()) return {false, name + " needs a value (" + spec->argName + ")"};
+                value = args[++i];
+            }
+        } else if (inlineValue) {
+            return {false, name + " takes no value"};
+        }
+        std::string err = spec->set(out, value);
+        if (!err.empty()) return {false, err};
+    }
+    if (out.frames) {
+        for (const auto& shot : out.screenshots)
+            if (shot.frame >= *out.frames)
+                return {false, "--screenshot frame " + std::to_string(shot.frame) + " is never reached with --frames " +
+                                   std::to_string(*out.frames) + " (frames count from 0)"};
+    }
+    return {};
+}
+
+std::string appUsage() {
+    std::string text = "usage: glimzo [options]\n\noptions:\n";
+    for (const auto& s : optionTable()) {
+        std::string left = std::string("  ") + s.name;
+        if (s.argName) left += std::string(" ") + s.argName;
+        if (left.size() < 26) left.append(26 - left.size(), ' ');
+        else left += "  ";
+        text += left + s.help + "\n";
+    }
+    return text;
+}
+
+}  // namespace glimzo

@@ -1,0 +1,54 @@
+// The command line of `glimzo`, parsed into one plain struct that the runner, the first
+// scene and the game read. To add an option: add its field here and one row to the
+// option table in AppOptions.cpp (name, argument, help text, how it sets the field).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace glimzo {
+
+// One `--screenshot FRAME:FILE`: a PNG of frame FRAME (counted from 0) after it is drawn.
+struct ScreenshotRequest {
+    long frame = 0;
+    std::string file;
+};
+
+struct AppOptions {
+    bool headless = false;
+    // Stop after this many frames; empty = run until quit.
+    std::optional<long> frames;
+    // Frame size in pixels; 0 = the mode's default (window 540 x 960, headless 640 x 960).
+    int width = 0;
+    int height = 0;
+    // Seed for the C library's rand(); empty = the game seeds it from the clock.
+    std::optional<unsigned> seed;
+    std::string dataDir;    // writable directory; empty = the platform default
+    std::string assetsDir;  // asset root; empty = the build's asset tree or <exe dir>/assets
+    std::string lang;       // "zh", "en" or empty for the device language
+    // Start the wall clock at this epoch time; headless runs advance it by 1/60 s a frame.
+    std::optional<double> clockEpoch;
+    std::string inputFile;  // scripted input (see InputScript.h)
+    std::vector<ScreenshotRequest> screenshots;
+    std::string traceFile;  // JSON lines written through Trace.h
+    bool demo = false;      // always show the engine demonstration scene
+    bool help = false;
+
+    // Directory of the running executable, filled by the runner (used for defaults).
+    std::string exeDir;
+};
+
+struct ParseOutcome {
+    bool ok = true;
+    std::string error;  // one line, without the program name
+};
+
+// Parses argv[1..]; "--name value" and "--name=value" are both accepted. Unknown options,
+// stray arguments and bad values fail with a message naming the option.
+ParseOutcome parseAppOptions(const std::vector<std::string>& args, AppOptions& out);
+
+// The --help text, generated from the option table.
+std::string appUsage();
+
+}  // namespace glimzo

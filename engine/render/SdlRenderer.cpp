@@ -1,0 +1,284 @@
+#include "engine/render/SdlRenderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+
+// SDL2_image keeps its decoders loaded for the whole process once asked for them.
+void initImageLoaders() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    int want = IMG_INIT_PNG | IMG_INIT_JPG;
+    int got = IMG_Init(want);
+    if ((got & want) != want) logTagged(LogLevel::Warn, "render", "IMG_Init: %s", IMG_GetError());
+}
+
+SDL_BlendMode sdlBlend(BlendMode mode) {
+    return mode == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+float clamp01(float v) { return v < 0.f ? 0.f : (v > 1.f ? 1.f : v); }
+
+}  // namespace
+
+SdlTexture::SdlTexture(SDL_Texture* texture, int w, int h, std::string path)
+    : Texture(w, h, std::move(path)), texture_(texture) {}
+
+SdlTexture::~SdlTexture() {
+    if (texture_ && !rendererAlive_.expired()) SDL_DestroyTexture(texture_);
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        logTagged(LogLevel::Error, "render", "off-screen size %dx%d is not valid", width, height);
+        return nullptr;
+    }
+    initImageLoaders();
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+    r->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!r->surface_) {
+        logTagged(LogLevel::Error, "render", "SDL_CreateRGBSurfaceWithFormat: %s", SDL_GetError());
+        return nullptr;
+    }
+    r->renderer_ = SDL_CreateSoftwareRenderer(r->surface_);
+    if (!r->renderer_) {
+        logTagged(LogLevel::Error, "render", "SDL_CreateSoftwareRenderer: %s", SDL_GetError());
+        return nullptr;
+    }
+    r->software_ = true;
+    r->refreshFrameSize();
+    return r;
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title, int width, int height) {
+    if (width <= 0 || height <= 0) {
+        logTagged(LogLevel::Error, "render", "window size %dx%d is not valid", width, height);
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        logTagged(LogLevel::Error, "render", "SDL video: %s", SDL_GetError());
+        return nullptr;
+    }
+    initImageLoaders();
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+    r->ownsVideo_ = true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    r->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!r->window_) {
+        logTagged(LogLevel::Error, "render", "SDL_CreateWindow: %s", SDL_GetError());
+        return nullptr;
+    }
+    r->renderer_ = SDL_CreateRenderer(r->window_, -1,
+                                      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (!r->renderer_) {
+        logTagged(LogLevel::Info, "render", "no accelerated renderer (%s); using the software one", SDL_GetError());
+        r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!r->renderer_) {
+        logTagged(LogLevel::Error, "render", "SDL_CreateRenderer: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r->renderer_, &info) == 0) {
+        r->software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        logTagged(LogLevel::Info, "render", "window renderer: %s", info.name);
+    }
+    r->refreshFrameSize();
+    return r;
+}
+
+SdlRenderer::~SdlRenderer() {
+    alive_.reset();
+    if (target_) SDL_DestroyTexture(target_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::unique_ptr<Texture> SdlRenderer::loadTexture(const std::string& fullPath) {
+    SDL_Surface* loaded = IMG_Load(fullPath.c_str());
+    if (!loaded) {
+        logTagged(LogLevel::Warn, "render", "cannot load image %s: %s", fullPath.c_str(), IMG_GetError());
+        return nullptr;
+    }
+    // One pixel layout for every image keeps straight alpha and the blitters predictable.
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        logTagged(LogLevel::Warn, "render", "cannot convert image %s: %s", fullPath.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, rgba);
+    int w = rgba->w, h = rgba->h;
+    SDL_FreeSurface(rgba);
+    if (!tex) {
+        logTagged(LogLevel::Warn, "render", "cannot upload image %s: %s", fullPath.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    auto texture = std::make_unique<SdlTexture>(tex, w, h, fullPath);
+    texture->rendererAlive_ = alive_;
+    return texture;
+}
+
+void SdlRenderer::setDesignSize(const Size& design) {
+    if (design.width > 0.f && design.height > 0.f) mapping_.design = design;
+}
+
+Size SdlRenderer::frameSize() const { return mapping_.frame; }
+
+void SdlRenderer::refreshFrameSize() {
+    int w = 0, h = 0;
+    if (surface_) {
+        w = surface_->w;
+        h = surface_->h;
+    } else if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) {
+        return;
+    }
+    mapping_.frame = Size(static_cast<float>(w), static_cast<float>(h));
+    if (window_ && SDL_RenderTargetSupported(renderer_) && (w != targetW_ || h != targetH_ || !target_)) {
+        if (target_) SDL_DestroyTexture(target_);
+        target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+        targetW_ = target_ ? w : 0;
+        targetH_ = target_ ? h : 0;
+        if (target_) SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+        hasFrame_ = false;
+    }
+}
+
+void SdlRenderer::beginFrame(const Color4B& clear) {
+    refreshFrameSize();
+    if (target_) SDL_SetRenderTarget(renderer_, target_);
+    clipStack_.clear();
+    clippedOut_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::endFrame() {
+    if (surface_) {
+        // The software renderer batches commands; flush so the surface holds the frame.
+        SDL_RenderFlush(renderer_);
+    } else {
+        if (target_) {
+            SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+        }
+        SDL_RenderPresent(renderer_);
+    }
+    hasFrame_ = true;
+}
+
+void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, int count, BlendMode blend) {
+    count -= count % 3;
+    if (count <= 0 || !vertices || clippedOut_) return;
+    const float sx = mapping_.scaleX(), sy = mapping_.scaleY(), fh = mapping_.frame.height;
+    scratch_.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const Vertex& v = vertices[i];
+        SDL_Vertex& o = scratch_[static_cast<size_t>(i)];
+        o.position.x = v.pos.x * sx;
+        o.position.y = fh - v.pos.y * sy;
+        o.color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
+        // SDL rejects coordinates outside 0..1 instead of clamping them.
+        o.tex_coord.x = clamp01(v.uv.x);
+        o.tex_coord.y = clamp01(v.uv.y);
+    }
+    SDL_Texture* tex = nullptr;
+    if (texture) tex = static_cast<const SdlTexture*>(texture)->handle();
+    SDL_BlendMode mode = sdlBlend(blend);
+    if (tex) SDL_SetTextureBlendMode(tex, mode);
+    SDL_SetRenderDrawBlendMode(renderer_, mode);
+    if (SDL_RenderGeometry(renderer_, tex, scratch_.data(), count, nullptr, 0) != 0 && !geometryErrorLogged_) {
+        geometryErrorLogged_ = true;
+        logTagged(LogLevel::Warn, "render", "SDL_RenderGeometry: %s", SDL_GetError());
+    }
+}
+
+void SdlRenderer::pushClip(const Rect& designRect) {
+    const float sx = mapping_.scaleX(), sy = mapping_.scaleY(), fh = mapping_.frame.height;
+    float x0 = std::round(designRect.getMinX() * sx);
+    float x1 = std::round(designRect.getMaxX() * sx);
+    float y0 = std::round(fh - designRect.getMaxY() * sy);
+    float y1 = std::round(fh - designRect.getMinY() * sy);
+    if (!clipStack_.empty()) {
+        const Rect& outer = clipStack_.back();
+        x0 = std::max(x0, outer.getMinX());
+        y0 = std::max(y0, outer.getMinY());
+        x1 = std::min(x1, outer.getMaxX());
+        y1 = std::min(y1, outer.getMaxY());
+    }
+    clipStack_.emplace_back(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
+    applyClip();
+}
+
+void SdlRenderer::popClip() {
+    if (!clipStack_.empty()) clipStack_.pop_back();
+    applyClip();
+}
+
+void SdlRenderer::applyClip() {
+    if (clipStack_.empty()) {
+        clippedOut_ = false;
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const Rect& r = clipStack_.back();
+    // An empty clip draws nothing; SDL would read a zero-sized rectangle as "no clip".
+    clippedOut_ = r.size.width <= 0.f || r.size.height <= 0.f;
+    if (clippedOut_) return;
+    SDL_Rect rect{static_cast<int>(r.origin.x), static_cast<int>(r.origin.y), static_cast<int>(r.size.width),
+                  static_cast<int>(r.size.height)};
+    SDL_RenderSetClipRect(renderer_, &rect);
+}
+
+bool SdlRenderer::saveScreenshot(const std::string& path) {
+    if (!hasFrame_) {
+        logTagged(LogLevel::Warn, "render", "no finished frame to save as %s", path.c_str());
+        return false;
+    }
+    bool ok = false;
+    if (surface_) {
+        ok = IMG_SavePNG(surface_, path.c_str()) == 0;
+    } else {
+        int w = target_ ? targetW_ : static_cast<int>(mapping_.frame.width);
+        int h = target_ ? targetH_ : static_cast<int>(mapping_.frame.height);
+        SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (shot) {
+            if (target_) SDL_SetRenderTarget(renderer_, target_);
+            bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0;
+            if (target_) SDL_SetRenderTarget(renderer_, nullptr);
+            ok = read && IMG_SavePNG(shot, path.c_str()) == 0;
+            SDL_FreeSurface(shot);
+        }
+    }
+    if (!ok) logTagged(LogLevel::Warn, "render", "cannot write screenshot %s: %s", path.c_str(), SDL_GetError());
+    return ok;
+}
+
+Vec2 SdlRenderer::windowToDesign(int x, int y) const {
+    int w = 0, h = 0;
+    if (window_) {
+        SDL_GetWindowSize(window_, &w, &h);
+    } else {
+        w = static_cast<int>(mapping_.frame.width);
+        h = static_cast<int>(mapping_.frame.height);
+    }
+    DesignMapping m{mapping_.design, Size(static_cast<float>(w), static_cast<float>(h))};
+    return m.toDesign(Vec2(static_cast<float>(x), static_cast<float>(y)));
+}
+
+}  // namespace engine

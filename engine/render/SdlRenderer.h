@@ -1,0 +1,98 @@
+// The SDL2 backend of the renderer interface. It draws the scene graph's triangles with
+// SDL_RenderGeometry either into a window (accelerated renderer, software fallback) or
+// into an off-screen RGBA surface with SDL's software renderer, which needs no video
+// driver and is what the headless runner uses for its screenshots. Textures are read
+// with SDL2_image. Colours use straight (not premultiplied) alpha.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/DesignMapping.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+// An image uploaded to one SDL renderer; it must not outlive that renderer.
+class SdlTexture : public Texture {
+public:
+    SdlTexture(SDL_Texture* texture, int w, int h, std::string path);
+    ~SdlTexture() override;
+    SdlTexture(const SdlTexture&) = delete;
+    SdlTexture& operator=(const SdlTexture&) = delete;
+    SDL_Texture* handle() const { return texture_; }
+
+private:
+    friend class SdlRenderer;
+    SDL_Texture* texture_;
+    // SDL frees a renderer's textures together with it; a texture that outlives its
+    // renderer (a cache cleared late) must not free its handle a second time.
+    std::weak_ptr<void> rendererAlive_;
+};
+
+// Draws into a window or an off-screen surface; see the banner above.
+class SdlRenderer : public Renderer {
+public:
+    // Off-screen software rendering into a width x height RGBA surface; null (and logged)
+    // when SDL cannot create it.
+    static std::unique_ptr<SdlRenderer> createOffscreen(int width, int height);
+    // A resizable window of the given size; tries an accelerated renderer with vsync
+    // first and falls back to the software one. Null (and logged) without a display.
+    static std::unique_ptr<SdlRenderer> createWindow(const std::string& title, int width, int height);
+
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    std::unique_ptr<Texture> loadTexture(const std::string& fullPath) override;
+    void setDesignSize(const Size& design) override;
+    Size frameSize() const override;
+    void beginFrame(const Color4B& clear) override;
+    void endFrame() override;
+    void drawTriangles(const Texture* texture, const Vertex* vertices, int count, BlendMode blend) override;
+    void pushClip(const Rect& designRect) override;
+    void popClip() override;
+    bool saveScreenshot(const std::string& path) override;
+
+    // Null in off-screen mode.
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
+    bool isOffscreen() const { return surface_ != nullptr; }
+    // The off-screen surface holding the last finished frame (null in window mode).
+    SDL_Surface* offscreenSurface() const { return surface_; }
+    // True when the window got SDL's software renderer instead of an accelerated one.
+    bool isSoftware() const { return software_; }
+    const Size& designSize() const { return mapping_.design; }
+
+    // Maps a point in window coordinates (as mouse events report them, which differ
+    // from drawable pixels on high-density screens) to design units.
+    Vec2 windowToDesign(int x, int y) const;
+
+private:
+    SdlRenderer() = default;
+    void refreshFrameSize();
+    void applyClip();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    // Window mode draws into this target texture and copies it to the window at the end
+    // of the frame, so that a finished frame can still be read back for a screenshot.
+    SDL_Texture* target_ = nullptr;
+    int targetW_ = 0;
+    int targetH_ = 0;
+    bool software_ = false;
+    bool hasFrame_ = false;
+    bool ownsVideo_ = false;
+    bool clippedOut_ = false;
+    bool geometryErrorLogged_ = false;
+    std::shared_ptr<void> alive_ = std::make_shared<int>(0);
+    DesignMapping mapping_;
+    std::vector<Rect> clipStack_;  // in pixels, already intersected
+    std::vector<SDL_Vertex> scratch_;  // reused across draws so a frame allocates nothing
+};
+
+}  // namespace engine
