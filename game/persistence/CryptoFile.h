@@ -1,0 +1,39 @@
+// One enciphered save file: the record's bytes XORed with a repeating key text, then
+// written as Base64 text. The key texts are fixed by the save-file format, so files from
+// any install read back; the scheme only keeps the files from being read by eye.
+// Depends on: engine FileUtils (the writable directory, atomic replacement), Base64.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A value object created on the stack for one read or one write of a save file.
+class CryptoFile {
+public:
+    // `path`: a name in the writable directory ("save.dat") or a full path inside it.
+    CryptoFile(std::string path, std::string key);
+
+    // Enciphers a copy of the bytes and replaces the file with its Base64 text, atomically
+    // (readers and a killed process see the old file or the new one, never a torn one).
+    // False when the file could not be written; nothing is shown to the player.
+    bool write(const char* data, int length);
+
+    // Reads the whole file and sets `length` to the number of decoded bytes (0 for a
+    // missing or empty file). The bytes are deciphered into `buffer` only when they fit in
+    // `capacity`; a longer content is reported with its own length and nothing is copied,
+    // so a caller comparing the length with its record size treats it as no record.
+    void read(char* buffer, int& length, int capacity);
+
+    // The XOR step in place; the two are the same operation.
+    void _encrypt(char* data, int length) const;
+    void _decrypt(char* data, int length) const;
+
+    static std::string _base64_encode(const unsigned char* data, int length);
+    static std::vector<unsigned char> _base64_decode(const std::string& text, int& length);
+
+    const std::string& path() const { return _path; }
+
+private:
+    std::string _path;
+    std::string _key;
+};
