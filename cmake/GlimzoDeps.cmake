@@ -7,6 +7,8 @@ find_package(ZLIB REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_mixer)
 pkg_check_modules(TINYXML2 REQUIRED IMPORTED_TARGET tinyxml2)
 pkg_check_modules(JSONCPP REQUIRED IMPORTED_TARGET jsoncpp)
+# cpp-httplib: loopback servers in tests and the event server.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 find_package(RapidJSON QUIET)
 if(GLIMZO_BUILD_TESTS)
   find_package(GTest REQUIRED)

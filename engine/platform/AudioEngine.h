@@ -1,0 +1,86 @@
+// The audio engine: sound effects and one music channel, played through a backend chosen at
+// start-up (SDL_mixer, or silent when headless or without a device); the game never knows
+// which. It resolves sound names with FileUtils, keeps the volumes, and counts what was
+// played so tests can check what the game asked for. Main thread only.
+// Depends on: AudioBackend, FileUtils, engine/base/Log.h.
+#pragma once
+
+#include "engine/platform/AudioBackend.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace engine {
+
+// What the game asked of the audio engine since the last resetStats() (any backend).
+struct AudioStats {
+    std::string lastEffect;                  // name as passed to playEffect
+    int effectsPlayed = 0;                   // playEffect calls that started a sound
+    std::map<std::string, int> effectPlays;  // per name
+    std::set<std::string> preloadedEffects;
+    std::string lastMusic;                   // name passed to the last playBackgroundMusic
+    bool lastMusicLoop = false;
+    int musicStarts = 0;
+    int stopAllEffectsCalls = 0;
+    int pauseAllEffectsCalls = 0;
+    int resumeAllEffectsCalls = 0;
+    int missingFiles = 0;                    // plays or preloads of names that did not resolve
+};
+
+// The process-wide sound player.
+class AudioEngine {
+public:
+    static AudioEngine* getInstance();
+    // Stops everything and closes the device; the next getInstance() starts silent again.
+    static void resetInstance();
+
+    ~AudioEngine();
+
+    // Backend choice. A new instance starts silent; the desktop runner calls useSdlBackend(),
+    // which falls back to silent (and returns false) when no audio device opens.
+    void useSilentBackend();
+    bool useSdlBackend();
+    bool isSilent() const;
+
+    void preloadEffect(const std::string& path);
+    // Returns the effect's id, or 0 when nothing was started (missing or undecodable file).
+    unsigned playEffect(const std::string& path, bool loop = false, float volume = 1.0f);
+    void stopEffect(unsigned id);
+    void stopAllEffects();
+    void pauseAllEffects();
+    void resumeAllEffects();
+    void unloadEffect(const std::string& path);
+
+    void preloadBackgroundMusic(const std::string& path);
+    void playBackgroundMusic(const std::string& path, bool loop = true);
+    void stopBackgroundMusic();
+    void pauseBackgroundMusic();
+    void resumeBackgroundMusic();
+    // True while music plays and is not paused.
+    bool isBackgroundMusicPlaying() const;
+
+    // Volumes are clamped to 0..1.
+    void setEffectsVolume(float volume);
+    float getEffectsVolume() const;
+    void setBackgroundMusicVolume(float volume);
+    float getBackgroundMusicVolume() const;
+
+    const AudioStats& getStats() const { return _stats; }
+    void resetStats() { _stats = AudioStats{}; }
+
+private:
+    AudioEngine();
+    // The full path of a sound name, or "" (logged once per name) when it does not exist.
+    std::string resolve(const std::string& path);
+
+    std::unique_ptr<AudioBackend> _backend;
+    float _effectsVolume = 1.0f;
+    float _musicVolume = 1.0f;
+    unsigned _nextEffectId = 1;
+    std::set<std::string> _reportedMissing;
+    AudioStats _stats;
+};
+
+}  // namespace engine

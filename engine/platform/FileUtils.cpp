@@ -1,0 +1,338 @@
+#include "engine/platform/FileUtils.h"
+
+#include "engine/base/Log.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine {
+namespace {
+
+std::mutex g_instanceMutex;
+std::unique_ptr<FileUtils> g_instance;
+
+std::mutex g_hookMutex;
+std::function<void(const std::string&)> g_beforeRenameHook;
+
+std::string withSlash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir.push_back('/');
+    return dir;
+}
+
+std::string joinPath(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    return withSlash(dir) + name;
+}
+
+std::string parentOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// mkdir -p; true when the directory exists afterwards.
+bool makeDirs(const std::string& dir) {
+    if (dir.empty()) return false;
+    std::string partial;
+    size_t pos = 0;
+    while (pos <= dir.size()) {
+        size_t next = dir.find('/', pos);
+        if (next == std::string::npos) next = dir.size();
+        partial = dir.substr(0, next);
+        if (!partial.empty()) {
+            struct stat st {};
+            if (stat(partial.c_str(), &st) != 0) {
+                if (mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
+            } else if (!S_ISDIR(st.st_mode)) {
+                return false;
+            }
+        }
+        pos = next + 1;
+    }
+    struct stat st {};
+    return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void syncDirectory(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+FileUtils* FileUtils::getInstance() {
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    if (!g_instance) g_instance.reset(new FileUtils());
+    return g_instance.get();
+}
+
+void FileUtils::resetInstance() {
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    g_instance.reset();
+}
+
+void FileUtils::setAssetRoot(const std::string& dir) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _assetRoot = dir;
+}
+
+std::string FileUtils::getAssetRoot() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _assetRoot;
+}
+
+void FileUtils::addSearchPath(const std::string& path) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    for (const auto& existing : _searchPaths)
+        if (existing == path) return;
+    _searchPaths.push_back(path);
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _searchPaths = paths;
+}
+
+std::vector<std::string> FileUtils::getSearchPaths() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _searchPaths;
+}
+
+bool FileUtils::regularFileExists(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return {};
+    if (name.front() == '/') return regularFileExists(name) ? name : std::string();
+
+    std::string root;
+    std::vector<std::string> searchPaths;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        root = _assetRoot;
+        searchPaths = _searchPaths;
+    }
+    std::string candidate = joinPath(root, name);
+    if (regularFileExists(candidate)) return candidate;
+    for (const auto& folder : searchPaths) {
+        std::string dir = (!folder.empty() && folder.front() == '/') ? folder : joinPath(root, folder);
+        candidate = joinPath(dir, name);
+        if (regularFileExists(candidate)) return candidate;
+    }
+    if (regularFileExists(name)) return name;
+    return {};
+}
+
+bool FileUtils::isFileExist(const std::string& nameOrPath) const {
+    return !fullPathForFilename(nameOrPath).empty();
+}
+
+bool FileUtils::readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
+    out.clear();
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    uint8_t buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.insert(out.end(), buffer, buffer + n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    if (!ok) out.clear();
+    return ok;
+}
+
+std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
+    std::vector<uint8_t> data;
+    std::string path = fullPathForFilename(name);
+    if (path.empty()) {
+        logTagged(LogLevel::Debug, "files", "no such file: %s", name.c_str());
+        return data;
+    }
+    if (!readWholeFile(path, data))
+        logTagged(LogLevel::Warn, "files", "cannot read %s: %s", path.c_str(), std::strerror(errno));
+    return data;
+}
+
+std::string FileUtils::getStringFromFile(const std::string& name) const {
+    std::vector<uint8_t> data = getDataFromFile(name);
+    return std::string(data.begin(), data.end());
+}
+
+std::string FileUtils::resolveDefaultWritablePath(const std::optional<std::string>& cliDir) {
+    if (cliDir && !cliDir->empty()) return withSlash(*cliDir);
+    const char* env = std::getenv("GLIMZO_DATA_DIR");
+    if (env && *env) return withSlash(env);
+    env = std::getenv("XDG_DATA_HOME");
+    if (env && *env == '/') return withSlash(joinPath(env, "glimzo"));
+    std::string home;
+    env = std::getenv("HOME");
+    if (env && *env) {
+        home = env;
+    } else if (struct passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
+        home = pw->pw_dir;
+    } else {
+        home = ".";
+    }
+    return withSlash(joinPath(home, ".local/share/glimzo"));
+}
+
+std::string FileUtils::getWritablePath() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_writablePath.empty()) {
+        _writablePath = resolveDefaultWritablePath(std::nullopt);
+        if (!makeDirs(_writablePath.substr(0, _writablePath.size() - 1)))
+            logTagged(LogLevel::Error, "files", "cannot create the data directory %s: %s",
+                      _writablePath.c_str(), std::strerror(errno));
+    }
+    return _writablePath;
+}
+
+void FileUtils::setWritablePath(const std::string& dir) {
+    std::string path = withSlash(dir.empty() ? resolveDefaultWritablePath(std::nullopt) : dir);
+    if (!makeDirs(path.substr(0, path.size() - 1)))
+        logTagged(LogLevel::Error, "files", "cannot create the data directory %s: %s", path.c_str(),
+                  std::strerror(errno));
+    std::lock_guard<std::mutex> lock(_mutex);
+    _writablePath = path;
+}
+
+bool FileUtils::isSafeRelativeName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.find('\0') != std::string::npos) return false;
+    size_t pos = 0;
+    while (pos <= name.size()) {
+        size_t next = name.find('/', pos);
+        if (next == std::string::npos) next = name.size();
+        if (name.compare(pos, next - pos, "..") == 0 && next - pos == 2) return false;
+        pos = next + 1;
+    }
+    return name.back() != '/';
+}
+
+std::string FileUtils::resolveInWritable(const std::string& name, bool logRefusal) const {
+    std::string base = getWritablePath();
+    std::string relative = name;
+    if (!name.empty() && name.front() == '/') {
+        // A full path the caller built from getWritablePath() is fine; anything else is not.
+        if (name.compare(0, base.size(), base) == 0) relative = name.substr(base.size());
+        else relative.clear();
+    }
+    if (!isSafeRelativeName(relative)) {
+        if (logRefusal)
+            logTagged(LogLevel::Error, "files", "refused a path outside the data directory: %s", name.c_str());
+        return {};
+    }
+    return base + relative;
+}
+
+std::string FileUtils::writablePathFor(const std::string& name) const { return resolveInWritable(name, true); }
+
+bool FileUtils::writeFileAtomically(const std::string& name, const std::vector<uint8_t>& bytes) {
+    return writeFileAtomically(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+bool FileUtils::writeFileAtomically(const std::string& name, std::string_view bytes) {
+    std::string target = resolveInWritable(name, true);
+    if (target.empty()) return false;
+    std::string dir = parentOf(target);
+    if (!makeDirs(dir)) {
+        logTagged(LogLevel::Error, "files", "cannot create %s: %s", dir.c_str(), std::strerror(errno));
+        return false;
+    }
+    std::string temp = target + ".tmp-XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        logTagged(LogLevel::Error, "files", "cannot create a temporary file for %s: %s", target.c_str(),
+                  std::strerror(errno));
+        return false;
+    }
+    bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    int savedErrno = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        logTagged(LogLevel::Error, "files", "cannot write %s: %s", target.c_str(), std::strerror(savedErrno));
+        return false;
+    }
+    {
+        std::function<void(const std::string&)> hook;
+        {
+            std::lock_guard<std::mutex> lock(g_hookMutex);
+            hook = g_beforeRenameHook;
+        }
+        if (hook) hook(temp);
+    }
+    if (std::rename(temp.c_str(), target.c_str()) != 0) {
+        savedErrno = errno;
+        ::unlink(temp.c_str());
+        logTagged(LogLevel::Error, "files", "cannot replace %s: %s", target.c_str(), std::strerror(savedErrno));
+        return false;
+    }
+    syncDirectory(dir);
+    return true;
+}
+
+bool FileUtils::writeStringToFile(const std::string& name, const std::string& text) {
+    return writeFileAtomically(name, std::string_view(text));
+}
+
+bool FileUtils::removeFile(const std::string& name) {
+    std::string path = resolveInWritable(name, true);
+    if (path.empty()) return false;
+    if (::unlink(path.c_str()) != 0) {
+        if (errno != ENOENT)
+            logTagged(LogLevel::Warn, "files", "cannot remove %s: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+bool FileUtils::isFileExistInWritablePath(const std::string& name) const {
+    return regularFileExists(resolveInWritable(name, false));
+}
+
+std::vector<uint8_t> FileUtils::getDataFromWritablePath(const std::string& name) const {
+    std::vector<uint8_t> data;
+    std::string path = resolveInWritable(name, true);
+    if (!path.empty() && regularFileExists(path) && !readWholeFile(path, data))
+        logTagged(LogLevel::Warn, "files", "cannot read %s: %s", path.c_str(), std::strerror(errno));
+    return data;
+}
+
+std::string FileUtils::getStringFromWritablePath(const std::string& name) const {
+    std::vector<uint8_t> data = getDataFromWritablePath(name);
+    return std::string(data.begin(), data.end());
+}
+
+void FileUtils::setBeforeRenameHookForTests(std::function<void(const std::string& tempPath)> hook) {
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    g_beforeRenameHook = std::move(hook);
+}
+
+}  // namespace engine

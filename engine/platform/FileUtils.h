@@ -1,0 +1,90 @@
+// File utilities: where assets are found (asset root, then search folders such as "res")
+// and the one writable directory where the game keeps its data. Writes into the writable
+// directory replace files atomically so that a crash during a save never leaves a torn file.
+// Depends on: engine/base/Log.h. Thread-safe (the HTTP workers and game threads may read).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// Resolves asset names and owns the writable directory; one per process.
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+    // Drops the singleton (search paths, asset root and writable path) so tests start clean.
+    static void resetInstance();
+
+    // --- assets ---
+    // The folder against which asset names and relative search paths are resolved.
+    void setAssetRoot(const std::string& dir);
+    std::string getAssetRoot() const;
+    // Adds a folder searched after the asset root (relative paths are taken under the root).
+    void addSearchPath(const std::string& path);
+    void setSearchPaths(const std::vector<std::string>& paths);
+    // The folders as added (not resolved), in search order after the asset root.
+    std::vector<std::string> getSearchPaths() const;
+
+    // The full path of an asset: asset root, then each search folder, then the name as given
+    // (relative to the working directory, or an absolute path). "" when nothing exists; this
+    // logs nothing, callers say what was missing.
+    std::string fullPathForFilename(const std::string& name) const;
+    // True for an asset name that resolves, or a path to an existing regular file.
+    bool isFileExist(const std::string& nameOrPath) const;
+    // The whole file as bytes; empty (and logged) when it cannot be read.
+    std::vector<uint8_t> getDataFromFile(const std::string& name) const;
+    std::string getStringFromFile(const std::string& name) const;
+
+    // --- writable directory ---
+    // The data directory, always ending with '/', created when missing. Until the runner sets
+    // it, resolveDefaultWritablePath(nullopt) is used.
+    std::string getWritablePath() const;
+    void setWritablePath(const std::string& dir);
+    // --data-dir, else $GLIMZO_DATA_DIR, else $XDG_DATA_HOME/glimzo, else
+    // ~/.local/share/glimzo; ends with '/'. Creates nothing.
+    static std::string resolveDefaultWritablePath(const std::optional<std::string>& cliDir);
+
+    // Names for the writable directory are relative ("save.dat", "events/a.json"); an
+    // absolute path is accepted only when it lies inside the writable directory. Names with a
+    // ".." component or leaving the directory are refused (false, logged).
+    // Writes a temporary file beside the target, flushes it to disk and renames it over the
+    // target, so readers see either the old or the new content.
+    bool writeFileAtomically(const std::string& name, const std::vector<uint8_t>& bytes);
+    bool writeFileAtomically(const std::string& name, std::string_view bytes);
+    bool writeStringToFile(const std::string& name, const std::string& text);
+    // Removes a file of the writable directory; false when it was not there or was refused.
+    bool removeFile(const std::string& name);
+    bool isFileExistInWritablePath(const std::string& name) const;
+    // Reads a file of the writable directory; empty when missing (not logged) or refused.
+    std::vector<uint8_t> getDataFromWritablePath(const std::string& name) const;
+    std::string getStringFromWritablePath(const std::string& name) const;
+    // The full path of a name in the writable directory, or "" when the name is refused.
+    std::string writablePathFor(const std::string& name) const;
+
+    // Test hook: called after the temporary file is written and synced, before the rename,
+    // with the temporary file's path. A test may end the process there to show that the old
+    // file survives. Empty function = none.
+    static void setBeforeRenameHookForTests(std::function<void(const std::string& tempPath)> hook);
+
+    // True when the name has no ".." component, is not empty and is not absolute.
+    static bool isSafeRelativeName(const std::string& name);
+
+private:
+    FileUtils() = default;
+    std::string resolveInWritable(const std::string& name, bool logRefusal) const;
+    static bool regularFileExists(const std::string& path);
+    static bool readWholeFile(const std::string& path, std::vector<uint8_t>& out);
+
+    mutable std::mutex _mutex;
+    std::string _assetRoot;
+    std::vector<std::string> _searchPaths;
+    mutable std::string _writablePath;  // resolved lazily
+};
+
+}  // namespace engine

@@ -1,0 +1,270 @@
+#include "engine/platform/HttpClient.h"
+
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+
+#include <curl/curl.h>
+
+#include <cstring>
+
+namespace engine {
+namespace {
+
+std::mutex g_instanceMutex;
+std::unique_ptr<HttpClient> g_instance;
+std::once_flag g_curlInit;
+std::once_flag g_frameHook;
+
+const char* kTag = "http";
+
+// True when the weak pointer was ever bound to an object (expired or not).
+bool isBound(const std::weak_ptr<void>& owner) {
+    std::weak_ptr<void> empty;
+    return owner.owner_before(empty) || empty.owner_before(owner);
+}
+
+struct Transfer {
+    std::string* body = nullptr;
+    size_t limit = 0;
+    bool tooLarge = false;
+    const std::atomic<bool>* stopping = nullptr;
+};
+
+size_t onBodyData(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    size_t n = size * count;
+    if (transfer->body->size() + n > transfer->limit) {
+        transfer->tooLarge = true;
+        return 0;  // makes curl stop with a write error
+    }
+    transfer->body->append(data, n);
+    return n;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* transfer = static_cast<Transfer*>(user);
+    return transfer->stopping->load() ? 1 : 0;
+}
+
+}  // namespace
+
+HttpClient* HttpClient::getInstance() {
+    HttpClient* client;
+    {
+        std::lock_guard<std::mutex> lock(g_instanceMutex);
+        if (!g_instance) g_instance.reset(new HttpClient());
+        client = g_instance.get();
+    }
+    ensureFrameHook();
+    return client;
+}
+
+void HttpClient::resetInstance() {
+    std::unique_ptr<HttpClient> old;
+    {
+        std::lock_guard<std::mutex> lock(g_instanceMutex);
+        old = std::move(g_instance);
+    }
+    old.reset();  // joins outside the instance lock
+}
+
+HttpClient::HttpClient() { std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); }); }
+
+HttpClient::~HttpClient() {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _stopping = true;
+        _jobs.clear();
+    }
+    _wake.notify_all();
+    for (auto& worker : _workers)
+        if (worker.joinable()) worker.join();
+}
+
+void HttpClient::startWorkersLocked() {
+    if (!_workers.empty()) return;
+    for (int i = 0; i < kWorkerCount; ++i) _workers.emplace_back([this] { workerLoop(); });
+}
+
+void HttpClient::send(HttpRequest request, HttpCallback callback) {
+    std::unique_lock<std::mutex> lock(_mutex);
+    if (_stopping) return;
+    if (_jobs.size() >= kMaxQueued) {
+        Done done;
+        done.response.tag = request.tag;
+        done.response.errorBuffer = "too many requests waiting";
+        done.callback = std::move(callback);
+        done.hasOwner = isBound(request.owner);
+        done.owner = request.owner;
+        _done.push_back(std::move(done));
+        lock.unlock();
+        logTagged(LogLevel::Warn, kTag, "request dropped, %zu already waiting: %s", kMaxQueued, request.url.c_str());
+        return;
+    }
+    startWorkersLocked();
+    _jobs.push_back(Job{std::move(request), std::move(callback)});
+    lock.unlock();
+    _wake.notify_one();
+}
+
+void HttpClient::workerLoop() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock<std::mutex> lock(_mutex);
+            _wake.wait(lock, [this] { return _stopping || !_jobs.empty(); });
+            if (_stopping) return;
+            job = std::move(_jobs.front());
+            _jobs.pop_front();
+            ++_running;
+        }
+        HttpResponse response;
+        if (isBound(job.request.owner) && job.request.owner.expired()) {
+            response.tag = job.request.tag;
+            response.errorBuffer = "cancelled: the requester has gone";
+        } else {
+            response = perform(job.request);
+        }
+        complete(std::move(job), std::move(response));
+    }
+}
+
+void HttpClient::complete(Job&& job, HttpResponse&& response) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    --_running;
+    if (_stopping) return;
+    Done done;
+    done.response = std::move(response);
+    done.callback = std::move(job.callback);
+    done.hasOwner = isBound(job.request.owner);
+    done.owner = std::move(job.request.owner);
+    _done.push_back(std::move(done));
+}
+
+HttpResponse HttpClient::perform(const HttpRequest& request) {
+    HttpResponse response;
+    response.tag = request.tag;
+
+    long connectMs, totalMs;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        connectMs = request.connectTimeoutMs > 0 ? request.connectTimeoutMs : _connectTimeoutMs;
+        totalMs = request.timeoutMs > 0 ? request.timeoutMs : _timeoutMs;
+    }
+    Transfer transfer;
+    transfer.body = &response.body;
+    transfer.limit = request.maxBodyBytes > 0 ? request.maxBodyBytes : kDefaultMaxBodyBytes;
+    transfer.stopping = &_stopping;
+
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        response.errorBuffer = "cannot start a transfer";
+        return response;
+    }
+    char errorText[CURL_ERROR_SIZE] = {0};
+    curl_slist* headers = nullptr;
+    for (const auto& line : request.headers) headers = curl_slist_append(headers, line.c_str());
+
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    // Only web protocols, also after a redirect: a URL from a reply must not reach files.
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, totalMs);
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.limit));
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Glimzo/1.0");
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBodyData);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+
+    CURLcode rc = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.responseCode);
+    curl_easy_cleanup(curl);
+    curl_slist_free_all(headers);
+
+    if (rc != CURLE_OK) {
+        if (transfer.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
+            response.errorBuffer = "response body larger than " + std::to_string(transfer.limit) + " bytes";
+        else
+            response.errorBuffer = errorText[0] ? errorText : curl_easy_strerror(rc);
+        response.body.clear();
+        response.succeed = false;
+    } else if (response.responseCode < 200 || response.responseCode > 299) {
+        response.errorBuffer = "HTTP status " + std::to_string(response.responseCode);
+        response.succeed = false;
+    } else {
+        response.succeed = true;
+    }
+    return response;
+}
+
+int HttpClient::dispatchCompleted() {
+    std::deque<Done> ready;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_done.empty()) return 0;
+        ready.swap(_done);
+    }
+    int delivered = 0;
+    for (auto& done : ready) {
+        if (done.hasOwner && done.owner.expired()) continue;  // the requester has gone
+        if (done.callback) {
+            done.callback(done.response);
+            ++delivered;
+        }
+    }
+    return delivered;
+}
+
+size_t HttpClient::pendingCount() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _jobs.size() + _running + _done.size();
+}
+
+void HttpClient::setTimeoutForConnect(int seconds) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _connectTimeoutMs = seconds > 0 ? seconds * 1000L : 10000L;
+}
+
+int HttpClient::getTimeoutForConnect() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return static_cast<int>(_connectTimeoutMs / 1000);
+}
+
+void HttpClient::setTimeoutForRead(int seconds) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _timeoutMs = seconds > 0 ? seconds * 1000L : 30000L;
+}
+
+int HttpClient::getTimeoutForRead() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return static_cast<int>(_timeoutMs / 1000);
+}
+
+void HttpClient::ensureFrameHook() {
+    // One hook for the process (the Director keeps hooks across its reset); it serves
+    // whichever client instance exists at that frame.
+    std::call_once(g_frameHook, [] {
+        Director::getInstance()->addFrameHook([] {
+            HttpClient* client;
+            {
+                std::lock_guard<std::mutex> lock(g_instanceMutex);
+                client = g_instance.get();
+            }
+            if (client) client->dispatchCompleted();
+        });
+    });
+}
+
+}  // namespace engine

@@ -1,0 +1,106 @@
+// The HTTP client: GET requests run through libcurl on a small pool of worker threads;
+// each completion is queued and handed to its callback on the main thread by
+// dispatchCompleted(), which the Director runs every frame. TLS is verified, redirects are
+// followed (at most 5), bodies are capped, and replies for an owner that has gone are dropped.
+// Depends on: libcurl, engine/base/Log.h, the Director's frame hooks.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+// What a finished request reports to its callback.
+struct HttpResponse {
+    bool succeed = false;      // transfer completed and the status was 2xx
+    long responseCode = 0;     // HTTP status, 0 when no response arrived
+    std::string body;          // the body as received (also for error statuses)
+    std::string errorBuffer;   // why it failed; empty on success
+    std::string tag;           // the request's tag
+};
+
+// One GET request. Zero timeouts and size mean the client's defaults.
+struct HttpRequest {
+    std::string url;
+    std::string tag;
+    long connectTimeoutMs = 0;   // default 10 s
+    long timeoutMs = 0;          // whole transfer, default 30 s
+    size_t maxBodyBytes = 0;     // default kDefaultMaxBodyBytes
+    std::vector<std::string> headers;  // extra "Name: value" lines
+    // When set, the reply is dropped if this has expired by the time it would be delivered
+    // (for example Ref::weakToken() of the node that asked). Left empty = always delivered.
+    std::weak_ptr<void> owner;
+};
+
+using HttpCallback = std::function<void(const HttpResponse&)>;
+
+// The process-wide HTTP client; send() may be called from any thread.
+class HttpClient {
+public:
+    static constexpr size_t kDefaultMaxBodyBytes = 8u * 1024u * 1024u;
+    static constexpr int kWorkerCount = 4;
+    static constexpr size_t kMaxQueued = 256;
+    static constexpr long kMaxRedirects = 5;
+
+    static HttpClient* getInstance();
+    // Cancels transfers in progress, joins the workers and drops undelivered replies.
+    static void resetInstance();
+
+    ~HttpClient();
+
+    // Queues a GET; the callback later runs on the main thread inside dispatchCompleted().
+    void send(HttpRequest request, HttpCallback callback);
+
+    // Delivers every finished reply to its callback (main thread; the Director calls it each
+    // frame). Returns how many callbacks ran.
+    int dispatchCompleted();
+
+    // Requests queued, running or finished but not yet delivered.
+    size_t pendingCount() const;
+
+    // Client-wide defaults for requests that leave their timeouts at zero.
+    void setTimeoutForConnect(int seconds);
+    int getTimeoutForConnect() const;
+    void setTimeoutForRead(int seconds);
+    int getTimeoutForRead() const;
+
+private:
+    struct Job {
+        HttpRequest request;
+        HttpCallback callback;
+    };
+    struct Done {
+        HttpResponse response;
+        HttpCallback callback;
+        std::weak_ptr<void> owner;
+        bool hasOwner = false;
+    };
+
+    HttpClient();
+    void startWorkersLocked();
+    void workerLoop();
+    HttpResponse perform(const HttpRequest& request);
+    void complete(Job&& job, HttpResponse&& response);
+    static void ensureFrameHook();
+
+    mutable std::mutex _mutex;
+    std::condition_variable _wake;
+    std::deque<Job> _jobs;
+    std::deque<Done> _done;
+    std::vector<std::thread> _workers;
+    size_t _running = 0;
+    std::atomic<bool> _stopping{false};  // also read by transfers, to abort at shutdown
+    long _connectTimeoutMs = 10000;
+    long _timeoutMs = 30000;
+};
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+// The key-value settings store: typed values under text keys, kept in the SQLite file
+// "settings.db" in the writable directory. set* only changes memory; flush() writes the
+// changed keys in one committed transaction (WAL, synchronous=FULL), so a value flushed
+// survives the process being killed right afterwards. A damaged store is moved aside and a
+// fresh one started. Depends on: FileUtils (writable path), engine/base/Log.h, SQLite.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <variant>
+
+struct sqlite3;
+
+namespace engine {
+
+// The process-wide settings store the game reads its small persistent values from.
+class UserDefault {
+public:
+    static UserDefault* getInstance();
+    // Flushes and closes the store; the next getInstance() opens it again from the current
+    // writable path (tests switch data directories this way).
+    static void resetInstance();
+
+    ~UserDefault();
+
+    // A key holding a value of another type reads as the given default.
+    bool getBoolForKey(const std::string& key, bool defaultValue = false);
+    int getIntegerForKey(const std::string& key, int defaultValue = 0);
+    float getFloatForKey(const std::string& key, float defaultValue = 0.0f);
+    double getDoubleForKey(const std::string& key, double defaultValue = 0.0);
+    std::string getStringForKey(const std::string& key, const std::string& defaultValue = std::string());
+
+    void setBoolForKey(const std::string& key, bool value);
+    void setIntegerForKey(const std::string& key, int value);
+    void setFloatForKey(const std::string& key, float value);
+    void setDoubleForKey(const std::string& key, double value);
+    void setStringForKey(const std::string& key, const std::string& value);
+
+    // Forgets a key (its next read gives the default); takes effect on disk at flush().
+    void deleteValueForKey(const std::string& key);
+    bool hasKey(const std::string& key);
+
+    // Commits every change since the last flush; returns false (logged) when the disk refused.
+    bool flush();
+
+    // The database file in use ("" when running from memory after the disk failed).
+    std::string getStorePath() const;
+
+private:
+    // Type tags as stored in the type column.
+    enum class Type : int { Bool = 1, Integer = 2, Float = 3, Double = 4, String = 5 };
+    using Value = std::variant<bool, int, float, double, std::string>;
+
+    UserDefault() = default;
+    void open(const std::string& path);
+    // Damaged files are moved aside; other failures (no permission, locked, disk errors)
+    // are not, so a healthy store is never thrown away.
+    enum class OpenResult { Ok, Damaged, Failed };
+    OpenResult tryOpen(const std::string& path, std::string& error);
+    void moveAside(const std::string& reason);
+    void closeDb();
+    bool writeChanges(bool everything);
+    void set(const std::string& key, Value value);
+    template <class T>
+    T get(const std::string& key, const T& defaultValue);
+
+    mutable std::mutex _mutex;
+    sqlite3* _db = nullptr;
+    std::string _path;
+    std::map<std::string, Value> _values;
+    std::set<std::string> _dirty;
+};
+
+}  // namespace engine
