@@ -182,30 +182,150 @@ void SdlRenderer::endFrame() {
     hasFrame_ = true;
 }
 
+// A pair of triangles that covers an axis-aligned rectangle in one colour, with texture
+// coordinates following the axes (flips allowed, no rotation).
+struct AlignedQuad {
+    float minX, maxX, minY, maxY;  // design units
+    float uAtMinX, uAtMaxX, vAtMinY, vAtMaxY;
+};
+
+namespace {
+
+bool findAlignedQuad(const Vertex* v, bool textured, AlignedQuad& q) {
+    for (int k = 1; k < 6; ++k)
+        if (!(v[k].color == v[0].color)) return false;
+    q.minX = q.maxX = v[0].pos.x;
+    q.minY = q.maxY = v[0].pos.y;
+    for (int k = 1; k < 6; ++k) {
+        q.minX = std::min(q.minX, v[k].pos.x);
+        q.maxX = std::max(q.maxX, v[k].pos.x);
+        q.minY = std::min(q.minY, v[k].pos.y);
+        q.maxY = std::max(q.maxY, v[k].pos.y);
+    }
+    if (q.maxX <= q.minX || q.maxY <= q.minY) return false;
+    int corners = 0;
+    bool seen[4] = {false, false, false, false};  // u at minX, u at maxX, v at minY, v at maxY
+    float* slot[4] = {&q.uAtMinX, &q.uAtMaxX, &q.vAtMinY, &q.vAtMaxY};
+    auto same = [&](int i, float value) {
+        if (!seen[i]) {
+            seen[i] = true;
+            *slot[i] = value;
+            return true;
+        }
+        return std::fabs(*slot[i] - value) < 1e-6f;
+    };
+    for (int k = 0; k < 6; ++k) {
+        bool atMinX = v[k].pos.x == q.minX, atMaxX = v[k].pos.x == q.maxX;
+        bool atMinY = v[k].pos.y == q.minY, atMaxY = v[k].pos.y == q.maxY;
+        if (!(atMinX || atMaxX) || !(atMinY || atMaxY)) return false;
+        corners |= 1 << ((atMaxX ? 1 : 0) + (atMaxY ? 2 : 0));
+        if (textured && (!same(atMinX ? 0 : 1, v[k].uv.x) || !same(atMinY ? 2 : 3, v[k].uv.y))) return false;
+    }
+    if (corners != 0xF) return false;
+    // Both triangles together must cover the rectangle exactly once.
+    auto area = [](const Vertex& a, const Vertex& b, const Vertex& c) {
+        return std::fabs((b.pos.x - a.pos.x) * (c.pos.y - a.pos.y) - (c.pos.x - a.pos.x) * (b.pos.y - a.pos.y)) * 0.5f;
+    };
+    float rect = (q.maxX - q.minX) * (q.maxY - q.minY);
+    return std::fabs(area(v[0], v[1], v[2]) + area(v[3], v[4], v[5]) - rect) <= rect * 1e-4f;
+}
+
+}  // namespace
+
+void SdlRenderer::drawAlignedQuad(SDL_Texture* tex, const Texture* texture, const AlignedQuad& q, const Color4B& c,
+                                  SDL_BlendMode mode) {
+    const float sx = mapping_.scaleX(), sy = mapping_.scaleY(), fh = mapping_.frame.height;
+    SDL_FRect dst{q.minX * sx, fh - q.maxY * sy, (q.maxX - q.minX) * sx, (q.maxY - q.minY) * sy};
+    if (!tex) {
+        SDL_SetRenderDrawBlendMode(renderer_, mode);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(renderer_, &dst);
+        return;
+    }
+    // Design y grows upwards while texture v grows downwards: the top edge is maxY.
+    float u0 = q.uAtMinX, u1 = q.uAtMaxX, t0 = q.vAtMaxY, t1 = q.vAtMinY;
+    int flip = SDL_FLIP_NONE;
+    if (u0 > u1) std::swap(u0, u1), flip |= SDL_FLIP_HORIZONTAL;
+    if (t0 > t1) std::swap(t0, t1), flip |= SDL_FLIP_VERTICAL;
+    const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+    SDL_Rect src;
+    src.x = static_cast<int>(std::lround(clamp01(u0) * tw));
+    src.y = static_cast<int>(std::lround(clamp01(t0) * th));
+    src.w = std::max(1, static_cast<int>(std::lround(clamp01(u1) * tw)) - src.x);
+    src.h = std::max(1, static_cast<int>(std::lround(clamp01(t1) * th)) - src.y);
+    SDL_SetTextureBlendMode(tex, mode);
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    if (flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(renderer_, tex, &src, &dst);
+    } else {
+        SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    }
+}
+
+void SdlRenderer::flushGeometry(SDL_Texture* tex, SDL_BlendMode mode) {
+    if (scratch_.empty()) return;
+    if (tex) {
+        SDL_SetTextureBlendMode(tex, mode);
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, mode);
+    if (SDL_RenderGeometry(renderer_, tex, scratch_.data(), static_cast<int>(scratch_.size()), nullptr, 0) != 0 &&
+        !geometryErrorLogged_) {
+        geometryErrorLogged_ = true;
+        logTagged(LogLevel::Warn, "render", "SDL_RenderGeometry: %s", SDL_GetError());
+    }
+    scratch_.clear();
+}
+
 void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, int count, BlendMode blend) {
     count -= count % 3;
     if (count <= 0 || !vertices || clippedOut_) return;
     const float sx = mapping_.scaleX(), sy = mapping_.scaleY(), fh = mapping_.frame.height;
-    scratch_.resize(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const Vertex& v = vertices[i];
-        SDL_Vertex& o = scratch_[static_cast<size_t>(i)];
-        o.position.x = v.pos.x * sx;
-        o.position.y = fh - v.pos.y * sy;
-        o.color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
-        // SDL rejects coordinates outside 0..1 instead of clamping them.
-        o.tex_coord.x = clamp01(v.uv.x);
-        o.tex_coord.y = clamp01(v.uv.y);
+    SDL_Texture* tex = texture ? static_cast<const SdlTexture*>(texture)->handle() : nullptr;
+    const SDL_BlendMode mode = sdlBlend(blend);
+    // SDL's software triangle filler samples texel floor(u * (width - 1)). Stretching the
+    // coordinates by width / (width - 1) makes it sample floor(u * width) as the
+    // accelerated renderers do; that is only possible while the stretched coordinates
+    // stay within 0..1 (frames away from the texture's right and bottom edges).
+    float uStretch = 1.f, vStretch = 1.f;
+    if (tex && software_) {
+        float maxU = 0.f, maxV = 0.f;
+        for (int i = 0; i < count; ++i) {
+            maxU = std::max(maxU, vertices[i].uv.x);
+            maxV = std::max(maxV, vertices[i].uv.y);
+        }
+        const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+        if (w > 1.f && maxU * w / (w - 1.f) <= 1.f + 1e-6f) uStretch = w / (w - 1.f);
+        if (h > 1.f && maxV * h / (h - 1.f) <= 1.f + 1e-6f) vStretch = h / (h - 1.f);
     }
-    SDL_Texture* tex = nullptr;
-    if (texture) tex = static_cast<const SdlTexture*>(texture)->handle();
-    SDL_BlendMode mode = sdlBlend(blend);
-    if (tex) SDL_SetTextureBlendMode(tex, mode);
-    SDL_SetRenderDrawBlendMode(renderer_, mode);
-    if (SDL_RenderGeometry(renderer_, tex, scratch_.data(), count, nullptr, 0) != 0 && !geometryErrorLogged_) {
-        geometryErrorLogged_ = true;
-        logTagged(LogLevel::Warn, "render", "SDL_RenderGeometry: %s", SDL_GetError());
+    scratch_.clear();
+    AlignedQuad quad;
+    for (int t = 0; t < count;) {
+        // Axis-aligned rectangles (most sprites, glyphs and fills) take SDL's exact and
+        // faster copy and fill paths; everything else is rasterised as triangles, with
+        // queued triangles drawn first to keep the painter's order.
+        if (t + 6 <= count && findAlignedQuad(vertices + t, tex != nullptr, quad)) {
+            flushGeometry(tex, mode);
+            drawAlignedQuad(tex, texture, quad, vertices[t].color, mode);
+            t += 6;
+            continue;
+        }
+        for (int k = 0; k < 3; ++k) {
+            const Vertex& v = vertices[t + k];
+            SDL_Vertex o;
+            o.position.x = v.pos.x * sx;
+            o.position.y = fh - v.pos.y * sy;
+            o.color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
+            // SDL rejects coordinates outside 0..1 instead of clamping them.
+            o.tex_coord.x = clamp01(v.uv.x * uStretch);
+            o.tex_coord.y = clamp01(v.uv.y * vStretch);
+            scratch_.push_back(o);
+        }
+        t += 3;
     }
+    flushGeometry(tex, mode);
 }
 
 void SdlRenderer::pushClip(const Rect& designRect) {

@@ -33,6 +33,8 @@ private:
     std::weak_ptr<void> rendererAlive_;
 };
 
+struct AlignedQuad;
+
 // Draws into a window or an off-screen surface; see the banner above.
 class SdlRenderer : public Renderer {
 public:
@@ -75,6 +77,9 @@ private:
     SdlRenderer() = default;
     void refreshFrameSize();
     void applyClip();
+    void drawAlignedQuad(SDL_Texture* tex, const Texture* texture, const AlignedQuad& q, const Color4B& c,
+                         SDL_BlendMode mode);
+    void flushGeometry(SDL_Texture* tex, SDL_BlendMode mode);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -92,7 +97,8 @@ private:
     std::shared_ptr<void> alive_ = std::make_shared<int>(0);
     DesignMapping mapping_;
     std::vector<Rect> clipStack_;  // in pixels, already intersected
-    std::vector<SDL_Vertex> scratch_;  // reused across draws so a frame allocates nothing
+    // Reused across draws so that a frame at rest allocates nothing.
+    std::vector<SDL_Vertex> scratch_;
 };
 
 }  // namespace engine

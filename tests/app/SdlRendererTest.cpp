@@ -1,0 +1,243 @@
+// The SDL backend drawn off-screen: y flip and stretch, blend modes, vertex colours,
+// nested clips, textures and screenshots, read back from the surface's pixels.
+#include "engine/render/SdlRenderer.h"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace engine;
+
+namespace {
+
+Color4B pixel(const SdlRenderer& r, int x, int y) {
+    SDL_Surface* s = r.offscreenSurface();
+    const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+    uint32_t value = reinterpret_cast<const uint32_t*>(row)[x];
+    Color4B c;
+    SDL_GetRGBA(value, s->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+}
+
+std::string str(const Color4B& c) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "(%d,%d,%d,%d)", c.r, c.g, c.b, c.a);
+    return buf;
+}
+
+void expectNear(const Color4B& got, const Color4B& want, int tol, const char* where) {
+    bool ok = std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol && std::abs(got.b - want.b) <= tol &&
+              std::abs(got.a - want.a) <= tol;
+    EXPECT_TRUE(ok) << where << ": expected " << str(want) << ", got " << str(got);
+}
+
+// Two triangles covering a design rectangle in one colour, texture coordinates 0..1.
+void quad(SdlRenderer& r, const Rect& d, Color4B c, BlendMode mode = BlendMode::Normal, const Texture* t = nullptr) {
+    Vertex bl{{d.getMinX(), d.getMinY()}, c, {0, 1}}, br{{d.getMaxX(), d.getMinY()}, c, {1, 1}};
+    Vertex tl{{d.getMinX(), d.getMaxY()}, c, {0, 0}}, tr{{d.getMaxX(), d.getMaxY()}, c, {1, 0}};
+    Vertex v[6] = {bl, br, tr, bl, tr, tl};
+    r.drawTriangles(t, v, 6, mode);
+}
+
+const Color4B kBlack{0, 0, 0, 255};
+const Color4B kRed{255, 0, 0, 255};
+
+}  // namespace
+
+TEST(SdlRenderer, StretchesDesignUnitsOverTheFrameWithYUp) {
+    // A frame of another aspect: 100 x 50 pixels for the 640 x 960 design.
+    auto r = SdlRenderer::createOffscreen(100, 50);
+    ASSERT_TRUE(r);
+    r->setDesignSize({640, 960});
+    EXPECT_EQ(r->frameSize(), Size(100, 50));
+    r->beginFrame(kBlack);
+    quad(*r, Rect(0, 0, 320, 480), kRed);  // the bottom-left quarter of the design
+    r->endFrame();
+    expectNear(pixel(*r, 10, 40), kRed, 0, "bottom-left pixel");
+    expectNear(pixel(*r, 48, 26), kRed, 0, "just inside the quarter");
+    expectNear(pixel(*r, 10, 10), kBlack, 0, "top-left pixel");
+    expectNear(pixel(*r, 60, 40), kBlack, 0, "bottom-right pixel");
+}
+
+TEST(SdlRenderer, NormalBlendIsStraightAlphaAndAdditiveAdds) {
+    auto r = SdlRenderer::createOffscreen(64, 96);
+    ASSERT_TRUE(r);
+    r->setDesignSize({640, 960});
+    r->beginFrame({100, 0, 0, 255});
+    quad(*r, Rect(0, 0, 320, 960), {255, 255, 255, 128}, BlendMode::Normal);
+    quad(*r, Rect(320, 0, 320, 960), {0, 100, 0, 255}, BlendMode::Additive);
+    r->endFrame();
+    expectNear(pixel(*r, 10, 50), {178, 128, 128, 255}, 3, "half-transparent white over dark red");
+    expectNear(pixel(*r, 50, 50), {100, 100, 0, 255}, 2, "green added to dark red");
+}
+
+TEST(SdlRenderer, InterpolatesVertexColoursOfUntexturedTriangles) {
+    auto r = SdlRenderer::createOffscreen(64, 96);
+    ASSERT_TRUE(r);
+    r->setDesignSize({640, 960});
+    r->beginFrame(kBlack);
+    Vertex v[6] = {{{0, 0}, {255, 0, 0, 255}, {}},   {{640, 0}, {0, 0, 255, 255}, {}},
+                   {{640, 960}, {0, 0, 255, 255}, {}}, {{0, 0}, {255, 0, 0, 255}, {}},
+                   {{640, 960}, {0, 0, 255, 255}, {}}, {{0, 960}, {255, 0, 0, 255}, {}}};
+    r->drawTriangles(nullptr, v, 6, BlendMode::Normal);
+    r->endFrame();
+    Color4B left = pixel(*r, 1, 48), right = pixel(*r, 62, 48), mid = pixel(*r, 32, 48);
+    EXPECT_GT(left.r, 230) << str(left);
+    EXPECT_GT(right.b, 230) << str(right);
+    EXPECT_TRUE(mid.r > 80 && mid.r < 180 && mid.b > 80 && mid.b < 180) << "middle should be a mix, got " << str(mid);
+}
+
+TEST(SdlRenderer, NestedClipsIntersectAndPopRestoresTheOuterOne) {
+    auto r = SdlRenderer::createOffscreen(64, 96);
+    ASSERT_TRUE(r);
+    r->setDesignSize({640, 960});
+    r->beginFrame(kBlack);
+    r->pushClip(Rect(0, 0, 320, 960));      // left half
+    r->pushClip(Rect(160, 480, 480, 480));  // top right, overlapping the left half in x 160..320
+    quad(*r, Rect(0, 0, 640, 960), kRed);
+    r->popClip();
+    quad(*r, Rect(0, 0, 640, 240), {0, 255, 0, 255});  // bottom strip, clipped to the left half
+    r->pushClip(Rect(500, 0, 100, 100));
+    r->pushClip(Rect(0, 800, 100, 100));  // disjoint from its outer clip: draws nothing
+    quad(*r, Rect(0, 0, 640, 960), {0, 0, 255, 255});
+    r->popClip();
+    r->popClip();
+    r->popClip();
+    r->endFrame();
+    expectNear(pixel(*r, 24, 20), kRed, 0, "inside both clips");
+    expectNear(pixel(*r, 8, 20), kBlack, 0, "inside the outer clip only");
+    expectNear(pixel(*r, 40, 20), kBlack, 0, "inside the inner clip only");
+    expectNear(pixel(*r, 10, 90), {0, 255, 0, 255}, 0, "strip after the pop");
+    expectNear(pixel(*r, 50, 90), kBlack, 0, "strip outside the outer clip");
+    expectNear(pixel(*r, 5, 5), kBlack, 0, "empty intersection draws nothing");
+}
+
+TEST(SdlRenderer, LoadsPngAndJpegAndDrawsTheirPixels) {
+    std::string dir = GLIMZO_BINARY_DIR;
+    SDL_Surface* img = SDL_CreateRGBSurfaceWithFormat(0, 2, 1, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(img);
+    auto* px = static_cast<uint32_t*>(img->pixels);
+    px[0] = SDL_MapRGBA(img->format, 0, 255, 0, 255);
+    px[1] = SDL_MapRGBA(img->format, 0, 0, 255, 0);  // fully transparent right half
+    ASSERT_EQ(IMG_SavePNG(img, (dir + "/test_app_tex.png").c_str()), 0);
+    ASSERT_EQ(IMG_SaveJPG(img, (dir + "/test_app_tex.jpg").c_str(), 90), 0);
+    SDL_FreeSurface(img);
+
+    auto r = SdlRenderer::createOffscreen(64, 96);
+    ASSERT_TRUE(r);
+    r->setDesignSize({640, 960});
+    auto png = r->loadTexture(dir + "/test_app_tex.png");
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->width(), 2);
+    EXPECT_EQ(png->height(), 1);
+    auto jpg = r->loadTexture(dir + "/test_app_tex.jpg");
+    ASSERT_TRUE(jpg);
+    EXPECT_EQ(jpg->width(), 2);
+    EXPECT_EQ(r->loadTexture(dir + "/no-such-image.png"), nullptr);
+
+    r->beginFrame(kRed);
+    quad(*r, Rect(0, 0, 640, 480), {255, 255, 255, 255}, BlendMode::Normal, png.get());
+    quad(*r, Rect(0, 480, 640, 480), {255, 255, 255, 128}, BlendMode::Normal, png.get());  // tinted by opacity
+    r->endFrame();
+    expectNear(pixel(*r, 8, 80), {0, 255, 0, 255}, 0, "opaque texel");
+    expectNear(pixel(*r, 56, 80), kRed, 0, "transparent texel shows the background");
+    expectNear(pixel(*r, 8, 20), {127, 128, 0, 255}, 3, "opaque texel at half vertex alpha");
+}
+
+TEST(SdlRenderer, TrianglesAndRectanglesSampleTheSameTexels) {
+    // Texels 0..2 of a four-texel strip of rising red, drawn as a plain rectangle (copy
+    // path) and with slightly different vertex colours (triangle path): both must show
+    // three equal bands, as an atlas frame away from the texture's edge would.
+    std::string path = std::string(GLIMZO_BINARY_DIR) + "/test_app_bands.png";
+    SDL_Surface* img = SDL_CreateRGBSurfaceWithFormat(0, 4, 1, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(img);
+    for (int i = 0; i < 4; ++i)
+        static_cast<uint32_t*>(img->pixels)[i] = SDL_MapRGBA(img->format, static_cast<uint8_t>(60 * i + 10), 0, 0, 255);
+    ASSERT_EQ(IMG_SavePNG(img, path.c_str()), 0);
+    SDL_FreeSurface(img);
+    auto r = SdlRenderer::createOffscreen(60, 96);
+    ASSERT_TRUE(r);
+    r->setDesignSize({640, 960});
+    auto tex = r->loadTexture(path);
+    ASSERT_TRUE(tex);
+    r->beginFrame(kBlack);
+    Color4B a{255, 255, 255, 255}, b{255, 255, 254, 255};
+    Vertex top[6] = {{{0, 480}, a, {0, 1}}, {{640, 480}, a, {0.75f, 1}}, {{640, 960}, a, {0.75f, 0}},
+                     {{0, 480}, a, {0, 1}}, {{640, 960}, a, {0.75f, 0}}, {{0, 960}, a, {0, 0}}};
+    Vertex bottom[6] = {{{0, 0}, a, {0, 1}},   {{640, 0}, b, {0.75f, 1}}, {{640, 480}, a, {0.75f, 0}},
+                        {{0, 0}, a, {0, 1}},   {{640, 480}, a, {0.75f, 0}}, {{0, 480}, b, {0, 0}}};
+    r->drawTriangles(tex.get(), top, 6, BlendMode::Normal);
+    r->drawTriangles(tex.get(), bottom, 6, BlendMode::Normal);
+    r->endFrame();
+    for (int y : {20, 70}) {
+        for (int band = 0; band < 3; ++band) {
+            for (int x : {band * 20 + 2, band * 20 + 17}) {
+                int got = pixel(*r, x, y).r, want = 60 * band + 10;
+                EXPECT_NEAR(got, want, 1) << "pixel (" << x << "," << y << ") of band " << band;
+            }
+        }
+    }
+}
+
+TEST(SdlRenderer, ScreenshotNeedsAFinishedFrameAndWritesAPng) {
+    std::string path = std::string(GLIMZO_BINARY_DIR) + "/test_app_shot.png";
+    std::remove(path.c_str());
+    auto r = SdlRenderer::createOffscreen(32, 48);
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(r->saveScreenshot(path)) << "no frame drawn yet";
+    r->beginFrame({10, 20, 30, 255});
+    r->endFrame();
+    ASSERT_TRUE(r->saveScreenshot(path));
+    SDL_Surface* shot = IMG_Load(path.c_str());
+    ASSERT_TRUE(shot) << IMG_GetError();
+    EXPECT_EQ(shot->w, 32);
+    EXPECT_EQ(shot->h, 48);
+    SDL_FreeSurface(shot);
+    EXPECT_FALSE(r->saveScreenshot(std::string(GLIMZO_BINARY_DIR) + "/no-such-dir/shot.png"));
+}
+
+TEST(SdlRenderer, TextureOutlivingItsRendererIsSafeToDestroy) {
+    std::string path = std::string(GLIMZO_BINARY_DIR) + "/test_app_tex2.png";
+    SDL_Surface* img = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(img);
+    ASSERT_EQ(IMG_SavePNG(img, path.c_str()), 0);
+    SDL_FreeSurface(img);
+    std::unique_ptr<Texture> tex;
+    {
+        auto r = SdlRenderer::createOffscreen(8, 8);
+        ASSERT_TRUE(r);
+        tex = r->loadTexture(path);
+        ASSERT_TRUE(tex);
+    }
+    tex.reset();  // the sanitizer build catches a second free here
+}
+
+TEST(SdlRenderer, OffscreenRejectsAnEmptySize) { EXPECT_EQ(SdlRenderer::createOffscreen(0, 10), nullptr); }
+
+TEST(SdlRenderer, WindowModeDrawsAndReadsBackWhenADisplayExists) {
+    // Tests run with SDL's dummy video driver, which has windows but no renderer for them
+    // on some builds; skip where no window renderer can be made.
+    auto r = SdlRenderer::createWindow("glimzo test", 54, 96);
+    if (!r) GTEST_SKIP() << "no video display for a window";
+    r->setDesignSize({640, 960});
+    r->beginFrame(kBlack);
+    quad(*r, Rect(0, 0, 640, 480), kRed);
+    r->endFrame();
+    std::string path = std::string(GLIMZO_BINARY_DIR) + "/test_app_window.png";
+    ASSERT_TRUE(r->saveScreenshot(path));
+    SDL_Surface* shot = IMG_Load(path.c_str());
+    ASSERT_TRUE(shot);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(shot);
+    ASSERT_TRUE(rgba);
+    auto at = [&](int x, int y) {
+        Color4B c;
+        SDL_GetRGBA(static_cast<uint32_t*>(rgba->pixels)[y * rgba->pitch / 4 + x], rgba->format, &c.r, &c.g, &c.b, &c.a);
+        return c;
+    };
+    int h = rgba->h;
+    expectNear(at(2, h - 3), kRed, 0, "window bottom");
+    expectNear(at(2, 2), kBlack, 0, "window top");
+    SDL_FreeSurface(rgba);
+}
