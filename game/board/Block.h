@@ -1,0 +1,50 @@
+// A block of the board: a sprite that knows its cell, colour, state, the parameters of its
+// own frame-by-frame motion and whether it is selected (outlined).
+#pragma once
+
+#include <string>
+
+#include "engine/Engine.h"
+#include "game/board/BoardTypes.h"
+
+// One cell's block; a child of the play layer's block batch while it is on the board.
+class Block : public engine::Sprite {
+public:
+    // Non-uniform scale that keeps blocks square on the stretched 640 x 960 design.
+    static engine::Size s_scale;
+
+    static Block* createWithFile(const std::string& name, bool fromFrame);
+    using engine::Sprite::initWithFile;
+    bool initWithFile(const std::string& name, bool fromFrame);
+
+    ~Block() override;
+    void update(float dt) override;
+
+    void setPos(int row, int col);
+    void onSelect(int groupSize);
+    void onDeselect();
+    void updateOutlinePosition();
+    // One motion step towards targetPos under gravity; idle once it has arrived.
+    void move(float dt);
+    // The block's points fly from where it pops to `to` (the score display).
+    void createSubScoreTo(const engine::Vec2& to);
+
+    int row = 0;
+    int col = 0;
+    BlockColor color = BlockColorRed;
+    bool visited = false;
+    int selectCount = 0;
+    BlockState state = BlockStateIdle;
+    engine::Vec2 targetPos;
+    float delay = 0.f;
+    engine::Sprite* outline = nullptr;
+    int subScore = 0;
+    float velocityY = 0.f;
+    float popForce = 0.f;
+    float lastY = 0.f;
+    bool selected = false;
+    bool bigGroup = false;
+
+    static constexpr float kGravityPerFrame = 80.f;
+    static constexpr float kMaxSpeed = 1000.f;
+};

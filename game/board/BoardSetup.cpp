@@ -1,0 +1,48 @@
+// The board's part of building the play layer: the block atlas and batch, the pooled
+// explosions and fireworks, the flash sprite, and the pre-warming of the effects.
+#include "engine/base/Log.h"
+#include "game/board/Block.h"
+#include "game/board/ParticleBlockExplosion.h"
+#include "game/content/ResourcePath.h"
+#include "game/flow/MainLayer.h"
+
+namespace {
+constexpr int kExplosions = 50;
+}
+
+bool MainLayer::initBoard() {
+    for (Block*& cell : blockGrid) cell = nullptr;
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(ResourcePath::makeResPath("plist/blocks.plist"));
+    blockBatch = engine::SpriteBatchNode::create(ResourcePath::makeResPath("plist/blocks.png"), 20);
+    if (!blockBatch) {
+        engine::logTagged(engine::LogLevel::Error, "board", "the block batch could not be created");
+        return false;
+    }
+    blockBatch->setPosition(0.f, 0.f);
+    addChild(blockBatch, 1);
+
+    createFireworksPool();
+
+    explosionPool.clear();
+    explosionPool.reserve(kExplosions);
+    explosionIndex = 0;
+    for (int i = 0; i < kExplosions; ++i) {
+        ParticleBlockExplosion* explosion = ParticleBlockExplosion::create();
+        if (!explosion) return false;
+        if (!explosion->initWithColor(i % 5))
+            engine::logTagged(engine::LogLevel::Warn, "board", "explosion %d has no particle definition", i % 5);
+        explosionPool.push_back(explosion);
+        addChild(explosion, 2);
+    }
+
+    flashSprite = engine::Sprite::create(ResourcePath::makeImagePath("white.png"));
+    flashSprite->setVisible(false);
+    flashSprite->setPosition(320.f, 480.f);
+    addChild(flashSprite, 999);
+
+    // The first taps should not be the first use of any effect.
+    createFireworks(8, 1.f);
+    for (int c = BlockColorRed; c <= BlockColorPurple; ++c)
+        createBlockParticlesAt(engine::Vec2(-100.f, -100.f), static_cast<BlockColor>(c));
+    return true;
+}

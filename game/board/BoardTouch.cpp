@@ -1,0 +1,72 @@
+// Touch input of the play layer: decides whether a tap reaches the board and turns it into
+// a hammer blow, a colour-brush pick or the selection of a group.
+#include "engine/platform/Device.h"
+#include "engine/platform/UserDefault.h"
+#include "game/board/Block.h"
+#include "game/flow/MainLayer.h"
+
+namespace {
+constexpr int kGiftHintTag = 10;  // present on the gift box until it has been opened
+}
+
+void MainLayer::enableBoardTouch() {
+    if (touchListener) return;
+    touchListener = engine::EventListenerTouchAllAtOnce::create();
+    touchListener->onTouchesBegan = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesBegan(t, e); };
+    touchListener->onTouchesMoved = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesMoved(t, e); };
+    touchListener->onTouchesEnded = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesEnded(t, e); };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener, this);
+}
+
+void MainLayer::onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event*) {
+    if (touches.empty() || !touches.front()) return;
+    if (popupShown) return;
+    const engine::Vec2 point = convertToNodeSpace(touches.front()->getLocation());
+    if (giftPopupOpen) {
+        // The gift box takes every touch while it is on screen; only a closed, resting box opens.
+        if (giftBox && giftBox->getChildByTag(kGiftHintTag) && !giftOpening &&
+            giftBox->getBoundingBox().containsPoint(point)) {
+            showBonusGiftAnim();
+            engine::Device::setAccelerometerEnabled(false);
+        }
+        return;
+    }
+    if (getCurStateId() == kStateResult) return;
+    // Restarting the idle hint also sets its idle time back to zero.
+    BeginAI();
+    if (colorPanel && colorPanel->getParent() && colorPanel->isVisible() &&
+        colorPanel->getBoundingBox().containsPoint(point))
+        return;  // the panel's own buttons handle it
+    Block* block = findBlockAt(point);
+    deselectAllBlocks();
+    if (!block) {
+        resetSelectCount();
+        removeChildByTag(kGroupLabelTag);
+        return;
+    }
+    hideItemPrice();
+    if (hammerMode)
+        handleHammer(block);
+    else if (colorMode)
+        handleSelectColor(block);
+    else
+        selectGroupOf(block, point);
+}
+
+void MainLayer::onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event*) {
+    if (!hammerMode || popupShown || touches.empty() || !touches.front()) return;
+    Block* block = findBlockAt(convertToNodeSpace(touches.front()->getLocation()));
+    if (block && block != hammerTarget) {
+        deselectAllBlocks();
+        handleHammer(block);
+    }
+}
+
+void MainLayer::onTouchesEnded(const std::vector<engine::Touch*>&, engine::Event*) {}
+
+void MainLayer::setTouchMode(bool on) {
+    touchMode = on;
+    auto* store = engine::UserDefault::getInstance();
+    store->setBoolForKey("touchmode", on);
+    store->flush();
+}

@@ -1,0 +1,76 @@
+// The fireworks pool of the play layer: twenty burst emitters made at start-up and reused,
+// so no particle system is created during play and at most twenty show at once.
+#include <cstdlib>
+#include <string>
+
+#include "game/board/Fireworks.h"
+#include "game/content/SoundManager.h"
+#include "game/flow/MainLayer.h"
+
+namespace {
+constexpr int kPoolSize = 20;
+constexpr int kParticlesPerFirework = 80;
+constexpr int kFireworkSounds[3] = {11, 12, 13};
+}  // namespace
+
+void MainLayer::createFireworksPool() {
+    freeFireworksList.reserve(kPoolSize);
+    fireworksOnScreen.reserve(kPoolSize);
+    for (int i = 0; i < kPoolSize; ++i) {
+        Fireworks* f = Fireworks::create();
+        if (f && f->initWithTotalParticles(kParticlesPerFirework)) freeFireworksList.emplace_back(f);
+    }
+}
+
+void MainLayer::destroyFireworksPool() { freeFireworksList.clear(); }
+
+Fireworks* MainLayer::allocFireworks() {
+    if (freeFireworksList.empty()) return nullptr;
+    Fireworks* f = freeFireworksList.back().get();
+    // Kept alive until the end of the frame; the caller adds it to the layer.
+    f->retain();
+    f->autorelease();
+    freeFireworksList.pop_back();
+    return f;
+}
+
+void MainLayer::freeFireworks(Fireworks* fireworks) {
+    if (fireworks) freeFireworksList.emplace_back(fireworks);
+}
+
+void MainLayer::createFirework() {
+    int a = rand();
+    int b = rand();
+    Fireworks* f = allocFireworks();
+    if (!f) return;
+    int c = rand();
+    f->setPosition(engine::Vec2(static_cast<float>((a % 240 + 40) * 2), static_cast<float>((b % 120 + 260) * 2)),
+                   static_cast<BlockColor>(c % 5));
+    f->resetSystem();
+    f->setScale(2.f);
+    addChild(f, 0);
+    fireworksOnScreen.push_back(f);
+    SoundManager::sharedManager()->playSound(kFireworkSounds[rand() % 3]);
+}
+
+void MainLayer::createFireworks(int count, float delay) {
+    static unsigned s_serial = 0;
+    int m = count < kPoolSize ? count : kPoolSize;
+    for (int i = 0; i < m; ++i) {
+        float when = i == 0 ? delay : delay + static_cast<float>(rand() % 50000) * 0.0001f;
+        scheduleOnce([this](float) { createFirework(); }, when, "firework" + std::to_string(s_serial++));
+    }
+}
+
+void MainLayer::checkToRemoveFireworks() {
+    for (size_t i = 0; i < fireworksOnScreen.size();) {
+        Fireworks* f = fireworksOnScreen[i];
+        if (f->getParticleCount() == 0 && !f->isActive()) {
+            freeFireworks(f);  // the pool holds it before the layer lets go
+            f->removeFromParentAndCleanup(false);
+            fireworksOnScreen.erase(fireworksOnScreen.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+}

@@ -1,0 +1,186 @@
+// The board tap: selecting a group, previewing it (two-tap mode) or taking it, with its
+// per-block points, the group label, the gaining score and the cheers for large groups.
+#include <vector>
+
+#include "game/board/Block.h"
+#include "game/board/MovingLabel.h"
+#include "game/content/LanguageUtil.h"
+#include "game/content/ResourcePath.h"
+#include "game/content/SoundManager.h"
+#include "game/flow/MainLayer.h"
+#include "game/progression/PersonalProfile.h"
+
+namespace {
+
+constexpr int kSoundSelect = 1;
+constexpr int kSoundCheers = 5;
+constexpr int kSoundApplause = 6;
+constexpr float kPopInterval = 0.075f;
+constexpr float kBombDelay = 0.15f;
+
+struct Cheer {
+    int minBlocks;
+    const char* image;
+    int seconds;
+};
+// Largest first; groups of 5 or fewer get no cheer.
+constexpr Cheer kCheers[] = {
+    {20, "combo_boom.png", 16},   {14, "combo_fantastic.png", 10}, {11, "combo_awesome.png", 6},
+    {8, "combo_cool.png", 3},     {6, "combo_good.png", 1},
+};
+
+}  // namespace
+
+void MainLayer::selectGroupOf(Block* tapped, const engine::Vec2& touchPoint) {
+    if (!tapped) return;
+    if (tapped->selectCount == 0) resetSelectCount();
+    resetvisitFlags();
+    const bool bomb = tapped->color == BlockColorBoom;
+    int n;
+    if (bomb)
+        n = visitBow(tapped);
+    else if (tapped->color == BlockColorRgb)
+        n = visitRgb(tapped);
+    else
+        n = visitSameBlocksAtRow(tapped->row, tapped->col, tapped->color, BlockStateIdle, tapped->selectCount + 1);
+
+    if (actMode && !bomb && n > 4 && score > 5999) {
+        specialColor = n > 7 ? BlockColorBoom : BlockColorRgb;
+        specialRow = tapped->row;
+        specialCol = tapped->col;
+    }
+    if (n <= 1) {
+        resetSelectCount();
+        removeChildByTag(kGroupLabelTag);
+        return;
+    }
+
+    // Walk order: column by column from the left, each column from the top.
+    std::vector<Block*> taken;
+    taken.reserve(static_cast<size_t>(n));
+    bool anyFirstMark = false;
+    for (int col = 0; col < kBoardSize; ++col) {
+        for (int row = kBoardSize - 1; row >= 0; --row) {
+            Block* block = blockAt(row, col);
+            if (!block || block->selectCount == 0) continue;
+            block->onSelect(n);
+            if (block->selectCount == 1) {
+                anyFirstMark = true;
+                if (touchMode) taken.push_back(block);
+            } else {
+                taken.push_back(block);
+            }
+        }
+    }
+    SoundManager::sharedManager()->playSound(kSoundSelect);
+
+    const int k = getParamK();
+    const bool multiplied = actMode && k > 1 && n > 13;
+    const long groupScore = getScore(n);
+    std::string text = multiplied ? formatKey("MainLayerStr35_", n, static_cast<int>(groupScore), k)
+                                  : formatKey("MainLayerStr35", n, static_cast<int>(groupScore));
+    const bool preview = anyFirstMark && !touchMode;
+
+    removeChildByTag(kPriceNoteTag);
+    removeChildByTag(kGroupLabelTag);
+    MovingLabel* label = MovingLabel::labelWithString(ResourcePath::G2U(text), ResourcePath::makeFntPath("wb.fnt"),
+                                                      engine::Vec2(320.f, 776.f), 0);
+    if (label) {
+        if (!preview) label->setScale(0.9f);
+        label->runAction(engine::Spawn::create(
+            engine::ScaleTo::create(0.15f, 1.0f),
+            engine::Sequence::create(engine::DelayTime::create(2.f), engine::FadeOut::create(1.f), nullptr), nullptr));
+        addChild(label, 1, kGroupLabelTag);
+    }
+    if (preview) return;  // the outlined group waits for the second tap
+
+    if (multiplied) trackEvent(stringFormat("消除分数×%d", k));
+    boardBusy = true;
+    const int m = static_cast<int>(taken.size());
+    for (int i = 0; i < m; ++i) {
+        Block* block = taken[static_cast<size_t>(i)];
+        block->selectCount = 0;
+        block->state = BlockStateDestroying;
+        block->delay = bomb ? kBombDelay : kPopInterval * static_cast<float>(i);
+        long sub = getScore(i + 1) - getScore(i);
+        if (multiplied) sub *= k;
+        block->subScore = static_cast<int>(sub);
+        block->bigGroup = m > 6;
+    }
+    PersonalProfile::getInstance()->AddExpByBlocks(static_cast<unsigned>(m));
+    const float lastPop = static_cast<float>(n - 1) * kPopInterval;
+    doCheers(n, lastPop);
+    displayGainingScore(n, touchPoint, lastPop);
+    addCloud();
+    if (n > 5) updateWindMill();
+    EndCheckBlocks();
+    BeginCheckBlocks();
+}
+
+void MainLayer::displayGainingScore(int n, const engine::Vec2& at, float delay) {
+    MovingLabel* label = MovingLabel::labelWithString(std::to_string(getScore(n)), ResourcePath::makeFntPath("wb.fnt"),
+                                                      engine::Vec2(at.x, at.y + 10.f), 0);
+    if (!label) return;
+    label->setVisible(false);
+    const float halfWidth = label->getContentSize().width * label->getScaleX() / 2.f;
+    float x = at.x;
+    if (x - halfWidth < 0.f) x = halfWidth;
+    // 320 is the centre of the design width: the label stays in the left half.
+    if (x + halfWidth > 320.f) x = 320.f - halfWidth;
+    label->setPositionX(x);
+    std::vector<engine::FiniteTimeAction*> steps;
+    if (delay > 0.f) steps.push_back(engine::DelayTime::create(delay));
+    steps.push_back(engine::Show::create());
+    steps.push_back(engine::FadeOut::create(0.5f));
+    label->runAction(engine::Sequence::create(steps));
+    addChild(label, 2);
+}
+
+void MainLayer::doCheers(int n, float delay) {
+    const Cheer* cheer = nullptr;
+    for (const Cheer& c : kCheers) {
+        if (n >= c.minBlocks) {
+            cheer = &c;
+            break;
+        }
+    }
+    if (!cheer) return;
+    actTime += cheer->seconds;
+    if (actMode && actModeLabel) actModeLabel->setString(formatKey("MainLayerStr38_act", actTime));
+
+    engine::Sprite* image = engine::Sprite::create(ResourcePath::makeImagePath(cheer->image));
+    if (image) {
+        image->setPosition(320.f, 560.f);
+        image->setOpacity(255);
+        image->setScale(10.f);
+        image->setVisible(false);
+        image->runAction(engine::Sequence::create(
+            engine::DelayTime::create(delay), engine::Show::create(), engine::ScaleTo::create(0.15f, 1.0f),
+            engine::Blink::create(0.6f, 6), engine::DelayTime::create(1.f), engine::FadeOut::create(1.f),
+            engine::CallFuncN::create([this](engine::Node* node) { removeSprite(node); }), nullptr));
+        addChild(image, 1000);
+    }
+    createFireworks(n / 2 + 8, delay);
+    runAction(engine::Sequence::create(engine::DelayTime::create(delay), engine::CallFunc::create([this] {
+                                           SoundManager::sharedManager()->playSound(kSoundCheers);
+                                           SoundManager::sharedManager()->playSound(kSoundApplause);
+                                           makeFlashEffect();
+                                       }),
+                                       nullptr));
+}
+
+void MainLayer::destroyBlock(BlockColor color) {
+    if (bonusStage != 1) return;
+    auto goal = bonusData.find(static_cast<int>(color));
+    if (goal == bonusData.end() || goal->second.first >= goal->second.second) return;
+    ++goal->second.first;
+    refreshBonusGoalLabels();
+    bool allMet = !bonusData.empty();
+    for (const auto& [c, counts] : bonusData)
+        if (counts.first != counts.second) allMet = false;
+    if (allMet) popNewYearGift();
+}
+
+// Hooks of the play state around every removal; the board needs nothing done in them.
+void MainLayer::BeginCheckBlocks() {}
+void MainLayer::EndCheckBlocks() {}

@@ -1,0 +1,27 @@
+// MovingLabel: self-removing bitmap-font label.
+#include "game/board/MovingLabel.h"
+
+#include <new>
+
+MovingLabel* MovingLabel::labelWithString(const std::string& text, const std::string& fntFile, const engine::Vec2& at,
+                                          int) {
+    auto* label = new (std::nothrow) MovingLabel();
+    if (!label || !label->initWithString(text, fntFile)) {
+        delete label;
+        return nullptr;
+    }
+    label->autorelease();
+    label->setPosition(at);
+    label->resetTransformAnchor();
+    label->autoRemove = true;
+    label->scheduleUpdate();
+    return label;
+}
+
+MovingLabel::~MovingLabel() = default;
+
+void MovingLabel::update(float) {
+    if (autoRemove && getNumberOfRunningActions() == 0) removeFromParentAndCleanup(true);
+}
+
+void MovingLabel::resetTransformAnchor() { setAnchorPoint(engine::Vec2(0.5f, 0.5f)); }

@@ -1,0 +1,20 @@
+// MovingLabel: a bitmap-font label for short-lived texts (scores, group notes) that removes
+// itself from its parent as soon as its last action has finished.
+#pragma once
+
+#include <string>
+
+#include "engine/Engine.h"
+
+// A self-removing label: no running action left means it is done.
+class MovingLabel : public engine::LabelBMFont {
+public:
+    // The label with `text` in `fntFile`, centred on `at`; the int argument is not used.
+    static MovingLabel* labelWithString(const std::string& text, const std::string& fntFile, const engine::Vec2& at,
+                                        int unused);
+    ~MovingLabel() override;
+    void update(float dt) override;
+    void resetTransformAnchor();
+
+    bool autoRemove = false;
+};

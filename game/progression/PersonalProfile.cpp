@@ -1,0 +1,109 @@
+// PersonalProfile: level and experience.
+#include "game/progression/PersonalProfile.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/platform/UserDefault.h"
+#include "game/content/LanguageUtil.h"
+#include "game/flow/MainLayer.h"
+
+namespace {
+std::unique_ptr<PersonalProfile> s_profile;
+}
+
+PersonalProfile* PersonalProfile::getInstance() {
+    if (!s_profile) s_profile.reset(new PersonalProfile());
+    return s_profile.get();
+}
+
+void PersonalProfile::resetInstance() { s_profile.reset(); }
+
+PersonalProfile::PersonalProfile() {
+    auto* store = engine::UserDefault::getInstance();
+    level = static_cast<unsigned>(store->getIntegerForKey("profile_level", 1));
+    exp = static_cast<unsigned>(store->getIntegerForKey("profile_exp", 0));
+    level = std::clamp(level, 1u, MaxLevel);
+    loadExpTable();
+}
+
+void PersonalProfile::loadExpTable() {
+    expTable.assign(MaxLevel, 0);
+    double need = 200.0;
+    expTable[0] = 200;
+    for (unsigned i = 1; i < MaxLevel; ++i) {
+        double factor = i <= 9 ? 1.3 : (i <= 49 ? 1.05 : 1.2);
+        need = static_cast<double>(static_cast<unsigned long long>(need * factor + 0.5));
+        expTable[i] = static_cast<unsigned>(need);
+    }
+}
+
+unsigned PersonalProfile::getExpForLevel(unsigned lv) const {
+    lv = std::clamp(lv, 1u, MaxLevel);
+    return expTable[lv - 1];
+}
+
+void PersonalProfile::AddExpByBlocks(unsigned n) {
+    unsigned gain = n;
+    if (n > 30)
+        gain += 50;
+    else if (n > 20)
+        gain += 20;
+    else if (n > 10)
+        gain += 10;
+    else if (n >= 5)
+        gain += 2;
+    MainLayer* layer = MainLayer::getInstance();
+    if ((layer && layer->actMode) || level > 98) return;
+    exp += gain;
+    checkLevelUp();
+    save();
+}
+
+void PersonalProfile::checkLevelUp() {
+    if (listeners.empty()) return;
+    unsigned need = expTable[level - 1];
+    if (exp < need) {
+        nodifyAddExp();
+        return;
+    }
+    ++level;
+    exp -= need;
+    if (level > 98) exp = expTable[97];
+    nodifyLevelUp(false);
+    if (MainLayer* layer = MainLayer::getInstance()) layer->trackEvent(stringFormat("升到%u级", level));
+}
+
+void PersonalProfile::nodifyLevelUp(bool initial) {
+    // A copy: a listener may add or remove listeners while it is told.
+    std::vector<ILevelListener*> copy = listeners;
+    for (ILevelListener* l : copy) l->LevelUp(level, exp, initial);
+}
+
+void PersonalProfile::nodifyAddExp() {
+    std::vector<ILevelListener*> copy = listeners;
+    for (ILevelListener* l : copy) l->addExp(exp);
+}
+
+void PersonalProfile::AddListener(ILevelListener* listener) {
+    if (!listener) return;
+    listeners.push_back(listener);
+    nodifyLevelUp(true);
+}
+
+void PersonalProfile::RemoveListener(ILevelListener* listener) {
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
+}
+
+void PersonalProfile::setLvAndExp(unsigned lv, unsigned e) {
+    level = std::clamp(lv, 1u, MaxLevel);
+    exp = e;
+    save();
+}
+
+void PersonalProfile::save() {
+    auto* store = engine::UserDefault::getInstance();
+    store->setIntegerForKey("profile_level", static_cast<int>(level));
+    store->setIntegerForKey("profile_exp", static_cast<int>(exp));
+    store->flush();
+}

@@ -1,0 +1,49 @@
+// The player's level (1 to 99) and the experience gathered towards the next level, kept in
+// the settings store; listeners (the level indicator, the level-reward controller) hear of
+// every change. Depends on engine::UserDefault and the play layer's analytics.
+#pragma once
+
+#include <vector>
+
+// Told when the experience or the level changes.
+class ILevelListener {
+public:
+    virtual ~ILevelListener() = default;
+    virtual void addExp(unsigned exp) = 0;
+    virtual void LevelUp(unsigned level, unsigned exp, bool initial) = 0;
+};
+
+// Process-wide player profile, created on first use.
+class PersonalProfile {
+public:
+    static constexpr unsigned MaxLevel = 99;
+
+    static PersonalProfile* getInstance();
+    // Forgets the instance (tests start from a fresh settings store).
+    static void resetInstance();
+
+    // Experience for a removal of n blocks (nothing in the activity mode or above level 98).
+    void AddExpByBlocks(unsigned n);
+    void AddListener(ILevelListener* listener);
+    void RemoveListener(ILevelListener* listener);
+    void setLvAndExp(unsigned level, unsigned exp);
+    void save();
+
+    unsigned getLevel() const { return level; }
+    unsigned getExp() const { return exp; }
+    // Experience needed to go from `level` to `level` + 1 (level 1 to 99).
+    unsigned getExpForLevel(unsigned lv) const;
+    const std::vector<unsigned>& getExpTable() const { return expTable; }
+
+private:
+    PersonalProfile();
+    void loadExpTable();
+    void checkLevelUp();
+    void nodifyLevelUp(bool initial);
+    void nodifyAddExp();
+
+    unsigned level = 1;
+    unsigned exp = 0;
+    std::vector<unsigned> expTable;
+    std::vector<ILevelListener*> listeners;
+};
