@@ -1,0 +1,187 @@
+#include "app/desktop/Runner.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "app/desktop/DemoScene.h"
+#include "app/desktop/FirstScene.h"
+#include "app/desktop/Loops.h"
+#include "app/desktop/Trace.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/scene/Scene.h"
+
+#ifndef GLIMZO_BUILD_ASSET_DIR
+#define GLIMZO_BUILD_ASSET_DIR ""
+#endif
+
+namespace glimzo {
+
+namespace {
+
+constexpr int kWindowWidth = 540;
+constexpr int kWindowHeight = 960;
+constexpr float kDesignWidth = 640.f;
+constexpr float kDesignHeight = 960.f;
+
+bool isDirectory(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_directory(path, ec);
+}
+
+// Everything a scene may rely on before it is created.
+void setUpEngine(const AppOptions& options) {
+    if (options.clockEpoch) engine::Clock::setFixed(*options.clockEpoch);
+    if (options.seed) std::srand(*options.seed);
+
+    auto* files = engine::FileUtils::getInstance();
+    std::string assets = chooseAssetRoot(options);
+    if (!isDirectory(assets))
+        engine::logTagged(engine::LogLevel::Warn, "runner", "asset folder %s not found; pictures will be missing",
+                          assets.c_str());
+    files->setAssetRoot(assets);
+    files->setSearchPaths({"res"});
+    files->setWritablePath(engine::FileUtils::resolveDefaultWritablePath(
+        options.dataDir.empty() ? std::nullopt : std::optional<std::string>(options.dataDir)));
+
+    if (!options.lang.empty()) engine::Device::setLanguageOverride(options.lang);
+    engine::Director::getInstance()->setDesignResolutionSize(kDesignWidth, kDesignHeight);
+}
+
+void tearDownEngine() {
+    auto* director = engine::Director::getInstance();
+    director->reset();
+    // Frees the SDL renderer (and with it the window) before SDL shuts down.
+    director->setRenderer(std::make_unique<engine::NullRenderer>());
+    engine::AutoreleasePool::getInstance()->drain();
+    engine::AudioEngine::resetInstance();
+    if (engine::Clock::isFixed()) engine::Clock::useSystemClock();
+}
+
+int finish(int code, FrameDriver& driver) {
+    for (const auto& shot : driver.pendingScreenshots())
+        std::fprintf(stderr, "glimzo: frame %ld was never reached; %s not written\n", shot.frame, shot.file.c_str());
+    if (code == kExitOk && !driver.pendingScreenshots().empty()) code = kExitFailure;
+    return code;
+}
+
+}  // namespace
+
+std::string executableDir() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return "";
+    return exe.parent_path().string();
+}
+
+std::string chooseAssetRoot(const AppOptions& options) {
+    if (!options.assetsDir.empty()) return options.assetsDir;
+    std::string built = GLIMZO_BUILD_ASSET_DIR;
+    if (isDirectory(built)) return built;
+    std::string exeDir = options.exeDir.empty() ? executableDir() : options.exeDir;
+    return (std::filesystem::path(exeDir) / "assets").string();
+}
+
+int runApp(const AppOptions& options) {
+    InputScript script;
+    if (!options.inputFile.empty()) {
+        std::string error;
+        if (!script.load(options.inputFile, error)) {
+            std::fprintf(stderr, "glimzo: %s\n", error.c_str());
+            return kExitUsage;
+        }
+    }
+    TraceWriter trace;
+    if (!options.traceFile.empty()) {
+        std::string error;
+        if (!trace.open(options.traceFile, error)) {
+            std::fprintf(stderr, "glimzo: %s\n", error.c_str());
+            return kExitFailure;
+        }
+        trace.install();
+    }
+
+    setUpEngine(options);
+    auto* director = engine::Director::getInstance();
+    engine::SdlRenderer* window = nullptr;
+    if (options.headless) {
+        int w = options.width > 0 ? options.width : static_cast<int>(kDesignWidth);
+        int h = options.height > 0 ? options.height : static_cast<int>(kDesignHeight);
+        if (options.screenshots.empty()) {
+            // Nothing is ever looked at: skip the pixels altogether.
+            director->setRenderer(std::make_unique<engine::NullRenderer>(engine::Size(float(w), float(h))));
+        } else {
+            auto offscreen = engine::SdlRenderer::createOffscreen(w, h);
+            if (!offscreen) {
+                std::fprintf(stderr, "glimzo: cannot create a %dx%d off-screen surface\n", w, h);
+                tearDownEngine();
+                return kExitFailure;
+            }
+            director->setRenderer(std::move(offscreen));
+        }
+        engine::AudioEngine::getInstance()->useSilentBackend();
+    } else {
+        int w = options.width > 0 ? options.width : kWindowWidth;
+        int h = options.height > 0 ? options.height : kWindowHeight;
+        auto win = engine::SdlRenderer::createWindow("Glimzo", w, h);
+        if (!win) {
+            std::fprintf(stderr, "glimzo: cannot open a window (no display?); try --headless\n");
+            tearDownEngine();
+            return kExitFailure;
+        }
+        window = win.get();
+        director->setRenderer(std::move(win));
+        if (!engine::AudioEngine::getInstance()->useSdlBackend())
+            engine::logTagged(engine::LogLevel::Info, "runner", "no audio device; sound is off");
+    }
+    director->getRenderer()->setDesignSize(engine::Size(kDesignWidth, kDesignHeight));
+
+    engine::Scene* scene = options.demo ? DemoScene::createScene() : createFirstScene(options);
+    if (!scene) {
+        std::fprintf(stderr, "glimzo: the first scene could not be created\n");
+        tearDownEngine();
+        return kExitFailure;
+    }
+    director->runWithScene(scene);
+
+    FrameDriver driver(options, std::move(script), trace.isOpen() ? &trace : nullptr);
+    int code = window ? runWindowLoop(*window, driver) : runHeadlessLoop(driver);
+    if (!driver.error().empty()) std::fprintf(stderr, "glimzo: %s\n", driver.error().c_str());
+    code = finish(code, driver);
+    engine::logTagged(engine::LogLevel::Info, "runner", "stopped after %ld frames", driver.frame());
+    trace.uninstall();
+    tearDownEngine();
+    return code;
+}
+
+int glimzoMain(int argc, char** argv) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    AppOptions options;
+    ParseOutcome parsed = parseAppOptions(args, options);
+    if (!parsed.ok) {
+        std::fprintf(stderr, "glimzo: %s (see --help)\n", parsed.error.c_str());
+        return kExitUsage;
+    }
+    if (options.help) {
+        std::fputs(appUsage().c_str(), stdout);
+        return kExitOk;
+    }
+    options.exeDir = executableDir();
+    int code = runApp(options);
+    SDL_Quit();
+    return code;
+}
+
+}  // namespace glimzo

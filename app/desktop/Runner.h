@@ -1,0 +1,31 @@
+// The runner of `glimzo`: sets the engine up from the command line (assets, writable
+// directory, language, clock, seed, audio backend, trace), creates the first scene and
+// runs the frames, either in an SDL window at 60 frames per second or headless, as fast
+// as possible with scripted input and PNG screenshots.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/desktop/AppOptions.h"
+
+namespace glimzo {
+
+// Exit codes of the program.
+enum ExitCode { kExitOk = 0, kExitFailure = 1, kExitUsage = 2 };
+
+// Parses the command line and runs; what main() does.
+int glimzoMain(int argc, char** argv);
+
+// Runs with parsed options and returns the exit code. Headless runs may be made from
+// tests in-process: the engine is torn down (Director::reset) before this returns.
+int runApp(const AppOptions& options);
+
+// The asset root the options choose: --assets, else the build's asset tree when it
+// exists, else "<exe dir>/assets".
+std::string chooseAssetRoot(const AppOptions& options);
+
+// The directory of the running executable ("" when unknown).
+std::string executableDir();
+
+}  // namespace glimzo

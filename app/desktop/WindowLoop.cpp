@@ -1,0 +1,105 @@
+// The desktop loop: SDL events become the engine's touches and keys (the mouse is one
+// finger), minimising the window sends the game to the background, and frames are paced
+// at 60 per second.
+#include <SDL.h>
+
+#include "app/desktop/Loops.h"
+#include "app/desktop/Runner.h"
+#include "app/desktop/WindowInput.h"
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/render/SdlRenderer.h"
+
+namespace glimzo {
+
+namespace {
+
+// Pauses frames and sound while the window is hidden, and resumes what was playing.
+class BackgroundSwitch {
+public:
+    void enterBackground() {
+        if (background_) return;
+        background_ = true;
+        engine::Director::getInstance()->stopAnimation();
+        auto* audio = engine::AudioEngine::getInstance();
+        musicWasPlaying_ = audio->isBackgroundMusicPlaying();
+        audio->pauseAllEffects();
+        if (musicWasPlaying_) audio->pauseBackgroundMusic();
+        engine::logTagged(engine::LogLevel::Info, "runner", "window hidden: paused");
+    }
+    void enterForeground() {
+        if (!background_) return;
+        background_ = false;
+        auto* audio = engine::AudioEngine::getInstance();
+        audio->resumeAllEffects();
+        if (musicWasPlaying_) audio->resumeBackgroundMusic();
+        engine::Director::getInstance()->startAnimation();
+        engine::logTagged(engine::LogLevel::Info, "runner", "window shown: resumed");
+    }
+    bool inBackground() const { return background_; }
+
+private:
+    bool background_ = false;
+    bool musicWasPlaying_ = false;
+};
+
+}  // namespace
+
+int runWindowLoop(engine::SdlRenderer& window, FrameDriver& driver) {
+    auto* director = engine::Director::getInstance();
+    auto* dispatcher = director->getEventDispatcher();
+    WindowInput input;
+    BackgroundSwitch background;
+    const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
+    const Uint64 frameTicks = ticksPerSecond / 60;
+    // Frame pacing only; the game's notion of time is engine::Clock and the frame count.
+    Uint64 nextFrame = SDL_GetPerformanceCounter();
+    int code = kExitOk;
+    bool running = true;
+    while (running && driver.wantsMoreFrames()) {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            if (ev.type == SDL_QUIT) {
+                running = false;
+            } else if (ev.type == SDL_WINDOWEVENT) {
+                switch (ev.window.event) {
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN: background.enterBackground(); break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_MAXIMIZED: background.enterForeground(); break;
+                    default: break;
+                }
+            } else {
+                input.handle(ev, window, *dispatcher);
+            }
+        }
+        if (!running) break;
+        if (background.inBackground()) {
+            // No frames while hidden; wait for the window to come back without spinning.
+            SDL_WaitEventTimeout(nullptr, 100);
+            nextFrame = SDL_GetPerformanceCounter();
+            continue;
+        }
+        driver.injectInput(*dispatcher);
+        if (!driver.wantsMoreFrames()) break;
+        director->mainLoop();
+        if (!driver.finishFrame(window)) code = kExitFailure;
+        if (director->isEnded()) break;
+
+        // With vsync the present already waited; this keeps 60 frames per second on
+        // displays without it (or faster refresh rates).
+        nextFrame += frameTicks;
+        Uint64 now = SDL_GetPerformanceCounter();
+        if (now < nextFrame) {
+            SDL_Delay(static_cast<Uint32>((nextFrame - now) * 1000 / ticksPerSecond));
+        } else if (now - nextFrame > ticksPerSecond / 4) {
+            nextFrame = now;  // fell far behind (debugger, slow machine): do not race to catch up
+        }
+    }
+    return code;
+}
+
+}  // namespace glimzo
