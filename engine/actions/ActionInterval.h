@@ -22,6 +22,7 @@ protected:
     Vec2 delta_;
     Vec2 start_;
     Vec2 previous_;
+    Vec2 originalStart_;
 };
 
 class MoveTo : public MoveBy {
@@ -30,6 +31,7 @@ public:
     bool init(float duration, const Vec2& position);
     Action* clone() const override;
     void startWithTarget(Node* target) override;
+    void update(float t) override;
 
 private:
     Vec2 end_;
@@ -75,6 +77,7 @@ protected:
     float endX_ = 1.f, endY_ = 1.f;
     float startX_ = 1.f, startY_ = 1.f;
     float deltaX_ = 0.f, deltaY_ = 0.f;
+    float finalX_ = 1.f, finalY_ = 1.f;
 };
 
 // Multiplies the scale the node has when the action starts.

@@ -73,6 +73,7 @@ private:
     struct Hook {
         int id;
         std::function<void()> fn;
+        bool removed = false;
     };
 
     Timer* findTimer(const std::string& key, const void* target) const;
@@ -84,6 +85,7 @@ private:
     std::vector<Hook> hooks_;
     int nextHookId_ = 1;
     bool updating_ = false;
+    Timer* executing_ = nullptr;
     bool needsCompact_ = false;
 
     std::mutex queueMutex_;

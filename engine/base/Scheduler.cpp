@@ -1,0 +1,272 @@
+#include "engine/base/Scheduler.h"
+
+#include <algorithm>
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+namespace {
+// Timers compare accumulated time against their interval with this slack, so that an
+// interval of 0.5 s fires on exactly the 30th frame despite float rounding.
+constexpr double kTimeEpsilon = 1e-4;
+}  // namespace
+
+struct Scheduler::Timer {
+    Callback callback;
+    void* target = nullptr;
+    std::string key;
+    double interval = 0.0;
+    double delay = 0.0;
+    unsigned repeat = kRepeatForever;
+    unsigned timesExecuted = 0;
+    double elapsed = 0.0;
+    bool useDelay = false;
+    bool paused = false;
+    bool removed = false;
+    bool fresh = false;  // scheduled during this frame's update: starts next frame
+};
+
+struct Scheduler::UpdateEntry {
+    Callback callback;
+    void* target = nullptr;
+    int priority = 0;
+    bool paused = false;
+    bool removed = false;
+    bool fresh = false;
+};
+
+Scheduler::Scheduler() = default;
+Scheduler::~Scheduler() = default;
+
+Scheduler::Timer* Scheduler::findTimer(const std::string& key, const void* target) const {
+    for (const auto& t : timers_)
+        if (!t->removed && t->target == target && t->key == key) return t.get();
+    return nullptr;
+}
+
+Scheduler::UpdateEntry* Scheduler::findUpdate(const void* target) const {
+    for (const auto& u : updates_)
+        if (!u->removed && u->target == target) return u.get();
+    return nullptr;
+}
+
+void Scheduler::schedule(Callback callback, void* target, float interval, unsigned repeat, float delay, bool paused,
+                         const std::string& key) {
+    Timer* timer = findTimer(key, target);
+    if (timer && timer == executing_) {
+        // Rescheduled from its own callback: the running function must stay intact.
+        timer->removed = true;
+        needsCompact_ = true;
+        timer = nullptr;
+    }
+    if (!timer) {
+        timers_.push_back(std::make_unique<Timer>());
+        timer = timers_.back().get();
+        timer->target = target;
+        timer->key = key;
+    }
+    timer->callback = std::move(callback);
+    timer->interval = std::max(0.f, interval);
+    timer->delay = std::max(0.f, delay);
+    timer->useDelay = delay > 0.f;
+    timer->repeat = repeat;
+    timer->timesExecuted = 0;
+    timer->elapsed = 0.0;
+    timer->paused = paused;
+    timer->fresh = updating_;
+}
+
+void Scheduler::schedule(Callback callback, void* target, float interval, bool paused, const std::string& key) {
+    schedule(std::move(callback), target, interval, kRepeatForever, 0.f, paused, key);
+}
+
+void Scheduler::unschedule(const std::string& key, void* target) {
+    if (Timer* timer = findTimer(key, target)) {
+        timer->removed = true;
+        needsCompact_ = true;
+        if (!updating_) compact();
+    }
+}
+
+bool Scheduler::isScheduled(const std::string& key, const void* target) const {
+    return findTimer(key, target) != nullptr;
+}
+
+void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
+    scheduleUpdate(
+        target, [target](float dt) { target->update(dt); }, priority, paused);
+}
+
+void Scheduler::scheduleUpdate(void* target, Callback callback, int priority, bool paused) {
+    if (UpdateEntry* existing = findUpdate(target)) {
+        if (existing->priority == priority) {
+            existing->paused = paused;
+            return;
+        }
+        existing->removed = true;
+        needsCompact_ = true;
+    }
+    auto entry = std::make_unique<UpdateEntry>();
+    entry->callback = std::move(callback);
+    entry->target = target;
+    entry->priority = priority;
+    entry->paused = paused;
+    entry->fresh = updating_;
+    // Keep the list sorted by priority; equal priorities run in the order scheduled.
+    auto pos = std::upper_bound(updates_.begin(), updates_.end(), priority,
+                                [](int p, const std::unique_ptr<UpdateEntry>& e) { return p < e->priority; });
+    if (updating_) {
+        // Inserting would shift the indices being walked; append and sort after the frame.
+        updates_.push_back(std::move(entry));
+        needsCompact_ = true;
+    } else {
+        updates_.insert(pos, std::move(entry));
+    }
+}
+
+void Scheduler::unscheduleUpdate(void* target) {
+    if (UpdateEntry* entry = findUpdate(target)) {
+        entry->removed = true;
+        needsCompact_ = true;
+        if (!updating_) compact();
+    }
+}
+
+bool Scheduler::isUpdateScheduled(const void* target) const { return findUpdate(target) != nullptr; }
+
+void Scheduler::unscheduleAllForTarget(void* target) {
+    for (auto& t : timers_)
+        if (t->target == target) t->removed = true;
+    for (auto& u : updates_)
+        if (u->target == target) u->removed = true;
+    needsCompact_ = true;
+    if (!updating_) compact();
+}
+
+void Scheduler::unscheduleAll() {
+    for (auto& t : timers_) t->removed = true;
+    for (auto& u : updates_) u->removed = true;
+    needsCompact_ = true;
+    if (!updating_) compact();
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    queued_.clear();
+}
+
+void Scheduler::pauseTarget(void* target) {
+    for (auto& t : timers_)
+        if (t->target == target) t->paused = true;
+    for (auto& u : updates_)
+        if (u->target == target) u->paused = true;
+}
+
+void Scheduler::resumeTarget(void* target) {
+    for (auto& t : timers_)
+        if (t->target == target) t->paused = false;
+    for (auto& u : updates_)
+        if (u->target == target) u->paused = false;
+}
+
+bool Scheduler::isTargetPaused(const void* target) const {
+    for (const auto& t : timers_)
+        if (!t->removed && t->target == target) return t->paused;
+    for (const auto& u : updates_)
+        if (!u->removed && u->target == target) return u->paused;
+    return false;
+}
+
+void Scheduler::performFunctionInMainThread(std::function<void()> function) {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    queued_.push_back(std::move(function));
+}
+
+int Scheduler::addFrameHook(std::function<void()> hook) {
+    int id = nextHookId_++;
+    hooks_.push_back({id, std::move(hook)});
+    return id;
+}
+
+void Scheduler::removeFrameHook(int id) {
+    for (auto& h : hooks_)
+        if (h.id == id) h.removed = true;
+    if (!updating_)
+        hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [](const Hook& h) { return h.removed; }), hooks_.end());
+}
+
+unsigned Scheduler::getTimerCount() const {
+    unsigned n = 0;
+    for (const auto& t : timers_)
+        if (!t->removed) ++n;
+    return n;
+}
+
+void Scheduler::compact() {
+    needsCompact_ = false;
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const auto& t) { return t->removed; }),
+                  timers_.end());
+    updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](const auto& u) { return u->removed; }),
+                   updates_.end());
+    std::stable_sort(updates_.begin(), updates_.end(),
+                     [](const auto& a, const auto& b) { return a->priority < b->priority; });
+}
+
+void Scheduler::update(float dt) {
+    updating_ = true;
+
+    // Per-frame updates in priority order. Entries are heap objects that stay alive until
+    // compaction, so a callback may unschedule itself or destroy its own node.
+    for (size_t i = 0; i < updates_.size(); ++i) {
+        UpdateEntry* entry = updates_[i].get();
+        if (entry->removed || entry->paused || entry->fresh) continue;
+        entry->callback(dt);
+    }
+
+    for (size_t i = 0; i < timers_.size(); ++i) {
+        Timer* timer = timers_[i].get();
+        if (timer->removed || timer->paused || timer->fresh) continue;
+        timer->elapsed += dt;
+        double due = timer->useDelay ? timer->delay : timer->interval;
+        if (timer->elapsed + kTimeEpsilon < due) continue;
+        float passed = float(timer->elapsed);
+        // Keep the cadence exact: carry the remainder, but never let a short interval pile
+        // up more than one firing per frame.
+        timer->elapsed -= due;
+        if (timer->elapsed < 0.0 || timer->elapsed + kTimeEpsilon >= timer->interval) timer->elapsed = 0.0;
+        timer->useDelay = false;
+        ++timer->timesExecuted;
+        bool last = timer->repeat != kRepeatForever && timer->timesExecuted > timer->repeat;
+        if (last) {
+            timer->removed = true;
+            needsCompact_ = true;
+        }
+        executing_ = timer;
+        timer->callback(passed);
+        executing_ = nullptr;
+    }
+
+    // Functions queued from other threads, then the platform services' frame hooks.
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        running_.swap(queued_);
+    }
+    for (auto& fn : running_)
+        if (fn) fn();
+    running_.clear();
+    // Hooks added during this loop are stored by value in a vector that may grow, so
+    // walk by index and re-fetch after each call.
+    for (size_t i = 0, n = hooks_.size(); i < n; ++i) {
+        if (hooks_[i].removed) continue;
+        std::function<void()> fn;
+        fn.swap(hooks_[i].fn);
+        fn();
+        hooks_[i].fn.swap(fn);
+    }
+
+    updating_ = false;
+    for (auto& t : timers_) t->fresh = false;
+    for (auto& u : updates_) u->fresh = false;
+    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [](const Hook& h) { return h.removed; }), hooks_.end());
+    if (needsCompact_) compact();
+}
+
+}  // namespace engine

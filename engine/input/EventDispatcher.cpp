@@ -1,0 +1,308 @@
+#include "engine/input/EventDispatcher.h"
+
+#include <algorithm>
+
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/input/EventListenerAcceleration.h"
+#include "engine/input/EventListenerKeyboard.h"
+#include "engine/input/EventListenerTouch.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+EventDispatcher::EventDispatcher() = default;
+
+EventDispatcher::~EventDispatcher() {
+    removeAllEventListeners();
+    for (auto& [id, touch] : touches_) delete touch;
+}
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+    if (!listener || !node) return;
+    if (listener->isRegistered()) {
+        log("EventDispatcher: listener added twice; ignored");
+        return;
+    }
+    listener->retain();
+    listener->setRegistration(node, 0, true);
+    listener->setPaused(!node->isRunning());
+    listeners_.push_back(listener);
+}
+
+void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
+    if (!listener) return;
+    if (listener->isRegistered()) {
+        log("EventDispatcher: listener added twice; ignored");
+        return;
+    }
+    if (priority == 0) {
+        log("EventDispatcher: fixed priority 0 is the scene graph's; using 1");
+        priority = 1;
+    }
+    listener->retain();
+    listener->setRegistration(nullptr, priority, true);
+    listeners_.push_back(listener);
+}
+
+void EventDispatcher::removeEventListener(EventListener* listener) {
+    if (!listener) return;
+    auto it = std::find(listeners_.begin(), listeners_.end(), listener);
+    if (it == listeners_.end()) return;
+    listener->setRegistration(nullptr, 0, false);
+    if (dispatching_ > 0) {
+        *it = nullptr;
+        needsCompact_ = true;
+    } else {
+        listeners_.erase(it);
+    }
+    listener->release();
+}
+
+namespace {
+bool isDescendant(const Node* node, const Node* root) {
+    for (const Node* n = node; n; n = n->getParent())
+        if (n == root) return true;
+    return false;
+}
+}  // namespace
+
+void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
+    if (!node) return;
+    for (size_t i = 0; i < listeners_.size(); ++i) {
+        EventListener* l = listeners_[i];
+        if (!l) continue;
+        Node* n = l->getAssociatedNode();
+        if (n && (n == node || (recursive && isDescendant(n, node)))) removeEventListener(l);
+        if (i < listeners_.size() && listeners_[i] != l) --i;  // erased in place
+    }
+}
+
+void EventDispatcher::removeAllEventListeners() {
+    std::vector<EventListener*> old;
+    for (EventListener* l : listeners_)
+        if (l) old.push_back(l);
+    if (dispatching_ > 0) {
+        std::fill(listeners_.begin(), listeners_.end(), nullptr);
+        needsCompact_ = true;
+    } else {
+        listeners_.clear();
+    }
+    for (EventListener* l : old) {
+        l->setRegistration(nullptr, 0, false);
+        l->release();
+    }
+    for (auto& [id, touch] : touches_) delete touch;
+    touches_.clear();
+}
+
+void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
+    for (EventListener* l : listeners_) {
+        if (!l) continue;
+        Node* n = l->getAssociatedNode();
+        if (n && (n == node || (recursive && isDescendant(n, node)))) l->setPaused(true);
+    }
+}
+
+void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) {
+    for (EventListener* l : listeners_) {
+        if (!l) continue;
+        Node* n = l->getAssociatedNode();
+        if (n && (n == node || (recursive && isDescendant(n, node)))) l->setPaused(false);
+    }
+}
+
+bool EventDispatcher::hasListenersFor(const Node* node) const {
+    return std::any_of(listeners_.begin(), listeners_.end(),
+                       [node](const EventListener* l) { return l && l->getAssociatedNode() == node; });
+}
+
+bool EventDispatcher::canReceive(const EventListener* listener) const {
+    if (!listener || !listener->isRegistered() || !listener->isEnabled()) return false;
+    Node* node = listener->getAssociatedNode();
+    if (!node) return true;
+    if (listener->isPaused() || !node->isRunning()) return false;
+    return node->isVisibleInTree();
+}
+
+void EventDispatcher::collectSceneOrder(Node* node, std::map<const Node*, int>& order, int& counter) const {
+    // Draw order: children below z 0, the node, the rest.
+    const auto& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collectSceneOrder(children[i], order, counter);
+    order[node] = counter++;
+    for (; i < children.size(); ++i) collectSceneOrder(children[i], order, counter);
+}
+
+void EventDispatcher::sortedListeners(int type, std::vector<EventListener*>& out) const {
+    out.clear();
+    std::map<const Node*, int> drawOrder;
+    int counter = 0;
+    bool haveOrder = false;
+    for (EventListener* l : listeners_) {
+        if (!l || int(l->getType()) != type) continue;
+        if (l->getAssociatedNode() && !haveOrder) {
+            if (Scene* scene = Director::getInstance()->getRunningScene()) collectSceneOrder(scene, drawOrder, counter);
+            haveOrder = true;
+        }
+        out.push_back(l);
+    }
+    auto rank = [&drawOrder](const EventListener* l) -> long {
+        auto it = drawOrder.find(l->getAssociatedNode());
+        return it == drawOrder.end() ? -1 : it->second;
+    };
+    // Fixed priorities below 0 first (ascending), then the scene graph from the top-most
+    // drawn node down, then fixed priorities above 0. Ties keep the order of addition.
+    std::stable_sort(out.begin(), out.end(), [&rank](const EventListener* a, const EventListener* b) {
+        int pa = a->getAssociatedNode() ? 0 : a->getFixedPriority();
+        int pb = b->getAssociatedNode() ? 0 : b->getFixedPriority();
+        if (pa != pb) return pa < pb;
+        if (pa == 0) return rank(a) > rank(b);
+        return false;
+    });
+    for (EventListener* l : out) l->retain();
+}
+
+void EventDispatcher::compact() {
+    needsCompact_ = false;
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), nullptr), listeners_.end());
+}
+
+void EventDispatcher::dispatchTouchBegan(int id, const Vec2& designPos) { dispatchTouch(Phase::Began, id, designPos); }
+void EventDispatcher::dispatchTouchMoved(int id, const Vec2& designPos) { dispatchTouch(Phase::Moved, id, designPos); }
+void EventDispatcher::dispatchTouchEnded(int id, const Vec2& designPos) { dispatchTouch(Phase::Ended, id, designPos); }
+void EventDispatcher::dispatchTouchCancelled(int id, const Vec2& designPos) {
+    dispatchTouch(Phase::Cancelled, id, designPos);
+}
+
+void EventDispatcher::dispatchTouch(Phase phase, int id, const Vec2& pos) {
+    Touch* touch = nullptr;
+    auto found = touches_.find(id);
+    if (phase == Phase::Began) {
+        if (found != touches_.end()) {
+            // A begin for a touch that is already down: end the old one first.
+            dispatchTouch(Phase::Cancelled, id, found->second->getLocation());
+        }
+        touch = new Touch(id, pos);
+        touches_[id] = touch;
+    } else {
+        if (found == touches_.end()) return;  // moves and ends of unknown touches are dropped
+        touch = found->second;
+        touch->moveTo(pos);
+    }
+
+    ++dispatching_;
+    bool swallowed = false;
+    std::vector<EventListener*> oneByOne;
+    sortedListeners(int(EventListener::Type::TouchOneByOne), oneByOne);
+    for (EventListener* base : oneByOne) {
+        auto* l = static_cast<EventListenerTouchOneByOne*>(base);
+        Event event(Event::Type::Touch);
+        event.setCurrentTarget(l->getAssociatedNode());
+        if (phase == Phase::Began) {
+            if (!canReceive(l) || !l->onTouchBegan) continue;
+            if (l->onTouchBegan(touch, &event)) {
+                if (l->isRegistered()) l->claim(id);
+                if (l->isSwallowTouches()) swallowed = true;
+            }
+        } else if (l->claims(id)) {
+            // A listener that claimed a touch hears its end even if its node was hidden.
+            if (phase != Phase::Moved) l->release(id);
+            if (l->isRegistered() && l->isEnabled()) {
+                if (phase == Phase::Moved && l->onTouchMoved) l->onTouchMoved(touch, &event);
+                if (phase == Phase::Ended && l->onTouchEnded) l->onTouchEnded(touch, &event);
+                if (phase == Phase::Cancelled && l->onTouchCancelled) l->onTouchCancelled(touch, &event);
+            }
+            if (l->isSwallowTouches()) swallowed = true;
+        }
+        if (swallowed || event.isStopped()) break;
+    }
+    for (EventListener* l : oneByOne) l->release();
+
+    if (!swallowed) {
+        std::vector<EventListener*> allAtOnce;
+        sortedListeners(int(EventListener::Type::TouchAllAtOnce), allAtOnce);
+        std::vector<Touch*> touches{touch};
+        for (EventListener* base : allAtOnce) {
+            auto* l = static_cast<EventListenerTouchAllAtOnce*>(base);
+            if (!canReceive(l)) continue;
+            Event event(Event::Type::Touch);
+            event.setCurrentTarget(l->getAssociatedNode());
+            const EventListenerTouchAllAtOnce::Handler* handler = nullptr;
+            switch (phase) {
+            case Phase::Began: handler = &l->onTouchesBegan; break;
+            case Phase::Moved: handler = &l->onTouchesMoved; break;
+            case Phase::Ended: handler = &l->onTouchesEnded; break;
+            case Phase::Cancelled: handler = &l->onTouchesCancelled; break;
+            }
+            if (*handler) (*handler)(touches, &event);
+            if (event.isStopped()) break;
+        }
+        for (EventListener* l : allAtOnce) l->release();
+    }
+    --dispatching_;
+    if (dispatching_ == 0 && needsCompact_) compact();
+
+    if (phase == Phase::Ended || phase == Phase::Cancelled) {
+        auto it = touches_.find(id);
+        if (it != touches_.end() && it->second == touch) {
+            delete touch;
+            touches_.erase(it);
+        }
+    }
+}
+
+void EventDispatcher::dispatchKeyPressed(KeyCode key) {
+    ++dispatching_;
+    std::vector<EventListener*> list;
+    sortedListeners(int(EventListener::Type::Keyboard), list);
+    for (EventListener* base : list) {
+        auto* l = static_cast<EventListenerKeyboard*>(base);
+        if (!canReceive(l) || !l->onKeyPressed) continue;
+        Event event(Event::Type::Keyboard);
+        event.setCurrentTarget(l->getAssociatedNode());
+        l->onKeyPressed(key, &event);
+        if (event.isStopped()) break;
+    }
+    for (EventListener* l : list) l->release();
+    --dispatching_;
+    if (dispatching_ == 0 && needsCompact_) compact();
+}
+
+void EventDispatcher::dispatchKeyReleased(KeyCode key) {
+    ++dispatching_;
+    std::vector<EventListener*> list;
+    sortedListeners(int(EventListener::Type::Keyboard), list);
+    for (EventListener* base : list) {
+        auto* l = static_cast<EventListenerKeyboard*>(base);
+        if (!canReceive(l) || !l->onKeyReleased) continue;
+        Event event(Event::Type::Keyboard);
+        event.setCurrentTarget(l->getAssociatedNode());
+        l->onKeyReleased(key, &event);
+        if (event.isStopped()) break;
+    }
+    for (EventListener* l : list) l->release();
+    --dispatching_;
+    if (dispatching_ == 0 && needsCompact_) compact();
+}
+
+void EventDispatcher::dispatchAcceleration(const Acceleration& acceleration) {
+    if (!accelerometerEnabled_) return;
+    ++dispatching_;
+    std::vector<EventListener*> list;
+    sortedListeners(int(EventListener::Type::Acceleration), list);
+    for (EventListener* base : list) {
+        auto* l = static_cast<EventListenerAcceleration*>(base);
+        if (!canReceive(l) || !l->onAcceleration) continue;
+        Event event(Event::Type::Acceleration);
+        event.setCurrentTarget(l->getAssociatedNode());
+        l->onAcceleration(acceleration, &event);
+        if (event.isStopped()) break;
+    }
+    for (EventListener* l : list) l->release();
+    --dispatching_;
+    if (dispatching_ == 0 && needsCompact_) compact();
+}
+
+}  // namespace engine

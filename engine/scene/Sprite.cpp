@@ -1,0 +1,242 @@
+#include "engine/scene/Sprite.h"
+
+#include <utility>
+
+#include "engine/base/Log.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TextureCache.h"
+
+namespace engine {
+
+namespace {
+// A sprite that failed to load is still handed out, empty, so callers never get null.
+template <class F>
+Sprite* makeSprite(F&& initialise) {
+    auto* sprite = new Sprite();
+    if (!initialise(sprite)) sprite->init();
+    sprite->autorelease();
+    return sprite;
+}
+}  // namespace
+
+Sprite* Sprite::create() { return createAutoreleased<Sprite>(); }
+
+Sprite* Sprite::create(const std::string& file) {
+    return makeSprite([&](Sprite* s) { return s->initWithFile(file); });
+}
+
+Sprite* Sprite::create(const std::string& file, const Rect& rect) {
+    return makeSprite([&](Sprite* s) { return s->initWithFile(file, rect); });
+}
+
+Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
+    return makeSprite([&](Sprite* s) { return s->initWithSpriteFrameName(name); });
+}
+
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+    return makeSprite([&](Sprite* s) { return s->initWithSpriteFrame(frame); });
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture) {
+    return makeSprite([&](Sprite* s) { return s->initWithTexture(texture); });
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
+    return makeSprite([&](Sprite* s) { return s->initWithTexture(texture, rect); });
+}
+
+bool Sprite::init() {
+    if (!Node::init()) return false;
+    setAnchorPoint({0.5f, 0.5f});
+    texture_.reset();
+    rect_ = Rect();
+    rectRotated_ = false;
+    frameOffset_ = Vec2();
+    untrimmedSize_ = Size();
+    Node::setContentSize(Size());
+    updateQuad();
+    return true;
+}
+
+bool Sprite::initWithFile(const std::string& file) {
+    init();
+    Texture2D* texture = TextureCache::getInstance()->addImage(file);
+    if (!texture) return false;
+    return initWithTexture(texture);
+}
+
+bool Sprite::initWithFile(const std::string& file, const Rect& rect) {
+    init();
+    Texture2D* texture = TextureCache::getInstance()->addImage(file);
+    if (!texture) return false;
+    return initWithTexture(texture, rect);
+}
+
+bool Sprite::initWithSpriteFrameName(const std::string& name) {
+    init();
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+    if (!frame) return false;
+    return initWithSpriteFrame(frame);
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
+    init();
+    if (!frame || !frame->getTexture()) {
+        log("Sprite: no sprite frame");
+        return false;
+    }
+    setSpriteFrame(frame);
+    return true;
+}
+
+bool Sprite::initWithTexture(Texture2D* texture) {
+    if (!texture) return false;
+    return initWithTexture(texture, Rect(Vec2(), texture->getContentSize()));
+}
+
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
+    init();
+    if (!texture) return false;
+    texture_ = texture;
+    setTextureRect(rect, rotated, rect.size);
+    return true;
+}
+
+void Sprite::setSpriteFrame(SpriteFrame* frame) {
+    if (!frame) return;
+    texture_ = frame->getTexture();
+    frameOffset_ = frame->getOffset();
+    setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
+}
+
+void Sprite::setSpriteFrame(const std::string& name) {
+    if (SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) setSpriteFrame(frame);
+}
+
+SpriteFrame* Sprite::getSpriteFrame() const {
+    return SpriteFrame::create(texture_.get(), rect_, rectRotated_, frameOffset_, untrimmedSize_);
+}
+
+bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
+    return frame && frame->getTexture() == texture_.get() && frame->getRect() == rect_;
+}
+
+void Sprite::setTexture(Texture2D* texture) {
+    texture_ = texture;
+    frameOffset_ = Vec2();
+    if (texture && (rect_.size.width <= 0.f || rect_.size.height <= 0.f))
+        setTextureRect(Rect(Vec2(), texture->getContentSize()));
+    else
+        updateQuad();
+}
+
+void Sprite::setTexture(const std::string& file) {
+    Texture2D* texture = TextureCache::getInstance()->addImage(file);
+    if (!texture) return;
+    texture_ = texture;
+    frameOffset_ = Vec2();
+    setTextureRect(Rect(Vec2(), texture->getContentSize()));
+}
+
+void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+
+void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
+    rect_ = rect;
+    rectRotated_ = rotated;
+    untrimmedSize_ = untrimmedSize;
+    Node::setContentSize(untrimmedSize);
+    updateQuad();
+}
+
+void Sprite::setFlippedX(bool flipped) {
+    if (flippedX_ == flipped) return;
+    flippedX_ = flipped;
+    updateQuad();
+}
+
+void Sprite::setFlippedY(bool flipped) {
+    if (flippedY_ == flipped) return;
+    flippedY_ = flipped;
+    updateQuad();
+}
+
+void Sprite::setContentSize(const Size& size) {
+    Node::setContentSize(size);
+    updateQuad();
+}
+
+void Sprite::updateQuad() {
+    const float w = rect_.size.width, h = rect_.size.height;
+    // The picture is drawn at its place inside the untrimmed frame, stretched when the
+    // content size differs from the untrimmed size.
+    float offX = flippedX_ ? -frameOffset_.x : frameOffset_.x;
+    float offY = flippedY_ ? -frameOffset_.y : frameOffset_.y;
+    float x0 = (untrimmedSize_.width - w) * 0.5f + offX;
+    float y0 = (untrimmedSize_.height - h) * 0.5f + offY;
+    const Size& content = getContentSize();
+    float sx = untrimmedSize_.width > 0.f ? content.width / untrimmedSize_.width : 1.f;
+    float sy = untrimmedSize_.height > 0.f ? content.height / untrimmedSize_.height : 1.f;
+    quadPos_[0] = {x0 * sx, y0 * sy};
+    quadPos_[1] = {(x0 + w) * sx, y0 * sy};
+    quadPos_[2] = {x0 * sx, (y0 + h) * sy};
+    quadPos_[3] = {(x0 + w) * sx, (y0 + h) * sy};
+
+    float tw = texture_ ? float(texture_->getPixelsWide()) : 0.f;
+    float th = texture_ ? float(texture_->getPixelsHigh()) : 0.f;
+    if (tw <= 0.f || th <= 0.f) {
+        for (auto& uv : quadUv_) uv = Vec2();
+        return;
+    }
+    if (!rectRotated_) {
+        float l = rect_.origin.x / tw, r = (rect_.origin.x + w) / tw;
+        float t = rect_.origin.y / th, b = (rect_.origin.y + h) / th;
+        quadUv_[0] = {l, b};
+        quadUv_[1] = {r, b};
+        quadUv_[2] = {l, t};
+        quadUv_[3] = {r, t};
+    } else {
+        // Stored turned clockwise: the region is h wide and w high; the picture's left edge
+        // runs along the region's top.
+        float l = rect_.origin.x / tw, r = (rect_.origin.x + h) / tw;
+        float t = rect_.origin.y / th, b = (rect_.origin.y + w) / th;
+        quadUv_[0] = {l, t};
+        quadUv_[1] = {l, b};
+        quadUv_[2] = {r, t};
+        quadUv_[3] = {r, b};
+    }
+    if (flippedX_) {
+        std::swap(quadUv_[0], quadUv_[1]);
+        std::swap(quadUv_[2], quadUv_[3]);
+    }
+    if (flippedY_) {
+        std::swap(quadUv_[0], quadUv_[2]);
+        std::swap(quadUv_[1], quadUv_[3]);
+    }
+}
+
+void Sprite::getLocalQuad(Vec2 pos[4], Vec2 uv[4]) const {
+    for (int i = 0; i < 4; ++i) {
+        pos[i] = quadPos_[i];
+        uv[i] = quadUv_[i];
+    }
+}
+
+void Sprite::appendQuad(std::vector<Vertex>& out, const AffineTransform& world, uint8_t opacity,
+                        const Color3B& color) const {
+    if (!hasContent() || opacity == 0) return;
+    Color4B c(color, opacity);
+    static const int order[6] = {0, 1, 2, 1, 3, 2};
+    for (int i : order) out.push_back({world.apply(quadPos_[i]), c, quadUv_[i]});
+}
+
+void Sprite::draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity) {
+    if (!hasContent() || opacity == 0) return;
+    const Texture* backend = texture_->getBackendTexture();
+    if (!backend) return;
+    Color4B c(drawColor(), opacity);
+    static const int order[6] = {0, 1, 2, 1, 3, 2};
+    for (int i = 0; i < 6; ++i) scratch_[i] = {world.apply(quadPos_[order[i]]), c, quadUv_[order[i]]};
+    renderer.drawTriangles(backend, scratch_, 6, blend_);
+}
+
+}  // namespace engine
