@@ -1,0 +1,233 @@
+// File utilities: asset lookup order, the writable directory's location, atomic replacement
+// (also when the process dies between writing and renaming) and names that are refused.
+#include "PlatformTestSupport.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <optional>
+
+using engine::FileUtils;
+using platform_test::FreshDataDir;
+using platform_test::LogCapture;
+using platform_test::TempDir;
+using platform_test::readFile;
+using platform_test::writeFile;
+
+namespace {
+
+class FileUtilsTest : public FreshDataDir {};
+
+TEST_F(FileUtilsTest, AssetsResolveRootFirstThenSearchFoldersInOrder) {
+    TempDir assets;
+    TempDir outside;
+    writeFile(assets / "a.txt", "root a");
+    writeFile(assets / "res/a.txt", "res a");
+    writeFile(assets / "res/b.txt", "res b");
+    writeFile(assets / "extra/b.txt", "extra b");
+    writeFile(assets / "extra/Sounds/c.mp3", "extra c");
+    writeFile(outside / "d.txt", "outside d");
+    writeFile(outside / "only-absolute.txt", "absolute");
+
+    auto* files = FileUtils::getInstance();
+    files->setAssetRoot(assets.path());
+    files->addSearchPath("res");
+    files->addSearchPath("extra");
+    files->addSearchPath(outside.path());
+    files->addSearchPath("res");  // added twice, kept once
+    EXPECT_EQ(files->getSearchPaths(), (std::vector<std::string>{"res", "extra", outside.path()}));
+
+    struct Case {
+        std::string name;
+        std::string expectedPath;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"a.txt", assets / "a.txt", "root a"},
+        {"b.txt", assets / "res/b.txt", "res b"},
+        {"Sounds/c.mp3", assets / "extra/Sounds/c.mp3", "extra c"},
+        {"d.txt", outside / "d.txt", "outside d"},
+        {outside / "only-absolute.txt", outside / "only-absolute.txt", "absolute"},
+        {"missing.png", "", ""},
+        {assets / "missing.png", "", ""},
+        {"", "", ""},
+        {"res", "", ""},  // a folder is not a file
+    };
+    LogCapture log;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(files->fullPathForFilename(c.name), c.expectedPath);
+        EXPECT_EQ(files->isFileExist(c.name), !c.expectedPath.empty());
+    }
+    EXPECT_TRUE(log.lines().empty()) << "lookups log nothing, callers say what was missing";
+    for (const auto& c : cases) {
+        if (c.expectedPath.empty()) continue;
+        EXPECT_EQ(files->getStringFromFile(c.name), c.content) << c.name;
+    }
+    EXPECT_TRUE(files->getDataFromFile("missing.png").empty());
+}
+
+TEST_F(FileUtilsTest, BinaryFilesReadWhole) {
+    TempDir assets;
+    std::string bytes;
+    for (int i = 0; i < 200000; ++i) bytes.push_back(static_cast<char>(i * 7));
+    writeFile(assets / "blob.bin", bytes);
+    auto* files = FileUtils::getInstance();
+    files->setAssetRoot(assets.path());
+    std::vector<uint8_t> data = files->getDataFromFile("blob.bin");
+    ASSERT_EQ(data.size(), bytes.size());
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), reinterpret_cast<const uint8_t*>(bytes.data())));
+}
+
+// Sets or clears environment variables for one scope.
+class EnvOverride {
+public:
+    void set(const char* name, const char* value) {
+        if (!saved_.count(name)) {
+            const char* old = std::getenv(name);
+            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~EnvOverride() {
+        for (const auto& [name, value] : saved_) {
+            if (value) setenv(name.c_str(), value->c_str(), 1);
+            else unsetenv(name.c_str());
+        }
+    }
+
+private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+TEST_F(FileUtilsTest, WritablePathComesFromCommandLineThenEnvironment) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> cli;
+        const char* glimzoDataDir;
+        const char* xdgDataHome;
+        const char* home;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"command line wins", std::string("/srv/cli"), "/srv/env", "/srv/xdg", "/home/p", "/srv/cli/"},
+        {"GLIMZO_DATA_DIR next", std::nullopt, "/srv/env/", "/srv/xdg", "/home/p", "/srv/env/"},
+        {"empty GLIMZO_DATA_DIR ignored", std::nullopt, "", "/srv/xdg", "/home/p", "/srv/xdg/glimzo/"},
+        {"XDG_DATA_HOME next", std::nullopt, nullptr, "/srv/xdg", "/home/p", "/srv/xdg/glimzo/"},
+        {"relative XDG_DATA_HOME ignored", std::nullopt, nullptr, "rel/xdg", "/home/p", "/home/p/.local/share/glimzo/"},
+        {"home last", std::nullopt, nullptr, nullptr, "/home/p", "/home/p/.local/share/glimzo/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EnvOverride env;
+        env.set("GLIMZO_DATA_DIR", c.glimzoDataDir);
+        env.set("XDG_DATA_HOME", c.xdgDataHome);
+        env.set("HOME", c.home);
+        EXPECT_EQ(FileUtils::resolveDefaultWritablePath(c.cli), c.expected);
+    }
+
+    // The default is used and created on first use.
+    EnvOverride env;
+    env.set("GLIMZO_DATA_DIR", (data / "nested/deeper").c_str());
+    FileUtils::resetInstance();
+    EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), data / "nested/deeper/");
+    EXPECT_TRUE(std::filesystem::is_directory(data / "nested/deeper"));
+}
+
+TEST_F(FileUtilsTest, WritesReplaceFilesAndReadBack) {
+    auto* files = FileUtils::getInstance();
+    EXPECT_EQ(files->getWritablePath(), data.path() + "/");
+    EXPECT_FALSE(files->isFileExistInWritablePath("save.dat"));
+    EXPECT_EQ(files->getStringFromWritablePath("save.dat"), "");
+
+    ASSERT_TRUE(files->writeStringToFile("save.dat", "first"));
+    ASSERT_TRUE(files->writeStringToFile("save.dat", "second, longer than the first"));
+    EXPECT_EQ(readFile(data / "save.dat"), "second, longer than the first");
+    EXPECT_TRUE(files->isFileExistInWritablePath("save.dat"));
+    EXPECT_EQ(files->getStringFromWritablePath("save.dat"), "second, longer than the first");
+    // The game builds full paths from getWritablePath(); those work as well.
+    EXPECT_EQ(files->getStringFromFile(files->getWritablePath() + "save.dat"), "second, longer than the first");
+    ASSERT_TRUE(files->writeStringToFile(files->getWritablePath() + "hiscore.txt", "MTAwMA=="));
+    EXPECT_EQ(readFile(data / "hiscore.txt"), "MTAwMA==");
+
+    ASSERT_TRUE(files->writeFileAtomically("events/slots.json", std::vector<uint8_t>{'[', ']'}));
+    EXPECT_EQ(readFile(data / "events/slots.json"), "[]");
+    ASSERT_TRUE(files->writeStringToFile("empty.dat", ""));
+    EXPECT_TRUE(files->isFileExistInWritablePath("empty.dat"));
+
+    EXPECT_TRUE(files->removeFile("save.dat"));
+    EXPECT_FALSE(files->isFileExistInWritablePath("save.dat"));
+    EXPECT_FALSE(files->removeFile("save.dat"));
+
+    // No temporary files are left behind.
+    for (const auto& entry : std::filesystem::directory_iterator(data.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+TEST_F(FileUtilsTest, CrashBetweenWriteAndRenameLeavesTheOldFile) {
+    auto* files = FileUtils::getInstance();
+    ASSERT_TRUE(files->writeStringToFile("save.dat", "old content"));
+
+    // In this process: at the moment of the rename the new bytes are on disk, the target unchanged.
+    std::string seenTarget, seenTemp;
+    FileUtils::setBeforeRenameHookForTests([&](const std::string& temp) {
+        seenTarget = readFile(data / "save.dat");
+        seenTemp = readFile(temp);
+    });
+    ASSERT_TRUE(files->writeStringToFile("save.dat", "new content"));
+    EXPECT_EQ(seenTarget, "old content");
+    EXPECT_EQ(seenTemp, "new content");
+    ASSERT_TRUE(files->writeStringToFile("save.dat", "old content"));
+    FileUtils::setBeforeRenameHookForTests({});
+
+    // A child process dies right there.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FileUtils::setBeforeRenameHookForTests([](const std::string&) { _exit(7); });
+        FileUtils::getInstance()->writeStringToFile("save.dat", "new content that never lands");
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << "the child should die in the hook";
+    EXPECT_EQ(readFile(data / "save.dat"), "old content");
+
+    // The leftover temporary file does not disturb the next save.
+    ASSERT_TRUE(files->writeStringToFile("save.dat", "newest"));
+    EXPECT_EQ(files->getStringFromWritablePath("save.dat"), "newest");
+}
+
+TEST_F(FileUtilsTest, NamesLeavingTheWritableDirectoryAreRefused) {
+    auto* files = FileUtils::getInstance();
+    ASSERT_TRUE(files->writeStringToFile("keep.dat", "kept"));
+    const std::string refused[] = {
+        "../x", "/etc/passwd", "a/../../b", "..", "a/..", "sub/../keep.dat", "", "dir/",
+        data.path() + "/../escape", data.path() + "-sibling/file",
+    };
+    for (const auto& name : refused) {
+        SCOPED_TRACE(name);
+        LogCapture log;
+        EXPECT_FALSE(files->writeStringToFile(name, "evil"));
+        EXPECT_FALSE(files->removeFile(name));
+        EXPECT_FALSE(files->isFileExistInWritablePath(name));
+        EXPECT_EQ(files->getStringFromWritablePath(name), "");
+        EXPECT_EQ(files->writablePathFor(name), "");
+        EXPECT_GE(log.count({"refused"}), 1) << "a refusal is logged";
+    }
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(data.path()).parent_path() / "x"));
+    EXPECT_FALSE(std::filesystem::exists(data.path() + "-sibling"));
+    EXPECT_EQ(readFile(data / "keep.dat"), "kept");
+    EXPECT_NE(readFile("/etc/passwd"), "evil");
+
+    // Names that only look odd are fine.
+    for (const std::string ok : {"a..b", "..hidden", "./dot.dat", "x/./y.dat"}) {
+        SCOPED_TRACE(ok);
+        EXPECT_TRUE(files->writeStringToFile(ok, "fine"));
+        EXPECT_EQ(files->getStringFromWritablePath(ok), "fine");
+    }
+}
+
+}  // namespace

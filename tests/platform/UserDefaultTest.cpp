@@ -1,0 +1,185 @@
+// The settings store: values survive a reopen and a killed process, reads of missing or
+// differently typed keys give the default, and a damaged file is replaced, never fatal.
+#include "PlatformTestSupport.h"
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using engine::UserDefault;
+using platform_test::FreshDataDir;
+using platform_test::LogCapture;
+
+namespace {
+
+class UserDefaultTest : public FreshDataDir {};
+
+TEST_F(UserDefaultTest, ValuesRoundTripAcrossReopen) {
+    auto* store = UserDefault::getInstance();
+    store->setBoolForKey("touchmode", false);
+    store->setIntegerForKey("luckystars", -123456);
+    store->setFloatForKey("Volume", 0.3f);
+    store->setDoubleForKey("precise", 1.0 / 3.0);
+    store->setStringForKey("giftDateState", "2026-12-23 \xe4\xb8\xad");
+    store->setStringForKey("it's; DROP TABLE settings;--", "quoted");
+    store->setStringForKey("empty", "");
+    store->setIntegerForKey("retyped", 5);
+    store->setStringForKey("retyped", "now text");
+    ASSERT_TRUE(store->flush());
+
+    store = reopenStore();
+    EXPECT_EQ(store->getStorePath(), data / "settings.db");
+    EXPECT_FALSE(store->getBoolForKey("touchmode", true));
+    EXPECT_EQ(store->getIntegerForKey("luckystars"), -123456);
+    EXPECT_EQ(store->getFloatForKey("Volume"), 0.3f);
+    EXPECT_EQ(store->getDoubleForKey("precise"), 1.0 / 3.0);
+    EXPECT_EQ(store->getStringForKey("giftDateState"), "2026-12-23 \xe4\xb8\xad");
+    EXPECT_EQ(store->getStringForKey("it's; DROP TABLE settings;--"), "quoted");
+    EXPECT_TRUE(store->hasKey("empty"));
+    EXPECT_EQ(store->getStringForKey("empty", "default"), "");
+    EXPECT_EQ(store->getStringForKey("retyped"), "now text");
+    EXPECT_EQ(store->getIntegerForKey("retyped", -1), -1);
+
+    // A deleted key is gone after the next flush and reopen.
+    store->deleteValueForKey("luckystars");
+    ASSERT_TRUE(store->flush());
+    store = reopenStore();
+    EXPECT_EQ(store->getIntegerForKey("luckystars", 77), 77);
+    EXPECT_FALSE(store->getBoolForKey("touchmode", true));
+}
+
+TEST_F(UserDefaultTest, MissingAndWronglyTypedKeysReadAsTheDefault) {
+    auto* store = UserDefault::getInstance();
+    // One-argument forms of a fresh store.
+    EXPECT_FALSE(store->getBoolForKey("isFirstPlay"));
+    EXPECT_EQ(store->getIntegerForKey("MillCount"), 0);
+    EXPECT_EQ(store->getFloatForKey("Volume"), 0.0f);
+    EXPECT_EQ(store->getDoubleForKey("d"), 0.0);
+    EXPECT_EQ(store->getStringForKey("s"), "");
+    EXPECT_EQ(store->getIntegerForKey("MillCount", 4), 4);
+    EXPECT_EQ(store->getFloatForKey("Volume", 100.0f), 100.0f);
+
+    store->setBoolForKey("b", true);
+    store->setIntegerForKey("i", 9);
+    store->setFloatForKey("f", 2.5f);
+    store->setDoubleForKey("d", 4.25);
+    store->setStringForKey("s", "12");
+    ASSERT_TRUE(store->flush());
+    store = reopenStore();
+
+    struct Case {
+        const char* key;
+        bool asBool;
+        int asInt;
+        float asFloat;
+        double asDouble;
+        const char* asString;
+    };
+    // Each row reads one key with every getter and the defaults true/-1/-1.5f/-2.5/"def".
+    const Case cases[] = {
+        {"b", true, -1, -1.5f, -2.5, "def"},
+        {"i", true, 9, -1.5f, -2.5, "def"},
+        {"f", true, -1, 2.5f, -2.5, "def"},
+        {"d", true, -1, -1.5f, 4.25, "def"},
+        {"s", true, -1, -1.5f, -2.5, "12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        bool boolDefault = std::string(c.key) != "b";  // only "b" holds a bool (true)
+        EXPECT_EQ(store->getBoolForKey(c.key, boolDefault), c.asBool);
+        EXPECT_EQ(store->getIntegerForKey(c.key, -1), c.asInt);
+        EXPECT_EQ(store->getFloatForKey(c.key, -1.5f), c.asFloat);
+        EXPECT_EQ(store->getDoubleForKey(c.key, -2.5), c.asDouble);
+        EXPECT_EQ(store->getStringForKey(c.key, "def"), c.asString);
+    }
+    // The bool key with a false default still reads its stored true; other keys give false.
+    EXPECT_TRUE(store->getBoolForKey("b", false));
+    EXPECT_FALSE(store->getBoolForKey("i", false));
+}
+
+// The child writes a run of counters, flushing after each as the game does, and is killed
+// right after the last flush; the parent must find every value.
+TEST_F(UserDefaultTest, FlushedValueSurvivesSigkill) {
+    UserDefault::resetInstance();
+    pid_t child = fork();
+    ASSERT_GE(child, 0) << "fork failed";
+    if (child == 0) {
+        auto* store = UserDefault::getInstance();
+        for (int i = 1; i <= 50; ++i) {
+            store->setIntegerForKey("pack_0", i);
+            store->setStringForKey("last", "value " + std::to_string(i));
+            if (!store->flush()) _exit(2);
+        }
+        raise(SIGKILL);
+        _exit(3);  // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "expected the child to be killed, exit status " << status;
+    ASSERT_EQ(WTERMSIG(status), SIGKILL);
+
+    auto* store = UserDefault::getInstance();
+    EXPECT_EQ(store->getIntegerForKey("pack_0", -1), 50);
+    EXPECT_EQ(store->getStringForKey("last"), "value 50");
+}
+
+TEST_F(UserDefaultTest, DamagedStoreIsMovedAsideAndAFreshOneStarts) {
+    struct Damage {
+        const char* name;
+        void (*apply)(const std::string& path);
+    };
+    const Damage damages[] = {
+        {"text file", [](const std::string& path) { platform_test::writeFile(path, "this is not a database\n"); }},
+        {"overwritten pages",
+         [](const std::string& path) {
+             std::string bytes = platform_test::readFile(path);
+             ASSERT_GT(bytes.size(), 8192u) << "the store should have several pages";
+             // Keep the header (so it still looks like SQLite) and wreck the pages after it.
+             for (size_t i = 100; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xA5);
+             platform_test::writeFile(path, bytes);
+         }},
+    };
+    int round = 0;
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        ++round;
+        // A store with enough rows to span several pages.
+        auto* store = UserDefault::getInstance();
+        for (int i = 0; i < 400; ++i) store->setStringForKey("key" + std::to_string(i), std::string(40, 'x'));
+        ASSERT_TRUE(store->flush());
+        UserDefault::resetInstance();
+        std::string path = data / "settings.db";
+        damage.apply(path);
+        std::string damagedBytes = platform_test::readFile(path);
+
+        LogCapture log;
+        store = UserDefault::getInstance();
+        EXPECT_EQ(log.count({"settings.db", "damaged"}), 1) << "expected one line about the damaged store";
+        std::string aside = path + ".broken-" + std::to_string(round);
+        EXPECT_EQ(platform_test::readFile(aside), damagedBytes) << "the damaged file is kept as " << aside;
+        EXPECT_EQ(store->getStringForKey("key1", "gone"), "gone");
+
+        // The fresh store works like any other.
+        store->setIntegerForKey("luckystars", 42);
+        ASSERT_TRUE(store->flush());
+        store = reopenStore();
+        EXPECT_EQ(store->getIntegerForKey("luckystars"), 42);
+        EXPECT_EQ(store->getStorePath(), path);
+        UserDefault::resetInstance();
+    }
+}
+
+TEST_F(UserDefaultTest, UnwritableDirectoryKeepsValuesInMemory) {
+    // The store's path is a directory: it cannot be opened, but the game goes on.
+    std::filesystem::create_directories(data / "settings.db");
+    LogCapture log;
+    auto* store = UserDefault::getInstance();
+    EXPECT_EQ(store->getStorePath(), "");
+    EXPECT_EQ(log.count({"memory only"}), 1);
+    store->setIntegerForKey("luckystars", 3);
+    store->flush();
+    EXPECT_EQ(store->getIntegerForKey("luckystars"), 3);
+    EXPECT_TRUE(std::filesystem::is_directory(data / "settings.db")) << "a store that failed to open is not moved";
+}
+
+}  // namespace
