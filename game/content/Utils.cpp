@@ -1,0 +1,27 @@
+#include "game/content/Utils.h"
+
+#include <cstdlib>
+#include <vector>
+
+time_t Utils::str2time(const std::string& text) {
+    // At most 31 characters are read, as the event data's date fields are.
+    const std::string head = text.substr(0, 31);
+    std::vector<long> fields;
+    size_t start = 0;
+    while (start <= head.size()) {
+        size_t end = head.find('-', start);
+        if (end == std::string::npos) end = head.size();
+        if (end > start) fields.push_back(std::strtol(head.substr(start, end - start).c_str(), nullptr, 10));
+        start = end + 1;
+    }
+    if (fields.empty()) return 0;
+    std::tm tm{};
+    tm.tm_year = static_cast<int>(fields[0]) - 1900;
+    tm.tm_mon = fields.size() > 1 ? static_cast<int>(fields[1]) - 1 : 0;
+    tm.tm_mday = fields.size() > 2 ? static_cast<int>(fields[2]) : 1;
+    tm.tm_hour = fields.size() > 3 ? static_cast<int>(fields[3]) : 0;
+    tm.tm_min = fields.size() > 4 ? static_cast<int>(fields[4]) : 0;
+    tm.tm_sec = 0;
+    tm.tm_isdst = 0;
+    return std::mktime(&tm);
+}

@@ -1,0 +1,14 @@
+// Small conversions for the downloaded event data.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+// Date helpers of the event data.
+class Utils {
+public:
+    // "year-month-day-hour-minute[-second]" in local time to seconds since the epoch
+    // (seconds taken as 0, no daylight saving); empty fields are skipped; no field gives 0.
+    // Missing trailing fields count as the start of their period (month 1, day 1, 0 h, 0 min).
+    static time_t str2time(const std::string& text);
+};

@@ -1,0 +1,414 @@
+// Stage intro, play, result and game-over states.
+#include "game/flow/GameStates.h"
+
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/platform/UserDefault.h"
+#include "game/board/MovingLabel.h"
+#include "game/bridge/PlatformMessage.h"
+#include "game/content/LanguageUtil.h"
+#include "game/content/ResourcePath.h"
+#include "game/content/SoundManager.h"
+#include "game/flow/GameTrace.h"
+#include "game/flow/MainLayer.h"
+#include "game/online/ConfigManager.h"
+#include "game/online/Lottery.h"
+
+using namespace engine;
+
+namespace {
+const std::string kWbFont = "fnt/wb.fnt";
+
+// A label that flies in from the right, rests and flies out to the left.
+void flyAcross(MainLayer* layer, const std::string& text, float y, float rest, int size) {
+    MovingLabel* label = MovingLabel::labelWithString(text, kWbFont, Vec2(960, y), size);
+    if (!label) return;
+    label->setScale(1.1f);
+    label->runAction(Sequence::create(EaseOut::create(MoveTo::create(1.5f, Vec2(320, y)), 0.15f),
+                                      DelayTime::create(rest),
+                                      EaseOut::create(MoveTo::create(1.5f, Vec2(-320, y)), 0.15f), nullptr));
+    layer->addChild(label, 1);
+}
+}  // namespace
+
+// ------------------------------------------------------------------ stage intro
+
+StageState* StageState::create() { return createAutoreleased<StageState>(); }
+
+void StageState::onEnter() {
+    MainLayer* layer = owner;
+    timeLeft = 4.0f;
+    titleDelay = 1.0f;
+    if (layer->bonusStage != 0) {
+        layer->stopBonus(true);
+    } else {
+        // The gift of the stage just finished (stage still holds its 0-based index here).
+        if (Lottery::getInstance()->getBonusGift(layer->stage + 1).first >= 0) layer->startBonus(false);
+    }
+    layer->initStage();
+    auto* store = UserDefault::getInstance();
+    store->setBoolForKey("UNLOCK_BUY_LIFE", false);
+    store->flush();
+    layer->reviveUsed = false;
+
+    std::string title;
+    if (layer->bonusStage != 0) {
+        title = "奖励关卡";
+    } else if (layer->actMode) {
+        title = formatKey("StageStateSrt1_act", 0);
+    } else {
+        title = formatKey("StageStateSrt1", layer->stage + 1);
+    }
+    flyAcross(layer, title, 520, 2.0f, 50);
+    layer->saveStage();
+    GameTrace::stage(layer->stage, layer->getClearScore(), layer->score);
+}
+
+void StageState::showTargetScore() {
+    MainLayer* layer = owner;
+    if (layer->bonusStage != 0 || layer->actMode) return;
+    flyAcross(layer, formatKey("StageStateSrt2", layer->getClearScore()), 440, 1.0f, 65);
+    if (layer->targetLabel) layer->targetLabel->runAction(Blink::create(2.0f, 6));
+}
+
+void StageState::onUpdate(float dt) {
+    if (titleDelay > 0) {
+        titleDelay -= dt;
+        if (titleDelay <= kTimerEpsilon) {
+            titleDelay = 0;
+            showTargetScore();
+        }
+    }
+    timeLeft -= dt;
+    if (timeLeft <= kTimerEpsilon) owner->changeState(kStatePlay);
+}
+
+void StageState::onExit() {
+    MainLayer* layer = owner;
+    if (!layer->reviveJustDone && (layer->stage == 6 || layer->stage == 16 || layer->stage == 26)) {
+        PlatformMessage::getInstance()->sendMessage(ShowInterstitial, "");
+    }
+    layer->reviveJustDone = false;
+}
+
+// ------------------------------------------------------------------ play
+
+PlayState* PlayState::create() { return createAutoreleased<PlayState>(); }
+
+void PlayState::onEnter() {
+    MainLayer* layer = owner;
+    layer->createBlocks();
+    layer->enableOptionButton();
+    layer->BeginCheckBlocks();
+    if (auto* propMenu = dynamic_cast<Menu*>(layer->getChildByTag(MainLayer::kPropMenuTag))) {
+        propMenu->setVisible(true);
+        propMenu->setEnabled(true);
+    }
+    layer->schedule([layer](float dt) { layer->RefreshLuckStarsLabel(dt); }, 1.0f, "RefreshLuckStarsLabel");
+    layer->RefreshLuckStarsLabel(0);
+    if (layer->actMode) layer->showBridge();
+    if (layer->isStageCleared() && layer->bonusStage == 0) {
+        layer->stageClearShown = true;
+        layer->displayStageClear();
+    }
+    if (layer->windMillButton) {
+        if (layer->getMillSure()) {
+            layer->windMillButton->setVisible(true);
+            layer->setMillPercentage();
+        } else {
+            layer->windMillButton->setVisible(false);
+        }
+    }
+    layer->BeginAI();
+    layer->hiScoreEnabled = !layer->actMode;
+}
+
+void PlayState::onUpdate(float dt) {
+    MainLayer* layer = owner;
+    if (!layer->boardBusy) return;
+    if (layer->isAllBlockCalmDown()) {
+        if (!layer->isAnySolution()) layer->changeState(kStateResult);
+        layer->boardBusy = false;
+    } else {
+        layer->updateBlocks(dt);
+        layer->checkBlanks(false);
+        layer->fillEmptyColumns();
+    }
+}
+
+void PlayState::onExit() {
+    MainLayer* layer = owner;
+    layer->disableOptionButton();
+    layer->EndCheckBlocks();
+    layer->unschedule("RefreshLuckStarsLabel");
+    if (auto* propMenu = dynamic_cast<Menu*>(layer->getChildByTag(MainLayer::kPropMenuTag))) {
+        propMenu->setEnabled(false);
+    }
+}
+
+// ------------------------------------------------------------------ result
+
+ResultState* ResultState::s_running = nullptr;
+
+ResultState* ResultState::create() { return createAutoreleased<ResultState>(); }
+
+ResultState::~ResultState() {
+    releaseLabels();
+    if (s_running == this) s_running = nullptr;
+}
+
+ResultState* ResultState::getResultState() { return s_running; }
+
+void ResultState::onEnter() {
+    MainLayer* layer = owner;
+    transferring = false;
+    sweptAll = false;
+    endHandled = false;
+    clearDelay = 1.0f;
+    finishDelay = 0.5f;
+    transferDelay = 0.5f;
+    s_running = this;
+
+    layer->remainingAtEnd = layer->destroyRemainingBlocks();
+    if (layer->actMode) layer->unschedule("updateMove");
+
+    releaseLabels();
+    bonusLabel = LabelBMFont::create(layer->reviveUsed ? "2500" : "2000", kWbFont);
+    bonusLabel->setPosition(340, 360);
+    bonusLabel->setScale(1.5f);
+    bonusLabel->retain();
+    bonusCaption = LabelBMFont::create(textForKey("ResultStateSrt1"), kWbFont);
+    bonusCaption->setAnchorPoint(Vec2(1, 0.5f));
+    bonusCaption->setPosition(280, 360);
+    bonusCaption->retain();
+    layer->addChild(bonusLabel, 1);
+    layer->addChild(bonusCaption, 1);
+    layer->removeChildByTag(MainLayer::kCloudTag);
+
+    MovingLabel* remaining = MovingLabel::labelWithString(formatKey("ResultStateSrt2", layer->remainingAtEnd), kWbFont,
+                                                          Vec2(320, 300), 65);
+    remaining->autoRemove = false;  // stays until the result ends
+    remaining->runAction(Blink::create(1.0f, 10));
+    remaining->retain();
+    remainingLabel = remaining;
+    layer->addChild(remainingLabel, 1);
+
+    lastBlockCount = layer->remainingAtEnd;
+    layer->bonusLeft = layer->getBonus(layer->remainingAtEnd);
+    layer->scoreAtEnd = layer->score;
+    layer->totalScore = layer->score + layer->bonusLeft;
+    showLabels(!layer->actMode);
+}
+
+void ResultState::showLabels(bool show) {
+    if (bonusLabel) bonusLabel->setVisible(show);
+    if (bonusCaption) bonusCaption->setVisible(show);
+    if (remainingLabel) remainingLabel->setVisible(show);
+}
+
+void ResultState::releaseLabels() {
+    for (LabelBMFont** label : {&remainingLabel, &bonusCaption, &bonusLabel}) {
+        if (*label) {
+            (*label)->removeFromParentAndCleanup(true);
+            (*label)->release();
+            *label = nullptr;
+        }
+    }
+}
+
+void ResultState::onUpdate(float dt) {
+    MainLayer* layer = owner;
+    if (layer->giftPopupOpen) return;
+    layer->updateBlocks(dt);
+    const int n = layer->numberOfBlocks();
+    const int shown = layer->getBonus(layer->remainingAtEnd - n);
+
+    if (!transferring) {
+        // The remaining blocks explode one by one while the shown bonus counts down.
+        if (n != lastBlockCount) {
+            lastBlockCount = n;
+            bonusLabel->setString(stringFormat("%d", shown));
+            for (Node* label : {static_cast<Node*>(bonusLabel), static_cast<Node*>(bonusCaption)}) {
+                label->runAction(Sequence::create(ScaleTo::create(0.3f, 1.6f), ScaleTo::create(0.5f, 1.4f), nullptr));
+            }
+        }
+        if (shown == 0 && !sweptAll) {
+            layer->destroyBlocksImmediately();
+            sweptAll = true;
+        }
+        if (n == 0) {
+            clearDelay -= dt;
+            if (clearDelay <= kTimerEpsilon) {
+                transferring = true;
+                if (shown > 0) {
+                    bonusLabel->runAction(EaseOut::create(MoveTo::create(1.0f, Vec2(340, 660)), 0.3f));
+                    bonusCaption->runAction(EaseOut::create(MoveTo::create(1.0f, Vec2(280, 660)), 0.3f));
+                    bonusLabel->runAction(ScaleTo::create(1.2f, 1.5f));
+                    bonusCaption->runAction(ScaleTo::create(1.2f, 1.5f));
+                    layer->createFireworks(shown / 100 + 5, 0);
+                    SoundManager::sharedManager()->playSound(6);
+                } else {
+                    transferDelay = 0;
+                }
+            }
+        }
+        return;
+    }
+
+    // The bonus flows into the score, 15 % of the rest per frame.
+    transferDelay -= dt;
+    if (transferDelay > kTimerEpsilon) return;
+    transferDelay = 0;
+    if (layer->bonusLeft >= 1) {
+        int step = static_cast<int>(std::floor(layer->bonusLeft * 0.15));
+        if (step < 1) step = layer->bonusLeft;
+        layer->bonusLeft -= step;
+        layer->score += step;
+        bonusLabel->setString(stringFormat("%d", layer->bonusLeft));
+        layer->updateScore();
+        if (layer->isStageCleared() && !layer->stageClearShown && layer->bonusStage == 0) layer->displayStageClear();
+    }
+    if (layer->bonusLeft > 0) return;
+    if (layer->displayScore != static_cast<double>(layer->score)) return;
+    finishDelay -= dt;
+    if (finishDelay <= kTimerEpsilon) decide();
+}
+
+void ResultState::decide() {
+    MainLayer* layer = owner;
+    const bool passed = layer->isStageCleared() || layer->bonusStage != 0;
+    if (passed) {
+        const int u = layer->stage + 1;
+        GameTrace::result(layer->remainingAtEnd, layer->totalScore - layer->scoreAtEnd, layer->score,
+                          layer->getClearScore(), true);
+        engine::log("currStage %d, %d", u, layer->score);
+        Challenge::getInstance()->passStage(u);
+        Lottery::getInstance()->passStage(u);
+        if (u <= 30 || (u <= 100 && u % 5 == 0)) {
+            layer->trackEvent(stringFormat("完成关卡%d ", u));
+        } else if (u > 100) {
+            layer->trackEvent("完成关卡101以后 ");
+        }
+        reviveCount = 0;
+        layer->useRefreshItem(false);
+        auto* store = UserDefault::getInstance();
+        if (u > 5 && !store->getBoolForKey("act_task2", false)) {
+            store->setBoolForKey("act_task2", true);
+            store->flush();
+        }
+        const int interval = ConfigManager::GetInstance()->luckyDrawInterval;
+        if (interval != 0 && (interval == -1 || u % interval == 0)) layer->showLuckyDraw();
+        layer->changeState(kStateStage);
+        SlotEntry entry;
+        if (Solts::getInstance()->getSoltData(u + 1, entry)) layer->showSlotLayer(entry, u + 1);
+        return;
+    }
+    if (endHandled) return;
+    endHandled = true;
+    GameTrace::result(layer->remainingAtEnd, layer->totalScore - layer->scoreAtEnd, layer->score,
+                      layer->getClearScore(), false);
+    if (layer->actMode) {
+        layer->showResult();
+    } else {
+        layer->showLifeLayer(getNeededStars(), 1);
+        showLabels(false);
+    }
+}
+
+int ResultState::getNeededStars() const {
+    const int u = owner->stage + 1;
+    const int base = u >= 100 ? 46 : (u / 5 + 3) * 2;
+    switch (reviveCount) {
+        case 0: return base;
+        case 1: return base + base * 30 / 100;
+        case 2: return base + base * 60 / 100;
+        default: return 2 * base;
+    }
+}
+
+void ResultState::reviveToStage() {
+    MainLayer* layer = owner;
+    layer->useRefreshItem(true);
+    layer->stage -= 1;
+    auto* store = UserDefault::getInstance();
+    store->setBoolForKey("UNLOCK_BUY_LIFE", true);
+    store->flush();
+    layer->reviveUsed = true;
+    layer->changeState(kStateStage);
+}
+
+void ResultState::completeStarRevive(Ref*) {
+    MainLayer* layer = owner;
+    layer->reviveJustDone = true;
+    layer->showPopup(false, false);
+    showLabels(true);
+    layer->removeChildByTag(201);
+    layer->removeChildByTag(204);
+    layer->spendLuckyStars(getNeededStars());
+    reviveCount += 1;
+    layer->resetStage();
+    layer->trackEvent(stringFormat("使用%d次复活 ", reviveCount));
+    reviveToStage();
+}
+
+void ResultState::completeVideo() {
+    MainLayer* layer = owner;
+    layer->reviveJustDone = true;
+    layer->showPopup(false, false);
+    showLabels(true);
+    layer->removeChildByTag(201);
+    layer->removeChildByTag(204);
+    layer->resetStage();
+    layer->trackEvent("使用视频复活");
+    reviveToStage();
+}
+
+void ResultState::testGameOver(Ref*) {
+    MainLayer* layer = owner;
+    if (layer->actMode) layer->boardBusy = false;
+    layer->showPopup(false, false);
+    showLabels(true);
+    layer->removeChildByTag(201);
+    reviveCount = 0;
+    layer->changeState(kStateGameOver);
+}
+
+void ResultState::onExit() {
+    MainLayer* layer = owner;
+    s_running = nullptr;
+    releaseLabels();
+    if (layer->score >= layer->hiScore) layer->saveHiScore(layer->hiScore);
+    layer->removeStageClearBadge();
+}
+
+// ------------------------------------------------------------------ game over
+
+GameOverState* GameOverState::create() { return createAutoreleased<GameOverState>(); }
+
+void GameOverState::onEnter() {
+    MainLayer* layer = owner;
+    SoundManager::sharedManager()->playSound(10);
+    layer->popupShown = true;
+    if (MovingLabel* text = MovingLabel::labelWithString(textForKey("GameOverStateStr1"), kWbFont, Vec2(320, 480), 50)) {
+        text->runAction(Sequence::create(Spawn::create(RotateBy::create(0.5f, 360), ScaleTo::create(0.5f, 2.0f), nullptr),
+                                         DelayTime::create(2.5f), FadeOut::create(1.0f), nullptr));
+        layer->addChild(text, 1, 999);
+    }
+    layer->removeSavedGame();
+    if (!layer->actMode) layer->removeSavedBonusGame();
+    timeLeft = 3.5f;
+    GameTrace::gameover(layer->score);
+}
+
+void GameOverState::onUpdate(float dt) {
+    timeLeft -= dt;
+    if (timeLeft <= kTimerEpsilon) owner->changeState(kStateMenu);
+}
+
+void GameOverState::onExit() {
+    MainLayer* layer = owner;
+    layer->removeChildByTag(999);
+    layer->backToMainMenu();
+    layer->popupShown = false;
+}

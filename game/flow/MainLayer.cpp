@@ -1,0 +1,332 @@
+// Creation of the play layer, its per-frame main loop and its key handling.
+#include "game/flow/MainLayer.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "game/board/Block.h"
+#include "game/board/Fireworks.h"
+#include "game/board/ParticleBlockExplosion.h"
+#include "game/bridge/PlatformMessage.h"
+#include "game/content/LanguageUtil.h"
+#include "game/content/SoundManager.h"
+#include "game/flow/GameStates.h"
+#include "game/flow/GameTrace.h"
+#include "game/flow/MenuState.h"
+#include "game/flow/StateMachine.h"
+#include "game/online/ConfigManager.h"
+#include "game/online/GameConfig.h"
+#include "game/online/Lottery.h"
+#include "game/persistence/Base64.h"
+#include "game/ui/AlertView.h"
+
+using namespace engine;
+
+MainLayer* MainLayer::s_instance = nullptr;
+long MainLayer::s_fixedSeed = -1;
+int MainLayer::_bannerOffset = 90;
+std::string MainLayer::_channelID;
+std::string MainLayer::_clientVersion;
+bool MainLayer::s_screenLocked = false;
+
+Scene* MainLayer::scene() {
+    Scene* scene = Scene::create();
+    MainLayer* layer = MainLayer::create();
+    if (!layer) return scene;
+    s_instance = layer;
+    scene->addChild(layer);
+    return scene;
+}
+
+MainLayer* MainLayer::create() { return createAutoreleased<MainLayer>(); }
+
+MainLayer* MainLayer::getInstance() { return s_instance; }
+
+MainLayer::~MainLayer() {
+    destroyFireworksPool();
+    if (stateMachine) stateMachine->release();
+    stateMachine = nullptr;
+    bonusData.clear();
+    if (s_instance == this) s_instance = nullptr;
+}
+
+bool MainLayer::init() {
+    // 1. The engine layer, and the one seeding of the C library's generator.
+    if (!Layer::init()) return false;
+    std::srand(s_fixedSeed >= 0 ? static_cast<unsigned>(s_fixedSeed) : static_cast<unsigned>(Clock::nowSeconds()));
+
+    // 2. The block atlas and batch, the effect pools and the flash (board).
+    initBoard();
+
+    auto* store = UserDefault::getInstance();
+    // 3. Network-date values and the flags.
+    (void)store->getIntegerForKey("giftDateS", 0);
+    (void)store->getStringForKey("giftDateState", "");
+    reviveJustDone = false;
+    popupShown = false;
+    boardBusy = false;
+    stageClearShown = false;
+    resumed = false;
+    giftPopupOpen = false;
+    hiScoreEnabled = true;
+    bonusStage = 0;
+    netElapsed = 0;
+    // 4. The windmill meter.
+    millCount = store->getIntegerForKey("MillCount", 4);
+    // 5. Channel and version from the host's report.
+    _channelID = GameConfig::GetInstance()->channel;
+    _clientVersion = GameConfig::GetInstance()->versionName;
+    ConfigManager::GetInstance();
+    // 6. Activity mode.
+    actMode = false;
+    actTime = 40;
+    actClearCount = store->getIntegerForKey("clear_count_act", 0);
+    actClearColor = store->getIntegerForKey("clear_color_act", 5);
+    // 7. The process-wide pointer, then touch (the board's listener).
+    s_instance = this;
+    enableBoardTouch();
+    // 8.
+    reviveUsed = store->getBoolForKey("UNLOCK_BUY_LIFE", false);
+    touchMode = true;
+    boardBusy = false;
+    // 9. High score.
+    loadHiScore();
+    // 10. The item-info record (the fireworks pool came with the board).
+    loadItemInfo();
+    // 11. Score and the state machine.
+    score = 0;
+    stage = -1;
+    displayScore = 0;
+    stateMachine = StateMachine::create();
+    stateMachine->retain();
+    frameCounter = 0;
+    resumed = false;
+    // 12. Targets.
+    clearScores = {1000,  3000,  6000,  8000,  10000, 13000, 15000, 17000, 20000, 23000,
+                   25000, 27200, 29500, 32500, 35000, 37500, 39700, 42000, 44500, 47500};
+    popupShown = false;
+    // 13. Sounds.
+    SoundManager::sharedManager()->loadSounds();
+    // 14. The older target step for players who had a game in progress when it changed.
+    if (savedGameExists() && store->getBoolForKey("first_run_old_clear_score", true)) {
+        store->setBoolForKey("old_clear_score_key", true);
+    }
+    oldClearScore = store->getBoolForKey("old_clear_score_key", false);
+    store->setBoolForKey("first_run_old_clear_score", false);
+    store->flush();
+    // 15. Volume.
+    volume = store->getFloatForKey("Volume", 100.0f);
+    SoundManager::sharedManager()->setVolume(volume);
+    // 16-17. HUD nodes (the effect pools and flash came with the board).
+    createHud();
+    // 19.
+    loadItemInfo();
+    // 20. The five states, the per-frame update, the keypad.
+    stateMachine->addState(MenuState::create(), kStateMenu, this);
+    stateMachine->addState(StageState::create(), kStateStage, this);
+    stateMachine->addState(PlayState::create(), kStatePlay, this);
+    stateMachine->addState(ResultState::create(), kStateResult, this);
+    stateMachine->addState(GameOverState::create(), kStateGameOver, this);
+    stateMachine->setInitislState(kStateMenu);
+    scheduleUpdate();
+    // 21-24. Prop buttons and menu, the hammer animation, prop counts and stored data.
+    initProps();
+    createWindMill();
+    engine::log("init finish");
+    // 25. Level indicator.
+    createLevelIndicator();
+    engine::log("MainLayer load 4");
+    // 26. Daily login, else the announcement page.
+    if (!showDailyLoginIfNewDay()) showWeb();
+    // 27.
+    touchMode = store->getBoolForKey("touchmode", true);
+    // 28. Level-up rewards follow the profile.
+    createLevelUpAwardController();
+    // 29. Back and menu keys.
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](KeyCode code, Event* event) { onKeyReleased(code, event); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    engine::log("MainLayer::init End!");
+    return true;
+}
+
+void MainLayer::loadHiScore() {
+    auto* files = FileUtils::getInstance();
+    if (files->isFileExistInWritablePath("hiscore.txt")) {
+        const std::string text = files->getStringFromWritablePath("hiscore.txt");
+        const std::string digits = Base64ParseData(text);
+        hiScore = std::atoi(digits.c_str());
+    } else {
+        hiScore = 1000;
+        saveHiScore(1000);
+    }
+}
+
+void MainLayer::update(float dt) {
+    if (isNetDate) netElapsed += dt;
+    if (stateMachine) stateMachine->update(dt);
+    updateScore();
+    checkToRemoveFireworks();
+    ++frameCounter;
+    applyRemoteConfiguration();
+    refreshPropDisplay();
+}
+
+void MainLayer::changeState(int id) {
+    const int current = getCurStateId();
+    engine::log("MainLayer::changeState(%d -> %d)", current, id);
+    if (id == kStateResult) StopAI();
+    if (current != id) GameTrace::state(current, id);
+    stateMachine->changeState(id);
+}
+
+int MainLayer::getCurStateId() const { return stateMachine ? stateMachine->getCurStateId() : -1; }
+
+void MainLayer::onKeyReleased(KeyCode code, Event*) {
+    engine::log("onKeyReleased::%d", static_cast<int>(code));
+    if (code == KeyCode::Back) {
+        onKeyBackClicked();
+    } else if (code == KeyCode::Menu) {
+        onKeyMenuClicked();
+    }
+}
+
+namespace {
+// Channels whose store brings its own exit dialog.
+bool hasOwnExitDialog() {
+    static const char* const kChannels[] = {"baidu", "oppo", "s360", "vivo", "xiaomi", "amigo",
+                                            "honor", "uc",   "cmcc", "egame", "unipay"};
+    for (const char* channel : kChannels) {
+        if (GameConfig::GetInstance()->hasChannel(channel)) return true;
+    }
+    return false;
+}
+}  // namespace
+
+void MainLayer::onKeyBackClicked() {
+    engine::log("MainLayer::keyBackClicked");
+    if (Director::getInstance()->getRunningScene() != getParent()) return;
+    if (boardBusy || giftPopupOpen) return;
+    const int state = getCurStateId();
+    if (popupShown) {
+        if (Node* alert = getChildByTag(AlertView::kTag)) {
+            alert->removeFromParentAndCleanup(true);
+            showPopup(false, false);
+        }
+        if (actMode && state == kStateMenu) {
+            actMode = false;
+            showNormalGameLabels();
+        }
+        return;
+    }
+    if (isColorMode()) {
+        EndColorClicked();
+        return;
+    }
+    if (state == kStatePlay) {
+        if (isHammerMode()) {
+            endHammer();
+        } else {
+            backLogic();
+        }
+        return;
+    }
+    if (state != kStateMenu) return;
+    if (hasOwnExitDialog()) {
+        PlatformMessage::getInstance()->sendMessage(ExitGame, "");
+        return;
+    }
+    auto* menu = static_cast<MenuState*>(stateMachine->getState(kStateMenu));
+    if (menu && menu->starting) return;
+    AlertView* alert = AlertView::create(textForKey("AlertViewStr1"), textForKey("AlertViewStr2"),
+                                         textForKey("AlertViewStr4"), textForKey("AlertViewStr3"), this,
+                                         [](Ref*) { PlatformMessage::getInstance()->sendMessage(ExitGame, ""); },
+                                         [](Ref*) {});
+    if (alert) addChild(alert, 100, AlertView::kTag);
+}
+
+void MainLayer::onKeyMenuClicked() {
+    engine::log("MainLayer::keyMenuClicked");
+    if (popupShown) return;
+    if (Director::getInstance()->getRunningScene() != getParent()) return;
+    if (getCurStateId() != kStatePlay) return;
+    showOptionPanel();
+}
+
+void MainLayer::backLogic() {
+    saveGame();
+    resetGame();
+    backToMainMenu();
+    changeState(kStateMenu);
+}
+
+void MainLayer::backToMainMenu() {
+    removeChildByTag(kCloudTag);
+    showHighScore(true);
+    setIndicatorOnTop(true);
+    endHammer();
+    if (Node* propMenu = getChildByTag(kPropMenuTag)) propMenu->setVisible(false);
+    BeginCP(false);
+    if (actMode) {
+        removeBridge();
+        unschedule("updateMove");
+        trackEvent("溶洞试炼返回游戏主界面");
+    }
+    actMode = false;
+    showNormalGameLabels();
+    showIndicator(true);
+    setSkin();
+    stopBonus(false);
+}
+
+void MainLayer::showNormalGameLabels() {
+    if (stageLabel) stageLabel->setVisible(true);
+    if (hiScoreLabel) hiScoreLabel->setVisible(true);
+    if (targetLabel) targetLabel->setVisible(true);
+    if (actModeLabel) actModeLabel->setVisible(false);
+}
+
+void MainLayer::BeginCP(bool on) {
+    if (!on) {
+        engine::log("cp_stop_ShowInterstitial");
+        unschedule("handleCP");
+        return;
+    }
+    if (getCurStateId() != kStatePlay) return;
+    engine::log("cp_start_ShowInterstitial");
+    unschedule("handleCP");
+    schedule([this](float dt) { handleCP(dt); }, 60.0f, "handleCP");
+}
+
+void MainLayer::handleCP(float) {
+    if (getCurStateId() != kStatePlay) return;
+    engine::log("cp_ShowInterstitial");
+    PlatformMessage::getInstance()->sendMessage(ShowInterstitial, "");
+    BeginCP(true);
+}
+
+void MainLayer::applyRemoteConfiguration() {
+    ConfigManager* config = ConfigManager::GetInstance();
+    if (config->configArrived) {
+        config->saveConfig();
+        config->configArrived = false;
+        Challenge::getInstance()->check();
+        Lottery::getInstance()->check();
+        Solts::getInstance()->check();
+    }
+    // Downloads are finished on worker threads but their versions are saved only here.
+    for (int slot = 0; slot < 3; ++slot) {
+        if (ConfigManager::_checkStatus[slot] == 3) {
+            ConfigManager::_checkStatus[slot] = 0;
+            config->saveAfterDownload(slot);
+        }
+    }
+}
+
+void MainLayer::onVideoCompleted() {
+    if (ResultState* result = ResultState::getResultState()) result->completeVideo();
+}

@@ -1,0 +1,382 @@
+// The main menu's entry, buttons, countdown and exit.
+#include "game/flow/MenuState.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/UserDefault.h"
+#include "game/board/Block.h"
+#include "game/bridge/PlatformMessage.h"
+#include "game/content/LanguageUtil.h"
+#include "game/content/ResourcePath.h"
+#include "game/content/SoundManager.h"
+#include "game/flow/GameStates.h"
+#include "game/flow/GameTrace.h"
+#include "game/flow/MainLayer.h"
+#include "game/online/ConfigManager.h"
+#include "game/online/GameConfig.h"
+#include "game/online/Lottery.h"
+#include "game/ui/AlertView.h"
+
+using namespace engine;
+
+bool isGetNetDate = true;
+float netDateDelay = 0.5f;
+bool reloadFlag = true;
+
+MenuState* MenuState::create() { return createAutoreleased<MenuState>(); }
+
+MenuState::~MenuState() { releaseNodes(); }
+
+MenuItem* MenuState::makeButton(const std::string& picture, const Vec2& at, void (MenuState::*action)(Ref*)) {
+    const std::string path = ResourcePath::makeImagePath(picture);
+    MenuItem* item = MenuItemImage::create(path, path, [this, action](Ref* sender) { (this->*action)(sender); });
+    if (!item) {
+        // A missing picture still leaves a (blank) working button in place.
+        item = MenuItemSprite::create(Sprite::create(), Sprite::create(),
+                                      [this, action](Ref* sender) { (this->*action)(sender); });
+    }
+    item->setPosition(at);
+    item->retain();
+    return item;
+}
+
+void MenuState::onEnter() {
+    MainLayer* layer = owner;
+    refreshTasks = true;
+    bottomLock = false;
+    bottomLockTime = 0;
+    coolDown = false;
+    isGetNetDate = true;
+    netDateDelay = 0.5f;
+    layer->createDailyLoginRecorder();
+    layer->actMode = false;
+    PlatformMessage::getInstance()->sendMessage(MenuEnter, "");
+    SoundManager::sharedManager()->playSound(0);
+    starting = false;
+    newGame = false;
+    startDelay = 1.0f;
+    layer->hideScoreBoard();
+    layer->addTitle();
+    layer->showTitle();
+    if (layer->backgroundGlow) layer->backgroundGlow->setVisible(true);
+
+    releaseNodes();
+    const Size& scale = Block::s_scale;
+    startItem = makeButton("menu_start.png", Vec2(320, 444), &MenuState::onMenuStart);
+    actModeItem = makeButton("menu_tone.png", Vec2(320, 334), &MenuState::onMenuTone);
+    signInItem = makeButton("attendance/menu_qiandao.png", Vec2(90, 444), &MenuState::onMenuQianDao);
+    signInItem->setScale(scale.width, scale.height);
+    activityItem = makeButton("icon_iphone.png", Vec2(246, 94), &MenuState::onMenuiphone);
+    activityItem->setVisible(false);
+    announceItem = makeButton(stringFormat("bottom_%d.png", 4), Vec2(384, 100), &MenuState::onMenuBottom);
+    announceItem->setTag(34);
+    announceItem->setScale(scale.width, scale.height);
+    announceItem->setVisible(MainLayer::s_showWeb);
+    settingsItem = makeButton(stringFormat("bottom_%d.png", 5), Vec2(544, 100), &MenuState::onMenuBottom);
+    settingsItem->setTag(35);
+    settingsItem->setScale(scale.width, scale.height);
+    customPhoneItem = makeButton("custom_samsung.png", Vec2(90, 224), &MenuState::onClickSamSung);
+    customPhoneItem->setTag(kCustomPhoneTag);
+    customPhoneItem->setVisible(false);
+    layer->animationScale(0.8f, customPhoneItem);
+
+    mainMenu = Menu::create();
+    mainMenu->retain();
+    mainMenu->setPosition(0, 0);
+    mainMenu->setCascadeOpacityEnabled(true);
+    for (MenuItem* item : {startItem, actModeItem, signInItem, activityItem, announceItem, settingsItem, customPhoneItem}) {
+        item->setCascadeOpacityEnabled(true);
+        mainMenu->addChild(item);
+    }
+    layer->addChild(mainMenu, 1, kMainMenuTag);
+
+    // The task button with its shine and red dot.
+    taskItem = makeButton("img_active.png", Vec2(640, 810), &MenuState::onActiveMenu);
+    taskItem->setAnchorPoint(Vec2(1, 0.5f));
+    taskItem->setCascadeOpacityEnabled(true);
+    taskMenu = Menu::create();
+    taskMenu->retain();
+    taskMenu->setPosition(0, 0);
+    taskMenu->setCascadeOpacityEnabled(true);
+    taskMenu->addChild(taskItem);
+    layer->addChild(taskMenu, 6);
+    const size_t rows = Lottery::getInstance()->getActiveData(0, true).size();
+    engine::log("lt.size ============= %d", static_cast<int>(rows));
+    taskItem->setVisible(rows > 0);
+    const Size taskSize = taskItem->getContentSize();
+    const float shineY = 0.5f * taskSize.height + 1.8f;
+    taskShine = Sprite::create(ResourcePath::makeImagePath("effect_act_shine.png"));
+    if (taskShine) {
+        taskShine->retain();
+        taskShine->setPosition(taskSize.width + 10, shineY);
+        taskShine->runAction(RepeatForever::create(Sequence::create(
+            MoveTo::create(0.6f, Vec2(8, shineY)), Place::create(Vec2(taskSize.width + 10, shineY)),
+            DelayTime::create(4.0f), nullptr)));
+        taskItem->addChild(taskShine);
+    }
+    taskDot = Sprite::create(ResourcePath::makeImagePath("reddot.png"));
+    if (taskDot) {
+        taskDot->retain();
+        taskDot->setPosition(2, taskSize.height - 5);
+        layer->animationScale(0.7f, taskDot);
+        taskItem->addChild(taskDot);
+    }
+
+    // The two big buttons pop in.
+    startItem->setScale(0.01f);
+    actModeItem->setScale(0.01f);
+    MenuItem* start = startItem;
+    MenuItem* tone = actModeItem;
+    startItem->runAction(Sequence::create(DelayTime::create(0.4f), CallFunc::create([this, start] { MenuScaleTo(start); }),
+                                          nullptr));
+    actModeItem->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this, tone] { MenuScaleTo(tone); }),
+                                            nullptr));
+    layer->disableOptionButton();
+
+    if (Lottery::getInstance()->getSkin() == 1) {
+        layer->setSkin();
+        for (MenuItem* item : {startItem, actModeItem}) {
+            Sprite* skin = Sprite::create(ResourcePath::makeImagePath(stringFormat("skins/%d/skin_button.png", 1)));
+            if (!skin) continue;
+            const Size size = item->getContentSize();
+            skin->setOpacity(0);
+            skin->setAnchorPoint(Vec2(0.5f, 0.5f));
+            skin->setPosition(size.width * 0.5f, size.height * 0.5f - 2);
+            skin->runAction(Sequence::create(DelayTime::create(2.0f), FadeIn::create(1.0f), nullptr));
+            item->addChild(skin);
+        }
+    }
+    PlatformMessage::getInstance()->sendMessage(ButtonClick, "hideTuiBa");
+    if (GameConfig::GetInstance()->hasChannel("xiaomi")) MainLayer::_bannerOffset = 150;
+    GameTrace::menu();
+}
+
+void MenuState::onUpdate(float dt) {
+    MainLayer* layer = owner;
+    if (bottomLock) {
+        bottomLockTime += dt;
+        if (bottomLockTime >= 1.5f - kTimerEpsilon) {
+            bottomLock = false;
+            bottomLockTime = 0;
+        }
+    }
+    Lottery* lottery = Lottery::getInstance();
+    if (lottery->statementSucceeded || refreshTasks) {
+        std::vector<lotteryItem> rows = lottery->getActiveData(0, true);
+        engine::log("lt.size =============== %d", static_cast<int>(rows.size()));
+        if (reloadFlag) {
+            for (const lotteryItem& row : rows) {
+                if (row.TYPE == 2 && row.COMPLETE != 2) {
+                    layer->setActiveTaskReady(2);
+                    reloadFlag = false;
+                    break;
+                }
+            }
+        }
+        if (taskItem) taskItem->setVisible(!rows.empty());
+        if (taskDot) taskDot->setVisible(layer->activeTaskHasReward());
+        lottery->statementSucceeded = false;
+        refreshTasks = false;
+    }
+    if (customPhoneItem && customPhoneItem->isVisible() != MainLayer::s_custom_phone) {
+        MainLayer::s_custom_phone = UserDefault::getInstance()->getBoolForKey("USE_SAMSUNG_KEY", true);
+        customPhoneItem->setVisible(MainLayer::s_custom_phone);
+    }
+    if (starting) {
+        startDelay -= dt;
+        if (startDelay <= kTimerEpsilon) {
+            if (newGame) {
+                layer->changeState(kStateStage);
+            } else {
+                layer->resetGame();
+                layer->loadGame();
+                layer->resumeGame();
+            }
+            layer->setIndicatorOnTop(false);
+        }
+        return;
+    }
+    if (isGetNetDate && netDateDelay > 0) {
+        netDateDelay -= dt;
+        if (netDateDelay < 0 && MainLayer::curMonth == 0) {
+            layer->getNetTime();
+            isGetNetDate = false;
+        }
+    }
+    if (activityItem) {
+        ConfigManager* config = ConfigManager::GetInstance();
+        if (!config->isActIphone) {
+            activityItem->setVisible(false);
+        } else if (config->actType == 1) {
+            activityItem->setVisible(true);
+        } else if (config->actType == 0) {
+            activityItem->setVisible(!UserDefault::getInstance()->getBoolForKey("ActIphone_Joined_0", false));
+        }
+    }
+}
+
+void MenuState::onExit() {
+    MainLayer* layer = owner;
+    if (mainMenu) mainMenu->removeFromParentAndCleanup(false);
+    if (taskMenu) taskMenu->removeFromParentAndCleanup(true);
+    if (layer->actMode) layer->showIndicator(false);
+    if (layer->backgroundGlow) layer->backgroundGlow->setVisible(false);
+    layer->removeTitle();
+    layer->showScoreBoard();
+    engine::log("-------------menustate banner-----");
+    PlatformMessage::getInstance()->sendMessage(MenuLeave, "");
+    releaseNodes();
+}
+
+void MenuState::releaseNodes() {
+    for (Node** node : {reinterpret_cast<Node**>(&startItem), reinterpret_cast<Node**>(&actModeItem),
+                        reinterpret_cast<Node**>(&signInItem), reinterpret_cast<Node**>(&activityItem),
+                        reinterpret_cast<Node**>(&announceItem), reinterpret_cast<Node**>(&settingsItem),
+                        reinterpret_cast<Node**>(&customPhoneItem), reinterpret_cast<Node**>(&taskItem),
+                        reinterpret_cast<Node**>(&taskShine), reinterpret_cast<Node**>(&taskDot),
+                        reinterpret_cast<Node**>(&mainMenu), reinterpret_cast<Node**>(&taskMenu)}) {
+        if (*node) {
+            (*node)->release();
+            *node = nullptr;
+        }
+    }
+}
+
+void MenuState::onMenuStart(Ref*) {
+    MainLayer* layer = owner;
+    if (starting || layer->popupShown || coolDown) return;
+    SoundManager::sharedManager()->playSound(8);
+    if (!layer->savedGameExists()) {
+        startNewGame();
+        return;
+    }
+    AlertView* alert = AlertView::create(textForKey("AlertViewStr5"), textForKey("AlertViewStr6"),
+                                         textForKey("AlertViewStr7"), textForKey("AlertViewStr8"), this,
+                                         [this](Ref* sender) { onPopupOkClicked(sender); },
+                                         [this](Ref* sender) { onPopupCancleClicked(sender); });
+    if (alert) layer->addChild(alert, 100, AlertView::kTag);
+}
+
+void MenuState::startNewGame() {
+    MainLayer* layer = owner;
+    if (starting) return;
+    if (layer->oldClearScore) {
+        layer->oldClearScore = false;
+        UserDefault::getInstance()->setBoolForKey("old_clear_score_key", false);
+        UserDefault::getInstance()->flush();
+    }
+    if (!layer->actMode && startItem) startItem->runAction(Blink::create(0.8f, 10));
+    hideSprites();
+    layer->useRefreshItem(false);
+    if (!layer->actMode) layer->removeSavedBonusGame();
+    layer->resumed = false;
+    layer->resetGame();
+    layer->removeSavedGame();
+    if (layer->actMode) {
+        layer->addTimeUsedCount = 0;
+        layer->saveAddTimeUsedCount();
+        layer->actLifeUsedCount = 0;
+        layer->saveActLifeUsedCount();
+    }
+    layer->hammerUsedCount = 0;
+    layer->saveHammerUsedCount();
+    layer->shuffleUsedCount = 0;
+    layer->saveShuffleUsedCount();
+    layer->selectColorUsedCount = 0;
+    layer->SaveSelectColorCount();
+    starting = true;
+    newGame = true;
+}
+
+void MenuState::onPopupOkClicked(Ref*) { startNewGame(); }
+
+void MenuState::onPopupCancleClicked(Ref*) {
+    engine::log("MainLayer::MenuState::onMenuResume");
+    SoundManager::sharedManager()->playSound(8);
+    hideSprites();
+    newGame = false;
+    starting = true;
+}
+
+void MenuState::hideSprites() {
+    MainLayer* layer = owner;
+    layer->hideTitle();
+    layer->goToGamePlay();
+    if (mainMenu) mainMenu->runAction(FadeOut::create(1.0f));
+    if (taskMenu) taskMenu->runAction(FadeOut::create(1.0f));
+}
+
+void MenuState::onMenuTone(Ref* sender) {
+    if (starting || owner->popupShown || coolDown) return;
+    startMenuItem(sender);
+}
+
+void MenuState::startMenuItem(Ref*) { owner->showTipPop(); }
+
+void MenuState::onMenuQianDao(Ref*) {
+    MainLayer* layer = owner;
+    if (layer->popupShown || starting) return;
+    layer->showAttendanceBook();
+}
+
+void MenuState::onMenuiphone(Ref*) {
+    if (owner->popupShown || starting || coolDown) return;
+    runCd();
+    engine::log("call string show(string) succeed");
+    showLotteryDialog(ConfigManager::GetInstance()->actType);
+}
+
+void MenuState::showLotteryDialog(int type) { owner->showLotteryDialog(type); }
+
+void MenuState::onActiveMenu(Ref*) {
+    MainLayer* layer = owner;
+    if (starting || coolDown) return;
+    coolDown = true;
+    runCd();
+    if (layer->popupShown) return;
+    layer->trackEvent("点击今日任务按钮");
+    layer->superWithActive();
+}
+
+void MenuState::onMenuBottom(Ref* sender) {
+    MainLayer* layer = owner;
+    if (layer->popupShown || starting || bottomLock) return;
+    bottomLock = true;
+    bottomLockTime = 0;
+    if (coolDown) return;
+    coolDown = true;
+    runCd();
+    auto* item = dynamic_cast<Node*>(sender);
+    const int tag = item ? item->getTag() : 0;
+    if (tag == 34) {
+        onBox(sender);
+    } else if (tag == 35) {
+        onAbout(sender);
+    }
+}
+
+void MenuState::onBox(Ref*) {
+    if (owner->popupShown) return;
+    PlatformMessage::getInstance()->sendMessage(ButtonClick, "showAnnouncent2");
+}
+
+void MenuState::onAbout(Ref*) {
+    MainLayer* layer = owner;
+    if (layer->popupShown) return;
+    layer->optionsFromMenu = true;
+    layer->showOptionPanel();
+    layer->trackEvent("点击主界面设置按钮");
+}
+
+void MenuState::onClickSamSung(Ref*) {}
+
+void MenuState::runCd() {
+    owner->runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([this] { cdEndle(); }), nullptr));
+}
+
+void MenuState::cdEndle() { coolDown = false; }
+
+void MenuState::MenuScaleTo(Node* node) { node->setScale(Block::s_scale.width, Block::s_scale.height); }
+
+void MenuState::SetIconPos3() {
+    if (activityItem) activityItem->setPosition(246, 94);
+}

@@ -1,0 +1,39 @@
+#include "game/online/GameConfig.h"
+
+#include <rapidjson/document.h>
+
+#include "engine/base/Log.h"
+
+GameConfig* GameConfig::GetInstance() {
+    static GameConfig instance;
+    return &instance;
+}
+
+void GameConfig::SetVersionInfo(const std::string& json) {
+    rapidjson::Document doc;
+    doc.Parse(json.c_str());
+    if (doc.HasParseError() || !doc.IsObject()) {
+        engine::log("GameConfig: version report is not a JSON object");
+        return;
+    }
+    if (doc.HasMember("plugs") && doc["plugs"].IsArray()) {
+        for (const auto& plug : doc["plugs"].GetArray()) {
+            if (plug.IsString()) plugs.emplace_back(plug.GetString());
+        }
+    }
+    versionCode = doc.HasMember("versionCode") && doc["versionCode"].IsInt64()
+                      ? std::to_string(doc["versionCode"].GetInt64())
+                      : std::string("0");
+    if (doc.HasMember("vantorChannel") && doc["vantorChannel"].IsString()) channel = doc["vantorChannel"].GetString();
+    if (doc.HasMember("versionName") && doc["versionName"].IsString()) versionName = doc["versionName"].GetString();
+    imsi = doc.HasMember("imsi") && doc["imsi"].IsInt64() ? doc["imsi"].GetInt64() : 0;
+}
+
+bool GameConfig::hasChannel(const std::string& name) const {
+    for (const std::string& plug : plugs) {
+        if (plug == name) return true;
+    }
+    return false;
+}
+
+void GameConfig::reset() { *this = GameConfig(); }

@@ -1,0 +1,101 @@
+#include "game/ui/AlertView.h"
+
+#include "game/content/ResourcePath.h"
+#include "game/flow/MainLayer.h"
+#include "game/ui/Panels.h"
+
+using namespace engine;
+
+AlertView* AlertView::create(const std::string& title, const std::string& message, const std::string& okText,
+                             const std::string& cancelText, Ref* target, Callback okCallback, Callback cancelCallback) {
+    MainLayer* layer = MainLayer::getInstance();
+    if (layer && layer->popupShown) return nullptr;
+    auto* view = new AlertView();
+    if (!view->initWith(title, message, okText, cancelText, target, std::move(okCallback), std::move(cancelCallback))) {
+        delete view;
+        return nullptr;
+    }
+    view->autorelease();
+    if (layer) layer->showPopup(true, false);
+    return view;
+}
+
+bool AlertView::initWith(const std::string& title, const std::string& message, const std::string& okText,
+                         const std::string& cancelText, Ref* targetObject, Callback ok, Callback cancel) {
+    if (!Layer::init()) return false;
+    target = targetObject;
+    okCallback = std::move(ok);
+    cancelCallback = std::move(cancel);
+
+    // Nothing below the dialog can be touched while it is up.
+    auto* swallow = EventListenerTouchOneByOne::create();
+    swallow->setSwallowTouches(true);
+    swallow->onTouchBegan = [](Touch*, Event*) { return true; };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, this);
+
+    const Size win = Director::getInstance()->getWinSize();
+    auto* veil = LayerColor::create(Color4B(0, 0, 0, 0), win.width, win.height);
+    veil->runAction(FadeTo::create(0.1f, 150));
+    addChild(veil, 1000);
+
+    const Size panelSize(562, 334);
+    Scale9Sprite* panel = panels::panel(panelSize);
+    panel->setPosition(win.width / 2, win.height / 2);
+    addChild(panel, 1001);
+    Scale9Sprite* bar = panels::titleBar(Size(382, 52), "");
+    bar->setPosition(292, 320);
+    Sprite* tishi = panels::image("text_tishi.png");
+    tishi->setPosition(188, 26);
+    bar->addChild(tishi);
+    panel->addChild(bar);
+
+    const std::string font = ResourcePath::makeFntPath("bs.fnt");
+    auto* titleLabel = LabelBMFont::create(ResourcePath::G2U(title), font);
+    titleLabel->setPosition(panelSize.width / 2, panelSize.height - 100);
+    panel->addChild(titleLabel);
+    auto* messageLabel = LabelBMFont::create(ResourcePath::G2U(message), font);
+    messageLabel->setPosition(panelSize.width / 2, panelSize.height - 160);
+    panel->addChild(messageLabel);
+
+    MenuItemSprite* okItem = panels::textButton("btn_long.png", okText, "bs.fnt", [this](Ref* s) { button1Callback(s); });
+    MenuItemSprite* cancelItem =
+        panels::textButton("btn_long.png", cancelText, "bs.fnt", [this](Ref* s) { button2Callback(s); });
+    Menu* buttons = Menu::create();
+    buttons->addChild(okItem);
+    buttons->addChild(cancelItem);
+    buttons->alignItemsHorizontallyWithPadding(25);
+    buttons->setPosition(panelSize.width / 2, okItem->getContentSize().height / 2 + 40);
+    panel->addChild(buttons);
+
+    panel->runAction(panels::popIn());
+    return true;
+}
+
+void AlertView::button1Callback(Ref*) {
+    if (answered) return;
+    answered = true;
+    // The callback runs while the dialog is still up and the screen dimmed.
+    if (okCallback) okCallback(target);
+    finishSoon();
+}
+
+void AlertView::button2Callback(Ref*) {
+    if (answered) return;
+    answered = true;
+    if (cancelCallback) cancelCallback(target);
+    finishSoon();
+}
+
+void AlertView::finishSoon() {
+    // The dialog goes right after, outside the menu's touch handling that called us.
+    retain();
+    Director::getInstance()->getScheduler()->performFunctionInMainThread([this] {
+        if (getParent()) cleanUpCallback();
+        release();
+    });
+}
+
+void AlertView::cleanUpCallback() {
+    if (MainLayer* layer = MainLayer::getInstance()) layer->showPopup(false, false);
+    removeFromParentAndCleanup(true);
+}

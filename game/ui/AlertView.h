@@ -1,0 +1,34 @@
+// The two-button confirmation dialog of the play layer (continue the saved game? leave the
+// game?). It dims the screen while it is up and swallows every touch below it.
+#pragma once
+
+#include <string>
+
+#include "engine/Engine.h"
+
+// Modal question with an OK and a cancel button.
+class AlertView : public engine::Layer {
+public:
+    using Callback = std::function<void(engine::Ref*)>;
+    static constexpr int kTag = 456;
+
+    // Null, and nothing shown, while a popup already dims the screen; otherwise the dialog
+    // (autoreleased, the caller adds it) and the screen dimmed.
+    static AlertView* create(const std::string& title, const std::string& message, const std::string& okText,
+                             const std::string& cancelText, engine::Ref* target, Callback okCallback,
+                             Callback cancelCallback);
+    bool init() override { return Layer::init(); }
+    bool initWith(const std::string& title, const std::string& message, const std::string& okText,
+                  const std::string& cancelText, engine::Ref* target, Callback okCallback, Callback cancelCallback);
+
+    void button1Callback(engine::Ref* sender);
+    void button2Callback(engine::Ref* sender);
+    void cleanUpCallback();
+
+private:
+    void finishSoon();
+    engine::Ref* target = nullptr;  // not retained: the menu state and the play layer outlive the dialog
+    Callback okCallback;
+    Callback cancelCallback;
+    bool answered = false;
+};

@@ -1,0 +1,339 @@
+// The options panel: sound and removal-mode switches, help, about, back to the main menu
+// and, on the menu, the legal pages.
+#include "engine/base/Log.h"
+#include "engine/platform/UserDefault.h"
+#include "game/board/Block.h"
+#include "game/bridge/PlatformMessage.h"
+#include "game/content/LanguageUtil.h"
+#include "game/content/ResourcePath.h"
+#include "game/content/SoundManager.h"
+#include "game/flow/MainLayer.h"
+#include "game/online/GameConfig.h"
+#include "game/ui/HelpLayer.h"
+#include "game/ui/Panels.h"
+
+using namespace engine;
+
+namespace {
+constexpr int kOptionButtonTag = 3;
+constexpr int kAboutCloseTag = 7;
+const Size kPanelSize(440, 706);
+
+// The version name of the host's report for the about page.
+std::string versionName() {
+    const std::string& name = GameConfig::GetInstance()->versionName;
+    return name.empty() ? std::string("1.0") : name;
+}
+}  // namespace
+
+void MainLayer::enableOptionButton() {
+    removeChildByTag(kOptionButtonTag);
+    MenuItemSprite* item = panels::imageButton("option_button.png", [this](Ref* s) { onPressedOptionButton(s); });
+    item->setScale(1.3f);
+    Menu* menu = Menu::create();
+    menu->addChild(item);
+    menu->setPosition(40, 916);
+    addChild(menu, 0, kOptionButtonTag);
+}
+
+void MainLayer::disableOptionButton() { removeChildByTag(kOptionButtonTag); }
+
+void MainLayer::onPressedOptionButton(Ref*) {
+    if (isHammerMode() || isColorMode() || popupShown || giftBox != nullptr || boardBusy) return;
+    optionsFromMenu = false;
+    showOptionPanel();
+}
+
+void MainLayer::showOptionPanel() {
+    if (popupShown) return;
+    showPopup(true, false);
+    if (optionsOpen) return;
+    optionsOpen = true;
+    if (actMode) pause_act();
+
+    const bool onMenu = getCurStateId() == kStateMenu;
+    const Size& size = kPanelSize;
+    Scale9Sprite* panel = panels::panel(size);
+    panel->setScale(Block::s_scale.width, Block::s_scale.height);
+    optionPanel = panel;
+    addChild(panel, 101);
+    Scale9Sprite* bar = panels::titleBar(Size(290, 52), "option_title.png");
+    bar->setPosition(220, 700);
+    panel->addChild(bar);
+    Sprite* effect = panels::image("bg_effect1.png");
+    effect->setPosition(260, 360);
+    panel->addChild(effect, -1);
+    Sprite* sfx = panels::image("option_sfx.png");
+    sfx->setPosition(size.width / 2, size.height - 96);
+    panel->addChild(sfx);
+
+    // The four main buttons.
+    auto clicked = [this](Ref* s) { onOptionButtonClicked(s); };
+    const char* texts[4] = {"text_mainpage.png", "text_xiaotishi_yellow.png", "text_about.png", "text_clear_mode.png"};
+    Menu* buttons = Menu::create();
+    MenuItemSprite* modeItem = nullptr;
+    for (int i = 0; i < 4; ++i) {
+        MenuItemSprite* item = panels::pictureButton("bg_button1.png", texts[i], clicked);
+        item->setTag(i + 1);
+        if (i == 3) {
+            modeItem = item;
+            // The mode's text sits left of centre to leave room for the badge.
+            const Size b = item->getContentSize();
+            for (Node* holder : item->getChildren()) {
+                for (Node* child : holder->getChildren()) {
+                    child->setPositionX(b.width * 0.4f);
+                    child->setScale(0.9f);
+                }
+            }
+        }
+        if (i == 0 && onMenu) continue;  // no main-menu button on the main menu
+        buttons->addChild(item);
+    }
+    buttons->alignItemsVerticallyWithPadding(14);
+    buttons->setPosition(size.width / 2, onMenu ? size.height / 2 + 72 : size.height / 2 - 4);
+    panel->addChild(buttons);
+
+    Menu* corner = Menu::create();
+    corner->setPosition(size.width - 30, size.height - 16);
+    MenuItemSprite* close = panels::imageButton("quit_button.png", clicked);
+    close->setTag(5);
+    close->setPosition(3, 0);
+    corner->addChild(close);
+    MenuItemSprite* sound = panels::imageButton("sound_box.png", clicked);
+    sound->setTag(6);
+    sound->setScale(1.4f);
+    sound->setPosition(-170, -80);
+    corner->addChild(sound);
+    panel->addChild(corner);
+
+    // The lucky-star balance.
+    const bool huawei = GameConfig::GetInstance()->hasChannel("huawei");
+    const float raise = onMenu ? (huawei ? 20.0f : 50.0f) : 0.0f;
+    Sprite* star = panels::image("lucky_star.png");
+    star->setScale(0.7f);
+    star->setPosition(size.width / 2 - 50, 76 + raise);
+    panel->addChild(star);
+    auto* balance = LabelBMFont::create(stringFormat("×%d", luckyStars), ResourcePath::makeFntPath("wol.fnt"));
+    balance->setScale(1.5f);
+    balance->setAnchorPoint(Vec2(0, 0.5f));
+    balance->setPosition(size.width / 2 - 16, 72 + raise);
+    panel->addChild(balance);
+
+    if (onMenu) {
+        const float y = balance->getContentSize().height;
+        Menu* legal = Menu::create();
+        legal->setPosition(0, 0);
+        auto add = [&](const char* picture, int tag, float ax, float px, float py) {
+            MenuItemSprite* item = panels::pictureButton("bg_button1.png", picture, clicked);
+            item->setTag(tag);
+            item->setScale(0.6f);
+            item->setAnchorPoint(Vec2(ax, 0.5f));
+            item->setPosition(px, py);
+            legal->addChild(item);
+        };
+        if (huawei) {
+            add("terms/btn_ysxy.png", 101, 0, size.width / 2 + 20, y + 135);
+            add("terms/btn_fwtk.png", 102, 1, size.width / 2 - 20, y + 135);
+            add("terms/btn_grsj.png", 103, 1, size.width / 2 - 20, y + 65);
+            add("terms/btn_sfxx.png", 104, 0, size.width / 2 + 20, y + 65);
+        } else {
+            add("terms/btn_ysxy.png", 101, 0, size.width / 2 + 20, y + 75);
+            add("terms/btn_fwtk.png", 102, 1, size.width / 2 - 20, y + 75);
+        }
+        panel->addChild(legal);
+    }
+    if (!GameConfig::GetInstance()->hasChannel("xiaomi")) {
+        auto* service = LabelBMFont::create("客服电话：400-000-0000", ResourcePath::makeFntPath("bs.fnt"));
+        service->setScale(0.8f);
+        service->setAnchorPoint(Vec2(0.5f, 0));
+        service->setPosition(size.width / 2, 30);
+        panel->addChild(service);
+    }
+    soundStateLabel = nullptr;
+    soundTick = nullptr;
+    modeBadge = nullptr;
+    if (modeItem) updateModeSwitch(modeItem);
+    updateSoundSwitch(sound);
+
+    panel->setPosition(size.width + 640, 480);
+    panel->runAction(Sequence::create(MoveTo::create(0.3f, Vec2(305, 480)), MoveTo::create(0.1f, Vec2(328, 480)),
+                                      MoveTo::create(0.05f, Vec2(320, 480)),
+                                      CallFunc::create([this] { showOptionPanelDone(); }), nullptr));
+}
+
+void MainLayer::showOptionPanelDone() {
+    if (!optionsFromMenu) PlatformMessage::getInstance()->sendMessage(ShowInterstitial, "");
+    BeginCP(true);
+}
+
+void MainLayer::onOptionButtonClicked(Ref* sender) {
+    auto* item = dynamic_cast<Node*>(sender);
+    if (!item) return;
+    if (optionPanel) optionPanel->setVisible(true);
+    const int tag = item->getTag();
+    if (noticeShown && tag != kAboutCloseTag) return;
+    SoundManager::sharedManager()->playSound(8);
+    switch (tag) {
+        case 1:
+            optionsOpen = false;
+            saveGame();
+            resetGame();
+            saveVolume();
+            if (actMode) resume_act();
+            backToMainMenu();
+            changeState(kStateMenu);
+            closeOptionPanel();
+            break;
+        case 2:
+            trackEvent("点击小帮手按钮");
+            addChild(HelpLayer::create(), 300);
+            noticeShown = true;
+            break;
+        case 3:
+            noticeShown = true;
+            if (optionPanel) optionPanel->setVisible(false);
+            showAbout();
+            break;
+        case 4:
+            showPopup(true, true);
+            setTouchMode(!touchMode);
+            updateModeSwitch(item);
+            trackEvent("消除模式", touchMode ? "点1下" : "点2下");
+            showAlert("", textForKey(touchMode ? "MainLayerStr19" : "MainLayerStr20"));
+            break;
+        case 5:
+            optionsOpen = false;
+            if (optionPanel) {
+                optionPanel->stopAllActions();
+                optionPanel->runAction(Sequence::create(MoveTo::create(0.3f, Vec2(-640, 480)),
+                                                        CallFunc::create([this] { closeOptionPanel(); }), nullptr));
+            } else {
+                closeOptionPanel();
+            }
+            if (actMode) resume_act();
+            break;
+        case 6:
+            SoundManager::sharedManager()->setIsSoundOn(!SoundManager::sharedManager()->getIsSoundOn());
+            updateSoundSwitch(item);
+            break;
+        case kAboutCloseTag:
+            if (aboutPanel) {
+                Node* about = aboutPanel;
+                aboutPanel = nullptr;
+                about->setVisible(false);
+                about->retain();
+                Director::getInstance()->getScheduler()->performFunctionInMainThread([about] {
+                    about->removeFromParentAndCleanup(true);
+                    about->release();
+                });
+            }
+            if (optionPanel) optionPanel->setVisible(true);
+            noticeShown = false;
+            break;
+        case 101:
+        case 102:
+        case 103:
+        case 104:
+            PlatformMessage::getInstance()->sendMessage(OptionButton1 + (tag - 101), "");
+            break;
+        default:
+            break;
+    }
+}
+
+void MainLayer::closeOptionPanel() {
+    if (optionPanel) {
+        Node* panel = optionPanel;
+        optionPanel = nullptr;
+        panel->setVisible(false);
+        panel->retain();
+        Director::getInstance()->getScheduler()->performFunctionInMainThread([panel] {
+            panel->removeFromParentAndCleanup(true);
+            panel->release();
+        });
+    }
+    soundStateLabel = nullptr;
+    soundTick = nullptr;
+    modeBadge = nullptr;
+    showPopup(false, false);
+}
+
+void MainLayer::updateSoundSwitch(Ref* sender) {
+    auto* item = dynamic_cast<Node*>(sender);
+    if (!item) return;
+    if (soundStateLabel) soundStateLabel->removeFromParentAndCleanup(true);
+    soundStateLabel = nullptr;
+    const Size size = item->getContentSize();
+    const bool on = SoundManager::sharedManager()->getIsSoundOn();
+    if (on) {
+        if (!soundTick) {
+            Sprite* tick = panels::image("daily_mark.png");
+            tick->setPosition(size.width / 2, size.height / 2);
+            tick->setScale(0);
+            tick->runAction(Sequence::create(ScaleTo::create(0.15f, 0.8f), ScaleTo::create(0.15f, 0.3f),
+                                             ScaleTo::create(0.1f, 0.5f), nullptr));
+            item->addChild(tick);
+            soundTick = tick;
+        }
+    } else if (soundTick) {
+        soundTick->removeFromParentAndCleanup(true);
+        soundTick = nullptr;
+    }
+    auto* label = LabelBMFont::create(textForKey(on ? "MainLayerStr16" : "MainLayerStr17"),
+                                      ResourcePath::makeFntPath("db.fnt"));
+    label->setPosition(60, size.height / 2);
+    label->setScale(1 / 1.3f);
+    item->addChild(label);
+    soundStateLabel = label;
+}
+
+void MainLayer::updateModeSwitch(Ref* sender) {
+    auto* item = dynamic_cast<Node*>(sender);
+    if (!item) return;
+    if (modeBadge) modeBadge->removeFromParentAndCleanup(true);
+    const Size size = item->getContentSize();
+    Sprite* badge = panels::image("option_button41.png");
+    badge->setAnchorPoint(Vec2(1, 0.5f));
+    badge->setPosition(size.width - 8, size.height / 2);
+    auto* label = LabelBMFont::create(touchMode ? "1" : "2", ResourcePath::makeFntPath("bs.fnt"));
+    label->setPosition(32, 20);
+    badge->addChild(label, 0, 1);
+    item->addChild(badge);
+    modeBadge = badge;
+}
+
+void MainLayer::showAbout() {
+    noticeShown = true;
+    const Size size(448, 648);
+    Scale9Sprite* panel = panels::panel(size);
+    panel->setScale(Block::s_scale.width, Block::s_scale.height);
+    panel->setPosition(320, 480);
+    Scale9Sprite* bar = panels::titleBar(Size(290, 56), "option_title_about.png");
+    bar->setPosition(216, 640);
+    panel->addChild(bar);
+    MenuItemSprite* close = panels::imageButton("quit_button.png", [this](Ref* s) { onOptionButtonClicked(s); });
+    close->setTag(kAboutCloseTag);
+    close->setPosition(size.width - 18, size.height - 20);
+    Menu* menu = Menu::create();
+    menu->setPosition(0, 0);
+    menu->addChild(close);
+    panel->addChild(menu);
+    const bool longForm = GameConfig::GetInstance()->hasChannel("unipay") || GameConfig::GetInstance()->hasChannel("egame");
+    std::string statement =
+        "Glimzo\n消除同色方块的休闲益智游戏\n\n"
+        "本游戏的著作权及相关权利\n归开发团队所有\n"
+        "未经许可不得复制、传播\n\n";
+    if (longForm) statement += "客服电话：400-000-0000\n客服邮箱：support@glimzo.example\n\n";
+    statement += stringFormat("版本: %s", versionName().c_str());
+    auto* text = LabelBMFont::create(statement, ResourcePath::makeFntPath("bs.fnt"), 380, TextHAlignment::Center);
+    text->setPosition(size.width / 2, size.height / 2);
+    panel->addChild(text);
+    aboutPanel = panel;
+    addChild(panel, 102);
+}
+
+void MainLayer::saveVolume() {
+    auto* store = UserDefault::getInstance();
+    store->setFloatForKey("Volume", SoundManager::sharedManager()->getVolume());
+    store->flush();
+}

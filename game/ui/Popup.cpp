@@ -1,0 +1,61 @@
+// The dimming layers behind popups and the play layer's one-button notice.
+#include "game/content/LanguageUtil.h"
+#include "game/content/ResourcePath.h"
+#include "game/flow/MainLayer.h"
+#include "game/ui/Panels.h"
+
+using namespace engine;
+
+void MainLayer::showPopup(bool show, bool second) {
+    const int tag = second ? 202 : 100;
+    if (!second) popupShown = show;
+    removeChildByTag(tag);
+    if (show) {
+        const Size win = Director::getInstance()->getWinSize();
+        addChild(LayerColor::create(Color4B(0, 0, 0, 128), win.width, win.height), tag, tag);
+    }
+}
+
+void MainLayer::showAlert(const std::string& /*title: the title picture is fixed*/, const std::string& message) {
+    if (noticeShown) return;
+    noticeShown = true;
+    const Size panelSize(562, 334);
+    Scale9Sprite* panel = panels::panel(panelSize);
+    panel->setPosition(320, 480);
+    Scale9Sprite* bar = panels::titleBar(Size(382, 52), "");
+    bar->setPosition(292, 320);
+    Sprite* tishi = panels::image("text_tishi.png");
+    tishi->setPosition(188, 26);
+    bar->addChild(tishi);
+    panel->addChild(bar);
+    auto* text = LabelBMFont::create(ResourcePath::G2U(message), ResourcePath::makeFntPath("bs.fnt"));
+    text->setAnchorPoint(Vec2(0.5f, 1));
+    text->setPosition(panelSize.width / 2, panelSize.height - 120);
+    panel->addChild(text);
+    MenuItemSprite* ok = panels::textButton("btn_long.png", textForKey("MainLayerStr21"), "bs.fnt",
+                                            [this](Ref* sender) { AlertOkClicked(sender); });
+    ok->setAnchorPoint(Vec2(0.5f, 0));
+    ok->setPosition(panelSize.width / 2, 30);
+    Menu* menu = Menu::create();
+    menu->setPosition(0, 0);
+    menu->addChild(ok);
+    panel->addChild(menu);
+    noticePanel = panel;
+    addChild(panel, 1000);
+}
+
+void MainLayer::AlertOkClicked(Ref*) {
+    showPopup(false, true);
+    noticeShown = false;
+    if (noticePanel) {
+        // Removed on the next frame: this runs inside the panel's own menu.
+        Node* panel = noticePanel;
+        noticePanel = nullptr;
+        panel->setVisible(false);
+        panel->retain();
+        Director::getInstance()->getScheduler()->performFunctionInMainThread([panel] {
+            panel->removeFromParentAndCleanup(true);
+            panel->release();
+        });
+    }
+}

@@ -1,0 +1,18 @@
+// The first scene: the splash picture, then the maker's logo, then the play scene. Asks
+// the host for its version report on the way.
+#pragma once
+
+#include "engine/Engine.h"
+
+// Splash layer; scene() wraps it in a new scene.
+class SplashScene : public engine::Layer {
+public:
+    static engine::Scene* scene();
+    static SplashScene* create();
+    bool init() override;
+    void splashChange(float dt);
+    void splashEnd(float dt);
+
+private:
+    engine::Node* shown = nullptr;
+};
