@@ -52,5 +52,8 @@
 #include "engine/scene/Texture2D.h"
 #include "engine/scene/TextureCache.h"
 
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/platform/UserDefault.h"
