@@ -1,0 +1,36 @@
+// The revive dialog: after a failed stage it offers to replay the stage for lucky stars or
+// for a rewarded video (type 1); in the activity mode it offers a continue with extra
+// seconds (type 2). Depends on the play layer, the result state and the host bridge.
+#pragma once
+
+#include "engine/Engine.h"
+
+// The lucky-star price the open dialog shows and charges.
+extern int result_need;
+
+// One modal revive or continue panel, added to the play layer with tag 201.
+class LifeLayer : public engine::Layer {
+public:
+    static constexpr int kTag = 201;
+    static bool isLifeShow;  // a dialog is on screen
+
+    static LifeLayer* create(int need, int type);
+    bool init(int need, int type);
+    void onEnter() override;
+    void onExit() override;
+
+    void onLifeConsume(engine::Ref* sender);
+    void onLifeVideo(engine::Ref* sender);
+    void onLifeCancel(engine::Ref* sender);
+    void onVideoCompleted(float dt);
+    // The host's answer to "GetVideo": "1" when a video is ready.
+    void onVideoAnswer(const char* answer);
+
+    int type = 1;
+    engine::Node* panel = nullptr;
+    engine::MenuItemSprite* payButton = nullptr;
+    engine::MenuItemSprite* videoButton = nullptr;
+
+private:
+    void keepAliveThisFrame();
+};

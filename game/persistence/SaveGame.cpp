@@ -1,0 +1,180 @@
+// The saved game: the play layer writes stage, score, state and board into "save.dat" (or
+// the activity mode's or the bonus stage's file) when the player leaves for the menu, and
+// Resume rebuilds the game from it. A record is checked before it is applied.
+#include <cstring>
+
+#include "engine/Engine.h"
+#include "game/board/Block.h"
+#include "game/flow/MainLayer.h"
+#include "game/persistence/CryptoFile.h"
+#include "game/persistence/SaveRecords.h"
+#include "game/persistence/SettingsKeys.h"
+
+namespace {
+
+std::string gameFileFor(bool actMode) { return actMode ? save::activitySaveFile(1) : std::string(save::kSaveFile); }
+
+void writeRemovedRecord(const std::string& name, const char* key) {
+    const char removed[save::kRemovedRecordBytes] = {0, 0, 0, 0};
+    CryptoFile(name, key).write(removed, save::kRemovedRecordBytes);
+}
+
+}  // namespace
+
+void MainLayer::saveGame() {
+    const int state = getCurStateId();
+    if (state != kStatePlay && state != kStateResult) return;
+
+    save::GameRecord record;
+    record.words.fill(save::kEmptyCell);
+    record.words[save::kWordStage] = stage;
+    auto* store = engine::UserDefault::getInstance();
+    if (actMode) {
+        record.words[save::kWordStage] = actTime;
+        store->setIntegerForKey(keys::kClearCountAct, actClearCount);
+        store->flush();
+        store->setIntegerForKey(keys::kClearColorAct, actClearColor);
+        store->flush();
+    } else if (millCount >= 0) {
+        store->setIntegerForKey(keys::kMillCount, millCount);
+        store->flush();
+    }
+    record.words[save::kWordScore] = score;
+    record.words[save::kWordState] = state;
+
+    if (state == kStatePlay) {
+        for (int row = 0; row < kBoardSize; ++row) {
+            for (int col = 0; col < kBoardSize; ++col) {
+                const Block* block = blockAt(row, col);
+                record.setCell(row, col, block ? static_cast<int32_t>(block->color) : save::kEmptyCell);
+            }
+        }
+    } else {
+        record.words[save::kWordScore] = totalScore;
+        if (!isStageCleared()) {
+            // A failed stage leaves nothing to resume.
+            removeSavedGame();
+            removeSavedBonusGame();
+            return;
+        }
+        // A passed stage resumes with the next stage's intro; the board is not read back.
+        record.words[save::kWordState] = kStateStage;
+        record.words[save::kWordStage] += 1;
+    }
+
+    std::string name = gameFileFor(actMode);
+    if (bonusStage == 1) {
+        saveBonusGame();
+        name = save::kSaveBonusFile;
+    }
+    const std::string path = engine::FileUtils::getInstance()->writablePathFor(name);
+    engine::log("filename = %s", path.c_str());
+    const auto bytes = record.toBytes();
+    if (!CryptoFile(name, save::kKeyGame).write(reinterpret_cast<const char*>(bytes.data()), save::kGameRecordBytes)) {
+        engine::log("MainLayer::saveGame could not write %s", path.c_str());
+    }
+}
+
+void MainLayer::loadGame() {
+    engine::log("MainLayer::loadGame");
+    bool bonus = false;
+    std::string name = save::kSaveFile;
+    if (actMode) {
+        name = save::activitySaveFile(1);
+    } else if (saveBonusGameExist()) {
+        name = save::kSaveBonusFile;
+        bonus = true;
+    }
+    CryptoFile(name, save::kKeyGame).read(reinterpret_cast<char*>(saveRecord), saveRecordLength, save::kGameRecordBytes);
+    if (bonus) loadBonusGame();
+}
+
+void MainLayer::resumeGame() {
+    engine::log("MainLayer::resumeGame");
+    std::string why;
+    if (saveRecordLength != save::kGameRecordBytes) {
+        why = "the record holds " + std::to_string(saveRecordLength) + " bytes";
+    } else {
+        why = save::checkGameRecord(save::GameRecord::fromBytes(saveRecord));
+    }
+    if (!why.empty()) {
+        // A damaged record counts as no saved game: a new game starts instead.
+        engine::log("MainLayer::resumeGame: saved game refused, %s", why.c_str());
+        resumed = false;
+        changeState(kStateStage);
+        return;
+    }
+    const save::GameRecord record = save::GameRecord::fromBytes(saveRecord);
+    stage = record.words[save::kWordStage];
+    score = record.words[save::kWordScore];
+    displayScore = score;
+    if (actMode) {
+        actTime = record.words[save::kWordStage];
+        actClearCount = readSettingInt(keys::kClearCountAct);
+        actClearColor = readSettingInt(keys::kClearColorAct);
+    } else {
+        millCount = readSettingInt(keys::kMillCount);
+        setMillPercentage();
+    }
+    const int state = record.words[save::kWordState];
+    if (state == kStatePlay) {
+        for (int row = kBoardSize - 1; row >= 0; --row) {
+            for (int col = kBoardSize - 1; col >= 0; --col) {
+                const int32_t code = record.cell(row, col);
+                if (code != save::kEmptyCell) createBlockAtRow(row, col, static_cast<BlockColor>(code));
+            }
+        }
+    }
+    resumed = true;
+    initStageLabels();
+    changeState(state);
+    engine::log("MainLayer::resumeGame state:%d", state);
+}
+
+bool MainLayer::savedGameExists() {
+    if (!actMode && saveBonusGameExist()) return true;
+    CryptoFile(gameFileFor(actMode), save::kKeyGame)
+        .read(reinterpret_cast<char*>(saveRecord), saveRecordLength, save::kGameRecordBytes);
+    if (saveRecordLength != save::kGameRecordBytes) return false;
+    const std::string why = save::checkGameRecord(save::GameRecord::fromBytes(saveRecord));
+    if (!why.empty()) {
+        engine::log("saved game refused: %s", why.c_str());
+        return false;
+    }
+    return true;
+}
+
+void MainLayer::removeSavedGame() {
+    auto* store = engine::UserDefault::getInstance();
+    if (actMode) {
+        store->setIntegerForKey(keys::kActModeLevel, 0);
+        store->setIntegerForKey(keys::kClearCountAct, 0);
+        store->setIntegerForKey(keys::kClearColorAct, 5);
+        store->flush();
+        actTime = 40;
+        actClearCount = 0;
+        actClearColor = 5;
+    } else {
+        store->setIntegerForKey(keys::kMillCount, 4);
+        store->flush();
+        millCount = 4;
+        setMillPercentage();
+    }
+    writeRemovedRecord(gameFileFor(actMode), save::kKeyGame);
+}
+
+void MainLayer::loadItemInfo() {
+    unsigned char bytes[save::kItemRecordBytes] = {};
+    int length = 0;
+    CryptoFile(save::kItemFile, save::kKeyGame).read(reinterpret_cast<char*>(bytes), length, save::kItemRecordBytes);
+    if (length != save::kItemRecordBytes) std::memset(bytes, 0, sizeof bytes);
+    const save::ItemRecord record = save::ItemRecord::fromBytes(bytes);
+    for (int i = 0; i < save::kItemRecordWords; ++i) itemRecord[i] = record.words[static_cast<std::size_t>(i)];
+}
+
+void MainLayer::saveItemInfo() {
+    save::ItemRecord record;
+    record.words = {itemRecord[0], itemRecord[1], 0, 0};
+    const auto bytes = record.toBytes();
+    CryptoFile(save::kItemFile, save::kKeyGame).write(reinterpret_cast<const char*>(bytes.data()), save::kItemRecordBytes);
+}

@@ -1,0 +1,183 @@
+// The colour brush: a prop mode in which the player picks a block and repaints it with one
+// of the other plain colours from a small panel that hangs over the block's column.
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "game/board/Block.h"
+#include "game/content/LanguageUtil.h"
+#include "game/content/ResourcePath.h"
+#include "game/content/SoundManager.h"
+#include "game/flow/MainLayer.h"
+#include "game/persistence/SettingsKeys.h"
+
+namespace {
+
+engine::Action* makePulse(float factor) {
+    const engine::Size s = Block::s_scale;
+    return engine::RepeatForever::create(
+        engine::Sequence::create(engine::ScaleTo::create(0.5f, factor * s.width, factor * s.height),
+                                 engine::ScaleTo::create(0.5f, s.width, s.height), nullptr));
+}
+
+void restoreBlockScale(engine::Node* node) {
+    node->stopAllActions();
+    node->setScale(Block::s_scale.width, Block::s_scale.height);
+}
+
+// Takes a node out of the tree but keeps it alive until the end of the frame, so that a
+// menu inside it may finish handling the touch that removed it.
+void removeAtFrameEnd(engine::Node* node) {
+    node->retain();
+    node->autorelease();
+    node->removeFromParent();
+}
+
+}  // namespace
+
+void MainLayer::OnColorClicked(engine::Ref* /*sender*/) {
+    if (actMode) {
+        OnAddTimeClicked();
+        return;
+    }
+    if (propButtonsBlocked()) return;
+    if (hammerMode) endHammer();
+    if (colorMode) {
+        EndColorClicked();
+        return;
+    }
+    beginSelectColor();
+}
+
+void MainLayer::beginSelectColor() {
+    const bool owned = checkPropEnough(PROP_PENCIL, 1);
+    if (!owned && luckyStars < GetSelectColorPrice()) return;
+    StopAI();
+    colorMode = true;
+    if (colorButton) {
+        colorButton->stopAllActions();
+        colorButton->runAction(makePulse(1.2f));
+    }
+    trackEvent("点击画笔道具");
+    if (owned) {
+        showItemNote(textForKey("MainLayerStr9").c_str());
+    } else {
+        showItemNote("点击你想改变颜色的星星哦！");
+    }
+    handleSelectColor(suggestedTarget());
+    if (owned) return;
+    luckyStars -= GetSelectColorPrice();
+    engine::UserDefault::getInstance()->setIntegerForKey(keys::kLuckyStars, luckyStars);
+    showItemPrice(GetSelectColorPrice());
+    // One commit for the stars paid and the brush bought; the colour change spends it.
+    addProp(PROP_PENCIL, 1);
+}
+
+void MainLayer::handleSelectColor(Block* block) {
+    if (block == colorTarget) return;
+    if (colorPanel != nullptr) {
+        removeAtFrameEnd(colorPanel);
+        colorPanel = nullptr;
+        if (colorTarget) restoreBlockScale(colorTarget);
+    }
+    colorTarget = block;
+    if (block == nullptr) return;
+    block->stopAllActions();
+    block->runAction(makePulse(0.8f));
+
+    auto* panel = engine::Sprite::create(ResourcePath::makeImagePath("color_bg.png"));
+    if (panel == nullptr) panel = engine::Sprite::create();
+    const engine::Size size = panel->getContentSize();
+    const float w = size.width, h = size.height;
+    const float o = 64.f * Block::s_scale.width;
+    const float left = std::floor((640.f - 10.f * o) / 2.f);
+    const int c = block->col;
+    float panelX = block->getPositionX();
+    float arrowX = w / 2.f;
+    if (c < 3) {
+        panelX = left + 3.5f * o - 5.f;
+        arrowX = w / 2.f - static_cast<float>(3 - c) * o + 5.f;
+    } else if (c >= 7) {
+        panelX = left + 6.5f * o + 5.f;
+        arrowX = w / 2.f + static_cast<float>(c - 6) * o - 5.f;
+    }
+    panel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    panel->setPosition(panelX, block->getPositionY() + h);
+
+    if (auto* arrow = engine::Sprite::create(ResourcePath::makeImagePath("color_arrow.png"))) {
+        arrow->setAnchorPoint(engine::Vec2(0.5f, 1.f));
+        arrow->setPosition(arrowX, 2.f);
+        panel->addChild(arrow, 1);
+    }
+
+    auto* menu = engine::Menu::create();
+    menu->setPosition(w / 2.f, h / 2.f + 2.5f);
+    const bool plain = block->color >= BlockColorRed && block->color <= BlockColorPurple;
+    for (int color = BlockColorRed; color <= BlockColorPurple; ++color) {
+        if (plain && color == block->color) continue;
+        Block* normal = createBlock(static_cast<BlockColor>(color));
+        Block* pressed = createBlock(static_cast<BlockColor>(color));
+        if (normal == nullptr || pressed == nullptr) continue;
+        auto* item = engine::MenuItemSprite::create(normal, pressed, [this](engine::Ref* s) { OnColorPanelClicked(s); });
+        if (item == nullptr) continue;
+        item->setTag(color);
+        menu->addChild(item);
+    }
+    auto* back = engine::MenuItemImage::create(ResourcePath::makeImagePath("color_back.png"),
+                                               ResourcePath::makeImagePath("color_back.png"),
+                                               [this](engine::Ref* s) { OnColorPanelClicked(s); });
+    if (back != nullptr) {
+        back->setTag(kColorBackTag);
+        menu->addChild(back);
+    }
+    menu->alignItemsHorizontallyWithPadding(8.f);
+    panel->addChild(menu, 2);
+    colorPanel = panel;
+    addChild(panel, 10);
+}
+
+void MainLayer::OnColorPanelClicked(engine::Ref* item) {
+    auto* node = dynamic_cast<engine::Node*>(item);
+    const int tag = node ? node->getTag() : kColorBackTag;
+    if (tag == kColorBackTag || !colorMode) {
+        EndColorClicked();
+        return;
+    }
+    if (colorTarget == nullptr) return;
+    const int row = colorTarget->row;
+    const int col = colorTarget->col;
+    removeAtFrameEnd(colorTarget);
+    colorTarget = nullptr;
+    createBlockAtRow(row, col, static_cast<BlockColor>(tag));
+    EndColorClicked();
+    SoundManager::sharedManager()->playSound(1);
+    if (checkPropEnough(PROP_PENCIL, 1)) {
+        removeProp(PROP_PENCIL, 1);
+    } else {
+        luckyStars -= GetSelectColorPrice();
+        saveData();
+        showItemPrice(GetSelectColorPrice());
+    }
+    ++selectColorUsedCount;
+    SaveSelectColorCount();
+    boardBusy = true;
+    trackEvent("成功使用画笔道具");
+}
+
+void MainLayer::EndColorClicked() {
+    trackEvent("点击画笔道具返回键");
+    colorMode = false;
+    if (colorButton) {
+        colorButton->stopAllActions();
+        colorButton->setScale(Block::s_scale.width, Block::s_scale.height);
+    }
+    if (colorPanel != nullptr) {
+        removeAtFrameEnd(colorPanel);
+        colorPanel = nullptr;
+        if (colorTarget != nullptr) {
+            restoreBlockScale(colorTarget);
+            colorTarget = nullptr;
+        }
+    }
+    hideItemNote();
+    BeginAI();
+}

@@ -1,0 +1,33 @@
+// Extra time: in the timed activity mode the brush's button slot adds seconds to the clock.
+#include "engine/Engine.h"
+#include "game/board/Block.h"
+#include "game/flow/MainLayer.h"
+#include "game/persistence/SettingsKeys.h"
+
+void MainLayer::OnAddTimeClicked() {
+    if (propButtonsBlocked() || addTimeRunning) return;
+    if (checkPropEnough(PROP_ADDTIME, 1)) {
+        removeProp(PROP_ADDTIME, 1);
+    } else if (luckyStars < getAddTimePrice(true)) {
+        return;
+    } else {
+        spendLuckyStars(getAddTimePrice(true));
+        showItemPrice(getAddTimePrice(true));
+    }
+    addTimeRunning = true;
+    trackEvent("点击加时道具");
+    if (addTimeButton) {
+        addTimeButton->runAction(engine::Sequence::create(engine::RotateBy::create(0.3f, 360.f),
+                                                          engine::CallFunc::create([this] { AddTimeResultAction(); }),
+                                                          nullptr));
+    } else {
+        addTimeRunning = false;
+    }
+    ++addTimeUsedCount;
+    saveAddTimeUsedCount();
+    // Six more seconds and one tick at once: the display gains five now.
+    actTime += 6;
+    updateMove(1.0f);
+}
+
+void MainLayer::AddTimeResultAction() { addTimeRunning = false; }

@@ -1,0 +1,139 @@
+// The hammer: a prop mode in which board taps choose a block and a second tap on the same
+// block smashes it. The suggested target and the button guard are shared with the brush.
+#include "engine/Engine.h"
+#include "game/board/Block.h"
+#include "game/flow/MainLayer.h"
+#include "game/persistence/SettingsKeys.h"
+
+namespace {
+
+// The button pulse of an active prop mode: 1.2 x the block scale and back, forever.
+engine::Action* makeButtonPulse() {
+    const engine::Size s = Block::s_scale;
+    return engine::RepeatForever::create(
+        engine::Sequence::create(engine::ScaleTo::create(0.5f, 1.2f * s.width, 1.2f * s.height),
+                                 engine::ScaleTo::create(0.5f, s.width, s.height), nullptr));
+}
+
+}  // namespace
+
+bool MainLayer::propButtonsBlocked() const {
+    return popupShown || boardBusy || shuffleRunning || giftPopupOpen;
+}
+
+Block* MainLayer::suggestedTarget() const {
+    // The top row is never suggested; ties keep the earlier block in scan order.
+    Block* best = nullptr;
+    int bestValue = 0;
+    for (int row = 0; row < kBoardSize - 1; ++row) {
+        for (int col = 0; col < kBoardSize; ++col) {
+            Block* block = blockAt(row, col);
+            if (block == nullptr) continue;
+            const int value = getBlockValue(row, col);
+            if (value > bestValue) {
+                bestValue = value;
+                best = block;
+            }
+        }
+    }
+    return best ? best : blockAt(0, 0);
+}
+
+void MainLayer::OnHammerClicked(engine::Ref* /*sender*/) {
+    if (propButtonsBlocked()) return;
+    if (colorMode) EndColorClicked();
+    if (hammerMode) {
+        endHammer();
+        return;
+    }
+    beginHammer();
+}
+
+void MainLayer::beginHammer() {
+    const bool owned = checkPropEnough(PROP_HAMMER, 1);
+    if (!owned && luckyStars < getHammerPrice()) return;
+    StopAI();
+    hammerMode = true;
+    if (hammerButton) {
+        hammerButton->stopAllActions();
+        hammerButton->runAction(makeButtonPulse());
+    }
+    handleHammer(suggestedTarget());
+    if (owned) {
+        trackEvent("点击小锤图标");
+        return;
+    }
+    HammerSetPrice();
+    trackEvent("点击小锤图标");
+    // The stars and the bought hammer are committed together; the smash spends the hammer,
+    // a cancel leaves it in the inventory.
+    luckyStars -= getHammerPrice();
+    engine::UserDefault::getInstance()->setIntegerForKey(keys::kLuckyStars, luckyStars);
+    addProp(PROP_HAMMER, 1);
+}
+
+void MainLayer::handleHammer(Block* block) {
+    if (!hammerMode) return;
+    if (block == nullptr) {
+        block = blockAt(0, 0);
+        if (block == nullptr) {
+            endHammer();
+            return;
+        }
+    }
+    if (block == hammerTarget) {
+        // Smash: the removal pipeline pops it after the delay and adds its 5 points.
+        boardBusy = true;
+        block->subScore = 5;
+        block->selectCount = 0;
+        block->state = BlockStateDestroying;
+        block->bigGroup = false;
+        block->delay = 0.075f;
+        if (checkPropEnough(PROP_HAMMER, 1)) {
+            removeProp(PROP_HAMMER, 1);
+        } else {
+            luckyStars -= getHammerPrice();
+            saveData();
+        }
+        ++hammerUsedCount;
+        saveHammerUsedCount();
+        endHammer();
+        EndCheckBlocks();
+        BeginCheckBlocks();
+        trackEvent("使用小锤");
+        return;
+    }
+
+    hammerTarget = block;
+    Block* overlay = createBlock(block->color);
+    if (overlay == nullptr || blockBatch == nullptr) return;
+    overlay->setScale(1.2f * Block::s_scale.width, 1.2f * Block::s_scale.height);
+    overlay->onSelect(1);
+    overlay->setPosition(originBlockPositionAtRow(block->row, block->col));
+    blockBatch->removeChildByTag(kHammerOverlayTag);
+    blockBatch->addChild(overlay, 200, kHammerOverlayTag);
+    engine::Sprite* hammer = engine::Sprite::createWithSpriteFrameName("hammer001.png");
+    if (hammer == nullptr) return;
+    hammer->setPosition(50.f, 36.f);
+    // The hammer swings from the left over the right-hand columns 7 to 9.
+    if (block->col > 6) {
+        hammer->setFlippedX(true);
+        hammer->setPositionX(8.f);
+    }
+    overlay->addChild(hammer, 2);
+    if (hammerAnimation) {
+        if (engine::Action* swing = hammerAnimation->clone()) hammer->runAction(swing);
+    }
+}
+
+void MainLayer::endHammer() {
+    hammerMode = false;
+    if (hammerButton) {
+        hammerButton->stopAllActions();
+        hammerButton->setScale(Block::s_scale.width, Block::s_scale.height);
+    }
+    if (blockBatch) blockBatch->removeChildByTag(kHammerOverlayTag);
+    hammerTarget = nullptr;
+    hideItemPrice();
+    BeginAI();
+}

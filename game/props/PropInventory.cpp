@@ -1,0 +1,200 @@
+// The player's props and lucky stars: counts cached on the play layer and mirrored in the
+// settings store, flushed after every change so that a killed process loses nothing; the
+// prices, the use counters and the small labels the play screen shows for them.
+#include <cstdio>
+
+#include "engine/Engine.h"
+#include "game/content/LanguageUtil.h"
+#include "game/content/ResourcePath.h"
+#include "game/flow/MainLayer.h"
+#include "game/persistence/SettingsKeys.h"
+
+bool MainLayer::isRefreshProp = false;
+
+namespace {
+
+constexpr int kPropPrice = 10;
+constexpr int kItemNoteTag = 20150306;
+constexpr int kScoreGainLabelTag = 1;
+
+// The analytics text announcing how many of a prop the player carries, or null.
+const char* carryEventFormat(PROPTYPE type) {
+    switch (type) {
+        case PROP_HAMMER: return "玩家携带_%d个锤子道具";
+        case PROP_SHUFFLE: return "玩家携带_%d个重排道具";
+        case PROP_PENCIL: return "玩家携带_%d个画笔道具";
+        case PROP_ADDTIME: return "玩家携带_%d个加时道具";
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+void MainLayer::loadPropNum() {
+    auto* store = engine::UserDefault::getInstance();
+    for (int type = PROP_LUCKY_STAR; type <= PROP_ADDTIME; ++type) {
+        const std::string key = keys::pack(type);
+        propCounts[key] = store->getIntegerForKey(key, keys::packDefault(type));
+    }
+}
+
+void MainLayer::addProp(PROPTYPE type, int n) {
+    const std::string key = keys::pack(type);
+    auto it = propCounts.find(key);
+    const int count = (it == propCounts.end()) ? n : it->second + n;
+    auto* store = engine::UserDefault::getInstance();
+    if (type == PROP_LUCKY_STAR) {
+        luckyStars += n;
+        store->setIntegerForKey(keys::kLuckyStars, luckyStars);
+    }
+    propCounts[key] = count;
+    store->setIntegerForKey(key, count);
+    // One flush commits the balance and the count together.
+    store->flush();
+    propLabelsDirty = true;
+    if (const char* format = carryEventFormat(type)) trackEvent(stringFormat(format, count));
+}
+
+void MainLayer::setProp(PROPTYPE type, int n) {
+    const std::string key = keys::pack(type);
+    auto* store = engine::UserDefault::getInstance();
+    if (type == PROP_LUCKY_STAR) {
+        luckyStars = n;
+        store->setIntegerForKey(keys::kLuckyStars, luckyStars);
+    }
+    propCounts[key] = n;
+    store->setIntegerForKey(key, n);
+    store->flush();
+    propLabelsDirty = true;
+    if (const char* format = carryEventFormat(type)) trackEvent(stringFormat(format, n));
+}
+
+bool MainLayer::removeProp(PROPTYPE type, int n) {
+    const std::string key = keys::pack(type);
+    auto it = propCounts.find(key);
+    if (it == propCounts.end() || it->second < n) {
+        engine::log("=== 道具不足");
+        return false;
+    }
+    const int count = it->second - n;
+    it->second = count;
+    auto* store = engine::UserDefault::getInstance();
+    if (type == PROP_LUCKY_STAR) {
+        luckyStars -= n;
+        store->setIntegerForKey(keys::kLuckyStars, luckyStars);
+    }
+    store->setIntegerForKey(key, count);
+    store->flush();
+    refreshProp(type, count);
+    if (const char* format = carryEventFormat(type)) trackEvent(stringFormat(format, count));
+    return true;
+}
+
+int MainLayer::getPropNum(PROPTYPE type) const {
+    if (type == PROP_LUCKY_STAR) return luckyStars;
+    auto it = propCounts.find(keys::pack(type));
+    return it == propCounts.end() ? 0 : it->second;
+}
+
+bool MainLayer::checkPropEnough(PROPTYPE type, int n) const {
+    auto it = propCounts.find(keys::pack(type));
+    return it != propCounts.end() && it->second >= n;
+}
+
+void MainLayer::refreshProp(PROPTYPE type, int n) {
+    if (n < 1) n = getPropNum(type);
+    engine::MenuItemSprite* button = nullptr;
+    switch (type) {
+        case PROP_HAMMER: button = hammerButton; break;
+        case PROP_SHUFFLE: button = shuffleButton; break;
+        case PROP_PENCIL: button = colorButton; break;
+        case PROP_ADDTIME: button = addTimeButton; break;
+        default: return;
+    }
+    if (button == nullptr) return;
+    auto* label = dynamic_cast<engine::LabelBMFont*>(button->getChildByTag(kPropCountLabelTag));
+    if (label == nullptr) return;
+    // A count of 0 shows a single space, never "0".
+    label->setString(n == 0 ? std::string(" ") : ResourcePath::G2U(formatKey("MainLayerStr10", n)));
+}
+
+void MainLayer::refreshPropNumTotal() {
+    refreshProp(PROP_PENCIL, getPropNum(PROP_PENCIL));
+    refreshProp(PROP_HAMMER, getPropNum(PROP_HAMMER));
+    refreshProp(PROP_SHUFFLE, getPropNum(PROP_SHUFFLE));
+    refreshProp(PROP_ADDTIME, getPropNum(PROP_ADDTIME));
+}
+
+PROPTYPE MainLayer::getPropTypeByID(int id) {
+    return (id >= 1 && id <= 5) ? static_cast<PROPTYPE>(id) : PROP_LUCKY_STAR;
+}
+
+void MainLayer::saveHammerUsedCount() { storeSettingInt(keys::kHammerCount, hammerUsedCount); }
+void MainLayer::saveShuffleUsedCount() { storeSettingInt(keys::kShuffleCount, shuffleUsedCount); }
+void MainLayer::SaveSelectColorCount() { storeSettingInt(keys::kSelectedColorCount, selectColorUsedCount); }
+void MainLayer::saveAddTimeUsedCount() { storeSettingInt(keys::kAddTimeCount, addTimeUsedCount); }
+void MainLayer::saveActLifeUsedCount() { storeSettingInt(keys::kActLifeCount, actLifeUsedCount); }
+
+int MainLayer::getHammerPrice() const { return kPropPrice; }
+int MainLayer::GetShufflePrice() const { return kPropPrice; }
+int MainLayer::GetSelectColorPrice() const { return kPropPrice; }
+int MainLayer::getAddTimePrice(bool /*forContinue*/) const { return kPropPrice; }
+
+void MainLayer::showItemPrice(int price) {
+    auto* label = engine::LabelBMFont::create(ResourcePath::G2U(formatKey("MainLayerStr8", price)),
+                                              ResourcePath::makeFntPath("wb.fnt"));
+    if (label == nullptr) return;
+    // The faded label stays until the next one replaces it.
+    label->runAction(engine::Sequence::create(engine::DelayTime::create(2.0f), engine::FadeOut::create(1.0f), nullptr));
+    label->setPosition(320.f, actMode ? 740.f : 720.f);
+    removeChildByTag(kPriceLabelTag);
+    addChild(label, 10, kPriceLabelTag);
+}
+
+void MainLayer::hideItemPrice() { removeChildByTag(kPriceLabelTag); }
+void MainLayer::HammerSetPrice() { showItemPrice(getHammerPrice()); }
+void MainLayer::HammerHidePrice() { removeChildByTag(kPriceLabelTag); }
+
+void MainLayer::showItemNote(const char* text) {
+    removeChildByTag(kItemNoteTag);
+    removeChildByTag(kScoreGainLabelTag);  // the score-gain label shares the spot
+    auto* note = engine::LabelBMFont::create(ResourcePath::G2U(text ? text : ""), ResourcePath::makeFntPath("wb.fnt"));
+    if (note == nullptr) return;
+    note->setPosition(320.f, 776.f);
+    hideItemPrice();
+    addChild(note, 10, kItemNoteTag);
+}
+
+void MainLayer::hideItemNote() { removeChildByTag(kItemNoteTag); }
+
+void MainLayer::RefreshLuckStarsLabel(float /*dt*/) {
+    engine::Node* menu = getChildByTag(kPropMenuTag);
+    if (menu == nullptr) return;
+    engine::Node* panel = menu->getChildByTag(kLuckyStarPanelTag);
+    if (panel == nullptr) return;
+    auto* label = engine::LabelBMFont::create(ResourcePath::G2U(formatKey("MainLayerStr10", luckyStars)),
+                                              ResourcePath::makeFntPath("bs.fnt"));
+    if (label == nullptr) return;
+    label->setAnchorPoint(engine::Vec2(1.f, 0.5f));
+    label->setPosition(142.f, 26.f);
+    label->setColor(engine::Color3B(171, 37, 0));
+    panel->removeChildByTag(kLuckyStarLabelTag);
+    panel->addChild(label, 1, kLuckyStarLabelTag);
+}
+
+void MainLayer::refreshPropDisplay() {
+    if (propLabelsDirty) {
+        propLabelsDirty = false;
+        refreshPropNumTotal();
+    }
+    if (isRefreshProp) {
+        refreshPropNumTotal();
+        RefreshLuckStarsLabel(0.f);
+        isRefreshProp = false;
+    }
+}
+
+void MainLayer::spendLuckyStars(int n) {
+    luckyStars -= n;
+    saveData();
+}

@@ -1,0 +1,12 @@
+// The kinds of things the player owns: lucky stars (the currency) and the props. The value
+// is also the suffix of the prop's settings key ("pack_%d").
+#pragma once
+
+enum PROPTYPE : int {
+    PROP_LUCKY_STAR = 0,
+    PROP_HAMMER = 1,
+    PROP_SHUFFLE = 2,
+    PROP_PENCIL = 3,
+    PROP_SPARE = 4,  // a stored count that nothing shows or spends
+    PROP_ADDTIME = 5,
+};

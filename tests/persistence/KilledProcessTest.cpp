@@ -1,0 +1,60 @@
+// A child process runs the game, saves or pays, and is killed with SIGKILL at once; the
+// next run finds everything that was saved or paid.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "../props/PlayLayerFixture.h"
+
+class KilledProcess : public PlayLayerFixture {
+protected:
+    // Runs `act` in a child on the same data directory and kills the child right after.
+    void runAndKill(const std::function<void()>& act) {
+        stopProcess();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            startProcess();
+            if (layer == nullptr) _exit(3);
+            act();
+            raise(SIGKILL);
+            _exit(4);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the child should die by SIGKILL, status " << status;
+        startProcess();
+    }
+};
+
+TEST_F(KilledProcess, PropBoughtWithStarsSurvives) {
+    runAndKill([this] {
+        enterPlayWithEmptyBoard();
+        setBoard(checker());
+        layer->setProp(PROP_HAMMER, 0);
+        layer->OnHammerClicked(nullptr);
+    });
+    EXPECT_EQ(layer->getPropNum(PROP_LUCKY_STAR), 10);
+    EXPECT_EQ(layer->getPropNum(PROP_HAMMER), 1);
+}
+
+TEST_F(KilledProcess, SavedGameSurvives) {
+    const std::vector<std::string> rows = {"..........", "..........", "..........", "..........", "..........",
+                                           "..........", "..........", "R.........", "RG........", "GBYP@*RGBY"};
+    runAndKill([this, rows] {
+        enterPlayWithEmptyBoard();
+        layer->stage = 5;
+        layer->score = 4321;
+        setBoard(rows);
+        layer->backLogic();
+    });
+    ASSERT_TRUE(layer->savedGameExists());
+    layer->resetGame();
+    layer->loadGame();
+    layer->resumeGame();
+    EXPECT_EQ(layer->getCurStateId(), kStatePlay);
+    EXPECT_EQ(layer->stage, 5);
+    EXPECT_EQ(layer->score, 4321);
+    EXPECT_EQ(boardText(), rows);
+}

@@ -1,0 +1,155 @@
+// Leaving a game for the menu and continuing it, on the real play layer: the saved record,
+// what Continue rebuilds, and the cases that leave no record.
+#include <array>
+
+#include "../props/PlayLayerFixture.h"
+#include "game/persistence/CryptoFile.h"
+#include "game/persistence/SaveRecords.h"
+
+class SaveGame : public PlayLayerFixture {
+protected:
+    // What the menu's Continue does once its countdown ends.
+    void continueSavedGame() {
+        ASSERT_EQ(layer->getCurStateId(), kStateMenu);
+        ASSERT_TRUE(layer->savedGameExists());
+        layer->resetGame();
+        layer->loadGame();
+        layer->resumeGame();
+    }
+    // The 37-block board: plain colours, a bomb and a rainbow, holes in every row.
+    static std::vector<std::string> board37() {
+        return {"..........", "..........", "..........", "R.........", "GB......*.",
+                "YPR....@RG", "BYGP..RBYP", "RGBY.PRGBY", "PRGB.YPRGB", "GBYP.RGBYP"};
+    }
+    std::array<int32_t, save::kGameRecordWords> readRecord(const char* name, int& length) {
+        std::array<unsigned char, save::kGameRecordBytes> bytes{};
+        CryptoFile(name, save::kKeyGame).read(reinterpret_cast<char*>(bytes.data()), length, save::kGameRecordBytes);
+        return save::GameRecord::fromBytes(bytes.data()).words;
+    }
+    // Play runs out of moves on an empty board: the result state follows.
+    void finishStageWithScore(int stageIndex, int score) {
+        enterPlayWithEmptyBoard();
+        layer->stage = stageIndex;
+        layer->score = score;
+        layer->displayScore = score;
+        layer->boardBusy = true;
+        ASSERT_TRUE(stepUntil([&] { return layer->getCurStateId() == kStateResult; }, 200));
+        step(2);
+    }
+};
+
+TEST_F(SaveGame, GameLeftInPlayContinuesWithTheSameBoardScoreAndState) {
+    enterPlayWithEmptyBoard();
+    layer->stage = 2;
+    layer->score = 1234;
+    layer->displayScore = 1234;
+    const auto rows = board37();
+    setBoard(rows);
+    ASSERT_EQ(layer->numberOfBlocks(), 37);
+
+    layer->backLogic();  // the options panel's main-menu button and the back key
+    ASSERT_EQ(layer->getCurStateId(), kStateMenu);
+    restartProcess();
+
+    continueSavedGame();
+    EXPECT_EQ(layer->getCurStateId(), kStatePlay) << "play resumes without the stage intro";
+    step(90);
+    EXPECT_EQ(layer->getCurStateId(), kStatePlay);
+    EXPECT_EQ(layer->stage, 2);
+    EXPECT_EQ(layer->score, 1234);
+    EXPECT_EQ(layer->numberOfBlocks(), 37);
+    EXPECT_EQ(boardText(), rows);
+}
+
+TEST_F(SaveGame, PassedResultSavesTheNextStageWithTheTotalScore) {
+    finishStageWithScore(3, 8200);
+    const int total = layer->totalScore;
+    EXPECT_EQ(total, 8200 + 2000) << "an empty board pays the full bonus";
+    layer->saveGame();
+    int length = 0;
+    const auto words = readRecord(save::kSaveFile, length);
+    ASSERT_EQ(length, save::kGameRecordBytes);
+    EXPECT_EQ(words[0], 4) << "the index of the next stage";
+    EXPECT_EQ(words[1], total);
+    EXPECT_EQ(words[2], kStateStage);
+
+    layer->resetGame();
+    layer->backToMainMenu();
+    layer->changeState(kStateMenu);
+    restartProcess();
+    continueSavedGame();
+    EXPECT_EQ(layer->getCurStateId(), kStateStage) << "the next stage's intro";
+    ASSERT_TRUE(stepUntil([&] { return layer->getCurStateId() == kStatePlay; }, 600));
+    EXPECT_EQ(layer->stage, 4);
+    EXPECT_EQ(layer->score, total);
+}
+
+TEST_F(SaveGame, FailedResultLeavesNoRecord) {
+    enterPlayWithEmptyBoard();
+    setBoard(board37());
+    layer->saveGame();
+    ASSERT_TRUE(layer->savedGameExists());
+
+    finishStageWithScore(0, 200);
+    layer->saveGame();
+    EXPECT_FALSE(layer->savedGameExists());
+    int length = -1;
+    const auto words = readRecord(save::kSaveFile, length);
+    EXPECT_EQ(length, save::kRemovedRecordBytes);
+    EXPECT_EQ(words[0], 0);
+    EXPECT_EQ(fileText(save::kSaveFile), "S2lwIA==") << "four zero bytes under the key";
+}
+
+TEST_F(SaveGame, MenuOrIntroSavesNothing) {
+    layer->saveGame();
+    EXPECT_FALSE(engine::FileUtils::getInstance()->isFileExistInWritablePath(save::kSaveFile));
+}
+
+TEST_F(SaveGame, DamagedRecordCountsAsNoSavedGame) {
+    struct Case {
+        const char* what;
+        int word, value;
+    };
+    const Case cases[] = {{"colour 9 on the board", save::kWordBoard + 55, 9},
+                          {"colour 5 on the board", save::kWordBoard + 3, 5},
+                          {"state 3", save::kWordState, 3},
+                          {"negative stage", save::kWordStage, -2}};
+    for (const Case& c : cases) {
+        save::GameRecord record;
+        record.words.fill(save::kEmptyCell);
+        record.words[save::kWordStage] = 1;
+        record.words[save::kWordScore] = 900;
+        record.words[save::kWordState] = kStatePlay;
+        record.setCell(0, 0, BlockColorBlue);
+        record.words[static_cast<std::size_t>(c.word)] = c.value;
+        const auto bytes = record.toBytes();
+        ASSERT_TRUE(CryptoFile(save::kSaveFile, save::kKeyGame).write(reinterpret_cast<const char*>(bytes.data()), 412));
+        EXPECT_FALSE(layer->savedGameExists()) << c.what;
+        // Should Resume still be reached, a new game starts and no block is made of it.
+        layer->loadGame();
+        layer->resumeGame();
+        EXPECT_EQ(layer->getCurStateId(), kStateStage) << c.what;
+        EXPECT_FALSE(layer->resumed) << c.what;
+        layer->changeState(kStateMenu);
+        layer->resetGame();
+    }
+}
+
+TEST_F(SaveGame, OversizedSaveFileIsNoRecord) {
+    std::vector<char> big(600, 1);
+    ASSERT_TRUE(CryptoFile(save::kSaveFile, save::kKeyGame).write(big.data(), 600));
+    EXPECT_FALSE(layer->savedGameExists());
+    EXPECT_EQ(layer->saveRecordLength, 600);
+}
+
+TEST_F(SaveGame, ItemRecordReadsAsZeroWhenAbsentAndRoundTrips) {
+    layer->loadItemInfo();
+    EXPECT_EQ(layer->itemRecord[0], 0);
+    layer->itemRecord[0] = 3;
+    layer->itemRecord[1] = 8;
+    layer->saveItemInfo();
+    layer->itemRecord[0] = layer->itemRecord[1] = 0;
+    layer->loadItemInfo();
+    EXPECT_EQ(layer->itemRecord[0], 3);
+    EXPECT_EQ(layer->itemRecord[1], 8);
+}

@@ -1,0 +1,62 @@
+// The idle hint: after 5 s without a touch the largest group pulses; ties go to the group
+// with the highest, then leftmost, block.
+#include "PlayLayerFixture.h"
+
+class IdleHint : public PlayLayerFixture {
+protected:
+    void SetUp() override {
+        PlayLayerFixture::SetUp();
+        enterPlayWithEmptyBoard();
+    }
+    bool pulsing(int row, int col) const {
+        Block* b = layer->blockAt(row, col);
+        return b && b->getNumberOfRunningActions() > 0;
+    }
+};
+
+TEST_F(IdleHint, TieGoesToTheGroupHighestOnTheBoard) {
+    auto rows = checker();
+    // Two groups of three: red low on the left, green higher on the right.
+    paint(rows, 0, 0, 'R');
+    paint(rows, 0, 1, 'R');
+    paint(rows, 0, 2, 'R');
+    paint(rows, 5, 7, 'G');
+    paint(rows, 5, 8, 'G');
+    paint(rows, 5, 9, 'G');
+    setBoard(rows);
+    layer->BeginAI();
+    step(299);
+    EXPECT_FALSE(pulsing(5, 7)) << "nothing before 5 s";
+    step(2);
+    EXPECT_TRUE(pulsing(5, 7));
+    EXPECT_TRUE(pulsing(5, 8));
+    EXPECT_TRUE(pulsing(5, 9));
+    EXPECT_FALSE(pulsing(0, 0));
+    EXPECT_FALSE(pulsing(4, 4));
+
+    // A tap anywhere on the board stops the pulse and restarts the wait.
+    tap(9, 9);
+    EXPECT_FALSE(pulsing(5, 7));
+    EXPECT_FLOAT_EQ(layer->blockAt(5, 7)->getScaleX(), Block::s_scale.width);
+    step(200);
+    EXPECT_FALSE(pulsing(5, 7));
+    step(110);
+    EXPECT_TRUE(pulsing(5, 7));
+}
+
+TEST_F(IdleHint, NoHintDuringAPropMode) {
+    auto rows = checker();
+    paint(rows, 0, 0, 'R');
+    paint(rows, 0, 1, 'R');
+    setBoard(rows);
+    press(layer->colorButton);
+    ASSERT_TRUE(layer->colorMode);
+    Block* target = layer->colorTarget;
+    step(400);
+    for (Block* b : layer->blockGrid) {
+        if (b && b != target) EXPECT_EQ(b->getNumberOfRunningActions(), 0u) << "cell " << b->row << "," << b->col;
+    }
+    press(layer->colorButton);  // back out
+    step(301);
+    EXPECT_TRUE(pulsing(0, 0)) << "the hint resumes 5 s after the mode ends";
+}

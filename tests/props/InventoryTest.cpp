@@ -1,0 +1,82 @@
+// The inventory on a real play layer: first-play gifts, labels, grants and spends, prices.
+#include "PlayLayerFixture.h"
+
+using Inventory = PlayLayerFixture;
+
+TEST_F(Inventory, FreshInstallGivesTwentyStarsAndTwoOfEachBoardPropOnce) {
+    EXPECT_TRUE(layer->firstPlay);
+    EXPECT_EQ(layer->getPropNum(PROP_LUCKY_STAR), 20);
+    EXPECT_EQ(layer->getPropNum(PROP_HAMMER), 2);
+    EXPECT_EQ(layer->getPropNum(PROP_SHUFFLE), 2);
+    EXPECT_EQ(layer->getPropNum(PROP_PENCIL), 2);
+    EXPECT_EQ(layer->getPropNum(PROP_ADDTIME), 0);
+    const std::string two = formatKey("MainLayerStr10", 2);
+    EXPECT_EQ(countLabel(layer->hammerButton), two);
+    EXPECT_EQ(countLabel(layer->shuffleButton), two);
+    EXPECT_EQ(countLabel(layer->colorButton), two);
+    EXPECT_EQ(countLabel(layer->addTimeButton), " ") << "a count of 0 shows a single space";
+    EXPECT_EQ(balanceLabel(), formatKey("MainLayerStr10", 20));
+
+    // The next run takes the stored values, without a second gift.
+    layer->addProp(PROP_LUCKY_STAR, -13);
+    restartProcess();
+    EXPECT_FALSE(layer->firstPlay);
+    EXPECT_EQ(layer->getPropNum(PROP_LUCKY_STAR), 7);
+    EXPECT_EQ(layer->getPropNum(PROP_HAMMER), 2);
+    EXPECT_TRUE(engine::UserDefault::getInstance()->getBoolForKey("sound_save"));
+}
+
+TEST_F(Inventory, GrantsRefreshTheLabelOnTheNextFrameAndAnnounceTheCount) {
+    layer->setProp(PROP_HAMMER, 0);
+    step();
+    EXPECT_EQ(countLabel(layer->hammerButton), " ");
+    layer->addProp(PROP_HAMMER, 3);
+    EXPECT_STREQ(MainLayer::szEventString, "玩家携带_3个锤子道具");
+    EXPECT_EQ(countLabel(layer->hammerButton), " ") << "labels follow on the next frame";
+    step();
+    EXPECT_EQ(countLabel(layer->hammerButton), formatKey("MainLayerStr10", 3));
+    EXPECT_EQ(storedInt("pack_1"), 3);
+}
+
+TEST_F(Inventory, SpendsNeverGoBelowWhatIsOwnedButGrantsMayGoNegative) {
+    layer->setProp(PROP_SHUFFLE, 0);
+    EXPECT_FALSE(layer->removeProp(PROP_SHUFFLE, 1));
+    EXPECT_EQ(layer->getPropNum(PROP_SHUFFLE), 0);
+    EXPECT_EQ(storedInt("pack_2", -99), 0);
+
+    MainLayer::szEventString[0] = '\0';
+    layer->addProp(PROP_LUCKY_STAR, -28);
+    EXPECT_EQ(layer->getPropNum(PROP_LUCKY_STAR), -8);
+    EXPECT_EQ(storedInt("luckystars"), -8);
+    EXPECT_STREQ(MainLayer::szEventString, "") << "lucky stars send no analytics event";
+
+    EXPECT_EQ(MainLayer::getPropTypeByID(0), PROP_LUCKY_STAR);
+    EXPECT_EQ(MainLayer::getPropTypeByID(6), PROP_LUCKY_STAR);
+    EXPECT_EQ(MainLayer::getPropTypeByID(5), PROP_ADDTIME);
+}
+
+TEST_F(Inventory, PriceLabelIsSingleAndSitsHigherInTheTimedMode) {
+    for (bool timed : {false, true}) {
+        layer->actMode = timed;
+        layer->showItemPrice(10);
+        layer->showItemPrice(layer->getHammerPrice());
+        int labels = 0;
+        for (engine::Node* child : layer->getChildren()) labels += child->getTag() == MainLayer::kPriceLabelTag;
+        EXPECT_EQ(labels, 1);
+        engine::Node* price = layer->getChildByTag(MainLayer::kPriceLabelTag);
+        ASSERT_NE(price, nullptr);
+        EXPECT_FLOAT_EQ(price->getPositionY(), timed ? 740.f : 720.f);
+        auto* label = dynamic_cast<engine::LabelBMFont*>(price);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getString(), formatKey("MainLayerStr8", 10));
+    }
+    layer->actMode = false;
+}
+
+TEST_F(Inventory, BalanceLabelFollowsTheRefreshRequest) {
+    layer->addProp(PROP_LUCKY_STAR, 5);
+    MainLayer::isRefreshProp = true;
+    step();
+    EXPECT_FALSE(MainLayer::isRefreshProp);
+    EXPECT_EQ(balanceLabel(), formatKey("MainLayerStr10", 25));
+}

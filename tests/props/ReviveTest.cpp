@@ -1,0 +1,90 @@
+// The revive offer after a failed stage: its price, paying for it, declining it.
+#include "PlayLayerFixture.h"
+#include "game/flow/GameStates.h"
+#include "game/flow/LifeLayer.h"
+#include "game/flow/StateMachine.h"
+
+class Revive : public PlayLayerFixture {
+protected:
+    // Stage 1 (index 0) begun with `startScore`, now at `score` below its target, on a board
+    // with no move left: the result state runs and opens the revive dialog.
+    LifeLayer* failStageOne(int startScore, int score) {
+        enterPlayWithEmptyBoard();
+        layer->stage = 0;
+        layer->score = startScore;
+        layer->saveStage();
+        layer->score = score;
+        layer->displayScore = score;
+        setBoard(checker());
+        layer->boardBusy = true;
+        EXPECT_TRUE(stepUntil([&] { return layer->getChildByTag(LifeLayer::kTag) != nullptr; }, 4000))
+            << "the revive dialog did not open";
+        step(20);  // the dialog's grow-in
+        return dynamic_cast<LifeLayer*>(layer->getChildByTag(LifeLayer::kTag));
+    }
+    ResultState* resultState() const {
+        return static_cast<ResultState*>(layer->stateMachine->getState(kStateResult));
+    }
+};
+
+TEST_F(Revive, PriceGrowsWithTheStageAndTheRevivesUsed) {
+    struct Case {
+        int stageIndex, revives, price;
+    };
+    const Case cases[] = {{0, 0, 6}, {11, 0, 10}, {11, 1, 13}, {11, 2, 16}, {11, 3, 20}, {11, 7, 20}, {99, 0, 46}};
+    ResultState* result = resultState();
+    ASSERT_NE(result, nullptr);
+    for (const Case& c : cases) {
+        layer->stage = c.stageIndex;
+        result->reviveCount = c.revives;
+        EXPECT_EQ(result->getNeededStars(), c.price) << "stage " << c.stageIndex + 1 << ", revive " << c.revives;
+    }
+    result->reviveCount = 0;
+}
+
+TEST_F(Revive, PayingReplaysTheStageFromItsStartingScore) {
+    LifeLayer* dialog = failStageOne(300, 700);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(result_need, 6);
+    EXPECT_TRUE(layer->popupShown);
+    ASSERT_EQ(layer->luckyStars, 20);
+
+    press(dialog->payButton);
+    step();
+    EXPECT_EQ(layer->getChildByTag(LifeLayer::kTag), nullptr);
+    EXPECT_EQ(layer->luckyStars, 14);
+    EXPECT_EQ(storedInt("luckystars"), 14);
+    EXPECT_EQ(layer->score, 300);
+    EXPECT_EQ(layer->getCurStateId(), kStateStage);
+    EXPECT_EQ(layer->stage, 0) << "the same stage again";
+    EXPECT_TRUE(layer->isUseRefreshItem());
+    EXPECT_FALSE(layer->popupShown);
+}
+
+TEST_F(Revive, TooFewStarsLeaveTheDialogOpen) {
+    LifeLayer* dialog = failStageOne(0, 200);
+    ASSERT_NE(dialog, nullptr);
+    layer->setProp(PROP_LUCKY_STAR, 5);
+    press(dialog->payButton);
+    step();
+    EXPECT_NE(layer->getChildByTag(LifeLayer::kTag), nullptr);
+    EXPECT_EQ(layer->luckyStars, 5);
+    EXPECT_FALSE(dialog->videoButton->isVisible()) << "no video offered while the remote switch is off";
+}
+
+TEST_F(Revive, DecliningEndsTheGameAndRemovesTheSavedGame) {
+    LifeLayer* dialog = failStageOne(0, 200);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->panel, nullptr);
+    engine::MenuItem* close = nullptr;
+    for (engine::Node* child : dialog->panel->getChildren())
+        if (auto* menu = dynamic_cast<engine::Menu*>(child))
+            for (engine::Node* item : menu->getChildren())
+                if (item != dialog->payButton && item != dialog->videoButton) close = dynamic_cast<engine::MenuItem*>(item);
+    press(close);
+    step();
+    EXPECT_EQ(layer->getCurStateId(), kStateGameOver);
+    EXPECT_FALSE(layer->savedGameExists());
+    step(3 * 60 + 31);
+    EXPECT_EQ(layer->getCurStateId(), kStateMenu) << "the menu follows 3.5 s later";
+}

@@ -1,0 +1,110 @@
+// The shuffle: occupied cells and colour counts kept, draws from the shared MT19937 that
+// starts at its default seed, payment from stock or stars.
+#include <map>
+#include <random>
+
+#include "PlayLayerFixture.h"
+
+class ShuffleProp : public PlayLayerFixture {
+protected:
+    void SetUp() override {
+        PlayLayerFixture::SetUp();
+        enterPlayWithEmptyBoard();
+    }
+    static std::map<char, int> colourCounts(const std::vector<std::string>& rows) {
+        std::map<char, int> counts;
+        for (const std::string& r : rows)
+            for (char c : r) ++counts[c];
+        return counts;
+    }
+    // A board with groups everywhere, so the stage goes on after the shuffle.
+    static std::vector<std::string> mixedBoard() {
+        std::vector<std::string> rows;
+        const char* letters = "RRGGBBYYPP";
+        for (int i = 0; i < 10; ++i) {
+            std::string r;
+            for (int col = 0; col < 10; ++col) r += (i == 0 && col > 6) ? '.' : letters[(col + i / 2) % 10];
+            rows.push_back(r);
+        }
+        return rows;
+    }
+    std::vector<std::string> shuffleOnce() {
+        press(layer->shuffleButton);
+        EXPECT_TRUE(layer->shuffleRunning);
+        step(19);  // the 0.3 s of moves
+        EXPECT_FALSE(layer->shuffleRunning);
+        return boardText();
+    }
+};
+
+TEST_F(ShuffleProp, KeepsEveryCellAndEveryColourCount) {
+    const auto before = mixedBoard();
+    setBoard(before);
+    const auto after = shuffleOnce();
+    EXPECT_NE(after, before) << "the colours are redistributed";
+    EXPECT_EQ(colourCounts(after), colourCounts(before));
+    for (int i = 0; i < 10; ++i)
+        for (int col = 0; col < 10; ++col)
+            EXPECT_EQ(after[i][col] == '.', before[i][col] == '.') << "cell " << 9 - i << "," << col;
+    for (int row = 0; row < 10; ++row)
+        for (int col = 0; col < 10; ++col)
+            if (Block* b = layer->blockAt(row, col)) {
+                EXPECT_EQ(b->row, row);
+                EXPECT_EQ(b->col, col);
+                EXPECT_EQ(b->getPosition(), centre(row, col));
+            }
+    EXPECT_EQ(layer->getPropNum(PROP_SHUFFLE), 1);
+    EXPECT_EQ(layer->getChildByTag(MainLayer::kPriceLabelTag), nullptr) << "a shuffle from stock shows no price";
+    EXPECT_EQ(storedInt("shuffleCount"), 1);
+}
+
+TEST_F(ShuffleProp, TwoRunsWithTheSameDrawsGiveTheSameShuffles) {
+    setBoard(mixedBoard());
+    const auto first = shuffleOnce();
+    const auto second = shuffleOnce();
+    restartProcess();
+    enterPlayWithEmptyBoard();
+    setBoard(mixedBoard());
+    EXPECT_EQ(shuffleOnce(), first);
+    EXPECT_EQ(shuffleOnce(), second);
+}
+
+TEST_F(ShuffleProp, TwoBlocksSwapExactlyWhenTheOneDrawIsOne) {
+    std::mt19937 reference;  // the default seed, as the game's generator starts
+    const bool swap = (reference() & 1u) == 1u;
+    std::vector<std::string> rows(10, "..........");
+    paint(rows, 0, 0, 'R');
+    paint(rows, 0, 1, 'G');
+    setBoard(rows);
+    const auto after = shuffleOnce();
+    EXPECT_EQ(after[9], swap ? "GR........" : "RG........");
+}
+
+TEST_F(ShuffleProp, PaidShuffleCostsTenStarsAndButtonsWaitForTheMoves) {
+    setBoard(mixedBoard());
+    layer->setProp(PROP_SHUFFLE, 0);
+    press(layer->shuffleButton);
+    ASSERT_TRUE(layer->shuffleRunning);
+    EXPECT_EQ(layer->luckyStars, 10);
+    EXPECT_NE(layer->getChildByTag(MainLayer::kPriceLabelTag), nullptr);
+    press(layer->shuffleButton);
+    press(layer->hammerButton);
+    EXPECT_FALSE(layer->hammerMode) << "prop buttons are ignored while the blocks move";
+    EXPECT_EQ(layer->luckyStars, 10);
+    step(19);
+    EXPECT_FALSE(layer->shuffleRunning);
+    EXPECT_EQ(storedInt("luckystars"), 10);
+}
+
+TEST_F(ShuffleProp, EmptyBoardEndsAtOnceWithTouchBack) {
+    press(layer->shuffleButton);
+    EXPECT_FALSE(layer->shuffleRunning);
+    EXPECT_TRUE(layer->touchListener->isEnabled());
+}
+
+TEST_F(ShuffleProp, RevivedStageFlagIsStored) {
+    EXPECT_FALSE(layer->isUseRefreshItem());
+    layer->useRefreshItem(true);
+    engine::UserDefault::resetInstance();
+    EXPECT_TRUE(layer->isUseRefreshItem());
+}
