@@ -208,7 +208,7 @@ void EventDispatcher::dispatchTouch(Phase phase, int id, const Vec2& pos) {
             }
         } else if (l->claims(id)) {
             // A listener that claimed a touch hears its end even if its node was hidden.
-            if (phase != Phase::Moved) l->release(id);
+            if (phase != Phase::Moved) l->unclaim(id);
             if (l->isRegistered() && l->isEnabled()) {
                 if (phase == Phase::Moved && l->onTouchMoved) l->onTouchMoved(touch, &event);
                 if (phase == Phase::Ended && l->onTouchEnded) l->onTouchEnded(touch, &event);

@@ -27,8 +27,8 @@ public:
 
     bool claims(int touchId) const;
     void claim(int touchId);
-    void release(int touchId);
-    void releaseAll() { claimed_.clear(); }
+    void unclaim(int touchId);
+    void unclaimAll() { claimed_.clear(); }
 
     EventListenerTouchOneByOne() : EventListener(Type::TouchOneByOne) {}
 

@@ -26,7 +26,7 @@ void EventListenerTouchOneByOne::claim(int touchId) {
     if (!claims(touchId)) claimed_.push_back(touchId);
 }
 
-void EventListenerTouchOneByOne::release(int touchId) {
+void EventListenerTouchOneByOne::unclaim(int touchId) {
     claimed_.erase(std::remove(claimed_.begin(), claimed_.end(), touchId), claimed_.end());
 }
 

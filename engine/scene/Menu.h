@@ -23,6 +23,7 @@ public:
     static Menu* createWithItem(MenuItem* item);
     bool init() override;
     bool initWithArray(const std::vector<MenuItem*>& items);
+    ~Menu() override;
 
     void addChild(Node* child) override;
     void addChild(Node* child, int localZOrder) override;
@@ -51,7 +52,7 @@ private:
     bool enabled_ = true;
     MenuItem* selectedItem_ = nullptr;
     bool tracking_ = false;
-    EventListenerTouchOneByOne* listener_ = nullptr;
+    EventListenerTouchOneByOne* listener_ = nullptr;  // retained
 };
 
 }  // namespace engine

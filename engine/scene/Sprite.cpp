@@ -181,29 +181,7 @@ void Sprite::updateQuad() {
     quadPos_[2] = {x0 * sx, (y0 + h) * sy};
     quadPos_[3] = {(x0 + w) * sx, (y0 + h) * sy};
 
-    float tw = texture_ ? float(texture_->getPixelsWide()) : 0.f;
-    float th = texture_ ? float(texture_->getPixelsHigh()) : 0.f;
-    if (tw <= 0.f || th <= 0.f) {
-        for (auto& uv : quadUv_) uv = Vec2();
-        return;
-    }
-    if (!rectRotated_) {
-        float l = rect_.origin.x / tw, r = (rect_.origin.x + w) / tw;
-        float t = rect_.origin.y / th, b = (rect_.origin.y + h) / th;
-        quadUv_[0] = {l, b};
-        quadUv_[1] = {r, b};
-        quadUv_[2] = {l, t};
-        quadUv_[3] = {r, t};
-    } else {
-        // Stored turned clockwise: the region is h wide and w high; the picture's left edge
-        // runs along the region's top.
-        float l = rect_.origin.x / tw, r = (rect_.origin.x + h) / tw;
-        float t = rect_.origin.y / th, b = (rect_.origin.y + w) / th;
-        quadUv_[0] = {l, t};
-        quadUv_[1] = {l, b};
-        quadUv_[2] = {r, t};
-        quadUv_[3] = {r, b};
-    }
+    textureCoordsFor(texture_.get(), rect_, rectRotated_, quadUv_);
     if (flippedX_) {
         std::swap(quadUv_[0], quadUv_[1]);
         std::swap(quadUv_[2], quadUv_[3]);
@@ -211,6 +189,33 @@ void Sprite::updateQuad() {
     if (flippedY_) {
         std::swap(quadUv_[0], quadUv_[2]);
         std::swap(quadUv_[1], quadUv_[3]);
+    }
+}
+
+void Sprite::textureCoordsFor(const Texture2D* texture, const Rect& rect, bool rotated, Vec2 uv[4]) {
+    float tw = texture ? float(texture->getPixelsWide()) : 0.f;
+    float th = texture ? float(texture->getPixelsHigh()) : 0.f;
+    if (tw <= 0.f || th <= 0.f) {
+        for (int i = 0; i < 4; ++i) uv[i] = Vec2();
+        return;
+    }
+    const float w = rect.size.width, h = rect.size.height;
+    if (!rotated) {
+        float l = rect.origin.x / tw, r = (rect.origin.x + w) / tw;
+        float t = rect.origin.y / th, b = (rect.origin.y + h) / th;
+        uv[0] = {l, b};
+        uv[1] = {r, b};
+        uv[2] = {l, t};
+        uv[3] = {r, t};
+    } else {
+        // Stored turned clockwise: the region is h wide and w high; the picture's left edge
+        // runs along the region's top.
+        float l = rect.origin.x / tw, r = (rect.origin.x + h) / tw;
+        float t = rect.origin.y / th, b = (rect.origin.y + w) / th;
+        uv[0] = {l, t};
+        uv[1] = {l, b};
+        uv[2] = {r, t};
+        uv[3] = {r, b};
     }
 }
 

@@ -67,6 +67,9 @@ public:
     // The quad's corners in node space and their texture coordinates:
     // bottom-left, bottom-right, top-left, top-right.
     void getLocalQuad(Vec2 pos[4], Vec2 uv[4]) const;
+    // Texture coordinates of a picture's corners (bottom-left, bottom-right, top-left,
+    // top-right) for a region of the texture, stored turned or not.
+    static void textureCoordsFor(const Texture2D* texture, const Rect& rect, bool rotated, Vec2 uv[4]);
     bool hasContent() const { return texture_ && rect_.size.width > 0.f && rect_.size.height > 0.f; }
 
 protected:
