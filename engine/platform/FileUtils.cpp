@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -204,6 +205,9 @@ std::string FileUtils::getWritablePath() const {
     std::lock_guard<std::mutex> lock(_mutex);
     if (_writablePath.empty()) {
         _writablePath = resolveDefaultWritablePath(std::nullopt);
+        std::error_code ec;
+        std::filesystem::path absolute = std::filesystem::absolute(_writablePath, ec);
+        if (!ec) _writablePath = withSlash(absolute.lexically_normal().string());
         if (!makeDirs(_writablePath.substr(0, _writablePath.size() - 1)))
             logTagged(LogLevel::Error, "files", "cannot create the data directory %s: %s",
                       _writablePath.c_str(), std::strerror(errno));
@@ -212,7 +216,12 @@ std::string FileUtils::getWritablePath() const {
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {
-    std::string path = withSlash(dir.empty() ? resolveDefaultWritablePath(std::nullopt) : dir);
+    // Kept absolute, so full paths built from it stay valid whatever the working directory.
+    std::string chosen = dir.empty() ? resolveDefaultWritablePath(std::nullopt) : dir;
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(chosen, ec);
+    if (!ec) chosen = absolute.lexically_normal().string();
+    std::string path = withSlash(chosen);
     if (!makeDirs(path.substr(0, path.size() - 1)))
         logTagged(LogLevel::Error, "files", "cannot create the data directory %s: %s", path.c_str(),
                   std::strerror(errno));

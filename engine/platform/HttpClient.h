@@ -43,7 +43,9 @@ struct HttpRequest {
 
 using HttpCallback = std::function<void(const HttpResponse&)>;
 
-// The process-wide HTTP client; send() may be called from any thread.
+// The process-wide HTTP client; send() may be called from any thread. The first
+// getInstance() registers the delivery hook with the Director, so make that first call on the
+// main thread (start-up does, before any worker thread asks).
 class HttpClient {
 public:
     static constexpr size_t kDefaultMaxBodyBytes = 8u * 1024u * 1024u;

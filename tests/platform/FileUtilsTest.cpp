@@ -134,6 +134,12 @@ TEST_F(FileUtilsTest, WritablePathComesFromCommandLineThenEnvironment) {
     FileUtils::resetInstance();
     EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), data / "nested/deeper/");
     EXPECT_TRUE(std::filesystem::is_directory(data / "nested/deeper"));
+
+    // A relative --data-dir is taken from the working directory and kept absolute.
+    std::string relative = std::filesystem::relative(data / "rel/dir").string();
+    FileUtils::getInstance()->setWritablePath(relative);
+    EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), data / "rel/dir/");
+    EXPECT_TRUE(std::filesystem::is_directory(data / "rel/dir"));
 }
 
 TEST_F(FileUtilsTest, WritesReplaceFilesAndReadBack) {
