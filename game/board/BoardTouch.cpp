@@ -1,6 +1,5 @@
 // Touch input of the play layer: decides whether a tap reaches the board and turns it into
 // a hammer blow, a colour-brush pick or the selection of a group.
-#include "engine/platform/Device.h"
 #include "engine/platform/UserDefault.h"
 #include "game/board/Block.h"
 #include "game/flow/MainLayer.h"
@@ -27,7 +26,7 @@ void MainLayer::onTouchesBegan(const std::vector<engine::Touch*>& touches, engin
         if (giftBox && giftBox->getChildByTag(kGiftHintTag) && !giftOpening &&
             giftBox->getBoundingBox().containsPoint(point)) {
             showBonusGiftAnim();
-            engine::Device::setAccelerometerEnabled(false);
+            engine::Director::getInstance()->getEventDispatcher()->setAccelerometerEnabled(false);
         }
         return;
     }

@@ -41,13 +41,19 @@ int MainLayer::destroyRemainingBlocks() {
 
 void MainLayer::destroyBlocksImmediately() {
     int j = 0;
+    float lastSpread = 0.f;
     for (int col = 0; col < kBoardSize; ++col) {
         for (int row = kBoardSize - 1; row >= 0; --row) {
             Block* block = blockAt(row, col);
             if (!block) continue;
-            block->delay = 0.075f * static_cast<float>(j);
-            // In the activity mode only the first three columns are spread out.
-            if (!actMode || col <= 2) ++j;
+            // In the activity mode only the first three columns are spread out; the rest
+            // go with the last block of column 2.
+            if (actMode && col > 2) {
+                block->delay = lastSpread;
+                continue;
+            }
+            block->delay = lastSpread = 0.075f * static_cast<float>(j);
+            ++j;
         }
     }
 }

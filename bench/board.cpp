@@ -1,0 +1,124 @@
+// Board benchmarks on a headless play layer: the end-of-stage move test on a full board,
+// and the heaviest settle frame of a removal (twenty blocks popping at once, the column
+// compaction and the column closing).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/render/NullRenderer.h"
+#include "game/board/Block.h"
+#include "game/board/MovingLabel.h"
+#include "game/flow/MainLayer.h"
+
+namespace {
+
+MainLayer* playLayer() {
+    static MainLayer* layer = [] {
+        std::string dir = (std::filesystem::temp_directory_path() / "glimzo-bench-XXXXXX").string();
+        if (!mkdtemp(dir.data())) std::abort();
+        auto* director = engine::Director::getInstance();
+        director->setRenderer(std::make_unique<engine::NullRenderer>());
+        engine::FileUtils::getInstance()->setAssetRoot(GLIMZO_TEST_ASSETS);
+        engine::FileUtils::getInstance()->setWritablePath(dir);
+        engine::AudioEngine::getInstance()->useSilentBackend();
+        director->runWithScene(MainLayer::scene());
+        director->mainLoop();
+        MainLayer* l = MainLayer::getInstance();
+        l->resumed = true;
+        l->changeState(kStatePlay);
+        director->mainLoop();
+        return l;
+    }();
+    return layer;
+}
+
+void clearBoard(MainLayer* layer) {
+    for (int row = 0; row < kBoardSize; ++row)
+        for (int col = 0; col < kBoardSize; ++col)
+            if (Block* b = layer->blockAt(row, col)) {
+                layer->blockBatch->removeChild(b, true);
+                layer->setBlockAtRow(row, col, nullptr);
+            }
+}
+
+// A full board with no group anywhere: the move test has to search from every block.
+void fillChecker(MainLayer* layer) {
+    clearBoard(layer);
+    for (int row = 0; row < kBoardSize; ++row)
+        for (int col = 0; col < kBoardSize; ++col)
+            layer->createBlockAtRow(row, col, (row + col) % 2 ? BlockColorYellow : BlockColorPurple);
+}
+
+void BM_IsAnySolutionFullBoardNoMove(benchmark::State& state) {
+    MainLayer* layer = playLayer();
+    fillChecker(layer);
+    for (auto _ : state) benchmark::DoNotOptimize(layer->isAnySolution());
+}
+BENCHMARK(BM_IsAnySolutionFullBoardNoMove);
+
+void BM_IsAnySolutionRandomFullBoard(benchmark::State& state) {
+    MainLayer* layer = playLayer();
+    clearBoard(layer);
+    srand(7);
+    for (int row = 0; row < kBoardSize; ++row)
+        for (int col = 0; col < kBoardSize; ++col) layer->createBlockAtRow(row, col, static_cast<BlockColor>(rand() % 5));
+    for (auto _ : state) benchmark::DoNotOptimize(layer->isAnySolution());
+}
+BENCHMARK(BM_IsAnySolutionRandomFullBoard);
+
+// One frame in which a 20-block group (the two bottom rows) pops at once: points, flying
+// labels, particles, the pop force, then every column compacts.
+void BM_SettleFrameOf20BlockRemoval(benchmark::State& state) {
+    MainLayer* layer = playLayer();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (engine::Node* child : std::vector<engine::Node*>(layer->getChildren()))
+            if (dynamic_cast<MovingLabel*>(child)) layer->removeChild(child, true);
+        engine::AutoreleasePool::getInstance()->drain();
+        fillChecker(layer);
+        for (int row = 0; row < 2; ++row)
+            for (int col = 0; col < kBoardSize; ++col) {
+                Block* b = layer->blockAt(row, col);
+                b->state = BlockStateDestroying;
+                b->delay = 0.f;
+                b->subScore = 5 * (2 * (row * 10 + col) + 1);
+            }
+        layer->score = 0;
+        state.ResumeTiming();
+        layer->updateBlocks(1.f / 60.f);
+        layer->checkBlanks(false);
+        layer->fillEmptyColumns();
+    }
+}
+BENCHMARK(BM_SettleFrameOf20BlockRemoval)->Unit(benchmark::kMicrosecond);
+
+// A frame of a board in motion (every block falling), the common case while settling.
+void BM_SettleFrameFullBoardFalling(benchmark::State& state) {
+    MainLayer* layer = playLayer();
+    fillChecker(layer);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (Block* b : layer->blockGrid) {
+            b->state = BlockStateMoving;
+            b->targetPos = layer->originBlockPositionAtRow(b->row, b->col);
+            b->setPosition(b->targetPos.x, b->targetPos.y + 300.f);
+            b->velocityY = 0.f;
+        }
+        state.ResumeTiming();
+        layer->updateBlocks(1.f / 60.f);
+        layer->checkBlanks(false);
+        layer->fillEmptyColumns();
+    }
+}
+BENCHMARK(BM_SettleFrameFullBoardFalling)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,181 @@
+// Board effects: the fireworks pool and its bound, the block explosion cycle, the frame
+// based ease-out move, self-removing labels, the flash and the windmill cloud.
+#include <set>
+
+#include "BoardFixture.h"
+#include "game/board/EasyOut.h"
+#include "game/board/Fireworks.h"
+#include "game/board/MovingLabel.h"
+#include "game/board/ParticleBlockExplosion.h"
+
+using Effects = BoardFixture;
+
+TEST_F(Effects, FireworksAreBoundedByTheTwentyEmitterPool) {
+    // The start-up pre-warm shows 8 fireworks from 1 s on; let them finish first.
+    ASSERT_TRUE(stepUntil([&] { return fireworkPlays() == 8 && layer->fireworksOnScreen.empty(); }, 900));
+    EXPECT_EQ(layer->freeFireworksList.size(), 20u);
+    engine::AudioEngine::getInstance()->resetStats();
+
+    layer->createFireworks(30, 0.f);
+    size_t most = 0;
+    for (int f = 0; f < 6 * 60; ++f) {
+        step();
+        most = std::max(most, layer->fireworksOnScreen.size());
+        EXPECT_EQ(layer->fireworksOnScreen.size() + layer->freeFireworksList.size(), 20u);
+    }
+    EXPECT_LE(most, 20u);
+    EXPECT_EQ(fireworkPlays(), 20) << "30 asked, 20 shown";
+}
+
+TEST_F(Effects, FullPoolShowsNoFurtherFireworkAndEmittersReturnWhenTheirParticlesAreGone) {
+    ASSERT_TRUE(stepUntil([&] { return layer->fireworksOnScreen.empty() && layer->freeFireworksList.size() == 20u && fireworkPlays() == 8; }, 900));
+    engine::AudioEngine::getInstance()->resetStats();
+    for (int i = 0; i < 20; ++i) layer->createFirework();
+    EXPECT_EQ(layer->fireworksOnScreen.size(), 20u);
+    EXPECT_TRUE(layer->freeFireworksList.empty());
+    layer->createFirework();
+    EXPECT_EQ(layer->fireworksOnScreen.size(), 20u);
+    EXPECT_EQ(fireworkPlays(), 20);
+    for (Fireworks* f : layer->fireworksOnScreen) {
+        EXPECT_EQ(f->getParent(), layer);
+        EXPECT_FLOAT_EQ(f->getScale(), 2.f);
+        EXPECT_GE(f->getPositionX(), 80.f);
+        EXPECT_LE(f->getPositionX(), 558.f);
+        EXPECT_GE(f->getPositionY(), 520.f);
+        EXPECT_LE(f->getPositionY(), 758.f);
+    }
+    step(2);
+    ASSERT_GT(layer->fireworksOnScreen.front()->getParticleCount(), 0);
+    bool returnedAlive = false;
+    ASSERT_TRUE(stepUntil([&] {
+        for (const auto& f : layer->freeFireworksList)
+            if (f->getParticleCount() > 0 || f->getParent()) returnedAlive = true;
+        return layer->freeFireworksList.size() == 20u;
+    }, 400));
+    EXPECT_FALSE(returnedAlive);
+    EXPECT_TRUE(layer->fireworksOnScreen.empty());
+}
+
+TEST_F(Effects, EleventhExplosionOfAColourRestartsTheOldest) {
+    std::vector<ParticleBlockExplosion*> reds;
+    for (size_t i = 0; i < layer->explosionPool.size(); i += 5) reds.push_back(layer->explosionPool[i]);
+    ASSERT_EQ(reds.size(), 10u);
+    for (int k = 1; k <= 11; ++k) layer->createBlockParticlesAt(engine::Vec2(10.f * k, 500.f), BlockColorRed);
+    std::set<float> xs;
+    for (ParticleBlockExplosion* e : reds) {
+        xs.insert(e->getPositionX());
+        EXPECT_FLOAT_EQ(e->getScale(), 0.5f);
+    }
+    std::set<float> expected;
+    for (int k = 2; k <= 11; ++k) expected.insert(10.f * k);
+    EXPECT_EQ(xs, expected) << "the first explosion was reused by the eleventh";
+    // A bomb and a rainbow tint as green and blue: they use those colours' explosions.
+    layer->createBlockParticlesAt(engine::Vec2(7.f, 7.f), BlockColorBoom);
+    int greens = 0;
+    for (size_t i = 1; i < layer->explosionPool.size(); i += 5)
+        if (layer->explosionPool[i]->getPositionX() == 7.f) ++greens;
+    EXPECT_EQ(greens, 1);
+}
+
+TEST_F(Effects, EasyOutMovesAFractionOfTheRemainingDistanceEachFrame) {
+    engine::Node* node = engine::Node::create();
+    layer->addChild(node);
+    node->setPosition(100.f, 100.f);
+    node->runAction(EasyOut::create(1.f, engine::Vec2(100.f, 180.f), 0.25f));
+    step();
+    EXPECT_FLOAT_EQ(node->getPositionY(), 120.f) << "a quarter of 80 in the first frame";
+    step(19);
+    EXPECT_LT(180.f - node->getPositionY(), 0.8f) << "almost all the way within 20 frames";
+    EXPECT_FLOAT_EQ(node->getPositionX(), 100.f);
+
+    engine::Node* slow = engine::Node::create();
+    layer->addChild(slow);
+    slow->setPosition(0.f, 0.f);
+    slow->runAction(EasyOut::create(1.f, engine::Vec2(0.f, 1000.f), 0.1f));
+    step(60);
+    EXPECT_EQ(slow->getNumberOfRunningActions(), 0u);
+    const float left = 1000.f - slow->getPositionY();
+    EXPECT_GT(left, 0.f) << "not snapped to the target";
+    EXPECT_LT(left, 2.f) << "within 0.2 % of the start distance";
+}
+
+TEST_F(Effects, MovingLabelStaysUntilItsLastActionEndsThenRemovesItself) {
+    MovingLabel* label = MovingLabel::labelWithString("123", "fnt/wb.fnt", engine::Vec2(320.f, 480.f), 0);
+    ASSERT_NE(label, nullptr);
+    label->retain();
+    EXPECT_EQ(label->getAnchorPoint(), engine::Vec2(0.5f, 0.5f));
+    label->runAction(engine::Sequence::create(engine::DelayTime::create(0.5f), engine::FadeOut::create(0.5f), nullptr));
+    layer->addChild(label);
+    step(50);
+    EXPECT_EQ(label->getParent(), layer) << "still fading";
+    step(15);
+    EXPECT_EQ(label->getParent(), nullptr);
+    label->release();
+
+    MovingLabel* idle = MovingLabel::labelWithString("7", "fnt/wb.fnt", engine::Vec2(0.f, 0.f), 0);
+    idle->retain();
+    layer->addChild(idle);
+    step(2);
+    EXPECT_EQ(idle->getParent(), nullptr) << "a label without actions goes at once";
+    idle->release();
+}
+
+TEST_F(Effects, FlashFadesOutInAFifthOfASecond) {
+    ASSERT_NE(layer->flashSprite, nullptr);
+    EXPECT_FALSE(layer->flashSprite->isVisible());
+    layer->makeFlashEffect();
+    EXPECT_TRUE(layer->flashSprite->isVisible());
+    EXPECT_EQ(layer->flashSprite->getOpacity(), 255);
+    step(13);
+    EXPECT_FALSE(layer->flashSprite->isVisible());
+}
+
+TEST_F(Effects, CheerPlaysItsSoundsAndFlashAfterTheDelay) {
+    layer->doCheers(8, 0.5f);
+    EXPECT_EQ(plays("cheers.mp3"), 0);
+    step(32);
+    EXPECT_EQ(plays("cheers.mp3"), 1);
+    EXPECT_EQ(plays("applause.mp3"), 1);
+    EXPECT_TRUE(layer->flashSprite->isVisible());
+    layer->doCheers(5, 0.f);
+    step(2);
+    EXPECT_EQ(plays("cheers.mp3"), 1) << "five blocks get no cheer";
+}
+
+TEST_F(Effects, CloudOnlyWithTheWindmillMeterAndAtItsSixPlaces) {
+    layer->stage = 2;
+    layer->addCloud();
+    EXPECT_EQ(layer->getChildByTag(MainLayer::kCloudTag), nullptr);
+    layer->stage = 12;
+    layer->addCloud();
+    engine::Node* cloud = layer->getChildByTag(MainLayer::kCloudTag);
+    ASSERT_NE(cloud, nullptr);
+    EXPECT_EQ(cloud->getLocalZOrder(), 6);
+    EXPECT_EQ(cloud->getOpacity(), 0);
+    layer->addCloud();
+    int clouds = 0;
+    for (engine::Node* child : layer->getChildren())
+        if (child->getTag() == MainLayer::kCloudTag) ++clouds;
+    EXPECT_EQ(clouds, 1);
+    // Cell coordinates (2.5, 2.5), (7.5, 1.5) and the fallback (0.5, 0.5).
+    EXPECT_EQ(layer->getcludePosition(0), engine::Vec2(160.f, 252.f));
+    EXPECT_EQ(layer->getcludePosition(3), engine::Vec2(480.f, 188.f));
+    EXPECT_EQ(layer->getcludePosition(5), engine::Vec2(480.f, 572.f));
+    EXPECT_EQ(layer->getcludePosition(9), engine::Vec2(32.f, 124.f));
+}
+
+TEST_F(Effects, GiftBoxShakePlaysItsSoundOnlyOnceInTheProcess) {
+    int before = plays("shake.mp3");
+    engine::FiniteTimeAction* a = layer->makeShakeAnim();
+    engine::FiniteTimeAction* b = layer->makeShakeAnim();
+    ASSERT_NE(a, nullptr);
+    EXPECT_FLOAT_EQ(b->getDuration(), 0.6f);
+    EXPECT_LE(plays("shake.mp3") - before, 1);
+    engine::Node* box = engine::Node::create();
+    layer->addChild(box);
+    box->runAction(b);
+    step(10);
+    EXPECT_GT(box->getRotation(), 0.f);
+    step(40);
+    EXPECT_NEAR(box->getRotation(), 0.f, 1e-3f);
+}

@@ -1,0 +1,232 @@
+// Settling frame by frame through the play state: the pause and acceleration of a fall,
+// column closing, the landing sound, the activity-mode refill and the end of a stage.
+#include <cmath>
+
+#include "BoardFixture.h"
+
+using Settle = BoardFixture;
+
+namespace {
+// Whether any block of the column is not idle.
+bool columnBusy(MainLayer* layer, int col) { return layer->isMovingColumn(col); }
+}  // namespace
+
+TEST_F(Settle, BlocksAboveARemovalPauseFiveFramesThenFallAccelerating) {
+    auto rows = checker();
+    paint(rows, 0, 0, 'R');
+    paint(rows, 1, 0, 'R');
+    paint(rows, 9, 9, 'G');
+    paint(rows, 8, 9, 'G');
+    setBoard(rows);
+    Block* above = layer->blockAt(2, 0);
+    Block* top = layer->blockAt(9, 0);
+    const float startY = above->getPositionY();
+    tap(0, 0);
+    // Both reds pop (the second 0.075 s after the first); nothing above moves meanwhile.
+    ASSERT_TRUE(stepUntil([&] { return layer->blockAt(1, 0) != nullptr && layer->blockAt(0, 0) == above; }, 30));
+    EXPECT_EQ(above->state, BlockStateMoving);
+    EXPECT_EQ(top->state, BlockStateMoving);
+    EXPECT_FLOAT_EQ(above->getPositionY(), startY);
+    // The pop impulse of 400 holds the column for five frames.
+    for (int f = 1; f <= 5; ++f) {
+        step();
+        EXPECT_FLOAT_EQ(above->getPositionY(), startY) << "frame " << f << " after the last pop";
+        EXPECT_FLOAT_EQ(top->getPositionY(), layer->originBlockPositionAtRow(9, 0).y);
+    }
+    // Then gravity: 80 more units per second each frame.
+    float y = startY;
+    for (int f = 1; f <= 4; ++f) {
+        step();
+        EXPECT_NEAR(y - above->getPositionY(), 80.f * f / 60.f, 1e-3f) << "fall step " << f;
+        y = above->getPositionY();
+    }
+    ASSERT_TRUE(settle());
+    EXPECT_FLOAT_EQ(above->getPositionY(), layer->originBlockPositionAtRow(0, 0).y);
+    EXPECT_EQ(layer->blockAt(7, 0), top);
+    EXPECT_EQ(layer->blockAt(9, 0), nullptr);
+}
+
+TEST_F(Settle, FallSpeedIsClampedTo1000UnitsPerSecond) {
+    std::vector<std::string> rows(10, "..........");
+    rows[0] = "Y.........";
+    rows[9] = "RR........";
+    setBoard(rows);
+    Block* falling = layer->blockAt(9, 0);
+    tap(0, 0);
+    // The yellow block falls nine rows: long enough to reach the limit.
+    float fastest = 0.f;
+    float y = falling->getPositionY();
+    ASSERT_TRUE(stepUntil([&] {
+        float dy = y - falling->getPositionY();
+        y = falling->getPositionY();
+        fastest = std::max(fastest, dy);
+        return !layer->boardBusy;
+    }));
+    EXPECT_NEAR(fastest, 1000.f / 60.f, 1e-3f);
+}
+
+TEST_F(Settle, ClosingWaitsForAFallingColumnToTheRight) {
+    auto rows = checker();
+    for (int r = 0; r < 10; ++r) paint(rows, r, 4, '.');
+    paint(rows, 0, 4, 'R');
+    paint(rows, 1, 4, 'R');
+    paint(rows, 0, 7, 'G');
+    paint(rows, 1, 7, 'G');
+    setBoard(rows);
+    Block* fromColumn5 = layer->blockAt(0, 5);
+    Block* top7 = layer->blockAt(9, 7);
+    tap(0, 7);
+    ASSERT_TRUE(stepUntil([&] { return layer->blockAt(0, 7) && layer->blockAt(0, 7)->state == BlockStateMoving; }, 60));
+    tap(0, 4);
+    ASSERT_TRUE(stepUntil([&] { return layer->isEmptyColumn(4); }, 60));
+    EXPECT_TRUE(columnBusy(layer, 7)) << "column 7 must still be falling for this case";
+    int waited = 0;
+    while (top7->col == 7 && waited < 300) {
+        EXPECT_EQ(fromColumn5->col, 5) << "column 5 moved while column 7 was falling";
+        step();
+        ++waited;
+    }
+    EXPECT_GT(waited, 0);
+    // Column 7 had landed two rows down when the columns right of the gap closed up.
+    EXPECT_EQ(top7->col, 6);
+    EXPECT_FLOAT_EQ(top7->getPositionY(), layer->originBlockPositionAtRow(7, 7).y);
+    EXPECT_EQ(fromColumn5->col, 4);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(layer->blockAt(0, 4), fromColumn5);
+    EXPECT_TRUE(layer->isEmptyColumn(9));
+}
+
+TEST_F(Settle, ClosingDoesNotWaitForAFallingColumnToTheLeft) {
+    auto rows = checker();
+    for (int r = 0; r < 10; ++r) paint(rows, r, 4, '.');
+    paint(rows, 0, 4, 'R');
+    paint(rows, 1, 4, 'R');
+    paint(rows, 0, 2, 'G');
+    paint(rows, 1, 2, 'G');
+    setBoard(rows);
+    Block* fromColumn5 = layer->blockAt(0, 5);
+    tap(0, 2);
+    ASSERT_TRUE(stepUntil([&] { return layer->blockAt(0, 2) && layer->blockAt(0, 2)->state == BlockStateMoving; }, 60));
+    tap(0, 4);
+    ASSERT_TRUE(stepUntil([&] { return fromColumn5->col == 4; }, 60));
+    EXPECT_TRUE(columnBusy(layer, 2)) << "column 2 is still falling while the right side closes";
+    EXPECT_EQ(fromColumn5->state, BlockStateMoving);
+    ASSERT_TRUE(settle());
+    EXPECT_FLOAT_EQ(fromColumn5->getPositionX(), layer->originBlockPositionAtRow(0, 4).x);
+}
+
+TEST_F(Settle, TwoSeparatedEmptyColumnsCloseInOneCall) {
+    auto rows = checker();
+    for (int r = 0; r < 10; ++r) {
+        paint(rows, r, 2, '.');
+        paint(rows, r, 5, '.');
+    }
+    setBoard(rows);
+    Block* before[10];
+    for (int col = 0; col < 10; ++col) before[col] = layer->blockAt(3, col);
+    layer->fillEmptyColumns();
+    const int from[8] = {0, 1, 3, 4, 6, 7, 8, 9};
+    for (int col = 0; col < 8; ++col) {
+        EXPECT_EQ(layer->blockAt(3, col), before[from[col]]) << "column " << col << " should hold column " << from[col];
+        EXPECT_EQ(before[from[col]]->col, col);
+    }
+    EXPECT_TRUE(layer->isEmptyColumn(8));
+    EXPECT_TRUE(layer->isEmptyColumn(9));
+    EXPECT_EQ(before[3]->state, BlockStateMoving);
+    EXPECT_EQ(before[0]->state, BlockStateIdle);
+    EXPECT_FLOAT_EQ(before[3]->targetPos.x, layer->originBlockPositionAtRow(3, 2).x);
+}
+
+TEST_F(Settle, ManyBlocksLandingInOneFrameMakeOneLandingSound) {
+    auto rows = checker();
+    for (int col = 0; col < 10; ++col) paint(rows, 0, col, 'R');
+    paint(rows, 9, 9, 'G');
+    paint(rows, 8, 9, 'G');
+    setBoard(rows);
+    tap(0, 0);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(plays("landing.mp3"), 1);
+}
+
+TEST_F(Settle, SidewaysSlideMakesNoLandingSound) {
+    auto rows = checker();
+    for (int r = 0; r < 10; ++r) paint(rows, r, 0, 'R');
+    paint(rows, 9, 9, 'G');
+    paint(rows, 8, 9, 'G');
+    setBoard(rows);
+    Block* slider = layer->blockAt(5, 1);
+    tap(0, 0);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(slider->col, 0);
+    EXPECT_EQ(plays("landing.mp3"), 0);
+}
+
+TEST_F(Settle, LandingsInTheTwoFramesAfterALandingSoundAreSilent) {
+    std::vector<std::string> rows(10, "..........");
+    rows[9] = "RGBY......";
+    setBoard(rows);
+    // Three blocks just above their cells: they land in frames 1, 2 and 4 of their fall.
+    const float lift[3] = {1.f, 2.f, 10.f};
+    for (int col = 0; col < 3; ++col) {
+        Block* b = layer->blockAt(0, col);
+        b->targetPos = b->getPosition();
+        b->setPositionY(b->getPositionY() + lift[col]);
+        b->state = BlockStateMoving;
+    }
+    layer->boardBusy = true;
+    step(1);
+    EXPECT_EQ(plays("landing.mp3"), 1);
+    step(1);
+    EXPECT_EQ(layer->blockAt(0, 1)->state, BlockStateIdle);
+    EXPECT_EQ(plays("landing.mp3"), 1) << "a landing one frame later is silent";
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(plays("landing.mp3"), 2) << "a landing three frames later is heard";
+}
+
+TEST_F(Settle, ActivityModeRefillsEmptiedCellsInTheFrameTheFallStarts) {
+    layer->actMode = true;
+    auto rows = checker();
+    paint(rows, 0, 0, 'R');
+    paint(rows, 0, 1, 'R');
+    paint(rows, 0, 2, 'R');
+    setBoard(rows);
+    tap(0, 1);
+    ASSERT_TRUE(stepUntil([&] { return layer->blockAt(0, 0) && layer->blockAt(0, 0)->state == BlockStateMoving; }, 60));
+    EXPECT_EQ(layer->numberOfBlocks(), 100);
+    for (int col = 0; col < 3; ++col) {
+        Block* fresh = layer->blockAt(9, col);
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(fresh->state, BlockStateIdle) << "refilled blocks do not fall";
+        EXPECT_LT(fresh->getScaleX(), 1.f) << "refilled blocks grow in";
+    }
+    ASSERT_TRUE(settle());
+    step(30);  // the grow-in lasts at most 0.38 s
+    EXPECT_EQ(layer->numberOfBlocks(), 100);
+    EXPECT_FLOAT_EQ(layer->blockAt(9, 0)->getScaleX(), 1.f);
+    EXPECT_EQ(layer->blockAt(9, 0)->getOpacity(), 255);
+}
+
+TEST_F(Settle, RemovingTheLastBlocksEndsTheStage) {
+    std::vector<std::string> rows(10, "..........");
+    rows[9] = "..RR......";
+    setBoard(rows);
+    layer->stage = 0;
+    tap(0, 2);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(layer->numberOfBlocks(), 0);
+    EXPECT_TRUE(layer->isAllBlockCalmDown());
+    EXPECT_EQ(layer->getCurStateId(), kStateResult);
+}
+
+TEST_F(Settle, CalmNeedsPackedColumnsAndIdleBlocks) {
+    std::vector<std::string> rows(10, "..........");
+    rows[9] = "R.R.......";
+    setBoard(rows);
+    EXPECT_FALSE(layer->isAllBlockCalmDown());
+    layer->fillEmptyColumns();
+    EXPECT_FALSE(layer->isAllBlockCalmDown()) << "a block is sliding";
+    layer->boardBusy = true;
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(layer->isAllBlockCalmDown());
+    EXPECT_EQ(layer->blockAt(0, 1)->color, BlockColorRed);
+}

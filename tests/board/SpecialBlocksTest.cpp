@@ -1,0 +1,190 @@
+// Rainbow and bomb blocks: how a tapped rainbow picks its group, the bomb's square, and how
+// the activity mode earns and places them.
+#include "BoardFixture.h"
+
+using SpecialBlocks = BoardFixture;
+
+TEST_F(SpecialBlocks, TappedRainbowTakesTheLargestNeighbouringGroup) {
+    auto rows = checker();
+    paint(rows, 4, 4, '@');
+    paint(rows, 4, 3, 'R');  // red group of 2 on the left
+    paint(rows, 4, 2, 'R');
+    paint(rows, 4, 5, 'B');  // blue group of 3 on the right
+    paint(rows, 4, 6, 'B');
+    paint(rows, 5, 6, 'B');
+    setBoard(rows);
+    tap(4, 4);
+    EXPECT_EQ(layer->blockAt(4, 4)->color, BlockColorRgb) << "the rainbow keeps its colour";
+    EXPECT_EQ(layer->blockAt(4, 4)->state, BlockStateDestroying);
+    EXPECT_EQ(layer->blockAt(4, 5)->state, BlockStateDestroying);
+    EXPECT_EQ(layer->blockAt(5, 6)->state, BlockStateDestroying);
+    EXPECT_EQ(layer->blockAt(4, 3)->state, BlockStateIdle);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(layer->score, 80) << "4 blocks with the rainbow";
+}
+
+TEST_F(SpecialBlocks, RainbowTieGoesToTheLowerColour) {
+    std::vector<std::string> rows(10, "..........");
+    rows[9] = "PP@RR.GG..";
+    setBoard(rows);
+    tap(0, 2);
+    EXPECT_EQ(layer->blockAt(0, 3)->state, BlockStateDestroying) << "red before purple";
+    EXPECT_EQ(layer->blockAt(0, 4)->state, BlockStateDestroying);
+    EXPECT_EQ(layer->blockAt(0, 1)->state, BlockStateIdle);
+}
+
+TEST_F(SpecialBlocks, RainbowJoinsTheSearchOfEitherColourOnce) {
+    auto rows = checker();
+    paint(rows, 0, 0, 'R');
+    paint(rows, 0, 1, '@');
+    paint(rows, 0, 2, 'B');
+    paint(rows, 0, 3, 'B');
+    setBoard(rows);
+    layer->resetvisitFlags();
+    EXPECT_EQ(layer->visitSameBlocksAtRow(0, 0, BlockColorRed, BlockStateIdle, 1), 2);
+    layer->resetvisitFlags();
+    EXPECT_EQ(layer->visitSameBlocksAtRow(0, 3, BlockColorBlue, BlockStateIdle, 1), 3);
+    layer->resetSelectCount();
+    tap(0, 0);
+    EXPECT_EQ(layer->blockAt(0, 1)->state, BlockStateDestroying);
+    EXPECT_EQ(layer->blockAt(0, 2)->state, BlockStateIdle);
+}
+
+TEST_F(SpecialBlocks, TwoTapRainbowPreviewsThenRemovesItsGroup) {
+    layer->setTouchMode(false);
+    auto rows = checker();
+    paint(rows, 4, 4, '@');
+    paint(rows, 4, 5, 'B');
+    paint(rows, 4, 6, 'B');
+    setBoard(rows);
+    layer->blockAt(5, 4)->color = BlockColorGreen;
+    layer->blockAt(3, 4)->color = BlockColorRed;
+    tap(4, 4);
+    EXPECT_TRUE(layer->blockAt(4, 6)->selected);
+    EXPECT_EQ(layer->blockAt(4, 6)->state, BlockStateIdle);
+    tap(4, 4);
+    EXPECT_EQ(layer->blockAt(4, 4)->state, BlockStateDestroying);
+    EXPECT_EQ(layer->blockAt(4, 6)->state, BlockStateDestroying);
+}
+
+TEST_F(SpecialBlocks, BombInTheMiddleTakesNineBlocksInOneFrameFor405) {
+    auto rows = checker();
+    paint(rows, 9, 9, 'G');
+    paint(rows, 8, 9, 'G');
+    paint(rows, 5, 5, '*');
+    setBoard(rows);
+    tap(5, 5);
+    for (int r = 4; r <= 6; ++r)
+        for (int c = 4; c <= 6; ++c) {
+            EXPECT_EQ(layer->blockAt(r, c)->state, BlockStateDestroying);
+            EXPECT_FLOAT_EQ(layer->blockAt(r, c)->delay, 0.15f);
+        }
+    EXPECT_EQ(layer->blockAt(3, 5)->state, BlockStateIdle);
+    ASSERT_TRUE(stepUntil([&] { return layer->blockAt(4, 4) == nullptr || layer->blockAt(4, 4)->state != BlockStateDestroying; }, 60));
+    EXPECT_EQ(plays("pop_star.mp3"), 1) << "nine pops in one frame make one pop sound";
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(layer->score, 405);
+}
+
+TEST_F(SpecialBlocks, BombInACornerTakesFourAndSparesBusyBlocks) {
+    auto rows = checker();
+    paint(rows, 0, 0, '*');
+    setBoard(rows);
+    layer->blockAt(1, 1)->state = BlockStateMoving;
+    layer->blockAt(1, 1)->targetPos = layer->blockAt(1, 1)->getPosition();
+    layer->resetSelectCount();
+    EXPECT_EQ(layer->visitBow(layer->blockAt(0, 0)), 3);
+    layer->blockAt(1, 1)->state = BlockStateIdle;
+    layer->resetSelectCount();
+    EXPECT_EQ(layer->visitBow(layer->blockAt(0, 0)), 4);
+}
+
+TEST_F(SpecialBlocks, LoneBombIsNoMoveButTwoBombsAre) {
+    auto rows = checker();
+    paint(rows, 5, 5, '*');
+    setBoard(rows);
+    EXPECT_FALSE(layer->isAnySolution());
+    layer->blockAt(5, 6)->color = BlockColorBoom;
+    EXPECT_TRUE(layer->isAnySolution());
+    layer->blockAt(5, 6)->color = BlockColorRgb;
+    EXPECT_TRUE(layer->isAnySolution());
+}
+
+TEST_F(SpecialBlocks, StageEndsWhenOnlyALoneBombIsLeft) {
+    std::vector<std::string> rows(10, "..........");
+    rows[9] = "*.RR......";
+    setBoard(rows);
+    tap(0, 2);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(layer->numberOfBlocks(), 1);
+    EXPECT_EQ(layer->getCurStateId(), kStateResult);
+}
+
+namespace {
+struct EarnCase {
+    const char* name;
+    int groupSize;
+    int score;
+    int expectedSpecial;  // 0 none
+};
+}  // namespace
+
+class SpecialEarning : public BoardFixture, public ::testing::WithParamInterface<EarnCase> {};
+
+TEST_P(SpecialEarning, LargeGroupInTheActivityModeEarnsASpecialAtTheTappedCell) {
+    const EarnCase& c = GetParam();
+    layer->actMode = true;
+    auto rows = checker();
+    for (int col = 0; col < c.groupSize; ++col) paint(rows, 0, col, 'R');
+    setBoard(rows);
+    layer->score = c.score;
+    tap(0, 0);
+    EXPECT_EQ(layer->specialColor, c.expectedSpecial);
+    // The tapped cell pops first; the special block takes its place, idle.
+    step(2);
+    Block* placed = layer->blockAt(0, 0);
+    if (c.expectedSpecial) {
+        ASSERT_NE(placed, nullptr);
+        EXPECT_EQ(placed->color, c.expectedSpecial);
+        EXPECT_EQ(placed->state, BlockStateIdle);
+        EXPECT_EQ(layer->specialColor, 0);
+    }
+    ASSERT_TRUE(settle());
+    int specials = 0;
+    for (Block* b : layer->blockGrid)
+        if (b && (b->color == BlockColorBoom || b->color == BlockColorRgb)) ++specials;
+    EXPECT_EQ(specials, c.expectedSpecial ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Activity, SpecialEarning,
+                         ::testing::Values(EarnCase{"eightAt5999", 8, 5999, 0}, EarnCase{"eightAt6000", 8, 6000, 6},
+                                           EarnCase{"fiveAt6000", 5, 6000, 7}, EarnCase{"sevenAt6000", 7, 6000, 7},
+                                           EarnCase{"fourAt6000", 4, 6000, 0}),
+                         [](const ::testing::TestParamInfo<EarnCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SpecialBlocks, NoSpecialOutsideTheActivityMode) {
+    auto rows = checker();
+    for (int col = 0; col < 9; ++col) paint(rows, 0, col, 'R');
+    setBoard(rows);
+    layer->score = 10000;
+    tap(0, 0);
+    EXPECT_EQ(layer->specialColor, 0);
+}
+
+TEST_F(SpecialBlocks, SpecialIsNotPlacedWhenTheBoardBecameEmpty) {
+    layer->actMode = true;
+    std::vector<std::string> rows(10, "..........");
+    rows[9] = "RRRRRRRR..";
+    setBoard(rows);
+    layer->score = 6000;
+    // The last block in walk order pops last: with it the board is empty.
+    tap(0, 7);
+    ASSERT_EQ(layer->specialColor, BlockColorBoom);
+    ASSERT_TRUE(stepUntil([&] { return layer->blockAt(0, 7) == nullptr || layer->blockAt(0, 7)->state != BlockStateDestroying; }, 120));
+    EXPECT_EQ(layer->specialColor, BlockColorBoom) << "stays pending for that cell";
+    for (Block* b : layer->blockGrid) {
+        if (b) {
+            EXPECT_NE(b->color, BlockColorBoom);
+        }
+    }
+}
