@@ -121,6 +121,33 @@ const std::vector<OptionSpec>& optionTable() {
              o.traceFile = v;
              return std::string();
          }},
+        {"--autoplay", nullptr, "let the built-in player play (largest group first; new games; no revives)",
+         [](AppOptions& o, const std::string&) { o.autoplay = true; return std::string(); }},
+        {"--video", "0|1", "the desktop host's answer whether a rewarded video is ready (default 0)",
+         [](AppOptions& o, const std::string& v) {
+             if (v != "0" && v != "1") return "--video must be 0 or 1, got '" + v + "'";
+             o.videoReady = v == "1";
+             return std::string();
+         }},
+        {"--plugs", "A,B,...", "channel markers the desktop host reports (e.g. huawei,xiaomi)",
+         [](AppOptions& o, const std::string& v) {
+             o.plugs.clear();
+             size_t start = 0;
+             while (start <= v.size()) {
+                 size_t comma = v.find(',', start);
+                 if (comma == std::string::npos) comma = v.size();
+                 if (comma > start) o.plugs.push_back(v.substr(start, comma - start));
+                 start = comma + 1;
+             }
+             return std::string();
+         }},
+        {"--ad-seconds", "S", "how long the host's placeholder adverts and videos stay up (default 2)",
+         [](AppOptions& o, const std::string& v) {
+             double t = 0;
+             if (!parseDouble(v, t) || t < 0 || t > 600) return "--ad-seconds needs seconds from 0 to 600, got '" + v + "'";
+             o.adSeconds = t;
+             return std::string();
+         }},
         {"--demo", nullptr, "show the engine demonstration scene instead of the game",
          [](AppOptions& o, const std::string&) { o.demo = true; return std::string(); }},
         {"--help", nullptr, "show this help and exit",

@@ -33,6 +33,14 @@ struct AppOptions {
     std::vector<ScreenshotRequest> screenshots;
     std::string traceFile;  // JSON lines written through Trace.h
     bool demo = false;      // always show the engine demonstration scene
+    // The built-in player: taps the largest group, starts new games, declines revives.
+    bool autoplay = false;
+    // The desktop host's answer to "GetVideo": a rewarded video is ready.
+    bool videoReady = false;
+    // Channel markers the desktop host reports (comma-separated on the command line).
+    std::vector<std::string> plugs;
+    // How long the host's placeholder adverts and videos stay up.
+    double adSeconds = 2.0;
     bool help = false;
 
     // Directory of the running executable, filled by the runner (used for defaults).

@@ -1,13 +1,74 @@
 #include "app/desktop/FirstScene.h"
 
+#include <memory>
+
+#include <json/value.h>
+
+#include "app/desktop/Autoplay.h"
 #include "app/desktop/DemoScene.h"
+#include "app/desktop/DesktopHost.h"
+#include "app/desktop/Trace.h"
+#include "engine/Engine.h"
+#include "game/flow/AppDelegate.h"
+#include "game/flow/GameTrace.h"
+#include "game/flow/MainLayer.h"
 
 namespace glimzo {
 
+namespace {
+// The game's trace records as the runner's trace fields.
+TraceFields toFields(const Json::Value& record) {
+    TraceFields fields;
+    for (const std::string& name : record.getMemberNames()) {
+        if (name == "frame" || name == "event") continue;
+        const Json::Value& v = record[name];
+        if (v.isBool()) {
+            fields.emplace_back(name, v.asBool());
+        } else if (v.isIntegral()) {
+            fields.emplace_back(name, static_cast<int64_t>(v.asInt64()));
+        } else if (v.isDouble()) {
+            fields.emplace_back(name, v.asDouble());
+        } else if (v.isArray()) {
+            std::vector<int64_t> list;
+            for (const Json::Value& item : v) list.push_back(item.asInt64());
+            fields.emplace_back(name, std::move(list));
+        } else {
+            fields.emplace_back(name, v.asString());
+        }
+    }
+    return fields;
+}
+
+// The host and the built-in player live as long as the process.
+std::unique_ptr<DesktopHost>& hostSlot() {
+    static std::unique_ptr<DesktopHost> host;
+    return host;
+}
+std::unique_ptr<Autoplay>& autoplaySlot() {
+    static std::unique_ptr<Autoplay> autoplay;
+    return autoplay;
+}
+}  // namespace
+
 engine::Scene* createFirstScene(const AppOptions& options) {
-    // The game's start-up scene comes here; until then every run shows the demonstration.
-    (void)options.demo;
-    return DemoScene::createScene();
+    if (options.demo) return DemoScene::createScene();
+    if (options.seed) MainLayer::s_fixedSeed = static_cast<long>(*options.seed);
+
+    DesktopHostSettings settings;
+    settings.videoReady = options.videoReady;
+    settings.plugs = options.plugs;
+    settings.overlaySeconds = options.adSeconds;
+    hostSlot() = std::make_unique<DesktopHost>(settings);
+    hostSlot()->install();
+
+    if (traceEnabled()) {
+        GameTrace::setSink([](const Json::Value& record) { traceEvent(record["event"].asString(), toFields(record)); });
+    }
+    if (options.autoplay) {
+        autoplaySlot() = std::make_unique<Autoplay>(hostSlot().get());
+        autoplaySlot()->install();
+    }
+    return AppDelegate::getInstance()->applicationDidFinishLaunching(engine::Director::getInstance()->getFrameSize());
 }
 
 }  // namespace glimzo

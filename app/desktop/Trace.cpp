@@ -43,6 +43,13 @@ void appendValue(std::string& out, const TraceValue& v) {
         }
     } else if (const auto* b = std::get_if<bool>(&v)) {
         out += *b ? "true" : "false";
+    } else if (const auto* list = std::get_if<std::vector<int64_t>>(&v)) {
+        out += '[';
+        for (size_t k = 0; k < list->size(); ++k) {
+            if (k) out += ',';
+            out += std::to_string((*list)[k]);
+        }
+        out += ']';
     } else {
         appendJsonString(out, std::get<std::string>(v));
     }

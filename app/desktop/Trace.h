@@ -14,7 +14,8 @@
 
 namespace glimzo {
 
-using TraceValue = std::variant<int64_t, double, bool, std::string>;
+// A list of integers is written as a JSON array (the board of a "tap" event).
+using TraceValue = std::variant<int64_t, double, bool, std::string, std::vector<int64_t>>;
 using TraceFields = std::vector<std::pair<std::string, TraceValue>>;
 
 // Where trace events go; the runner owns the one in use.

@@ -8,6 +8,8 @@
 
 #include <json/value.h>
 
+class MainLayer;
+
 // Emits structured game events to an optional sink.
 class GameTrace {
 public:
@@ -25,4 +27,6 @@ public:
     static void gameover(int score);
     static void menu();
     static void emit(const char* event, Json::Value fields);
+    // Records every board tap of the play state and the removal it caused (TapTrace.cpp).
+    static void observeBoardTaps(MainLayer* layer);
 };

@@ -89,6 +89,7 @@ bool MainLayer::init() {
     // 7. The process-wide pointer, then touch (the board's listener).
     s_instance = this;
     enableBoardTouch();
+    if (GameTrace::enabled()) GameTrace::observeBoardTaps(this);
     // 8.
     reviveUsed = store->getBoolForKey("UNLOCK_BUY_LIFE", false);
     touchMode = true;

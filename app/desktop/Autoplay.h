@@ -1,0 +1,44 @@
+// The built-in player of `glimzo --autoplay`: whenever the game waits for the player it
+// acts as a simple player would — taps the largest group on the board (ties: the higher
+// row, then the left column), starts a new game from the menu (answering "new game" when
+// asked about a saved one) and declines every revive. It has no randomness of its own, so
+// with a fixed seed a run repeats frame by frame.
+#pragma once
+
+#include <array>
+
+class MainLayer;
+
+namespace glimzo {
+
+class DesktopHost;
+
+// Drives the game through injected touches, once per frame.
+class Autoplay {
+public:
+    explicit Autoplay(DesktopHost* host = nullptr);
+    ~Autoplay();
+    // Starts acting from the next frame (a Director frame hook).
+    void install();
+    // One decision; called every frame.
+    void step();
+
+    // The cell to tap on this grid of colour codes (-1 empty, row 0 first; 6 bomb, 7
+    // rainbow): the first cell, scanning rows from the top and columns from the left,
+    // whose group is the largest; {-1, -1} when no group of two or more exists.
+    static std::array<int, 2> chooseTap(const std::array<int, 100>& colors);
+    // The size of the group through (row, col): same colour or rainbow, joined by edges.
+    static int groupSize(const std::array<int, 100>& colors, int row, int col);
+
+private:
+    void tap(float x, float y);
+    bool playMove(MainLayer* layer);
+    DesktopHost* host;
+    int hookId = -1;
+    int waitFrames = 0;   // a short pause before acting on a new screen, as a player would
+    int lastState = -2;
+    int dialogFrames = 0;
+    int touchId = 1000;
+};
+
+}  // namespace glimzo

@@ -1,0 +1,40 @@
+#include "game/flow/AppDelegate.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/platform/FileUtils.h"
+#include "game/board/Block.h"
+#include "game/flow/MainLayer.h"
+#include "game/ui/SplashScene.h"
+
+using namespace engine;
+
+AppDelegate* AppDelegate::getInstance() {
+    static AppDelegate instance;
+    return &instance;
+}
+
+Size AppDelegate::blockScaleFor(const Size& frame) {
+    if (frame.width <= 0 || frame.height <= 0) return Size(1, 1);
+    const float designRatio = 960.0f / 640.0f;
+    const float r = frame.height / frame.width;
+    if (designRatio < r) return Size(1, designRatio / r);
+    return Size(r / designRatio, 1);
+}
+
+Scene* AppDelegate::applicationDidFinishLaunching(const Size& frameSize) {
+    auto* director = Director::getInstance();
+    // The design area is stretched over the whole frame (no borders, aspect not kept).
+    director->setDesignResolutionSize(640, 960);
+    Block::s_scale = blockScaleFor(frameSize);
+    MainLayer::_bannerOffset = 90;
+    auto* files = FileUtils::getInstance();
+    std::vector<std::string> paths = files->getSearchPaths();
+    if (std::find(paths.begin(), paths.end(), "res") == paths.end()) files->addSearchPath("res");
+    return SplashScene::scene();
+}
+
+void AppDelegate::applicationDidEnterBackground() { Director::getInstance()->stopAnimation(); }
+
+void AppDelegate::applicationWillEnterForeground() { Director::getInstance()->startAnimation(); }

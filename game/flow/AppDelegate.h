@@ -1,0 +1,24 @@
+// The application object: what the platform calls when the game has launched and when it
+// goes to the background or comes back. It owns no state of its own.
+#pragma once
+
+#include "engine/base/Types.h"
+
+namespace engine {
+class Scene;
+}
+
+// Start-up of the game on any platform.
+class AppDelegate {
+public:
+    static AppDelegate* getInstance();
+    // The screen geometry (block scale, banner offset, search path) and the first scene,
+    // the splash. frameSize is the real screen in pixels.
+    engine::Scene* applicationDidFinishLaunching(const engine::Size& frameSize);
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+
+    // The per-axis scale that keeps 64 x 64 cells square when the 640 x 960 design area is
+    // stretched over a frame of this size.
+    static engine::Size blockScaleFor(const engine::Size& frameSize);
+};

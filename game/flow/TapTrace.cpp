@@ -1,0 +1,65 @@
+// Watches board taps for the trace: a listener before the board's own takes a picture of
+// the grid, a listener after it sees what the tap did, so "tap" and "remove" records need
+// nothing from the board code itself.
+#include <array>
+#include <memory>
+
+#include "engine/Engine.h"
+#include "game/board/Block.h"
+#include "game/flow/GameTrace.h"
+#include "game/flow/MainLayer.h"
+
+using namespace engine;
+
+namespace {
+struct TapSnapshot {
+    std::array<int, 100> colors{};
+    std::array<bool, 100> destroying{};
+    bool valid = false;
+};
+
+void take(MainLayer* layer, TapSnapshot& shot) {
+    for (int i = 0; i < 100; ++i) {
+        Block* block = layer->blockGrid[i];
+        shot.colors[static_cast<size_t>(i)] = block ? block->color : -1;
+        shot.destroying[static_cast<size_t>(i)] = block && block->state == BlockStateDestroying;
+    }
+    shot.valid = true;
+}
+}  // namespace
+
+void GameTrace::observeBoardTaps(MainLayer* layer) {
+    auto shot = std::make_shared<TapSnapshot>();
+    auto* before = EventListenerTouchAllAtOnce::create();
+    before->onTouchesBegan = [layer, shot](const std::vector<Touch*>& touches, Event*) {
+        shot->valid = false;
+        if (touches.empty() || layer->getCurStateId() != kStatePlay || layer->popupShown) return;
+        take(layer, *shot);
+    };
+    auto* after = EventListenerTouchAllAtOnce::create();
+    after->onTouchesBegan = [layer, shot](const std::vector<Touch*>& touches, Event*) {
+        if (!shot->valid || touches.empty()) return;
+        shot->valid = false;
+        const Vec2 point = layer->convertToNodeSpace(touches.front()->getLocation());
+        Block* tapped = layer->findBlockAt(point);
+        if (!tapped) return;
+        int n = 0;
+        long points = 0;
+        for (int i = 0; i < 100; ++i) {
+            Block* block = layer->blockGrid[i];
+            if (!block || shot->destroying[static_cast<size_t>(i)] || block->state != BlockStateDestroying) continue;
+            ++n;
+            points += block->subScore;
+        }
+        int board[100];
+        for (int i = 0; i < 100; ++i) board[i] = shot->colors[static_cast<size_t>(i)];
+        tap(tapped->row, tapped->col, board);
+        if (n > 0) {
+            const long base = 5L * n * n;
+            remove(n, points, base > 0 && points % base == 0 ? points / base : 0);
+        }
+    };
+    EventDispatcher* input = Director::getInstance()->getEventDispatcher();
+    input->addEventListenerWithFixedPriority(before, -1);
+    input->addEventListenerWithFixedPriority(after, 1);
+}
