@@ -3,6 +3,7 @@
 #include <set>
 
 #include "BoardFixture.h"
+#include "game/board/DrawLayer.h"
 #include "game/board/EasyOut.h"
 #include "game/board/Fireworks.h"
 #include "game/board/MovingLabel.h"
@@ -178,4 +179,16 @@ TEST_F(Effects, GiftBoxShakePlaysItsSoundOnlyOnceInTheProcess) {
     EXPECT_GT(box->getRotation(), 0.f);
     step(40);
     EXPECT_NEAR(box->getRotation(), 0.f, 1e-3f);
+}
+
+TEST_F(Effects, WarningFrameDrawsARedOutlineEachFrame) {
+    DrawLayer* frame = DrawLayer::create();
+    ASSERT_NE(frame, nullptr);
+    layer->addChild(frame, 1000);
+    EXPECT_EQ(frame->getVertexCount(), 0u);
+    step(1);
+    const size_t drawn = frame->getVertexCount();
+    EXPECT_GT(drawn, 0u);
+    step(3);
+    EXPECT_EQ(frame->getVertexCount(), drawn) << "redrawn, not accumulated";
 }

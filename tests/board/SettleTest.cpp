@@ -230,3 +230,21 @@ TEST_F(Settle, CalmNeedsPackedColumnsAndIdleBlocks) {
     EXPECT_TRUE(layer->isAllBlockCalmDown());
     EXPECT_EQ(layer->blockAt(0, 1)->color, BlockColorRed);
 }
+
+TEST_F(Settle, ActivityLevelRisesOnThePopThatReachesItsThreshold) {
+    layer->actMode = true;
+    engine::UserDefault::getInstance()->setIntegerForKey("actmode_lv", 0);
+    auto rows = checker();
+    paint(rows, 0, 0, 'R');
+    paint(rows, 0, 1, 'R');
+    setBoard(rows);
+    layer->score = 2990;
+    tap(0, 0);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(layer->score, 3010);
+    EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("actmode_lv", -1), 1);
+    auto* rank = dynamic_cast<engine::LabelBMFont*>(layer->getChildByTag(MainLayer::kRankLabelTag));
+    ASSERT_NE(rank, nullptr);
+    EXPECT_EQ(rank->getString(), "Rank.1");
+    EXPECT_EQ(rank->getLocalZOrder(), 6);
+}
