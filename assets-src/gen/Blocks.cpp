@@ -158,10 +158,11 @@ void drawSelect(cairo_t* cr, double x, double y) {
 }
 
 void drawHammer(cairo_t* cr, double x, double y, double angleDeg) {
-    // A rotating hammer about a pivot low in the frame; the frame is 96 x 96.
+    // A rotating hammer about a pivot low in the frame; the frame is 128 x 128.
     cairo_save(cr);
-    cairo_translate(cr, x + 62, y + 80);
+    cairo_translate(cr, x + 64, y + 112);
     cairo_rotate(cr, angleDeg * M_PI / 180);
+    cairo_scale(cr, 0.95, 0.95);
     roundRect(cr, -4.5, -58, 9, 62, 4);
     fillVertical(cr, -58, 4, hex(0xc98a4a), hex(0x7a4a1e));
     roundRect(cr, -4.5, -58, 9, 62, 4);
@@ -203,12 +204,12 @@ std::vector<Frame> atlasFrames() {
         f.push_back({pre + "block_select.png", 64, 64, [](cairo_t* cr, double x, double y) { drawSelect(cr, x, y); }});
     }
     // A swing: raise, strike, bounce.
-    const double angles[10] = {-10, -30, -48, -60, -40, 0, 28, 18, 8, -2};
+    const double angles[10] = {-8, -18, -27, -34, -22, 0, 24, 16, 7, -2};
     for (int i = 0; i < 10; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "hammer%03d.png", i + 1);
         double a = angles[i];
-        f.push_back({name, 96, 96, [a](cairo_t* cr, double x, double y) { drawHammer(cr, x, y, a); }});
+        f.push_back({name, 128, 128, [a](cairo_t* cr, double x, double y) { drawHammer(cr, x, y, a); }});
     }
     return f;
 }

@@ -73,6 +73,7 @@ void drawIcon(cairo_t* cr, const std::string& kind, double cx, double cy, double
 TextStyle textStyleNamed(const std::string& style);
 
 // Contact sheets for checking the pictures and fonts by eye.
-int contactSheet(const std::string& assetDir, const std::string& outPng, const std::string& fontsPng);
+int contactSheet(const std::string& assetDir, const std::string& outPng, const std::string& fontsPng,
+                 const std::string& mockPng);
 
 }  // namespace assetgen

@@ -140,6 +140,152 @@ double drawFnt(cairo_t* cr, const std::string& fntPath, const std::string& text,
     return pen - x;
 }
 
+
+cairo_surface_t* load(const std::string& dir, const std::string& name) {
+    return cairo_image_surface_create_from_png((dir + "/" + name).c_str());
+}
+
+// Draws a picture centred at (cx, cy) (screen coordinates, y down), scaled by k.
+void put(cairo_t* cr, const std::string& dir, const std::string& name, double cx, double cy, double k = 1.0) {
+    cairo_surface_t* img = load(dir, name);
+    int w = cairo_image_surface_get_width(img), h = cairo_image_surface_get_height(img);
+    cairo_save(cr);
+    cairo_translate(cr, cx - w * k / 2, cy - h * k / 2);
+    cairo_scale(cr, k, k);
+    cairo_set_source_surface(cr, img, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(img);
+}
+
+// Nine-slice: corners kept, edges and centre stretched to w x h, centred at (cx, cy).
+void nine(cairo_t* cr, const std::string& dir, const std::string& name, double l, double t, double r, double b, double cx,
+          double cy, double w, double h) {
+    cairo_surface_t* img = load(dir, name);
+    double iw = cairo_image_surface_get_width(img), ih = cairo_image_surface_get_height(img);
+    double sx[4] = {0, l, iw - r, iw}, sy[4] = {0, t, ih - b, ih};
+    double dx[4] = {0, l, w - r, w}, dy[4] = {0, t, h - b, h};
+    double x0 = cx - w / 2, y0 = cy - h / 2;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            double sw = sx[i + 1] - sx[i], sh = sy[j + 1] - sy[j], dw = dx[i + 1] - dx[i], dh = dy[j + 1] - dy[j];
+            if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) continue;
+            cairo_save(cr);
+            cairo_rectangle(cr, x0 + dx[i], y0 + dy[j], dw, dh);
+            cairo_clip(cr);
+            cairo_translate(cr, x0 + dx[i], y0 + dy[j]);
+            cairo_scale(cr, dw / sw, dh / sh);
+            cairo_set_source_surface(cr, img, -sx[i], -sy[j]);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+            cairo_paint(cr);
+            cairo_restore(cr);
+        }
+    cairo_surface_destroy(img);
+}
+
+// A bitmap-font label centred at (cx, cy), scaled by k.
+void label(cairo_t* cr, const std::string& dir, const std::string& font, const std::string& text, double cx, double cy,
+           double k = 1.0) {
+    int lh = 0;
+    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* sc = cairo_create(scratch);
+    double w = drawFnt(sc, dir + "/fnt/" + font, text, 0, 0, lh);
+    cairo_destroy(sc);
+    cairo_surface_destroy(scratch);
+    cairo_save(cr);
+    cairo_translate(cr, cx - w * k / 2, cy - lh * k / 2);
+    cairo_scale(cr, k, k);
+    drawFnt(cr, dir + "/fnt/" + font, text, 0, 0, lh);
+    cairo_restore(cr);
+}
+
+void frame(cairo_t* cr, const std::string& dir, const std::string& name, double cx, double cy) {
+    // Looks a frame up in the atlas plist and draws it centred.
+    std::ifstream in(dir + "/plist/blocks.plist");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string p = ss.str();
+    size_t k = p.find("<key>" + name + "</key>");
+    if (k == std::string::npos) return;
+    size_t f = p.find("<string>{{", k);
+    int x = 0, y = 0, w = 0, h = 0;
+    std::sscanf(p.c_str() + f, "<string>{{%d,%d},{%d,%d}}", &x, &y, &w, &h);
+    cairo_surface_t* img = load(dir, "plist/blocks.png");
+    cairo_save(cr);
+    cairo_rectangle(cr, cx - w / 2.0, cy - h / 2.0, w, h);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, img, cx - w / 2.0 - x, cy - h / 2.0 - y);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(img);
+}
+
+int mockScreens(const std::string& dir, const std::string& out) {
+    Canvas sheet(1280, 960);
+    cairo_t* cr = sheet.cr();
+    const std::string I = "Images/";
+    // Play screen (design y counts from the bottom: screen y = 960 - y).
+    put(cr, dir, I + "bg_classic.png", 320, 480);
+    const char* names[7] = {"block_red.png", "block_green.png", "block_blue.png", "block_yellow.png", "block_purple.png",
+                            "block_boom.png", "block_rgb.png"};
+    Rng rng(2024);
+    for (int row = 0; row < 10; ++row)
+        for (int col = 0; col < 10; ++col) {
+            if (row > 6 && col > 6) continue;
+            int c = int(rng.next() % 5);
+            if (row == 2 && col == 4) c = 5;
+            if (row == 5 && col == 7) c = 6;
+            double x = 32 + 64 * col, y = 960 - (92 + 32 + 64 * row);
+            frame(cr, dir, names[c], x, y);
+            if (row == 0 && col < 3) frame(cr, dir, "block_select.png", x, y);
+        }
+    label(cr, dir, "wb.fnt", "最高分：12000", 320, 960 - 904);
+    label(cr, dir, "wb.fnt", "关卡：3", 110, 960 - 866, 0.9);
+    label(cr, dir, "gold.fnt", "目标：3000", 325, 960 - 866, 1.0);
+    label(cr, dir, "gold.fnt", "2480", 320, 960 - 790, 1.5);
+    put(cr, dir, I + "hammer.png", 594, 960 - 832);
+    put(cr, dir, I + "item_shuffle.png", 524, 960 - 832);
+    put(cr, dir, I + "item_color.png", 458, 960 - 832);
+    put(cr, dir, I + "windMillbkBG.png", 64, 960 - 782);
+    put(cr, dir, I + "windmillBg.png", 64, 960 - 782);
+    put(cr, dir, I + "windMillMk.png", 64, 960 - 782);
+    put(cr, dir, I + "option_button.png", 40, 960 - 916, 1.3);
+    put(cr, dir, I + "shop.png", 540, 960 - 920);
+    label(cr, dir, "bs.fnt", "128", 560, 960 - 920);
+    label(cr, dir, "wb.fnt", "×3", 620, 960 - 852, 0.7);
+    put(cr, dir, I + "combo_awesome.png", 320, 960 - 560);
+    label(cr, dir, "wb.fnt", "12连消 720分", 320, 960 - 620, 0.8);
+    // Menu screen with the activity-mode intro panel.
+    cairo_save(cr);
+    cairo_translate(cr, 640, 0);
+    cairo_rectangle(cr, 0, 0, 640, 960);
+    cairo_clip(cr);
+    put(cr, dir, I + "background_layer0.png", 320, 480);
+    put(cr, dir, I + "background_layer0_fx.png", 320, 480);
+    put(cr, dir, I + "title_glimzo.png", 320, 960 - 700);
+    put(cr, dir, I + "menu_start.png", 320, 960 - 444);
+    put(cr, dir, I + "menu_tone.png", 320, 960 - 334);
+    put(cr, dir, I + "attendance/menu_qiandao.png", 90, 960 - 444);
+    put(cr, dir, I + "bottom_4.png", 384, 960 - 100);
+    put(cr, dir, I + "bottom_5.png", 544, 960 - 100);
+    put(cr, dir, I + "img_active.png", 640 - 65, 960 - 810);
+    cairo_rectangle(cr, 0, 0, 640, 960);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
+    cairo_fill(cr);
+    nine(cr, dir, I + "bk_image_2.png", 44, 44, 44, 44, 320, 480, 480, 600);
+    nine(cr, dir, I + "title_image.png", 26, 13, 26, 13, 320, 480 - 300 + 5, 320, 60);
+    put(cr, dir, I + "text_title_lxsl.png", 320, 480 - 300 + 5);
+    put(cr, dir, I + "text_lxsl_info.png", 320, 480 - 40);
+    put(cr, dir, I + "quit_button.png", 320 + 240 - 5, 480 - 300 + 5);
+    put(cr, dir, I + "common_button.png", 320, 480 + 300 - 80, 0.7);
+    put(cr, dir, I + "text_know.png", 320, 480 + 300 - 80, 0.7);
+    cairo_restore(cr);
+    std::vector<unsigned char> png = sheet.png();
+    std::ofstream(out, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    std::printf("mock screens -> %s\n", out.c_str());
+    return 0;
+}
+
 int fontSheet(const std::string& dir, const std::string& out) {
     const char* fonts[7] = {"wb", "gold", "bs", "db", "wh", "bg", "wol"};
     const std::string lines[2] = {"第12关 目标：3000 幸运星×25 恭喜升级！", "Glimzo Stage 7 Best: 98,760 x%d ?!"};
@@ -166,8 +312,10 @@ int fontSheet(const std::string& dir, const std::string& out) {
 
 }  // namespace
 
-int contactSheet(const std::string& assetDir, const std::string& outPng, const std::string& fontsPng) {
+int contactSheet(const std::string& assetDir, const std::string& outPng, const std::string& fontsPng,
+                 const std::string& mockPng) {
     int rc = 0;
+    if (!mockPng.empty()) rc |= mockScreens(assetDir, mockPng);
     if (!outPng.empty()) rc |= pictureSheet(assetDir, outPng);
     if (!fontsPng.empty()) rc |= fontSheet(assetDir, fontsPng);
     return rc;

@@ -71,9 +71,9 @@ std::vector<FontSpec> fontSpecs() {
     // wol: white with an orange outline, for rewards and slogans.
     s = TextStyle();
     s.size = 34;
-    s.outline = 5;
+    s.outline = 4;
     s.outlineColor = hex(0xe0661a);
-    s.outline2 = 8;
+    s.outline2 = 7;
     s.outline2Color = hex(0x5a2000, 0.8);
     f.push_back({"wol", s});
     return f;

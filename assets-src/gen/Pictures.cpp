@@ -228,12 +228,12 @@ void addPictureJobs(const Context&, Jobs& jobs) {
     picture(jobs, "Images/background_layer0_fx.png", 640, 960, [](cairo_t* cr, int w, int h) {
         // Light rays falling from above the title, and a few bright sparkles.
         for (int i = 0; i < 9; ++i) {
-            double a = -M_PI / 2 + (i - 4) * 0.16;
-            cairo_move_to(cr, w / 2.0, -80);
-            cairo_line_to(cr, w / 2.0 + 1400 * std::cos(a - 0.035), -80 - 1400 * std::sin(a - 0.035) * -1);
-            cairo_line_to(cr, w / 2.0 + 1400 * std::cos(a + 0.035), -80 - 1400 * std::sin(a + 0.035) * -1);
+            double a = (i - 4) * 0.17, L = 1400;
+            cairo_move_to(cr, w / 2.0, -60);
+            cairo_line_to(cr, w / 2.0 + L * std::sin(a - 0.04), -60 + L * std::cos(a - 0.04));
+            cairo_line_to(cr, w / 2.0 + L * std::sin(a + 0.04), -60 + L * std::cos(a + 0.04));
             cairo_close_path(cr);
-            fillVertical(cr, 0, h * 0.8, Rgba{1, 0.95, 0.8, 0.22}, Rgba{1, 0.9, 0.8, 0});
+            fillVertical(cr, 0, h * 0.85, Rgba{1, 0.95, 0.8, 0.3}, Rgba{1, 0.9, 0.8, 0});
         }
         Rng rng(29);
         for (int i = 0; i < 26; ++i) twinkle(cr, rng.range(20, w - 20), rng.range(40, h * 0.7), rng.range(4, 11), Rgba{1, 1, 0.85, 0.8});
@@ -279,12 +279,12 @@ void addPictureJobs(const Context&, Jobs& jobs) {
         drawTextFit(cr, "games", s, 320, 635, 300, 40);
         writeJpeg(sink, "Images/vantor_logo.jpg", c);
     }});
-    picture(jobs, "Images/title_glimzo.png", 520, 240, [](cairo_t* cr, int w, int) {
-        for (int i = 0; i < 5; ++i) drawBlock(cr, 96 + i * 66, 150 + ((i % 2) ? 8 : -4), i, false);
-        logoText(cr, w / 2.0, 86, 118);
+    picture(jobs, "Images/title_glimzo.png", 520, 260, [](cairo_t* cr, int w, int) {
+        for (int i = 0; i < 5; ++i) drawBlock(cr, 96 + i * 66, 140 + ((i % 2) ? 8 : -4), i, false);
+        logoText(cr, w / 2.0, 80, 118);
         TextStyle s = textStyleNamed("title");
         s.size = 30;
-        drawTextFit(cr, "星光消消乐", s, w / 2.0, 222, 300, 36);
+        drawTextFit(cr, "星光消消乐", s, w / 2.0, 238, 300, 38);
     });
     const char* lights[5] = {"light_blue.png", "light_red.png", "light_green.png", "light_pink.png", "light_yellow.png"};
     const uint32_t lightColors[5] = {0x4aa8ff, 0xff4a5a, 0x5aff6a, 0xff7ad8, 0xffe04a};

@@ -1,12 +1,13 @@
 // glimzo-assetgen: draws, renders and synthesises the whole asset tree of the game.
 //   glimzo-assetgen --inputs <assets-src> --out <dir> [--scan <source dir>]... [--only <prefix>]
-//   glimzo-assetgen --contact-sheet <pictures.png> --font-sheet <fonts.png> --assets <dir>
+//   glimzo-assetgen --assets <dir> [--contact-sheet <pictures.png>] [--font-sheet <fonts.png>] [--mock-screens <png>]
 // Output is deterministic: fixed seeds, no clocks, PNGs without time chunks.
 #include "Catalog.h"
 
 #include <fontconfig/fontconfig.h>
 
 #include <atomic>
+#include <cstring>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -22,14 +23,14 @@ namespace {
 void usage() {
     std::fprintf(stderr,
                  "usage: glimzo-assetgen --inputs DIR --out DIR [--scan DIR]... [--only PREFIX] [--threads N] [--stamp FILE]\n"
-                 "       glimzo-assetgen --contact-sheet OUT.png --font-sheet OUT.png --assets DIR\n");
+                 "       glimzo-assetgen --assets DIR [--contact-sheet OUT.png] [--font-sheet OUT.png] [--mock-screens OUT.png]\n");
 }
 
 bool writeIfChanged(const fs::path& path, const std::vector<unsigned char>& bytes) {
     std::error_code ec;
     if (fs::exists(path, ec) && fs::file_size(path, ec) == bytes.size()) {
         std::string old = readFile(path.string());
-        if (std::equal(old.begin(), old.end(), bytes.begin())) return false;
+        if (old.size() == bytes.size() && std::memcmp(old.data(), bytes.data(), old.size()) == 0) return false;
     }
     fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -55,7 +56,7 @@ std::vector<std::string> manifestLines(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string inputs, out, only, stamp, sheet, fontSheet, assets;
+    std::string inputs, out, only, stamp, sheet, fontSheet, mock, assets;
     std::vector<std::string> scans;
     unsigned threads = std::max(2u, std::thread::hardware_concurrency());
     for (int i = 1; i < argc; ++i) {
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
         else if (a == "--threads") threads = unsigned(std::max(1, std::atoi(next().c_str())));
         else if (a == "--contact-sheet") sheet = next();
         else if (a == "--font-sheet") fontSheet = next();
+        else if (a == "--mock-screens") mock = next();
         else if (a == "--assets") assets = next();
         else {
             usage();
@@ -83,12 +85,12 @@ int main(int argc, char** argv) {
     }
     try {
         FcInit();
-        if (!sheet.empty() || !fontSheet.empty()) {
+        if (!sheet.empty() || !fontSheet.empty() || !mock.empty()) {
             if (assets.empty()) {
                 usage();
                 return 2;
             }
-            return contactSheet(assets, sheet, fontSheet);
+            return contactSheet(assets, sheet, fontSheet, mock);
         }
         if (inputs.empty() || out.empty()) {
             usage();
