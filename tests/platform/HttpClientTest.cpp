@@ -3,7 +3,9 @@
 // runs on the main thread, and replies for an owner that has gone are dropped.
 #include "PlatformTestSupport.h"
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
+#include "engine/scene/Node.h"
 #include "engine/platform/HttpClient.h"
 
 #include <httplib.h>
@@ -70,6 +72,9 @@ protected:
             res.set_content("reply " + req.get_param_value("n"), "text/plain");
         });
         server_.Get("/hop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok"); });
+        server_.Get("/tofile", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("file:///etc/hostname");
+        });
         server_.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
         port_ = server_.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port_, 0) << "cannot bind a loopback port";
@@ -130,6 +135,7 @@ TEST_F(HttpClientTest, StatusCodesRedirectsAndConnectionFailures) {
         {url("/loop"), false, 302, "", true},  // more than five redirects
         {"http://127.0.0.1:" + std::to_string(unusedPort()) + "/ok", false, 0, "", true},
         {"file:///etc/hostname", false, 0, "", true},  // only http and https
+        {url("/tofile"), false, 302, "", true},         // also after a redirect
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
@@ -206,13 +212,15 @@ TEST_F(HttpClientTest, ManyRequestsInFlightAreDeliveredByFramesOnTheMainThread) 
 }
 
 TEST_F(HttpClientTest, RepliesForAnOwnerThatHasGoneAreDropped) {
-    auto owner = std::make_shared<int>(1);
+    // A node that asks and is destroyed before the reply, as a closed dialog would be.
+    engine::Node* node = engine::Node::create();
+    node->retain();
     auto survivor = std::make_shared<int>(2);
     int goneCalls = 0, aliveCalls = 0, unownedCalls = 0;
 
     HttpRequest gone;
     gone.url = url("/ok");
-    gone.owner = owner;
+    gone.owner = node->weakToken();
     HttpClient::getInstance()->send(gone, [&](const HttpResponse&) { ++goneCalls; });
     HttpRequest alive = gone;
     alive.owner = survivor;
@@ -221,7 +229,9 @@ TEST_F(HttpClientTest, RepliesForAnOwnerThatHasGoneAreDropped) {
     unowned.owner.reset();
     HttpClient::getInstance()->send(unowned, [&](const HttpResponse&) { ++unownedCalls; });
 
-    owner.reset();  // the requester is destroyed before its reply is delivered
+    node->release();  // the requester is destroyed before its reply is delivered
+    engine::AutoreleasePool::getInstance()->drain();
+    ASSERT_TRUE(gone.owner.expired()) << "the node should be gone";
     ASSERT_TRUE(pumpUntil([&] { return HttpClient::getInstance()->pendingCount() == 0; }));
     EXPECT_EQ(goneCalls, 0);
     EXPECT_EQ(aliveCalls, 1);
