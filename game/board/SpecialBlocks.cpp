@@ -4,6 +4,9 @@
 #include "game/flow/MainLayer.h"
 
 int MainLayer::visitBow(Block* bomb) {
+    // A bomb that is itself falling or popping sets nothing off: it would clear the cells
+    // around a place it is leaving and stay on the board.
+    if (bomb->state != BlockStateIdle) return 0;
     int n = 0;
     for (int row = bomb->row - 1; row <= bomb->row + 1; ++row) {
         for (int col = bomb->col - 1; col <= bomb->col + 1; ++col) {

@@ -99,6 +99,19 @@ TEST_F(SpecialBlocks, BombInACornerTakesFourAndSparesBusyBlocks) {
     EXPECT_EQ(layer->visitBow(layer->blockAt(0, 0)), 4);
 }
 
+TEST_F(SpecialBlocks, FallingBombSetsNothingOff) {
+    auto rows = checker();
+    paint(rows, 5, 5, '*');
+    setBoard(rows);
+    Block* bomb = layer->blockAt(5, 5);
+    bomb->state = BlockStateMoving;
+    bomb->targetPos = bomb->getPosition();
+    tap(5, 5);
+    EXPECT_FALSE(layer->boardBusy);
+    EXPECT_EQ(layer->blockAt(5, 4)->state, BlockStateIdle);
+    EXPECT_EQ(layer->blockAt(5, 4)->selectCount, 0);
+}
+
 TEST_F(SpecialBlocks, LoneBombIsNoMoveButTwoBombsAre) {
     auto rows = checker();
     paint(rows, 5, 5, '*');
