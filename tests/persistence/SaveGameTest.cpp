@@ -16,10 +16,17 @@ protected:
         layer->loadGame();
         layer->resumeGame();
     }
-    // The 37-block board: plain colours, a bomb and a rainbow, holes in every row.
+    // A settled board of 37 blocks: columns of heights 9, 8, 6, 5, 3, 3, 2, 1, 0, 0 in
+    // plain colours, with one bomb and one rainbow.
     static std::vector<std::string> board37() {
-        return {"..........", "..........", "..........", "R.........", "GB......*.",
-                "YPR....@RG", "BYGP..RBYP", "RGBY.PRGBY", "PRGB.YPRGB", "GBYP.RGBYP"};
+        const int heights[10] = {9, 8, 6, 5, 3, 3, 2, 1, 0, 0};
+        const char* colours = "RGBYPGRYBP";
+        std::vector<std::string> rows(10, "..........");
+        for (int col = 0; col < 10; ++col)
+            for (int row = 0; row < heights[col]; ++row) paint(rows, row, col, colours[(row * 3 + col) % 10]);
+        paint(rows, 2, 3, '*');
+        paint(rows, 0, 7, '@');
+        return rows;
     }
     std::array<int32_t, save::kGameRecordWords> readRecord(const char* name, int& length) {
         std::array<unsigned char, save::kGameRecordBytes> bytes{};
@@ -86,6 +93,7 @@ TEST_F(SaveGame, PassedResultSavesTheNextStageWithTheTotalScore) {
 
 TEST_F(SaveGame, FailedResultLeavesNoRecord) {
     enterPlayWithEmptyBoard();
+    layer->stage = 0;
     setBoard(board37());
     layer->saveGame();
     ASSERT_TRUE(layer->savedGameExists());

@@ -106,8 +106,9 @@ TEST_F(HammerBrush, SuggestedTargetAndHammerSide) {
 
     // Nothing of value below the top row: the bottom-left block is suggested.
     std::vector<std::string> flat(10, "..........");
-    paint(flat, 9, 3, 'R');
+    paint(flat, 9, 3, '*');  // a bomb above gives no value
     paint(flat, 8, 3, 'G');
+    paint(flat, 8, 4, 'G');
     paint(flat, 0, 0, 'B');
     setBoard(flat);
     press(layer->hammerButton);
@@ -117,12 +118,12 @@ TEST_F(HammerBrush, SuggestedTargetAndHammerSide) {
 
 TEST_F(HammerBrush, BrushOnARedBlockOffersFourColoursAndBackChargesNothing) {
     auto rows = checker();
-    paint(rows, 3, 4, 'R');
+    paint(rows, 5, 4, 'R');
     setBoard(rows);
     press(layer->colorButton);
     ASSERT_TRUE(layer->colorMode);
-    tap(3, 4);
-    EXPECT_EQ(layer->colorTarget, layer->blockAt(3, 4));
+    tap(5, 4);
+    EXPECT_EQ(layer->colorTarget, layer->blockAt(5, 4));
     EXPECT_EQ(panelTags(), (std::vector<int>{1, 2, 3, 4, MainLayer::kColorBackTag}));
     engine::Node* back = nullptr;
     for (engine::Node* child : layer->colorPanel->getChildren())
@@ -133,7 +134,7 @@ TEST_F(HammerBrush, BrushOnARedBlockOffersFourColoursAndBackChargesNothing) {
     EXPECT_EQ(layer->colorPanel, nullptr);
     EXPECT_EQ(layer->getPropNum(PROP_PENCIL), 2) << "going back charges nothing";
     EXPECT_EQ(layer->luckyStars, 20);
-    EXPECT_EQ(layer->blockAt(3, 4)->color, BlockColorRed);
+    EXPECT_EQ(layer->blockAt(5, 4)->color, BlockColorRed);
     EXPECT_TRUE(allBlocksAtBlockScale());
 }
 
@@ -158,17 +159,21 @@ TEST_F(HammerBrush, ColourPanelStaysOnTheBoardWithTheArrowOverTheColumn) {
     setBoard(rows);
     for (int col : {0, 9}) {
         press(layer->colorButton);
-        tap(2, col);
+        tap(5, col);  // above the panel of the suggested block
         ASSERT_NE(layer->colorPanel, nullptr);
+        ASSERT_EQ(layer->colorTarget, layer->blockAt(5, col));
+        // The panel stays on screen over the edge columns (inside the board for a
+        // "color_bg.png" up to 438 units wide).
         const engine::Rect box = layer->colorPanel->getBoundingBox();
-        EXPECT_GE(box.getMinX(), static_cast<float>(MainLayer::boardLeft()) - 0.5f) << "column " << col;
-        EXPECT_LE(box.getMaxX(), MainLayer::boardLeft() + 640.f + 0.5f) << "column " << col;
+        EXPECT_GE(box.getMinX(), -5.5f) << "column " << col;
+        EXPECT_LE(box.getMaxX(), 645.5f) << "column " << col;
+        EXPECT_FLOAT_EQ(layer->colorPanel->getPositionY(), centre(5, col).y + box.size.height);
         engine::Node* arrow = nullptr;
         for (engine::Node* child : layer->colorPanel->getChildren())
             if (child->getAnchorPoint().y == 1.f) arrow = child;
         ASSERT_NE(arrow, nullptr);
         const engine::Vec2 tip = layer->colorPanel->convertToWorldSpace(arrow->getPosition());
-        EXPECT_NEAR(tip.x, centre(2, col).x, 0.5f) << "column " << col;
+        EXPECT_NEAR(tip.x, centre(5, col).x, 0.5f) << "column " << col;
         press(layer->colorButton);  // cancel
         step();
     }

@@ -54,7 +54,9 @@ TEST_F(IdleHint, NoHintDuringAPropMode) {
     Block* target = layer->colorTarget;
     step(400);
     for (Block* b : layer->blockGrid) {
-        if (b && b != target) EXPECT_EQ(b->getNumberOfRunningActions(), 0u) << "cell " << b->row << "," << b->col;
+        if (b && b != target) {
+            EXPECT_EQ(b->getNumberOfRunningActions(), 0u) << "cell " << b->row << "," << b->col;
+        }
     }
     press(layer->colorButton);  // back out
     step(301);

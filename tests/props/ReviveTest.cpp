@@ -16,6 +16,7 @@ protected:
         layer->score = score;
         layer->displayScore = score;
         setBoard(checker());
+        layer->saveGame();  // a game left earlier and continued
         layer->boardBusy = true;
         EXPECT_TRUE(stepUntil([&] { return layer->getChildByTag(LifeLayer::kTag) != nullptr; }, 4000))
             << "the revive dialog did not open";
@@ -81,6 +82,7 @@ TEST_F(Revive, DecliningEndsTheGameAndRemovesTheSavedGame) {
         if (auto* menu = dynamic_cast<engine::Menu*>(child))
             for (engine::Node* item : menu->getChildren())
                 if (item != dialog->payButton && item != dialog->videoButton) close = dynamic_cast<engine::MenuItem*>(item);
+    ASSERT_TRUE(layer->savedGameExists());
     press(close);
     step();
     EXPECT_EQ(layer->getCurStateId(), kStateGameOver);

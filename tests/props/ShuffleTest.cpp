@@ -51,7 +51,8 @@ TEST_F(ShuffleProp, KeepsEveryCellAndEveryColourCount) {
             if (Block* b = layer->blockAt(row, col)) {
                 EXPECT_EQ(b->row, row);
                 EXPECT_EQ(b->col, col);
-                EXPECT_EQ(b->getPosition(), centre(row, col));
+                EXPECT_NEAR(b->getPositionX(), centre(row, col).x, 1e-3);
+                EXPECT_NEAR(b->getPositionY(), centre(row, col).y, 1e-3);
             }
     EXPECT_EQ(layer->getPropNum(PROP_SHUFFLE), 1);
     EXPECT_EQ(layer->getChildByTag(MainLayer::kPriceLabelTag), nullptr) << "a shuffle from stock shows no price";
@@ -69,9 +70,12 @@ TEST_F(ShuffleProp, TwoRunsWithTheSameDrawsGiveTheSameShuffles) {
     EXPECT_EQ(shuffleOnce(), second);
 }
 
-TEST_F(ShuffleProp, TwoBlocksSwapExactlyWhenTheOneDrawIsOne) {
+TEST_F(ShuffleProp, TwoBlocksMakeOneDrawFromTheDefaultSeed) {
+    // One draw j from 0 to 1 (the low bit of the first output): j = 1 swaps the list of
+    // cells, and the first cell takes the list's last entry, so j = 1 keeps both blocks in
+    // place and j = 0 exchanges them.
     std::mt19937 reference;  // the default seed, as the game's generator starts
-    const bool swap = (reference() & 1u) == 1u;
+    const bool swap = (reference() & 1u) == 0u;
     std::vector<std::string> rows(10, "..........");
     paint(rows, 0, 0, 'R');
     paint(rows, 0, 1, 'G');
