@@ -185,7 +185,7 @@ void nine(cairo_t* cr, const std::string& dir, const std::string& name, double l
 
 // A bitmap-font label centred at (cx, cy), scaled by k.
 void label(cairo_t* cr, const std::string& dir, const std::string& font, const std::string& text, double cx, double cy,
-           double k = 1.0) {
+           double k = 1.0, const Rgba* tint = nullptr) {
     int lh = 0;
     cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
     cairo_t* sc = cairo_create(scratch);
@@ -195,7 +195,17 @@ void label(cairo_t* cr, const std::string& dir, const std::string& font, const s
     cairo_save(cr);
     cairo_translate(cr, cx - w * k / 2, cy - lh * k / 2);
     cairo_scale(cr, k, k);
-    drawFnt(cr, dir + "/fnt/" + font, text, 0, 0, lh);
+    if (tint) {
+        // The engine tints a label by multiplying its colour: white glyphs take the tint.
+        cairo_push_group(cr);
+        drawFnt(cr, dir + "/fnt/" + font, text, 0, 0, lh);
+        cairo_pattern_t* glyphs = cairo_pop_group(cr);
+        setColor(cr, *tint);
+        cairo_mask(cr, glyphs);
+        cairo_pattern_destroy(glyphs);
+    } else {
+        drawFnt(cr, dir + "/fnt/" + font, text, 0, 0, lh);
+    }
     cairo_restore(cr);
 }
 
@@ -221,7 +231,7 @@ void frame(cairo_t* cr, const std::string& dir, const std::string& name, double 
 }
 
 int mockScreens(const std::string& dir, const std::string& out) {
-    Canvas sheet(1280, 960);
+    Canvas sheet(1920, 960);
     cairo_t* cr = sheet.cr();
     const std::string I = "Images/";
     // Play screen (design y counts from the bottom: screen y = 960 - y).
@@ -279,6 +289,35 @@ int mockScreens(const std::string& dir, const std::string& out) {
     put(cr, dir, I + "quit_button.png", 320 + 240 - 5, 480 - 300 + 5);
     put(cr, dir, I + "common_button.png", 320, 480 + 300 - 80, 0.7);
     put(cr, dir, I + "text_know.png", 320, 480 + 300 - 80, 0.7);
+    cairo_restore(cr);
+    // Attendance book over the play background.
+    cairo_save(cr);
+    cairo_translate(cr, 1280, 0);
+    cairo_rectangle(cr, 0, 0, 640, 960);
+    cairo_clip(cr);
+    put(cr, dir, I + "background_layer0.png", 320, 480);
+    cairo_rectangle(cr, 0, 0, 640, 960);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
+    cairo_fill(cr);
+    nine(cr, dir, I + "attendance/bg_attendance.png", 281, 196, 281, 80, 320, 960 - 430, 562, 700);
+    put(cr, dir, I + "attendance/bg_top.png", 320, 960 - 480 - 250 - 60);
+    put(cr, dir, I + "attendance/cracker.png", 90, 960 - 480 - 250 - 40);
+    put(cr, dir, I + "attendance/close.png", 320 + 281 - 30, 960 - 430 - 350 + 34);
+    const char* rewards[6] = {"star", "hammer", "shuffle", "color", "addtime", "gift1"};
+    for (int i = 0; i < 30; ++i) {
+        double x = 320 - 2 * 100 + (i % 5) * 100, y = 960 - 430 - 350 + 150 + (i / 5) * 96;
+        bool signedIn = i < 8;
+        put(cr, dir, I + "attendance/normal.png", x, y, 0.9);
+        std::string rw = (i % 7 == 6) ? "gift" + std::to_string(1 + (i / 7) % 4) : rewards[i % 5];
+        put(cr, dir, I + "attendance/" + rw + ".png", x, y + 6, 0.75);
+        label(cr, dir, "wh.fnt", "第" + std::to_string(i + 1) + "天", x, y - 34, 0.6);
+        if (signedIn) put(cr, dir, I + "attendance/marked.png", x, y, 0.9);
+        if (i == 8) put(cr, dir, I + "attendance/today.png", x, y, 0.9);
+        if (i == 27) put(cr, dir, I + "attendance/mostvalue.png", x + 26, y - 34, 0.8);
+    }
+    put(cr, dir, I + "attendance/alert.png", 320, 960 - 180);
+    const Rgba alertTint = hex(0x9f4507);
+    label(cr, dir, "wh.fnt", "获得幸运星×20", 320, 960 - 180, 1.0, &alertTint);
     cairo_restore(cr);
     std::vector<unsigned char> png = sheet.png();
     std::ofstream(out, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));

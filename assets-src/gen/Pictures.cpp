@@ -423,8 +423,8 @@ void addPictureJobs(const Context&, Jobs& jobs) {
     // Main menu.
     DrawFn startBg = [](cairo_t* cr, int w, int h) { button(cr, 4, 4, w - 8, h - 8, 0xf2a018); };
     DrawFn toneBg = [](cairo_t* cr, int w, int h) { button(cr, 4, 4, w - 8, h - 8, 0x8a4ad8); };
-    captioned(jobs, "menu_start.png", 300, 100, startBg, "开始游戏", "Play", "button", 30, 12, 240, 70);
-    captioned(jobs, "menu_tone.png", 300, 100, toneBg, "流星试炼", "Meteor Trial", "button", 30, 12, 240, 70);
+    captioned(jobs, "menu_start.png", 300, 100, startBg, "开始游戏", "Play", "menu", 30, 12, 240, 70);
+    captioned(jobs, "menu_tone.png", 300, 100, toneBg, "流星试炼", "Meteor Trial", "menu", 30, 12, 240, 70);
     captioned(jobs, "attendance/menu_qiandao.png", 100, 110,
               [](cairo_t* cr, int w, int) {
                   roundBadge(cr, w / 2.0, 46, 42, 0xe8364a);

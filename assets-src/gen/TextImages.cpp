@@ -24,6 +24,14 @@ TextStyle textStyleNamed(const std::string& style) {
         s.outlineColor = hex(0x2a1448);
         s.shadow = 2;
         s.shadowColor = hex(0x000000, 0.35);
+    } else if (style == "menu") {
+        s.size = 48;
+        s.top = hex(0xffffff);
+        s.bottom = hex(0xfff4d8);
+        s.outline = 6;
+        s.outlineColor = hex(0x5a2a08);
+        s.shadow = 3;
+        s.shadowColor = hex(0x000000, 0.35);
     } else if (style == "gold") {
         s.size = 72;
         s.top = hex(0xfff6a0);
