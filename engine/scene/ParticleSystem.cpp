@@ -221,7 +221,8 @@ void ParticleSystem::update(float dt) {
     if (active_ && emissionRate_ > 0.f) {
         const float rate = 1.f / emissionRate_;
         if (particleCount_ < int(pool_.size())) emitCounter_ += dt;
-        while (particleCount_ < int(pool_.size()) && emitCounter_ > rate) {
+        // A little slack so that a rate of exactly n per frame emits n despite rounding.
+        while (particleCount_ < int(pool_.size()) && emitCounter_ >= rate * (1.f - 1e-4f)) {
             addParticle();
             emitCounter_ -= rate;
         }
