@@ -151,6 +151,17 @@ int main(int argc, char** argv) {
         size_t changed = 0;
         for (const auto& [path, bytes] : files) changed += writeIfChanged(fs::path(out) / path, bytes);
         if (only.empty()) {
+            // Files this generator wrote last time but no longer makes are removed, so a
+            // renamed asset does not linger; nothing else in the folder is touched.
+            fs::path listPath = fs::path(out) / ".assetgen-files";
+            if (fs::exists(listPath))
+                for (const std::string& old : manifestLines(readFile(listPath.string())))
+                    if (!files.count(old) && old.find("..") == std::string::npos) fs::remove(fs::path(out) / old);
+            std::string list;
+            for (const auto& entry : files) list += entry.first + "\n";
+            writeIfChanged(listPath, std::vector<unsigned char>(list.begin(), list.end()));
+        }
+        if (only.empty()) {
             // Every asset the game names must have been produced.
             std::vector<std::string> missing;
             const auto& atlas = files["plist/blocks.plist"];
