@@ -1,6 +1,11 @@
 #include "app/desktop/DemoScene.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/Engine.h"
 
@@ -35,6 +40,40 @@ Node* centredNode(float w, float h) {
     n->setContentSize(Size(w, h));
     n->setAnchorPoint(Vec2(0.5f, 0.5f));
     return n;
+}
+
+// A soft white dot for particles and the radial timer when the asset tree is missing,
+// drawn once into the temporary directory; "" when it cannot be written.
+std::string fallbackDotPicture() {
+    std::error_code ec;
+    auto dir = std::filesystem::temp_directory_path(ec);
+    if (ec) return "";
+    std::string path = (dir / "glimzo-demo-dot.png").string();
+    if (std::filesystem::exists(path, ec)) return path;
+    const int size = 32;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return "";
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            float dx = (x + 0.5f) / size * 2.f - 1.f, dy = (y + 0.5f) / size * 2.f - 1.f;
+            float a = std::fmax(0.f, 1.f - std::sqrt(dx * dx + dy * dy));
+            static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] =
+                SDL_MapRGBA(s->format, 255, 255, 255, static_cast<uint8_t>(std::lround(255.f * a * a)));
+        }
+    }
+    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    SDL_FreeSurface(s);
+    return ok ? path : "";
+}
+
+// The particle texture: the game's star when it is there, else the drawn dot.
+Texture2D* particleTexture() {
+    for (const char* name : {"eff_click_star.png", "Images/star_yellow.png"}) {
+        if (!FileUtils::getInstance()->isFileExist(name)) continue;
+        if (Texture2D* t = TextureCache::getInstance()->addImage(name)) return t;
+    }
+    std::string dot = fallbackDotPicture();
+    return dot.empty() ? nullptr : TextureCache::getInstance()->addImage(dot);
 }
 
 }  // namespace
@@ -75,7 +114,8 @@ bool DemoScene::init() {
     schedule(
         [this](float) {
             char buf[32];
-            std::snprintf(buf, sizeof buf, "frame %u", Director::getInstance()->getTotalFrames());
+            // The runner counts frames from 0, the director from 1.
+            std::snprintf(buf, sizeof buf, "frame %u", Director::getInstance()->getTotalFrames() - 1);
             frameLabel_->setString(buf);
         },
         0.f, "demo.frame");
@@ -109,14 +149,6 @@ Node* DemoScene::makeBlock(int color) {
 }
 
 void DemoScene::buildBackground() {
-    if (FileUtils::getInstance()->isFileExist("Images/bg_classic.png")) {
-        if (Sprite* bg = Sprite::create("Images/bg_classic.png")) {
-            bg->setAnchorPoint(Vec2(0, 0));
-            bg->setScale(kW / bg->getContentSize().width, kH / bg->getContentSize().height);
-            addChild(bg, -10);
-            return;
-        }
-    }
     // Opaque bands of a vertical gradient: one cheap fill each, nothing translucent.
     const int bands = 12;
     for (int i = 0; i < bands; ++i) {
@@ -163,7 +195,7 @@ void DemoScene::buildActionRow() {
                     EaseInOut::create(MoveBy::create(0.8f, Vec2(40, 0)), 2.f),
                     JumpBy::create(0.8f, Vec2(-40, 0), 24.f, 1), nullptr)));
                 break;
-            case 1: block->runAction(RepeatForever::create(RotateBy::create(2.0f, 360.f))); break;
+            case 1: block->runAction(RepeatForever::create(RotateBy::create(2.4f, 360.f))); break;
             case 2:
                 block->runAction(RepeatForever::create(Sequence::create(
                     ScaleTo::create(0.6f, 1.25f, 0.8f), EaseBackOut::create(ScaleTo::create(0.6f, 1.f)), nullptr)));
@@ -286,6 +318,10 @@ void DemoScene::buildProgress() {
     Sprite* round = nullptr;
     if (images_) round = Sprite::create("Images/star_yellow.png");
     if (!round && atlas_) round = Sprite::createWithSpriteFrameName(kBlockFrames[3]);
+    if (!round) {
+        std::string dot = fallbackDotPicture();
+        if (!dot.empty() && (round = Sprite::create(dot))) round->setColor(Color3B(250, 200, 60));
+    }
     DrawNode* ring = DrawNode::create();
     ring->drawCircle(Vec2(110, 260), 52.f, Color4F(1, 1, 1, 0.35f), 3.f);
     addChild(ring);
@@ -333,10 +369,7 @@ void DemoScene::buildProgress() {
 }
 
 void DemoScene::buildParticles() {
-    Texture2D* dot = nullptr;
-    for (const char* name : {"Images/particle.png", "Images/star_yellow.png", "Images/lucky_star.png"}) {
-        if (FileUtils::getInstance()->isFileExist(name) && (dot = TextureCache::getInstance()->addImage(name))) break;
-    }
+    Texture2D* dot = particleTexture();
     auto base = [dot](int total) {
         ParticleSystem* p = ParticleSystem::createWithTotalParticles(total);
         if (dot) p->setTexture(dot);
@@ -399,14 +432,25 @@ void DemoScene::buildParticles() {
     addChild(swirl, 3);
 
     LabelBMFont* caption = makeLabel("particles", "fnt/wb.fnt", 0.6f);
-    caption->setPosition(kW / 2, 190.f);
+    caption->setPosition(kW / 2, 205.f);
     addChild(caption);
 }
 
 void DemoScene::burst() {
+    // The game's own burst definition when it is there (loaded from its plist), else one
+    // configured here.
+    if (FileUtils::getInstance()->isFileExist("eff_click_star_0.plist")) {
+        for (int i = 0; i < 5; ++i) {
+            ParticleSystem* p = ParticleSystem::create("eff_click_star_" + std::to_string(i) + ".plist");
+            if (!p) continue;
+            p->setAutoRemoveOnFinish(true);
+            p->setPosition(kW / 2 - 160.f + i * 80.f, 585.f);
+            addChild(p, 8);
+        }
+        return;
+    }
     ParticleSystem* p = ParticleSystem::createWithTotalParticles(120);
-    if (FileUtils::getInstance()->isFileExist("Images/star_yellow.png"))
-        p->setTexture(TextureCache::getInstance()->addImage("Images/star_yellow.png"));
+    if (Texture2D* dot = particleTexture()) p->setTexture(dot);
     p->setDuration(0.1f);
     p->setEmissionRate(1200.f);
     p->setLife(0.9f);

@@ -27,6 +27,10 @@ SDL_BlendMode sdlBlend(BlendMode mode) {
 
 float clamp01(float v) { return v < 0.f ? 0.f : (v > 1.f ? 1.f : v); }
 
+// Frames and textures share one layout, the one SDL's software blitters have their fast
+// paths for; mixed layouts make every blit convert each pixel.
+constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_ARGB8888;
+
 }  // namespace
 
 SdlTexture::SdlTexture(SDL_Texture* texture, int w, int h, std::string path)
@@ -43,7 +47,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height)
     }
     initImageLoaders();
     std::unique_ptr<SdlRenderer> r(new SdlRenderer());
-    r->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    r->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kPixelFormat);
     if (!r->surface_) {
         logTagged(LogLevel::Error, "render", "SDL_CreateRGBSurfaceWithFormat: %s", SDL_GetError());
         return nullptr;
@@ -111,8 +115,8 @@ std::unique_ptr<Texture> SdlRenderer::loadTexture(const std::string& fullPath) {
         logTagged(LogLevel::Warn, "render", "cannot load image %s: %s", fullPath.c_str(), IMG_GetError());
         return nullptr;
     }
-    // One pixel layout for every image keeps straight alpha and the blitters predictable.
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    // One pixel layout for every image keeps straight alpha and the blitters fast.
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, kPixelFormat, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) {
         logTagged(LogLevel::Warn, "render", "cannot convert image %s: %s", fullPath.c_str(), SDL_GetError());
@@ -148,7 +152,7 @@ void SdlRenderer::refreshFrameSize() {
     mapping_.frame = Size(static_cast<float>(w), static_cast<float>(h));
     if (window_ && SDL_RenderTargetSupported(renderer_) && (w != targetW_ || h != targetH_ || !target_)) {
         if (target_) SDL_DestroyTexture(target_);
-        target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+        target_ = SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_TARGET, w, h);
         targetW_ = target_ ? w : 0;
         targetH_ = target_ ? h : 0;
         if (target_) SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
@@ -237,6 +241,8 @@ void SdlRenderer::drawAlignedQuad(SDL_Texture* tex, const Texture* texture, cons
     const float sx = mapping_.scaleX(), sy = mapping_.scaleY(), fh = mapping_.frame.height;
     SDL_FRect dst{q.minX * sx, fh - q.maxY * sy, (q.maxX - q.minX) * sx, (q.maxY - q.minY) * sy};
     if (!tex) {
+        // An opaque normal fill replaces what is below: the plain fill is much cheaper.
+        if (mode == SDL_BLENDMODE_BLEND && c.a == 255) mode = SDL_BLENDMODE_NONE;
         SDL_SetRenderDrawBlendMode(renderer_, mode);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(renderer_, &dst);
@@ -376,10 +382,10 @@ bool SdlRenderer::saveScreenshot(const std::string& path) {
     } else {
         int w = target_ ? targetW_ : static_cast<int>(mapping_.frame.width);
         int h = target_ ? targetH_ : static_cast<int>(mapping_.frame.height);
-        SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kPixelFormat);
         if (shot) {
             if (target_) SDL_SetRenderTarget(renderer_, target_);
-            bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0;
+            bool read = SDL_RenderReadPixels(renderer_, nullptr, kPixelFormat, shot->pixels, shot->pitch) == 0;
             if (target_) SDL_SetRenderTarget(renderer_, nullptr);
             ok = read && IMG_SavePNG(shot, path.c_str()) == 0;
             SDL_FreeSurface(shot);

@@ -1,6 +1,6 @@
 // The SDL2 backend of the renderer interface. It draws the scene graph's triangles with
 // SDL_RenderGeometry either into a window (accelerated renderer, software fallback) or
-// into an off-screen RGBA surface with SDL's software renderer, which needs no video
+// into an off-screen 32-bit ARGB surface with SDL's software renderer, which needs no video
 // driver and is what the headless runner uses for its screenshots. Textures are read
 // with SDL2_image. Colours use straight (not premultiplied) alpha.
 #pragma once
@@ -38,7 +38,7 @@ struct AlignedQuad;
 // Draws into a window or an off-screen surface; see the banner above.
 class SdlRenderer : public Renderer {
 public:
-    // Off-screen software rendering into a width x height RGBA surface; null (and logged)
+    // Off-screen software rendering into a width x height ARGB surface; null (and logged)
     // when SDL cannot create it.
     static std::unique_ptr<SdlRenderer> createOffscreen(int width, int height);
     // A resizable window of the given size; tries an accelerated renderer with vsync
