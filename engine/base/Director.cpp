@@ -208,6 +208,8 @@ void Director::reset() {
     scheduler_->scheduleUpdate(
         manager, [manager](float dt) { manager->update(dt); }, kActionManagerPriority, false);
     eventDispatcher_->removeAllEventListeners();
+    eventDispatcher_->setAccelerometerEnabled(false);
+    eventDispatcher_->setAccelerometerInterval(1.f / 60.f);
     AutoreleasePool::getInstance()->drain();
 
     SpriteFrameCache::getInstance()->removeSpriteFrames();

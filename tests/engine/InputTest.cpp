@@ -220,11 +220,14 @@ TEST_F(InputTest, KeysAndAccelerometer) {
         EventListenerAcceleration::create([&](const Acceleration&, Event*) { ++readings; }), scene_);
     dispatcher_->dispatchAcceleration({0.1, 0.2, 0.3, 0});
     EXPECT_EQ(readings, 0) << "off by default";
-    dispatcher_->setAccelerometerEnabled(true);
-    dispatcher_->setAccelerometerInterval(0.1f);
+    Device::setAccelerometerEnabled(true);
+    Device::setAccelerometerInterval(0.1f);
     dispatcher_->dispatchAcceleration({0.1, 0.2, 0.3, 0});
     EXPECT_EQ(readings, 1);
     EXPECT_FLOAT_EQ(dispatcher_->getAccelerometerInterval(), 0.1f);
+    Device::setAccelerometerEnabled(false);
+    dispatcher_->dispatchAcceleration({0.1, 0.2, 0.3, 0});
+    EXPECT_EQ(readings, 1);
 }
 
 TEST_F(InputTest, ListenerRemovingItselfDuringDispatchAndDestroyedNodes) {
