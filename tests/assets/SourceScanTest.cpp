@@ -113,10 +113,12 @@ TEST(SourceScan, EveryQuotedAssetNameOfTheGameHasAnAsset) {
         if (f.rfind("en/", 0) != 0) files.push_back(f);
     const std::vector<std::string> frames = atlasFrames();
     std::regex assetName("[A-Za-z0-9_./%-]*[A-Za-z0-9_%-]\\.(png|jpg|plist|fnt|mp3|ogg|wav)");
+    // Files the code writes itself at run time rather than loads from the assets.
+    const std::set<std::string> madeByTheCode = {"glimzo-demo-dot.png"};
     std::set<std::string> names, missing;
     for (const char* dir : {"/game", "/app"})
         for (const std::string& lit : sourceLiterals(sourceRoot() + dir))
-            if (std::regex_match(lit, assetName)) names.insert(lit);
+            if (std::regex_match(lit, assetName) && !madeByTheCode.count(lit)) names.insert(lit);
     ASSERT_FALSE(names.empty()) << "the scan finds the names the code loads";
     for (const std::string& n : names)
         if (!resolves(n, files, frames)) missing.insert(n);
@@ -144,4 +146,45 @@ TEST(SourceScan, EveryKeyTheCodeLooksUpIsInBothStringTables) {
         for (const std::string& m : missing) list += " " + m;
         EXPECT_TRUE(missing.empty()) << table << " lacks keys the code looks up:" << list;
     }
+}
+
+// Names handed straight to the folder helpers must lie in that folder: "Images/<name>",
+// "Images/<folder>/<name>", "fnt/<name>", "Sounds/<name>", or the root for makeResPath.
+TEST(SourceScan, NamesPassedToTheFolderHelpersLieInTheirFolders) {
+    std::vector<std::string> files;
+    for (const std::string& f : listTree(assetRoot()))
+        if (f.rfind("en/", 0) != 0) files.push_back(f);
+    const std::pair<std::regex, std::string> helpers[] = {
+        {std::regex("makeImagePath\\(\\s*\"([^\"]+)\"\\s*,\\s*\"([^\"]+)\"\\s*\\)"), "Images/$1/$2"},
+        {std::regex("makeImagePath\\(\\s*\"([^\"]+)\"\\s*\\)"), "Images/$1"},
+        {std::regex("makeFntPath\\(\\s*\"([^\"]+)\"\\s*\\)"), "fnt/$1"},
+        {std::regex("makeSoundPath\\(\\s*\"([^\"]+)\"\\s*\\)"), "Sounds/$1"},
+        {std::regex("makeResPath\\(\\s*\"([^\"]+)\"\\s*\\)"), "$1"},
+    };
+    std::set<std::string> paths, missing;
+    for (const char* dir : {"/game", "/app"}) {
+        fs::path root = sourceRoot() + dir;
+        if (!fs::exists(root)) continue;
+        for (const auto& e : fs::recursive_directory_iterator(root)) {
+            std::string ext = e.path().extension().string();
+            if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+            std::string s = readFile(e.path());
+            for (const auto& [re, format] : helpers)
+                for (auto it = std::sregex_iterator(s.begin(), s.end(), re); it != std::sregex_iterator(); ++it)
+                    paths.insert(it->format(format));
+        }
+    }
+    for (const std::string& p : paths) {
+        bool found = false;
+        if (p.find('%') != std::string::npos) {
+            std::regex re(patternOf(p));
+            for (const std::string& f : files) found = found || std::regex_match(f, re);
+        } else {
+            found = std::find(files.begin(), files.end(), p) != files.end();
+        }
+        if (!found) missing.insert(p);
+    }
+    std::string list;
+    for (const std::string& m : missing) list += " " + m;
+    EXPECT_TRUE(missing.empty()) << missing.size() << " of " << paths.size() << " helper paths are not in the tree:" << list;
 }
