@@ -58,6 +58,7 @@ int runWindowLoop(engine::SdlRenderer& window, FrameDriver& driver) {
     Uint64 nextFrame = SDL_GetPerformanceCounter();
     int code = kExitOk;
     bool running = true;
+    bool shown = false;
     while (running && driver.wantsMoreFrames()) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
@@ -65,10 +66,16 @@ int runWindowLoop(engine::SdlRenderer& window, FrameDriver& driver) {
                 running = false;
             } else if (ev.type == SDL_WINDOWEVENT) {
                 switch (ev.window.event) {
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                    case SDL_WINDOWEVENT_HIDDEN: background.enterBackground(); break;
-                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MINIMIZED: background.enterBackground(); break;
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        // X11 reports a hide while the new window is being mapped.
+                        if (shown) background.enterBackground();
+                        break;
                     case SDL_WINDOWEVENT_SHOWN:
+                        shown = true;
+                        background.enterForeground();
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_MAXIMIZED: background.enterForeground(); break;
                     default: break;
                 }

@@ -24,7 +24,9 @@ struct RunResult {
 RunResult runGlimzo(const std::string& args) {
     std::filesystem::create_directories(kOut);
     std::string log = kOut + "/last-run.txt";
-    std::string cmd = "SDL_AUDIODRIVER=dummy '" + kBinary + "' " + args + " >'" + log + "' 2>&1";
+    // Runs keep their settings and saves under the build tree, never in the user's home.
+    std::string cmd = "SDL_AUDIODRIVER=dummy '" + kBinary + "' --data-dir '" + kOut + "/data' " + args + " >'" + log +
+                      "' 2>&1";
     int status = std::system(cmd.c_str());
     RunResult r;
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
