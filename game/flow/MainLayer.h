@@ -289,9 +289,9 @@ public:
     engine::Node* modeBadge = nullptr;
 
     // The bridge to the host (game/bridge).
-    void trackEvent(const std::string& name);
-    void trackEvent(const std::string& name, const std::string& label);
-    void showMsg(const std::string& text);
+    static void trackEvent(const std::string& name);
+    static void trackEvent(const std::string& name, const std::string& label);
+    static void showMsg(const std::string& text);
     void showWeb();
     void getNetTime();
     void getNetTimeCallBack();

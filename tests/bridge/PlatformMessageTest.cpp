@@ -1,0 +1,116 @@
+// The message channel: reply matching, the advert held back during a video, the host
+// codes pushed into the game and the analytics texts cut to the host's buffers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/bridge/PlatformHost.h"
+#include "game/bridge/PlatformMessage.h"
+#include "game/flow/MainLayer.h"
+
+namespace {
+
+class Recorder : public PlatformHost {
+public:
+    void receivePlatformMessage(const std::string& text, int type, int arg) override {
+        sent.push_back({type, text, arg});
+    }
+    struct Sent {
+        int type;
+        std::string text;
+        int arg;
+    };
+    std::vector<Sent> sent;
+};
+
+class PlatformMessageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        channel()->reset();
+        PlatformMessage::setHost(&host);
+    }
+    void TearDown() override {
+        PlatformMessage::setHost(nullptr);
+        channel()->reset();
+    }
+    static PlatformMessage* channel() { return PlatformMessage::getInstance(); }
+    Recorder host;
+};
+
+TEST_F(PlatformMessageTest, ReplyOfTheAwaitedTypeRunsTheCallbackOnce) {
+    std::vector<std::string> replies;
+    channel()->sendMessage(NetTime, "", [&](const char* text) { replies.emplace_back(text); });
+    ASSERT_EQ(host.sent.size(), 1u);
+    EXPECT_EQ(host.sent[0].type, NetTime);
+    EXPECT_EQ(channel()->getPendingType(), NetTime);
+    channel()->receiveMessage(NetTime, "{\"month\":3}");
+    channel()->receiveMessage(NetTime, "again");
+    EXPECT_EQ(replies, (std::vector<std::string>{"{\"month\":3}"}));
+    EXPECT_EQ(channel()->getPendingType(), NoReply);
+}
+
+TEST_F(PlatformMessageTest, ALaterRequestWithoutCallbackEndsTheOldWait) {
+    int calls = 0;
+    channel()->sendMessage(NetTime, "", [&](const char*) { ++calls; });
+    channel()->sendMessage(TrackEvent, "event");
+    channel()->receiveMessage(NetTime, "{}");
+    EXPECT_EQ(calls, 0) << "the pending type became 12";
+    EXPECT_EQ(channel()->getPendingType(), NoReply);
+    channel()->receiveMessage(TrackEvent, "{}");
+    EXPECT_EQ(calls, 0) << "nor does the old callback fire on the newer request's reply";
+}
+
+TEST_F(PlatformMessageTest, AReplyOfAnotherTypeIsDroppedAndEndsTheWait) {
+    int calls = 0;
+    channel()->sendMessage(ButtonClick, "GetVideo", [&](const char*) { ++calls; });
+    channel()->receiveMessage(NetTime, "x");
+    channel()->receiveMessage(ButtonClick, "1");
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(channel()->hasPendingCallback());
+}
+
+TEST_F(PlatformMessageTest, NoAdvertWhileAVideoPlays) {
+    channel()->sendMessage(PlayVideo, "", [](const char*) {});
+    channel()->sendMessage(ShowInterstitial, "");
+    ASSERT_EQ(host.sent.size(), 1u);
+    EXPECT_EQ(channel()->getPendingType(), PlayVideo);
+    channel()->receiveMessage(PlayVideo, "1");
+    channel()->sendMessage(ShowInterstitial, "");
+    EXPECT_EQ(host.sent.size(), 2u);
+}
+
+TEST_F(PlatformMessageTest, AnalyticsTextsAreCutTo127BytesAtACharacterBoundary) {
+    const std::string ascii(200, 'a');
+    MainLayer::trackEvent(ascii);
+    EXPECT_EQ(std::string(MainLayer::szEventString).size(), 127u);
+    EXPECT_EQ(MainLayer::sEventState, 1);
+    ASSERT_FALSE(host.sent.empty());
+    EXPECT_EQ(host.sent.back().type, TrackEvent);
+    EXPECT_EQ(host.sent.back().text, ascii) << "the message itself carries the whole name";
+    std::string chinese;
+    for (int i = 0; i < 60; ++i) chinese += "关";  // 180 bytes
+    MainLayer::trackEvent(chinese, "label");
+    EXPECT_EQ(std::string(MainLayer::szEventString).size(), 126u) << "42 whole characters";
+    EXPECT_STREQ(MainLayer::szLabelString, "label");
+    EXPECT_EQ(MainLayer::sEventState, 2);
+}
+
+TEST(HostCodes, SetTheHostSwitches) {
+    MainLayer::s_showWeb = MainLayer::s_WebAuto = MainLayer::s_custom_phone = MainLayer::needWaiting = false;
+    for (int code : {381, 382, 383, 384}) MainLayer::setMessage(code);
+    EXPECT_TRUE(MainLayer::s_showWeb);
+    EXPECT_TRUE(MainLayer::s_WebAuto);
+    EXPECT_TRUE(MainLayer::s_custom_phone);
+    EXPECT_TRUE(MainLayer::needWaiting);
+    MainLayer::setMessage(385);
+    EXPECT_FALSE(MainLayer::needWaiting);
+    MainLayer::setMessage(601);
+    EXPECT_EQ(MainLayer::_serviceProvider, "ChinaTelecom");
+    MainLayer::setMessage(891);  // nothing, and no play layer needed
+    MainLayer::setMessage(12345);
+    MainLayer::s_showWeb = MainLayer::s_WebAuto = MainLayer::s_custom_phone = false;
+    MainLayer::_serviceProvider = "China";
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// A headless play layer for the game-flow tests: the real MainLayer in a running scene on
+// the null renderer, with the generated assets, a fresh writable directory, the silent
+// audio backend, a recording host behind the message channel and a recording trace.
+// Frames are stepped at 1/60 s; touches and keys are injected as a player would make them.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <json/value.h>
+
+#include "engine/Engine.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/render/NullRenderer.h"
+#include "game/board/Block.h"
+#include "game/bridge/PlatformHost.h"
+#include "game/bridge/PlatformMessage.h"
+#include "game/content/LanguageUtil.h"
+#include "game/content/SoundManager.h"
+#include "game/flow/GameStates.h"
+#include "game/flow/GameTrace.h"
+#include "game/flow/MainLayer.h"
+#include "game/flow/MenuState.h"
+#include "game/online/GameConfig.h"
+#include "game/progression/PersonalProfile.h"
+
+// Keeps every message the game sends to the host.
+class RecordingHost : public PlatformHost {
+public:
+    struct Message {
+        int type;
+        std::string text;
+    };
+    void receivePlatformMessage(const std::string& text, int type, int) override { messages.push_back({type, text}); }
+    int count(int type) const {
+        int n = 0;
+        for (const Message& m : messages) n += m.type == type;
+        return n;
+    }
+    std::vector<Message> messages;
+};
+
+class FlowFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "glimzo-flow-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dataDir = pattern;
+        auto* director = engine::Director::getInstance();
+        director->reset();
+        director->setRenderer(std::make_unique<engine::NullRenderer>());
+        engine::FileUtils::resetInstance();
+        engine::FileUtils::getInstance()->setAssetRoot(GLIMZO_TEST_ASSETS);
+        engine::FileUtils::getInstance()->setWritablePath(dataDir);
+        engine::UserDefault::resetInstance();
+        engine::AudioEngine::resetInstance();
+        engine::AudioEngine::getInstance()->useSilentBackend();
+        SoundManager::purgeSharedManager();
+        LanguageUtil::resetInstance();
+        PersonalProfile::resetInstance();
+        GameConfig::GetInstance()->reset();
+        PlatformMessage::getInstance()->reset();
+        PlatformMessage::setHost(&host);
+        Block::s_scale = engine::Size(1.f, 1.f);
+        MainLayer::lastLandingFrame = -100;
+        MainLayer::s_fixedSeed = 7;
+        MainLayer::s_showWeb = false;
+        MainLayer::curMonth = 0;
+        GameTrace::setSink([this](const Json::Value& record) { trace.push_back(record); });
+        beforeLayer();
+        scene = MainLayer::scene();
+        ASSERT_NE(scene, nullptr);
+        director->runWithScene(scene);
+        layer = MainLayer::getInstance();
+        ASSERT_NE(layer, nullptr);
+        step(1);
+    }
+
+    void TearDown() override {
+        GameTrace::setSink(nullptr);
+        PlatformMessage::setHost(nullptr);
+        PlatformMessage::getInstance()->reset();
+        engine::Director::getInstance()->reset();
+        engine::UserDefault::resetInstance();
+        engine::FileUtils::resetInstance();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+
+    // Runs before the play layer is built (tests prepare files and settings here).
+    virtual void beforeLayer() {}
+
+    void step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) engine::Director::getInstance()->mainLoop();
+    }
+    // Steps until `done` holds (checked before each frame); returns the frames stepped, or
+    // -1 when `limit` frames pass first.
+    int stepUntil(const std::function<bool()>& done, int limit = 3000) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return i;
+            step();
+        }
+        return done() ? limit : -1;
+    }
+    int frames() const { return static_cast<int>(engine::Director::getInstance()->getTotalFrames()); }
+    int state() const { return layer->getCurStateId(); }
+    MenuState* menu() const { return static_cast<MenuState*>(layer->stateMachine->getState(kStateMenu)); }
+    ResultState* result() const { return static_cast<ResultState*>(layer->stateMachine->getState(kStateResult)); }
+
+    void tap(float x, float y) {
+        auto* input = engine::Director::getInstance()->getEventDispatcher();
+        input->dispatchTouchBegan(touchId, engine::Vec2(x, y));
+        input->dispatchTouchEnded(touchId, engine::Vec2(x, y));
+        ++touchId;
+    }
+    void tapNode(engine::Node* node) {
+        ASSERT_NE(node, nullptr);
+        const engine::Vec2 at = node->getParent()->convertToWorldSpace(node->getPosition());
+        tap(at.x, at.y);
+    }
+    void key(engine::KeyCode code) {
+        auto* input = engine::Director::getInstance()->getEventDispatcher();
+        input->dispatchKeyPressed(code);
+        input->dispatchKeyReleased(code);
+    }
+
+    // The "state" trace records as (frame, to).
+    std::vector<std::pair<int, int>> stateChanges() const {
+        std::vector<std::pair<int, int>> out;
+        for (const Json::Value& r : trace)
+            if (r["event"].asString() == "state") out.emplace_back(r["frame"].asInt(), r["to"].asInt());
+        return out;
+    }
+
+    void clearBoard() {
+        for (int i = 0; i < kBoardCells; ++i)
+            if (Block* b = layer->blockGrid[i]) {
+                b->removeFromParentAndCleanup(true);
+                layer->blockGrid[i] = nullptr;
+            }
+    }
+    // Blocks of alternating colours that never form a group, `count` of them from the
+    // bottom-left cell, row by row.
+    void placeLoneBlocks(int count) {
+        clearBoard();
+        for (int k = 0; k < count; ++k) {
+            const int row = k / 10, col = k % 10;
+            layer->createBlockAtRow(row, col, static_cast<BlockColor>((row + col) % 2 == 0 ? BlockColorYellow : BlockColorPurple));
+        }
+    }
+    // From the menu into play with the board replaced by `count` lone blocks: the next
+    // settle finds no move, so the result state follows.
+    void playStageWith(int count) {
+        layer->changeState(kStateStage);
+        layer->resumed = true;  // play keeps the (empty) board; the test lays out its own
+        ASSERT_GE(stepUntil([&] { return state() == kStatePlay; }), 0);
+        placeLoneBlocks(count);
+        layer->boardBusy = true;
+    }
+
+    RecordingHost host;
+    std::vector<Json::Value> trace;
+    std::string dataDir;
+    engine::Scene* scene = nullptr;
+    MainLayer* layer = nullptr;
+    int touchId = 1;
+};

@@ -1,0 +1,120 @@
+// The score counter, the high-score file, the screen geometry and the windmill meter.
+#include <cmath>
+
+#include "FlowFixture.h"
+#include "engine/platform/FileUtils.h"
+#include "game/flow/AppDelegate.h"
+#include "game/persistence/Base64.h"
+
+namespace {
+
+using HudTest = FlowFixture;
+
+TEST_F(HudTest, CounterClosesFourPercentOfTheGapPerFrameAndSnaps) {
+    layer->score = 1234;
+    layer->displayScore = 0;
+    layer->updateScore();
+    EXPECT_NEAR(layer->displayScore, 49.36, 1e-3);
+    int frames = 1;
+    while (layer->displayScore != 1234.0 && frames < 1000) {
+        const double before = layer->displayScore;
+        layer->updateScore();
+        ASSERT_GE(layer->displayScore - before, 0.05 - 1e-9) << "at least 0.05 per frame";
+        ++frames;
+    }
+    EXPECT_EQ(layer->displayScore, 1234.0) << "snapped after " << frames << " frames";
+    EXPECT_EQ(layer->scoreLabel->getString(), "1234");
+    layer->resetGame();
+    EXPECT_EQ(layer->displayScore, 0.0);
+    EXPECT_EQ(layer->scoreLabel->getString(), "0");
+}
+
+TEST_F(HudTest, HighScoreFollowsTheCounterButNotInABonusStage) {
+    EXPECT_EQ(layer->hiScore, 1000);
+    layer->score = 1500;
+    layer->displayScore = 1499.95;
+    layer->updateScore();
+    EXPECT_EQ(layer->hiScore, 1500);
+    EXPECT_EQ(layer->hiScoreLabel->getString(), formatKey("MainLayerStr34", 1500));
+    layer->bonusStage = 1;
+    layer->score = 2500;
+    layer->displayScore = 2499.95;
+    layer->updateScore();
+    EXPECT_EQ(layer->hiScore, 1500);
+    layer->bonusStage = 0;
+}
+
+TEST_F(HudTest, FirstStartWritesTheHighScoreFileAsBase64) {
+    auto* files = engine::FileUtils::getInstance();
+    ASSERT_TRUE(files->isFileExistInWritablePath("hiscore.txt"));
+    EXPECT_EQ(files->getStringFromWritablePath("hiscore.txt"), "MTAwMA==");
+    EXPECT_EQ(layer->hiScoreLabel->getString(), formatKey("MainLayerStr34", 1000));
+    layer->saveHiScore(4321);
+    EXPECT_EQ(Base64ParseData(files->getStringFromWritablePath("hiscore.txt")), "4321");
+    layer->hiScoreEnabled = false;
+    layer->saveHiScore(9999);
+    EXPECT_EQ(Base64ParseData(files->getStringFromWritablePath("hiscore.txt")), "4321") << "not in the activity mode";
+}
+
+class StoredHighScore : public FlowFixture {
+protected:
+    void beforeLayer() override {
+        const std::string digits = "23456";
+        engine::FileUtils::getInstance()->writeStringToFile(
+            "hiscore.txt", Base64SaveData(reinterpret_cast<const unsigned char*>(digits.data()), 5));
+    }
+};
+
+TEST_F(StoredHighScore, IsReadAtStartUp) { EXPECT_EQ(layer->hiScore, 23456); }
+
+TEST(BlockScale, KeepsCellsSquareOnAnyScreen) {
+    struct Case {
+        float w, h, sx, sy;
+    };
+    for (const Case c : {Case{1080, 1920, 1.f, 0.84375f}, Case{768, 1024, 0.888889f, 1.f}, Case{640, 960, 1.f, 1.f},
+                         Case{540, 960, 1.f, 0.84375f}}) {
+        const engine::Size s = AppDelegate::blockScaleFor(engine::Size(c.w, c.h));
+        EXPECT_NEAR(s.width, c.sx, 1e-4) << c.w << "x" << c.h;
+        EXPECT_NEAR(s.height, c.sy, 1e-4) << c.w << "x" << c.h;
+    }
+}
+
+TEST_F(HudTest, WindmillFillsInStagesElevenToTwentyAndBlowsTheCloudAway) {
+    struct Case {
+        int stage;
+        bool sure;
+    };
+    for (const Case c : {Case{9, false}, Case{10, true}, Case{19, true}, Case{20, false}}) {
+        layer->stage = c.stage;
+        EXPECT_EQ(layer->getMillSure(), c.sure) << "stage index " << c.stage;
+    }
+    layer->stage = 12;
+    layer->millCount = 2;
+    layer->setMillPercentage();
+    EXPECT_FLOAT_EQ(layer->windMillBar->getPercentage(), 50.f);
+    layer->updateWindMill();
+    layer->updateWindMill();
+    EXPECT_EQ(layer->millCount, 4);
+    step(61);
+    EXPECT_FLOAT_EQ(layer->windMillBar->getPercentage(), 100.f);
+    EXPECT_GT(layer->windMillWheel->getNumberOfRunningActions(), 0u) << "the full wheel turns";
+    layer->updateWindMill();
+    EXPECT_EQ(layer->millCount, 4);
+    // A cloud on the board and a full meter: the tap blows it away and empties the meter.
+    layer->addChild(engine::Sprite::create(), 6, MainLayer::kCloudTag);
+    layer->boardBusy = false;
+    layer->popupShown = false;
+    layer->OnWindMillClicked(nullptr);
+    EXPECT_EQ(layer->getChildByTag(MainLayer::kCloudTag), nullptr);
+    EXPECT_EQ(layer->millCount, 0);
+    EXPECT_FLOAT_EQ(layer->windMillBar->getPercentage(), 0.f);
+    // At 75 % with a cloud the tap changes nothing.
+    layer->millCount = 3;
+    layer->setMillPercentage();
+    layer->addChild(engine::Sprite::create(), 6, MainLayer::kCloudTag);
+    layer->OnWindMillClicked(nullptr);
+    EXPECT_NE(layer->getChildByTag(MainLayer::kCloudTag), nullptr);
+    EXPECT_EQ(layer->millCount, 3);
+}
+
+}  // namespace

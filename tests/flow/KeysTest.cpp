@@ -1,0 +1,114 @@
+// The back and menu keys in every branch of their handling, pressed as a player would.
+#include "FlowFixture.h"
+#include "game/ui/AlertView.h"
+
+namespace {
+
+using KeysTest = FlowFixture;
+
+TEST_F(KeysTest, BackOnTheMenuAsksBeforeLeavingAndBackAgainClosesTheQuestion) {
+    key(engine::KeyCode::Back);
+    auto* alert = dynamic_cast<AlertView*>(layer->getChildByTag(AlertView::kTag));
+    ASSERT_NE(alert, nullptr) << "the exit question";
+    EXPECT_EQ(alert->getLocalZOrder(), 100);
+    EXPECT_TRUE(layer->popupShown);
+    EXPECT_NE(layer->getChildByTag(100), nullptr) << "dimmed";
+    key(engine::KeyCode::Back);
+    EXPECT_EQ(layer->getChildByTag(AlertView::kTag), nullptr);
+    EXPECT_FALSE(layer->popupShown);
+    EXPECT_EQ(layer->getChildByTag(100), nullptr);
+    EXPECT_EQ(host.count(ExitGame), 0);
+}
+
+TEST_F(KeysTest, ConfirmingTheExitQuestionAsksTheHostToEndTheGame) {
+    key(engine::KeyCode::Back);
+    auto* alert = dynamic_cast<AlertView*>(layer->getChildByTag(AlertView::kTag));
+    ASSERT_NE(alert, nullptr);
+    alert->button1Callback(nullptr);
+    EXPECT_EQ(host.count(ExitGame), 1);
+    step(2);
+    EXPECT_EQ(layer->getChildByTag(AlertView::kTag), nullptr);
+    EXPECT_FALSE(layer->popupShown);
+}
+
+TEST_F(KeysTest, ChannelsWithTheirOwnExitDialogGetMessageSixteenAtOnce) {
+    for (const char* channel : {"oppo", "xiaomi", "unipay"}) {
+        GameConfig::GetInstance()->reset();
+        GameConfig::GetInstance()->plugs = {channel};
+        const int before = host.count(ExitGame);
+        key(engine::KeyCode::Back);
+        EXPECT_EQ(host.count(ExitGame), before + 1) << channel;
+        EXPECT_EQ(layer->getChildByTag(AlertView::kTag), nullptr) << channel;
+    }
+}
+
+TEST_F(KeysTest, BackIsIgnoredOnceTheMenuIsLeftForAGame) {
+    step(40);
+    tapNode(menu()->startItem);
+    ASSERT_TRUE(menu()->starting);
+    key(engine::KeyCode::Back);
+    EXPECT_EQ(layer->getChildByTag(AlertView::kTag), nullptr);
+    EXPECT_FALSE(layer->popupShown);
+}
+
+TEST_F(KeysTest, BackInPlayEndsAPropModeFirstThenLeavesForTheMenuWithTheGameSaved) {
+    playStageWith(0);
+    layer->createBlockAtRow(0, 0, BlockColorRed);
+    layer->createBlockAtRow(0, 1, BlockColorRed);
+    layer->boardBusy = false;
+    step(1);
+    ASSERT_EQ(state(), kStatePlay);
+
+    layer->boardBusy = true;
+    key(engine::KeyCode::Back);
+    EXPECT_EQ(state(), kStatePlay) << "ignored while the board settles";
+    layer->boardBusy = false;
+
+    layer->colorMode = true;
+    key(engine::KeyCode::Back);
+    EXPECT_FALSE(layer->colorMode);
+    EXPECT_EQ(state(), kStatePlay);
+
+    layer->hammerMode = true;
+    key(engine::KeyCode::Back);
+    EXPECT_FALSE(layer->hammerMode);
+    EXPECT_EQ(state(), kStatePlay);
+
+    key(engine::KeyCode::Back);
+    EXPECT_EQ(state(), kStateMenu);
+    EXPECT_TRUE(layer->savedGameExists()) << "the game is saved on the way out";
+    EXPECT_EQ(layer->score, 0);
+    EXPECT_EQ(layer->stage, -1);
+}
+
+TEST_F(KeysTest, BackIsIgnoredWhileAnotherSceneRuns) {
+    auto* director = engine::Director::getInstance();
+    director->pushScene(engine::Scene::create());
+    step(1);
+    ASSERT_NE(director->getRunningScene(), layer->getParent());
+    key(engine::KeyCode::Back);
+    EXPECT_EQ(layer->getChildByTag(AlertView::kTag), nullptr);
+    key(engine::KeyCode::Menu);
+    EXPECT_FALSE(layer->optionsOpen);
+    director->popScene();
+    step(1);
+}
+
+TEST_F(KeysTest, MenuKeyOpensTheOptionsOnlyDuringPlayAndNotUnderAPopup) {
+    key(engine::KeyCode::Menu);
+    EXPECT_FALSE(layer->optionsOpen) << "not on the main menu";
+    playStageWith(0);
+    layer->createBlockAtRow(0, 0, BlockColorRed);
+    layer->createBlockAtRow(0, 1, BlockColorRed);
+    layer->boardBusy = false;
+    step(1);
+    layer->showPopup(true, false);
+    key(engine::KeyCode::Menu);
+    EXPECT_FALSE(layer->optionsOpen) << "not under a popup";
+    layer->showPopup(false, false);
+    key(engine::KeyCode::Menu);
+    EXPECT_TRUE(layer->optionsOpen);
+    EXPECT_TRUE(layer->popupShown);
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The options panel on the menu and during play: its buttons, switches, the pages stacked
+// above it and the way back to the main menu.
+#include "UiFixture.h"
+#include "engine/platform/UserDefault.h"
+#include "game/content/SoundManager.h"
+
+namespace {
+
+class OptionPanelTest : public FlowFixture {
+protected:
+    // The panel's item with a tag, searched through its menus.
+    engine::Node* item(int tag) const {
+        if (!layer->optionPanel) return nullptr;
+        for (engine::Node* child : layer->optionPanel->getChildren())
+            if (auto* menu = dynamic_cast<engine::Menu*>(child))
+                if (engine::Node* found = menu->getChildByTag(tag)) return found;
+        return nullptr;
+    }
+    void click(int tag) {
+        engine::Node* node = item(tag);
+        ASSERT_NE(node, nullptr) << "button " << tag;
+        layer->onOptionButtonClicked(node);
+    }
+    void toPlay() {
+        playStageWith(0);
+        layer->createBlockAtRow(0, 0, BlockColorRed);
+        layer->createBlockAtRow(0, 1, BlockColorRed);
+        layer->boardBusy = false;
+        step(1);
+    }
+    std::string badge() const {
+        auto* mode = item(4);
+        for (engine::Node* child : mode->getChildren())
+            if (auto* label = dynamic_cast<engine::LabelBMFont*>(child->getChildByTag(1))) return label->getString();
+        return "";
+    }
+};
+
+TEST_F(OptionPanelTest, OnTheMenuTheMainMenuButtonIsAbsentAndTheLegalButtonsPresent) {
+    layer->optionsFromMenu = true;
+    layer->showOptionPanel();
+    ASSERT_TRUE(layer->optionsOpen);
+    EXPECT_EQ(item(1), nullptr);
+    EXPECT_NE(item(101), nullptr);
+    EXPECT_NE(item(102), nullptr);
+    EXPECT_EQ(item(103), nullptr) << "only the huawei channel has four";
+    click(101);
+    EXPECT_EQ(host.messages.back().type, OptionButton1);
+    step(30);
+    EXPECT_EQ(host.count(ShowInterstitial), 0) << "no advert for the panel opened from the menu";
+}
+
+TEST_F(OptionPanelTest, DuringPlayTheMainMenuButtonSavesAndGoesBack) {
+    toPlay();
+    layer->onPressedOptionButton(nullptr);
+    ASSERT_TRUE(layer->optionsOpen);
+    EXPECT_NE(item(1), nullptr);
+    EXPECT_EQ(item(101), nullptr);
+    step(30);
+    EXPECT_EQ(host.count(ShowInterstitial), 1) << "the panel asks for an advert during play";
+    click(1);
+    EXPECT_EQ(state(), kStateMenu);
+    EXPECT_TRUE(layer->savedGameExists());
+    EXPECT_FALSE(layer->optionsOpen);
+    EXPECT_FALSE(layer->popupShown);
+}
+
+TEST_F(OptionPanelTest, OpeningTwiceOnlyDimsAgain) {
+    layer->showOptionPanel();
+    engine::Node* panel = layer->optionPanel;
+    layer->popupShown = false;
+    layer->showOptionPanel();
+    EXPECT_EQ(layer->optionPanel, panel);
+    EXPECT_TRUE(layer->popupShown);
+}
+
+TEST_F(OptionPanelTest, ModeSwitchStoresTheModeAndShowsItsBadgeAndNotice) {
+    layer->showOptionPanel();
+    EXPECT_EQ(badge(), "1");
+    click(4);
+    EXPECT_FALSE(layer->touchMode);
+    EXPECT_FALSE(engine::UserDefault::getInstance()->getBoolForKey("touchmode", true));
+    EXPECT_EQ(badge(), "2");
+    EXPECT_TRUE(layer->noticeShown);
+    EXPECT_NE(layer->getChildByTag(202), nullptr);
+    layer->AlertOkClicked(nullptr);
+    click(4);
+    EXPECT_TRUE(layer->touchMode);
+    EXPECT_EQ(badge(), "1");
+}
+
+TEST_F(OptionPanelTest, SoundButtonSwitchesTheSound) {
+    layer->showOptionPanel();
+    ASSERT_TRUE(SoundManager::sharedManager()->getIsSoundOn());
+    click(6);
+    EXPECT_FALSE(SoundManager::sharedManager()->getIsSoundOn());
+    auto* label = dynamic_cast<engine::LabelBMFont*>(layer->soundStateLabel);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), textForKey("MainLayerStr17"));
+    EXPECT_EQ(layer->soundTick, nullptr);
+    click(6);
+    EXPECT_EQ(dynamic_cast<engine::LabelBMFont*>(layer->soundStateLabel)->getString(), textForKey("MainLayerStr16"));
+    EXPECT_NE(layer->soundTick, nullptr);
+}
+
+TEST_F(OptionPanelTest, WhileHelpOrAboutIsOpenOtherButtonsAreIgnoredSilently) {
+    layer->showOptionPanel();
+    click(2);
+    EXPECT_TRUE(layer->noticeShown);
+    engine::AudioEngine::getInstance()->resetStats();
+    click(6);
+    EXPECT_TRUE(SoundManager::sharedManager()->getIsSoundOn()) << "ignored under the help page";
+    EXPECT_EQ(engine::AudioEngine::getInstance()->getStats().effectsPlayed, 0);
+    layer->noticeShown = false;
+    click(3);
+    ASSERT_NE(layer->aboutPanel, nullptr);
+    EXPECT_FALSE(layer->optionPanel->isVisible());
+    click(5);
+    EXPECT_TRUE(layer->optionsOpen) << "close is ignored under the about page";
+    engine::Node* close = nullptr;
+    for (engine::Node* child : layer->aboutPanel->getChildren())
+        if (auto* menu = dynamic_cast<engine::Menu*>(child)) close = menu->getChildByTag(7);
+    ASSERT_NE(close, nullptr);
+    layer->onOptionButtonClicked(close);
+    EXPECT_FALSE(layer->noticeShown);
+    EXPECT_EQ(layer->aboutPanel, nullptr);
+    click(5);
+    EXPECT_FALSE(layer->optionsOpen);
+    step(20);
+    EXPECT_EQ(layer->optionPanel, nullptr);
+    EXPECT_FALSE(layer->popupShown);
+}
+
+TEST_F(OptionPanelTest, OptionsButtonIsIgnoredInPropModesAndWhileTheBoardSettles) {
+    toPlay();
+    layer->hammerMode = true;
+    layer->onPressedOptionButton(nullptr);
+    layer->hammerMode = false;
+    layer->boardBusy = true;
+    layer->onPressedOptionButton(nullptr);
+    layer->boardBusy = false;
+    EXPECT_FALSE(layer->optionsOpen);
+    EXPECT_NE(layer->getChildByTag(3), nullptr) << "the play screen's options button";
+}
+
+}  // namespace
