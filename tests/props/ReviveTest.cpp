@@ -3,6 +3,8 @@
 #include "game/flow/GameStates.h"
 #include "game/flow/LifeLayer.h"
 #include "game/flow/StateMachine.h"
+#include "game/bridge/PlatformHost.h"
+#include "game/online/ConfigManager.h"
 
 class Revive : public PlayLayerFixture {
 protected:
@@ -89,4 +91,39 @@ TEST_F(Revive, DecliningEndsTheGameAndRemovesTheSavedGame) {
     EXPECT_FALSE(layer->savedGameExists());
     step(3 * 60 + 31);
     EXPECT_EQ(layer->getCurStateId(), kStateMenu) << "the menu follows 3.5 s later";
+}
+
+namespace {
+// A host that has a video ready and plays it to the end at once.
+class VideoHost : public PlatformHost {
+public:
+    void receivePlatformMessage(const std::string& text, int type, int) override {
+        if (type == ButtonClick && text == "GetVideo") PlatformMessage::getInstance()->receiveMessage(type, "1");
+        if (type == PlayVideo) {
+            ++videosShown;
+            PlatformMessage::getInstance()->receiveMessage(type, "1");
+        }
+    }
+    int videosShown = 0;
+};
+}  // namespace
+
+TEST_F(Revive, VideoReviveIsOfferedWhenTheHostHasOneAndTheSwitchAllowsIt) {
+    VideoHost host;
+    PlatformMessage::setHost(&host);
+    ConfigManager::GetInstance()->isVideoLife = true;
+    LifeLayer* dialog = failStageOne(300, 700);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->videoButton->isVisible());
+    EXPECT_FLOAT_EQ(dialog->videoButton->getPositionX(), 2 * 640.f / 3 + 30);
+    EXPECT_FLOAT_EQ(dialog->payButton->getPositionX(), 640.f / 3 - 30);
+
+    press(dialog->videoButton);
+    EXPECT_EQ(host.videosShown, 1);
+    step(2);  // the video's end is handled on the next frame
+    EXPECT_EQ(layer->getCurStateId(), kStateStage);
+    EXPECT_EQ(layer->luckyStars, 20) << "a video revive costs no stars";
+    EXPECT_EQ(layer->score, 300);
+    ConfigManager::GetInstance()->isVideoLife = false;
+    PlatformMessage::setHost(nullptr);
 }
