@@ -151,10 +151,11 @@ TEST_F(ActionTest, StoppingFromInsideACallbackAndRemoveSelfAreSafe) {
     EXPECT_FALSE(after) << "steps after a stop must not run";
 
     n->runAction(Sequence::create(DelayTime::create(0.1f), RemoveSelf::create(), nullptr));
-    frames(6);
-    EXPECT_EQ(n->getParent(), nullptr);
+    frames(5);
+    EXPECT_EQ(n->getParent(), scene_);
     frames(1);
-    EXPECT_TRUE(token.expired()) << "a removed node with no owner is freed";
+    EXPECT_EQ(scene_->getChildrenCount(), 1u) << "only the fixture's node is left";
+    EXPECT_TRUE(token.expired()) << "a removed node with no owner is freed on the frame it leaves";
 }
 
 TEST_F(ActionTest, ActionsOfPausedNodesWaitAndTagsFindThem) {
