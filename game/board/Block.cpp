@@ -86,7 +86,7 @@ void Block::updateOutlinePosition() {
 }
 
 void Block::move(float dt) {
-    if (delay > 0.f) {
+    if (delay > 1e-4f) {  // a float residue of a whole number of frames counts as run out
         delay -= dt;
         return;
     }

@@ -14,6 +14,9 @@ constexpr int kSoundPop = 2;
 constexpr int kSoundLanding = 3;
 const engine::Vec2 kScoreDisplay{320.f, 849.f};
 constexpr float kPopForce = 400.f;
+// Delays are counted down in float steps of 1/60 s; a residue this small counts as run out,
+// so a delay of a whole number of frames ends on that frame whatever the rounding.
+constexpr float kDelayEpsilon = 1e-4f;
 }  // namespace
 
 void MainLayer::updateBlocks(float dt) {
@@ -25,7 +28,7 @@ void MainLayer::updateBlocks(float dt) {
             Block* block = blockAt(row, col);
             if (!block || block->state == BlockStateIdle) continue;
             if (block->state == BlockStateDestroying) {
-                if (block->delay > 0.f) {
+                if (block->delay > kDelayEpsilon) {
                     block->delay -= dt;
                     continue;
                 }

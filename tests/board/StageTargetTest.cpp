@@ -94,11 +94,11 @@ TEST_F(StageTarget, ResultStatePopsThreeLeftBlocksAtOneSecondAndAfter) {
         while (popped < 3 && layer->numberOfBlocks() == 2 - popped) popFrames[popped++] = frame;
     }
     ASSERT_EQ(popped, 3);
-    // 1.0, 1.075 and 1.15 s at 60 frames per second (the state starts within two frames).
-    EXPECT_GE(popFrames[0], 60);
-    EXPECT_LE(popFrames[0], 62);
-    EXPECT_NEAR(popFrames[1] - popFrames[0], 4.5, 0.5);
-    EXPECT_NEAR(popFrames[2] - popFrames[0], 9, 1);
+    // 1.0, 1.075 and 1.15 s at 60 frames per second: a block pops in the frame after its
+    // delay has run out.
+    EXPECT_EQ(popFrames[0], 61);
+    EXPECT_EQ(popFrames[1], 66);
+    EXPECT_EQ(popFrames[2], 70);
     EXPECT_EQ(plays("pop_star.mp3"), 3);
     EXPECT_EQ(layer->score, 500) << "no points for swept blocks before the bonus is paid";
 }
