@@ -77,7 +77,7 @@ void MainLayer::handleSelectColor(Block* block) {
     if (colorPanel != nullptr) {
         removeAtFrameEnd(colorPanel);
         colorPanel = nullptr;
-        if (colorTarget) restoreBlockScale(colorTarget);
+        if (isBoardBlock(colorTarget)) restoreBlockScale(colorTarget);
     }
     colorTarget = block;
     if (block == nullptr) return;
@@ -142,7 +142,10 @@ void MainLayer::OnColorPanelClicked(engine::Ref* item) {
         EndColorClicked();
         return;
     }
-    if (colorTarget == nullptr) return;
+    if (!isBoardBlock(colorTarget)) {
+        EndColorClicked();
+        return;
+    }
     const int row = colorTarget->row;
     const int col = colorTarget->col;
     removeAtFrameEnd(colorTarget);
@@ -173,10 +176,8 @@ void MainLayer::EndColorClicked() {
     if (colorPanel != nullptr) {
         removeAtFrameEnd(colorPanel);
         colorPanel = nullptr;
-        if (colorTarget != nullptr) {
-            restoreBlockScale(colorTarget);
-            colorTarget = nullptr;
-        }
+        if (isBoardBlock(colorTarget)) restoreBlockScale(colorTarget);
+        colorTarget = nullptr;
     }
     hideItemNote();
     BeginAI();

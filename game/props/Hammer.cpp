@@ -17,6 +17,14 @@ engine::Action* makeButtonPulse() {
 
 }  // namespace
 
+bool MainLayer::isBoardBlock(const Block* block) const {
+    if (block == nullptr) return false;
+    for (const Block* cell : blockGrid) {
+        if (cell == block) return true;
+    }
+    return false;
+}
+
 bool MainLayer::propButtonsBlocked() const {
     return popupShown || boardBusy || shuffleRunning || giftPopupOpen;
 }
@@ -127,6 +135,10 @@ void MainLayer::handleHammer(Block* block) {
 }
 
 void MainLayer::endHammer() {
+    // The way back to the menu ends the hammer after the board was reset; a brush pick or a
+    // shuffle in progress ends with it, so that no panel stays up and no button stays locked.
+    if (colorMode) EndColorClicked();
+    if (shuffleRunning) abandonShuffle();
     hammerMode = false;
     if (hammerButton) {
         hammerButton->stopAllActions();

@@ -98,6 +98,13 @@ void MainLayer::ShuffleResultAction() {
     EndShuffle();
 }
 
+void MainLayer::abandonShuffle() {
+    // The moving blocks are gone with their callbacks; only the bookkeeping is left to undo.
+    shufflePendingMoves = 0;
+    for (Block*& slot : shuffleSnapshot) slot = nullptr;
+    EndShuffle();
+}
+
 void MainLayer::EndShuffle() {
     if (touchListener) touchListener->setEnabled(true);
     shuffleRunning = false;

@@ -112,3 +112,21 @@ TEST_F(ShuffleProp, RevivedStageFlagIsStored) {
     engine::UserDefault::resetInstance();
     EXPECT_TRUE(layer->isUseRefreshItem());
 }
+
+TEST_F(ShuffleProp, LeavingForTheMenuDuringTheMovesUnlocksTheProps) {
+    setBoard(mixedBoard());
+    press(layer->shuffleButton);
+    ASSERT_TRUE(layer->shuffleRunning);
+    step(5);
+    engine::Director::getInstance()->getEventDispatcher()->dispatchKeyReleased(engine::KeyCode::Back);
+    step(2);
+    ASSERT_EQ(layer->getCurStateId(), kStateMenu);
+    EXPECT_FALSE(layer->shuffleRunning);
+    EXPECT_TRUE(layer->touchListener->isEnabled());
+
+    enterPlayWithEmptyBoard();
+    setBoard(mixedBoard());
+    const int before = layer->getPropNum(PROP_SHUFFLE);
+    shuffleOnce();
+    EXPECT_EQ(layer->getPropNum(PROP_SHUFFLE), before - 1) << "the next game's shuffle works";
+}
