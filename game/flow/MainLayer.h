@@ -428,6 +428,7 @@ public:
     bool isHammerMode() const { return hammerMode; }
     bool isColorMode() const { return colorMode; }
     bool propButtonsBlocked() const;        // dialog, settling board, shuffle, gift box
+    bool isBoardBlock(const Block* block) const;  // still in the grid (targets may have been cleared)
     Block* suggestedTarget() const;
     void OnHammerClicked(engine::Ref* sender);
     void beginHammer();
@@ -449,6 +450,7 @@ public:
     void BeginShuffle();
     void ShuffleResultAction();
     void EndShuffle();
+    void abandonShuffle();                  // the board was cleared while the blocks moved
     void useRefreshItem(bool on);
     bool isUseRefreshItem() const;
 
