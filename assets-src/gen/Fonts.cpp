@@ -19,18 +19,18 @@ std::vector<FontSpec> fontSpecs() {
     std::vector<FontSpec> f;
     TextStyle s;
     // wb: white with a deep violet outline, the play screen's main font.
-    s.size = 40;
-    s.outline = 6;
+    s.size = 36;
+    s.outline = 5;
     s.outlineColor = hex(0x2a1448);
     s.shadow = 2;
     s.shadowColor = hex(0x000000, 0.45);
     f.push_back({"wb", s});
     // gold: gold gradient with a brown outline, for scores and targets.
     s = TextStyle();
-    s.size = 44;
+    s.size = 38;
     s.top = hex(0xfff6a0);
     s.bottom = hex(0xf08a10);
-    s.outline = 6;
+    s.outline = 5;
     s.outlineColor = hex(0x5a2000);
     s.shadow = 2;
     s.shadowColor = hex(0x1a0a30, 0.5);

@@ -233,7 +233,7 @@ void addPictureJobs(const Context&, Jobs& jobs) {
             cairo_line_to(cr, w / 2.0 + L * std::sin(a - 0.04), -60 + L * std::cos(a - 0.04));
             cairo_line_to(cr, w / 2.0 + L * std::sin(a + 0.04), -60 + L * std::cos(a + 0.04));
             cairo_close_path(cr);
-            fillVertical(cr, 0, h * 0.85, Rgba{1, 0.95, 0.8, 0.3}, Rgba{1, 0.9, 0.8, 0});
+            fillVertical(cr, 0, h * 0.85, Rgba{1, 0.95, 0.8, 0.16}, Rgba{1, 0.9, 0.8, 0});
         }
         Rng rng(29);
         for (int i = 0; i < 26; ++i) twinkle(cr, rng.range(20, w - 20), rng.range(40, h * 0.7), rng.range(4, 11), Rgba{1, 1, 0.85, 0.8});
@@ -328,14 +328,15 @@ void addPictureJobs(const Context&, Jobs& jobs) {
         for (int i = 0; i < 5; ++i) drawIcon(cr, "star", 28 + i * 46, 38 - (i == 2 ? 6 : (i % 2 ? 3 : 0)), i == 2 ? 62 : 50);
     });
     picture(jobs, "Images/year/jiahao.png", 22, 22, [](cairo_t* cr, int w, int h) { drawIcon(cr, "plus", w / 2.0, h / 2.0, w); });
-    picture(jobs, "Images/shop.png", 180, 52, [](cairo_t* cr, int w, int h) {
+    // The balance label ends at x 142 (anchored right), so the plus sits beyond it.
+    picture(jobs, "Images/shop.png", 166, 50, [](cairo_t* cr, int w, int h) {
         roundRect(cr, 8, 6, w - 10, h - 12, (h - 12) / 2.0);
         setColor(cr, hex(0x140a2e));
         cairo_fill(cr);
         roundRect(cr, 10, 8, w - 14, h - 16, (h - 16) / 2.0);
         fillVertical(cr, 8, h - 8, hex(0xfff2d0), hex(0xf2c880));
-        drawIcon(cr, "star", 22, h / 2.0, 50);
-        drawIcon(cr, "plus", w - 16, h / 2.0, 24);
+        drawIcon(cr, "star", 20, h / 2.0, 46);
+        drawIcon(cr, "plus", w - 12, h / 2.0, 22);
     });
     // Windmill meter: frame, wheel and the radial fill.
     picture(jobs, "Images/windMillbkBG.png", 84, 84, [](cairo_t* cr, int w, int h) { roundBadge(cr, w / 2.0, h / 2.0, 38, 0x3a2a8a); });
