@@ -22,11 +22,13 @@ struct RunResult {
 };
 
 RunResult runGlimzo(const std::string& args) {
+    // ctest runs the cases in parallel: each gets its own output file and data folder, and
+    // runs keep their settings and saves under the build tree, never in the user's home.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::create_directories(kOut);
-    std::string log = kOut + "/last-run.txt";
-    // Runs keep their settings and saves under the build tree, never in the user's home.
-    std::string cmd = "SDL_AUDIODRIVER=dummy '" + kBinary + "' --data-dir '" + kOut + "/data' " + args + " >'" + log +
-                      "' 2>&1";
+    std::string log = kOut + "/" + name + ".txt";
+    std::string cmd = "SDL_AUDIODRIVER=dummy '" + kBinary + "' --data-dir '" + kOut + "/data-" + name + "' " + args +
+                      " >'" + log + "' 2>&1";
     int status = std::system(cmd.c_str());
     RunResult r;
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
