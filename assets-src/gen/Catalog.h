@@ -69,7 +69,7 @@ void scanSourceChars(const std::string& dir, std::set<char32_t>& out);
 // Drawing shared between picture files.
 void drawBlock(cairo_t* cr, double x, double y, int color, bool festive);
 void drawIcon(cairo_t* cr, const std::string& kind, double cx, double cy, double size);
-// Writes a PNG of a text image (zh under Images/, en under en/Images/).
+// The named text styles of the text images (title, button, menu, gold, yellow, para, badge).
 TextStyle textStyleNamed(const std::string& style);
 
 // Contact sheets for checking the pictures and fonts by eye.

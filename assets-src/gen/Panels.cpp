@@ -29,20 +29,17 @@ void rewardPicture(Jobs& jobs, const std::string& path, const std::string& icon)
 }
 
 // Digits or characters in equal cells, for the engine's character-map labels.
-void charMap(Jobs& jobs, const std::string& path, int cellW, int cellH, const std::string& chars, TextStyle style,
-             TextStyle dimmed, const std::string& dimChars) {
+void charMap(Jobs& jobs, const std::string& path, int cellW, int cellH, const std::string& chars, TextStyle style) {
     jobs.push_back({"picture " + path, [=](Sink& sink) {
         int n = int(chars.size());
         Canvas c(cellW * n, cellH);
         for (int i = 0; i < n; ++i) {
             char ch = chars[size_t(i)];
             if (ch == ' ') continue;
-            bool dim = dimChars.find(ch) != std::string::npos && i >= n / 2;
-            std::string glyph(1, ch);
             cairo_save(c.cr());
             cairo_rectangle(c.cr(), i * cellW, 0, cellW, cellH);
             cairo_clip(c.cr());
-            drawTextFit(c.cr(), glyph, dim ? dimmed : style, i * cellW + cellW / 2.0, cellH / 2.0, cellW - 1, cellH);
+            drawTextFit(c.cr(), std::string(1, ch), style, i * cellW + cellW / 2.0, cellH / 2.0, cellW - 1, cellH);
             cairo_restore(c.cr());
         }
         sink.writePng(path, c);
@@ -137,10 +134,10 @@ void addPanelJobs(const Context&, Jobs& jobs) {
     // Character maps: num_text_yellow 37 x 36 from '0'; text_stage_num 24 x 32 from '0'.
     TextStyle yellow = textStyleNamed("yellow");
     yellow.size = 34;
-    charMap(jobs, "Images/num_text_yellow.png", 37, 36, "0123456789", yellow, yellow, "");
+    charMap(jobs, "Images/num_text_yellow.png", 37, 36, "0123456789", yellow);
     TextStyle stageNum = textStyleNamed("gold");
     stageNum.size = 30;
-    charMap(jobs, "Images/text_stage_num.png", 24, 32, "0123456789", stageNum, stageNum, "");
+    charMap(jobs, "Images/text_stage_num.png", 24, 32, "0123456789", stageNum);
     // The award font: 18 x 23 cells from '*'; the same glyphs dimmed 16 code points later
     // (':' is the dimmed '*', '@' + d the dimmed digit d).
     {
