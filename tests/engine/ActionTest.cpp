@@ -5,7 +5,7 @@
 using namespace engine;
 using enginetest::EngineTest;
 
-class ActionTest : public EngineTest {
+class engine_Actions : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -17,7 +17,7 @@ protected:
     Node* node_ = nullptr;
 };
 
-TEST_F(ActionTest, HalfSecondMoveEndsExactlyOnFrame30) {
+TEST_F(engine_Actions, HalfSecondMoveEndsExactlyOnFrame30) {
     node_->runAction(MoveTo::create(0.5f, {300, 60}));
     frames(10);
     EXPECT_NEAR(node_->getPositionX(), 100.f, 1e-3) << "a third of the way after 10 of 30 frames";
@@ -36,7 +36,7 @@ struct EndFrameCase {
     int endFrame;
 };
 
-TEST_F(ActionTest, CompositesEndOnTheFrameTheirDurationsAddUpTo) {
+TEST_F(engine_Actions, CompositesEndOnTheFrameTheirDurationsAddUpTo) {
     const std::vector<EndFrameCase> cases = {
         {"delay 1 s", [] { return DelayTime::create(1.f); }, 60},
         {"sequence 0.5 + 0.25", [] { return Sequence::create(MoveBy::create(0.5f, {1, 0}), FadeOut::create(0.25f), nullptr); }, 45},
@@ -61,7 +61,7 @@ TEST_F(ActionTest, CompositesEndOnTheFrameTheirDurationsAddUpTo) {
     }
 }
 
-TEST_F(ActionTest, SequenceStartsTheNextStepFromWhereThePreviousEnded) {
+TEST_F(engine_Actions, SequenceStartsTheNextStepFromWhereThePreviousEnded) {
     std::vector<int> calledAt;
     node_->runAction(Sequence::create(MoveBy::create(0.5f, {60, 0}), CallFunc::create([&] {
                                           calledAt.push_back(int(Director::getInstance()->getTotalFrames()));
@@ -77,7 +77,7 @@ TEST_F(ActionTest, SequenceStartsTheNextStepFromWhereThePreviousEnded) {
     EXPECT_EQ(node_->getNumberOfRunningActions(), 0u);
 }
 
-TEST_F(ActionTest, RepeatForeverKeepsAnExactPeriod) {
+TEST_F(engine_Actions, RepeatForeverKeepsAnExactPeriod) {
     int calls = 0;
     node_->runAction(RepeatForever::create(
         Sequence::create(DelayTime::create(0.25f), CallFunc::create([&] { ++calls; }), nullptr)));
@@ -92,7 +92,7 @@ TEST_F(ActionTest, RepeatForeverKeepsAnExactPeriod) {
     EXPECT_EQ(node_->getNumberOfRunningActions(), 1u);
 }
 
-TEST_F(ActionTest, BlinkHidesFirstHalfOfEachBlinkAndRestoresVisibility) {
+TEST_F(engine_Actions, BlinkHidesFirstHalfOfEachBlinkAndRestoresVisibility) {
     node_->runAction(Blink::create(1.f, 2));  // two blinks of 30 frames
     std::string pattern;
     for (int f = 1; f <= 60; ++f) {
@@ -110,7 +110,7 @@ TEST_F(ActionTest, BlinkHidesFirstHalfOfEachBlinkAndRestoresVisibility) {
     EXPECT_FALSE(node_->isVisible()) << "a hidden node is hidden again after blinking";
 }
 
-TEST_F(ActionTest, EaseOutCoversMostOfTheWayEarly) {
+TEST_F(engine_Actions, EaseOutCoversMostOfTheWayEarly) {
     node_->runAction(EaseOut::create(MoveBy::create(1.f, {100, 0}), 2.f));
     frames(15);
     EXPECT_NEAR(node_->getPositionX(), 100.f * std::sqrt(0.25f), 1e-2) << "t^(1/rate) at a quarter";
@@ -118,7 +118,7 @@ TEST_F(ActionTest, EaseOutCoversMostOfTheWayEarly) {
     EXPECT_NEAR(node_->getPositionX(), 100.f, 1e-3);
 }
 
-TEST_F(ActionTest, FadesScalesRotationsAndTintsReachTheirTargets) {
+TEST_F(engine_Actions, FadesScalesRotationsAndTintsReachTheirTargets) {
     node_->setOpacity(0);
     node_->runAction(Spawn::create(FadeIn::create(0.5f), ScaleTo::create(0.5f, 2.f, 3.f),
                                    RotateTo::create(0.5f, 270.f), TintTo::create(0.5f, 0, 128, 255), nullptr));
@@ -132,7 +132,7 @@ TEST_F(ActionTest, FadesScalesRotationsAndTintsReachTheirTargets) {
     EXPECT_EQ(node_->getColor(), Color3B(0, 128, 255));
 }
 
-TEST_F(ActionTest, TwoMovesAtOnceAddUp) {
+TEST_F(engine_Actions, TwoMovesAtOnceAddUp) {
     node_->runAction(MoveBy::create(0.5f, {100, 0}));
     node_->runAction(MoveBy::create(0.5f, {0, 50}));
     frames(30);
@@ -140,7 +140,7 @@ TEST_F(ActionTest, TwoMovesAtOnceAddUp) {
     EXPECT_NEAR(node_->getPositionY(), 50.f, 1e-3);
 }
 
-TEST_F(ActionTest, StoppingFromInsideACallbackAndRemoveSelfAreSafe) {
+TEST_F(engine_Actions, StoppingFromInsideACallbackAndRemoveSelfAreSafe) {
     Node* n = Node::create();
     scene_->addChild(n);
     std::weak_ptr<void> token = n->weakToken();
@@ -158,7 +158,7 @@ TEST_F(ActionTest, StoppingFromInsideACallbackAndRemoveSelfAreSafe) {
     EXPECT_TRUE(token.expired()) << "a removed node with no owner is freed on the frame it leaves";
 }
 
-TEST_F(ActionTest, ActionsOfPausedNodesWaitAndTagsFindThem) {
+TEST_F(engine_Actions, ActionsOfPausedNodesWaitAndTagsFindThem) {
     Action* move = MoveBy::create(1.f, {60, 0});
     move->setTag(7);
     node_->runAction(move);
@@ -193,7 +193,7 @@ private:
     std::vector<float>* out_ = nullptr;
 };
 
-TEST_F(ActionTest, DerivedIntervalActionGetsOneUpdatePerFrameEndingAtOne) {
+TEST_F(engine_Actions, DerivedIntervalActionGetsOneUpdatePerFrameEndingAtOne) {
     std::vector<float> ts;
     node_->runAction(RecordingAction::create(0.1f, &ts));
     frames(10);
@@ -202,7 +202,7 @@ TEST_F(ActionTest, DerivedIntervalActionGetsOneUpdatePerFrameEndingAtOne) {
     EXPECT_FLOAT_EQ(ts.back(), 1.f);
 }
 
-TEST_F(ActionTest, ClonesRunIndependently) {
+TEST_F(engine_Actions, ClonesRunIndependently) {
     auto* original = Sequence::create(MoveBy::create(0.5f, {10, 0}), ScaleTo::create(0.5f, 2.f), nullptr);
     Node* other = Node::create();
     scene_->addChild(other);

@@ -72,7 +72,7 @@ void expectRect(const Rect& got, const Rect& want, const char* what) {
 
 }  // namespace
 
-class AssetTest : public EngineTest {
+class engine_Assets : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -85,7 +85,7 @@ protected:
     Scene* scene_ = nullptr;
 };
 
-TEST_F(AssetTest, FrameAtlasGivesFramesWithRectsOffsetsAndRotation) {
+TEST_F(engine_Assets, FrameAtlasGivesFramesWithRectsOffsetsAndRotation) {
     writeFile("plist/blocks.plist", kAtlas);
     writePng("plist/atlas.png", 128, 64);
     ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("plist/blocks.plist"));
@@ -114,7 +114,7 @@ TEST_F(AssetTest, FrameAtlasGivesFramesWithRectsOffsetsAndRotation) {
     EXPECT_NEAR(v[2].uv.y, 0.f, 1e-6);
 }
 
-TEST_F(AssetTest, FlippedSpriteSwapsTextureColumnsAndTextureRectSetsSize) {
+TEST_F(engine_Assets, FlippedSpriteSwapsTextureColumnsAndTextureRectSetsSize) {
     writePng("pic.png", 100, 50);
     Sprite* s = Sprite::create("pic.png", Rect(10, 0, 20, 50));
     EXPECT_EQ(s->getContentSize(), Size(20, 50));
@@ -126,7 +126,7 @@ TEST_F(AssetTest, FlippedSpriteSwapsTextureColumnsAndTextureRectSetsSize) {
     EXPECT_NEAR(v[1].uv.x, 0.1f, 1e-6);
 }
 
-TEST_F(AssetTest, MissingAndBrokenAssetsAreLoggedAndDrawNothing) {
+TEST_F(engine_Assets, MissingAndBrokenAssetsAreLoggedAndDrawNothing) {
     writeFile("bad.plist", "<plist><dict><key>frames</key>");  // truncated
     writeFile("nodict.plist", "<plist><array/></plist>");
     EXPECT_FALSE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("bad.plist"));
@@ -157,7 +157,7 @@ TEST_F(AssetTest, MissingAndBrokenAssetsAreLoggedAndDrawNothing) {
     EXPECT_FALSE(fresh.initWithFile("missing.png"));
 }
 
-TEST_F(AssetTest, PlistValuesAndGeometryStrings) {
+TEST_F(engine_Assets, PlistValuesAndGeometryStrings) {
     std::string error;
     PlistValue v = parsePlist(
         "<plist><dict><key>i</key><integer>-3</integer><key>r</key><real>2.5</real>"
@@ -178,7 +178,7 @@ TEST_F(AssetTest, PlistValuesAndGeometryStrings) {
     EXPECT_FALSE(error.empty());
 }
 
-TEST_F(AssetTest, BitmapFontParsesPagesKerningAndUtf8) {
+TEST_F(engine_Assets, BitmapFontParsesPagesKerningAndUtf8) {
     writeFile("fonts/t.fnt", kFont);
     writePng("fonts/font_0.png", 64, 64);
     writePng("fonts/font_1.png", 64, 64);
@@ -207,7 +207,7 @@ TEST_F(AssetTest, BitmapFontParsesPagesKerningAndUtf8) {
     EXPECT_EQ(draw().at(0).vertices[0].color, Color4B(10, 20, 30, 255));
 }
 
-TEST_F(AssetTest, BitmapFontWrapsAtTheWidthAndAligns) {
+TEST_F(engine_Assets, BitmapFontWrapsAtTheWidthAndAligns) {
     writeFile("t.fnt", kFont);
     writePng("font_0.png", 64, 64);
     writePng("font_1.png", 64, 64);
@@ -223,7 +223,7 @@ TEST_F(AssetTest, BitmapFontWrapsAtTheWidthAndAligns) {
     EXPECT_LT(secondLine.getMaxY(), 24.f);
 }
 
-TEST_F(AssetTest, BadFontFilesAreRejectedWithoutCrashing) {
+TEST_F(engine_Assets, BadFontFilesAreRejectedWithoutCrashing) {
     writePng("font_0.png", 64, 64);
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"empty", ""},
@@ -251,7 +251,7 @@ TEST_F(AssetTest, BadFontFilesAreRejectedWithoutCrashing) {
     EXPECT_EQ(decodeUtf8("a\xE4\xB8"), (std::vector<uint32_t>{'a', 0xFFFD, 0xFFFD}));
 }
 
-TEST_F(AssetTest, CharacterMapLabelPicksCellsFromTheFirstCharacter) {
+TEST_F(engine_Assets, CharacterMapLabelPicksCellsFromTheFirstCharacter) {
     writePng("digits.png", 40, 20);  // 4 columns x 2 rows of 10 x 10
     LabelAtlas* label = LabelAtlas::create("05", "digits.png", 10, 10, '0');
     EXPECT_EQ(label->getContentSize(), Size(20, 10));
@@ -265,7 +265,7 @@ TEST_F(AssetTest, CharacterMapLabelPicksCellsFromTheFirstCharacter) {
     EXPECT_EQ(draw().at(0).vertices.size(), 6u);
 }
 
-TEST_F(AssetTest, NineSliceKeepsCornersAndStretchesTheCentre) {
+TEST_F(engine_Assets, NineSliceKeepsCornersAndStretchesTheCentre) {
     writePng("panel.png", 30, 30);
     Scale9Sprite* panel = Scale9Sprite::create("panel.png", Rect(10, 10, 10, 10));
     panel->setPreferredSize(Size(100, 50));
@@ -282,7 +282,7 @@ TEST_F(AssetTest, NineSliceKeepsCornersAndStretchesTheCentre) {
     EXPECT_EQ(boundsOf(small), Rect(0, 0, 10, 10));
 }
 
-TEST_F(AssetTest, BatchNodeDrawsItsSpritesInOneCall) {
+TEST_F(engine_Assets, BatchNodeDrawsItsSpritesInOneCall) {
     writeFile("plist/blocks.plist", kAtlas);
     writePng("plist/atlas.png", 128, 64);
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("plist/blocks.plist");
@@ -299,7 +299,7 @@ TEST_F(AssetTest, BatchNodeDrawsItsSpritesInOneCall) {
     EXPECT_EQ(draws[0].vertices.size(), 19u * 6u);
 }
 
-TEST_F(AssetTest, ProgressTimerBarAndRadialCoverTheirShare) {
+TEST_F(engine_Assets, ProgressTimerBarAndRadialCoverTheirShare) {
     writePng("bar.png", 100, 20);
     auto* bar = ProgressTimer::create(Sprite::create("bar.png"));
     bar->setType(ProgressTimer::Type::Bar);
@@ -329,7 +329,7 @@ TEST_F(AssetTest, ProgressTimerBarAndRadialCoverTheirShare) {
     EXPECT_FLOAT_EQ(dial->getPercentage(), 100.f);
 }
 
-TEST_F(AssetTest, DrawNodeOutlinesWithLineWidth) {
+TEST_F(engine_Assets, DrawNodeOutlinesWithLineWidth) {
     DrawNode* node = DrawNode::create();
     node->drawRect({1, 1}, {639, 959}, Color4F(1, 0, 0, 1), 10);
     scene_->addChild(node);
@@ -341,7 +341,7 @@ TEST_F(AssetTest, DrawNodeOutlinesWithLineWidth) {
     EXPECT_EQ(draws[0].vertices[0].color, Color4B(255, 0, 0, 255));
 }
 
-TEST_F(AssetTest, ParticlesFromPlistEmitFadeAndFinish) {
+TEST_F(engine_Assets, ParticlesFromPlistEmitFadeAndFinish) {
     writePng("star.png", 8, 8);
     writeFile("fx/burst.plist", R"(<plist><dict>
       <key>maxParticles</key><integer>10</integer>
@@ -381,7 +381,7 @@ TEST_F(AssetTest, ParticlesFromPlistEmitFadeAndFinish) {
     EXPECT_TRUE(token.expired()) << "removed and freed once the last particle died";
 }
 
-TEST_F(AssetTest, ParticlesConfiguredInCodeResetAndStop) {
+TEST_F(engine_Assets, ParticlesConfiguredInCodeResetAndStop) {
     writePng("fw.png", 8, 8);
     ParticleSystem* fx = ParticleSystem::createWithTotalParticles(80);
     fx->setDuration(0.001f);

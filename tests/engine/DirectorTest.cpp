@@ -29,9 +29,9 @@ private:
 };
 }  // namespace
 
-class DirectorTest : public EngineTest {};
+class engine_Director : public EngineTest {};
 
-TEST_F(DirectorTest, ReplacePushAndPopSwitchScenesOnTheNextFrame) {
+TEST_F(engine_Director, ReplacePushAndPopSwitchScenesOnTheNextFrame) {
     std::vector<std::string> log;
     Director* d = Director::getInstance();
     auto* a = LoggingScene::create(&log, "a");
@@ -66,7 +66,7 @@ TEST_F(DirectorTest, ReplacePushAndPopSwitchScenesOnTheNextFrame) {
     EXPECT_TRUE(d->isEnded()) << "popping the last scene ends the director";
 }
 
-TEST_F(DirectorTest, ResetTearsDownScenesTimersAndCaches) {
+TEST_F(engine_Director, ResetTearsDownScenesTimersAndCaches) {
     Director* d = Director::getInstance();
     Scene* scene = runScene();
     scene->schedule([](float) {}, "t");
@@ -81,7 +81,7 @@ TEST_F(DirectorTest, ResetTearsDownScenesTimersAndCaches) {
     EXPECT_EQ(d->getActionManager()->getTargetCount(), 0u);
 }
 
-TEST_F(DirectorTest, DesignSizeAndFrameToDesignMapping) {
+TEST_F(engine_Director, DesignSizeAndFrameToDesignMapping) {
     Director* d = Director::getInstance();
     d->setRenderer(std::make_unique<NullRenderer>(Size(540, 960)));
     EXPECT_EQ(d->getWinSize(), Size(640, 960));

@@ -5,7 +5,7 @@
 using namespace engine;
 using enginetest::EngineTest;
 
-class InputTest : public EngineTest {
+class engine_Input : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -34,7 +34,7 @@ protected:
     std::vector<std::string> events_;
 };
 
-TEST_F(InputTest, TopmostNodeGetsTheTouchFirstAndSwallowingStopsIt) {
+TEST_F(engine_Input, TopmostNodeGetsTheTouchFirstAndSwallowingStopsIt) {
     Node* bottom = Node::create();
     Node* top = Node::create();
     scene_->addChild(top, 5);
@@ -51,7 +51,7 @@ TEST_F(InputTest, TopmostNodeGetsTheTouchFirstAndSwallowingStopsIt) {
         << "a non-swallowing listener drawn on top passes the touch on";
 }
 
-TEST_F(InputTest, OnlyListenersThatClaimedATouchHearItsMovesAndEnd) {
+TEST_F(engine_Input, OnlyListenersThatClaimedATouchHearItsMovesAndEnd) {
     Node* a = Node::create();
     Node* b = Node::create();
     scene_->addChild(a);
@@ -65,7 +65,7 @@ TEST_F(InputTest, OnlyListenersThatClaimedATouchHearItsMovesAndEnd) {
     EXPECT_EQ(dispatcher_->getActiveTouchCount(), 0u);
 }
 
-TEST_F(InputTest, FixedPrioritiesWrapTheSceneGraph) {
+TEST_F(engine_Input, FixedPrioritiesWrapTheSceneGraph) {
     Node* n = Node::create();
     scene_->addChild(n);
     recorder(n, "graph", false);
@@ -85,7 +85,7 @@ TEST_F(InputTest, FixedPrioritiesWrapTheSceneGraph) {
     EXPECT_EQ(events_, (std::vector<std::string>{"fixed -1", "graph began", "fixed 1"}));
 }
 
-TEST_F(InputTest, PausedHiddenAndDetachedNodesHearNothing) {
+TEST_F(engine_Input, PausedHiddenAndDetachedNodesHearNothing) {
     Node* paused = Node::create();
     Node* hiddenParent = Node::create();
     Node* hiddenChild = Node::create();
@@ -107,7 +107,7 @@ TEST_F(InputTest, PausedHiddenAndDetachedNodesHearNothing) {
     detached->release();
 }
 
-TEST_F(InputTest, AllAtOnceListenersGetTouchesNobodySwallowed) {
+TEST_F(engine_Input, AllAtOnceListenersGetTouchesNobodySwallowed) {
     std::vector<std::string> got;
     auto* all = EventListenerTouchAllAtOnce::create();
     all->onTouchesBegan = [&](const std::vector<Touch*>& t, Event*) {
@@ -134,7 +134,7 @@ TEST_F(InputTest, AllAtOnceListenersGetTouchesNobodySwallowed) {
     EXPECT_TRUE(got.empty()) << "a swallowed touch does not reach all-at-once listeners";
 }
 
-TEST_F(InputTest, MenuActivatesOnReleaseOverThePressedItemOnly) {
+TEST_F(engine_Input, MenuActivatesOnReleaseOverThePressedItemOnly) {
     writePng("btn.png", 100, 40);
     writePng("btn_on.png", 100, 40);
     int clicks = 0;
@@ -170,7 +170,7 @@ TEST_F(InputTest, MenuActivatesOnReleaseOverThePressedItemOnly) {
     EXPECT_EQ(clicks, 1) << "disabled item or menu";
 }
 
-TEST_F(InputTest, MenuSwallowsTouchesOnItsItemsAndHitTestsScaledItems) {
+TEST_F(engine_Input, MenuSwallowsTouchesOnItsItemsAndHitTestsScaledItems) {
     writePng("btn.png", 100, 40);
     int clicks = 0, below = 0;
     auto* item = MenuItemImage::create("btn.png", "", [&](Ref*) { ++clicks; });
@@ -188,7 +188,7 @@ TEST_F(InputTest, MenuSwallowsTouchesOnItsItemsAndHitTestsScaledItems) {
     EXPECT_EQ(below, 1);
 }
 
-TEST_F(InputTest, MenuAlignmentSpacesItemsAroundTheOrigin) {
+TEST_F(engine_Input, MenuAlignmentSpacesItemsAroundTheOrigin) {
     auto* a = MenuItem::create();
     auto* b = MenuItem::create();
     a->setContentSize(Size(100, 20));
@@ -202,7 +202,7 @@ TEST_F(InputTest, MenuAlignmentSpacesItemsAroundTheOrigin) {
     EXPECT_FLOAT_EQ(b->getPositionY(), -15.f);
 }
 
-TEST_F(InputTest, KeysAndAccelerometer) {
+TEST_F(engine_Input, KeysAndAccelerometer) {
     std::vector<KeyCode> released;
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [&](KeyCode k, Event*) { released.push_back(k); };
@@ -230,7 +230,7 @@ TEST_F(InputTest, KeysAndAccelerometer) {
     EXPECT_EQ(readings, 1);
 }
 
-TEST_F(InputTest, ListenerRemovingItselfDuringDispatchAndDestroyedNodes) {
+TEST_F(engine_Input, ListenerRemovingItselfDuringDispatchAndDestroyedNodes) {
     Node* n = Node::create();
     scene_->addChild(n);
     auto* l = EventListenerTouchOneByOne::create();

@@ -37,9 +37,9 @@ void expectNear(const Vec2& got, const Vec2& want, const char* what) {
 
 }  // namespace
 
-class NodeTest : public EngineTest {};
+class engine_Node : public EngineTest {};
 
-TEST_F(NodeTest, ChildrenOrderedByZThenInsertionAndFoundByTag) {
+TEST_F(engine_Node, ChildrenOrderedByZThenInsertionAndFoundByTag) {
     Node* root = Node::create();
     Node* a = Node::create();
     Node* b = Node::create();
@@ -68,7 +68,7 @@ TEST_F(NodeTest, ChildrenOrderedByZThenInsertionAndFoundByTag) {
     EXPECT_EQ(b->getParent(), nullptr);
 }
 
-TEST_F(NodeTest, ParentKeepsChildAliveAndRemovalReleasesIt) {
+TEST_F(engine_Node, ParentKeepsChildAliveAndRemovalReleasesIt) {
     Node* parent = Node::create();
     parent->retain();
     Node* child = Node::create();
@@ -81,7 +81,7 @@ TEST_F(NodeTest, ParentKeepsChildAliveAndRemovalReleasesIt) {
     parent->release();
 }
 
-TEST_F(NodeTest, DrawOrderFollowsZOrderWithNegativeChildrenBehindParent) {
+TEST_F(engine_Node, DrawOrderFollowsZOrderWithNegativeChildrenBehindParent) {
     Scene* scene = runScene();
     writePng("p.png", 4, 4);
     Sprite* parent = Sprite::create("p.png");
@@ -102,7 +102,7 @@ TEST_F(NodeTest, DrawOrderFollowsZOrderWithNegativeChildrenBehindParent) {
     EXPECT_NEAR(draws[2].vertices[0].pos.x, 98 - 2 + 10, 1e-3);
 }
 
-TEST_F(NodeTest, TransformsInheritRotationAndNonUniformScale) {
+TEST_F(engine_Node, TransformsInheritRotationAndNonUniformScale) {
     Node* parent = Node::create();
     parent->setPosition(100, 50);
     parent->setScale(2.f, 3.f);
@@ -131,7 +131,7 @@ TEST_F(NodeTest, TransformsInheritRotationAndNonUniformScale) {
     EXPECT_NEAR(box.size.height, 10, 1e-3);
 }
 
-TEST_F(NodeTest, LayerPositionPlacesItsOriginAndScalesAboutTheCentre) {
+TEST_F(engine_Node, LayerPositionPlacesItsOriginAndScalesAboutTheCentre) {
     Layer* layer = Layer::create();
     EXPECT_EQ(layer->getContentSize(), Size(640, 960));
     expectNear(layer->convertToWorldSpace({0, 0}), {0, 0}, "origin");
@@ -140,7 +140,7 @@ TEST_F(NodeTest, LayerPositionPlacesItsOriginAndScalesAboutTheCentre) {
     expectNear(layer->convertToWorldSpace({0, 0}), {160, 240}, "corner moves in");
 }
 
-TEST_F(NodeTest, OpacityAndColourCascadeOnlyWhenEnabled) {
+TEST_F(engine_Node, OpacityAndColourCascadeOnlyWhenEnabled) {
     Node* parent = Node::create();
     Node* child = Node::create();
     parent->addChild(child);
@@ -155,7 +155,7 @@ TEST_F(NodeTest, OpacityAndColourCascadeOnlyWhenEnabled) {
     EXPECT_EQ(child->getDisplayedColor(), Color3B(255, 0, 0));
 }
 
-TEST_F(NodeTest, TintAndOpacityReachTheVertices) {
+TEST_F(engine_Node, TintAndOpacityReachTheVertices) {
     Scene* scene = runScene();
     writePng("p.png", 8, 8);
     Node* group = Node::create();
@@ -175,7 +175,7 @@ TEST_F(NodeTest, TintAndOpacityReachTheVertices) {
     EXPECT_TRUE(renderer_->getRecordedDraws().empty()) << "hidden nodes draw nothing";
 }
 
-TEST_F(NodeTest, EnterAndExitReachTheWholeSubtree) {
+TEST_F(engine_Node, EnterAndExitReachTheWholeSubtree) {
     std::vector<std::string> log;
     Scene* scene = runScene();
     ProbeNode* a = ProbeNode::create(&log, "a");
@@ -191,7 +191,7 @@ TEST_F(NodeTest, EnterAndExitReachTheWholeSubtree) {
     EXPECT_FALSE(b->isRunning());
 }
 
-TEST_F(NodeTest, RemovalWithCleanupStopsActionsAndTimersWithoutCleanupKeepsThem) {
+TEST_F(engine_Node, RemovalWithCleanupStopsActionsAndTimersWithoutCleanupKeepsThem) {
     Scene* scene = runScene();
     Node* kept = Node::create();
     Node* cleaned = Node::create();

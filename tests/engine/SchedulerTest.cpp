@@ -30,7 +30,7 @@ private:
 
 }  // namespace
 
-class SchedulerTest : public EngineTest {
+class engine_Scheduler : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -50,7 +50,7 @@ struct TimerCase {
     std::vector<int> expected;  // frames that fire within the first 70
 };
 
-TEST_F(SchedulerTest, IntervalsDelaysAndRepeatCountsFireOnTheExpectedFrames) {
+TEST_F(engine_Scheduler, IntervalsDelaysAndRepeatCountsFireOnTheExpectedFrames) {
     const std::vector<TimerCase> cases = {
         {"every 0.25 s", 0.25f, kRepeatForever, 0.f, {15, 30, 45, 60}},
         {"every frame, 3 times", 0.f, 2, 0.f, {1, 2, 3}},
@@ -71,7 +71,7 @@ TEST_F(SchedulerTest, IntervalsDelaysAndRepeatCountsFireOnTheExpectedFrames) {
     }
 }
 
-TEST_F(SchedulerTest, ScheduleOnceFiresOnceAndCanBeCancelled) {
+TEST_F(engine_Scheduler, ScheduleOnceFiresOnceAndCanBeCancelled) {
     int fired = 0, cancelled = 0;
     node_->scheduleOnce([&](float) { ++fired; }, 0.5f, "once");
     node_->scheduleOnce([&](float) { ++cancelled; }, 0.5f, "cancel");
@@ -83,7 +83,7 @@ TEST_F(SchedulerTest, ScheduleOnceFiresOnceAndCanBeCancelled) {
     EXPECT_FALSE(node_->isScheduled("once"));
 }
 
-TEST_F(SchedulerTest, RescheduleFromInsideItsOwnCallbackIsSafe) {
+TEST_F(engine_Scheduler, RescheduleFromInsideItsOwnCallbackIsSafe) {
     int fired = 0;
     std::function<void(float)> again = [&](float) {
         ++fired;
@@ -94,7 +94,7 @@ TEST_F(SchedulerTest, RescheduleFromInsideItsOwnCallbackIsSafe) {
     EXPECT_EQ(fired, 3);
 }
 
-TEST_F(SchedulerTest, PausedNodesAndNodesOffTheTreeDoNotTick) {
+TEST_F(engine_Scheduler, PausedNodesAndNodesOffTheTreeDoNotTick) {
     int ticks = 0;
     node_->schedule([&](float) { ++ticks; }, "tick");
     frames(5);
@@ -116,7 +116,7 @@ TEST_F(SchedulerTest, PausedNodesAndNodesOffTheTreeDoNotTick) {
     loose->release();
 }
 
-TEST_F(SchedulerTest, UpdatesRunInPriorityOrderAfterActions) {
+TEST_F(engine_Scheduler, UpdatesRunInPriorityOrderAfterActions) {
     std::vector<std::string> log;
     Updater* late = Updater::create(&log, "late");
     Updater* early = Updater::create(&log, "early");
@@ -139,7 +139,7 @@ TEST_F(SchedulerTest, UpdatesRunInPriorityOrderAfterActions) {
     EXPECT_NEAR(seen, 1.f, 1e-4);
 }
 
-TEST_F(SchedulerTest, NodeRemovingItselfFromItsUpdateIsSafe) {
+TEST_F(engine_Scheduler, NodeRemovingItselfFromItsUpdateIsSafe) {
     struct SelfRemover : Node {
         void update(float) override { removeFromParent(); }
     };
@@ -152,7 +152,7 @@ TEST_F(SchedulerTest, NodeRemovingItselfFromItsUpdateIsSafe) {
     EXPECT_TRUE(token.expired());
 }
 
-TEST_F(SchedulerTest, MainThreadQueueAndFrameHooksRunDuringTheNextFrame) {
+TEST_F(engine_Scheduler, MainThreadQueueAndFrameHooksRunDuringTheNextFrame) {
     Scheduler* s = Director::getInstance()->getScheduler();
     std::atomic<int> queued{0};
     std::thread worker([&] { s->performFunctionInMainThread([&] { ++queued; }); });
@@ -171,7 +171,7 @@ TEST_F(SchedulerTest, MainThreadQueueAndFrameHooksRunDuringTheNextFrame) {
     EXPECT_EQ(hookRuns, 3);
 }
 
-TEST_F(SchedulerTest, StoppedAnimationFreezesTheMainLoop) {
+TEST_F(engine_Scheduler, StoppedAnimationFreezesTheMainLoop) {
     int ticks = 0;
     node_->schedule([&](float) { ++ticks; }, "tick");
     Director* d = Director::getInstance();
