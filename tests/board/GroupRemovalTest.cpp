@@ -229,3 +229,34 @@ TEST_F(GroupRemoval, GainingScoreStaysInTheLeftHalf) {
     step(1);
     EXPECT_TRUE(label->isVisible());
 }
+
+TEST_F(GroupRemoval, BonusStageGoalsCountThePlayersPopsUpToWhatIsNeeded) {
+    layer->bonusStage = 1;
+    layer->bonusData = {{BlockColorRed, {0, 2}}, {BlockColorBlue, {0, 5}}};
+    engine::LabelBMFont* labels[2] = {engine::LabelBMFont::create("00", "fnt/wb.fnt"),
+                                      engine::LabelBMFont::create("00", "fnt/wb.fnt")};
+    for (int i = 0; i < 2; ++i) {
+        layer->addChild(labels[i]);
+        layer->bonusGoalLabels[i] = labels[i];
+    }
+    auto rows = checker();
+    for (int col = 0; col < 3; ++col) paint(rows, 0, col, 'R');
+    paint(rows, 5, 5, 'B');
+    paint(rows, 5, 6, 'B');
+    paint(rows, 9, 9, 'G');
+    paint(rows, 8, 9, 'G');
+    setBoard(rows);
+    tap(0, 0);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(layer->bonusData[BlockColorRed].first, 2) << "three red pops, two needed";
+    EXPECT_EQ(labels[0]->getString(), "02");
+    tap(5, 5);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(layer->bonusData[BlockColorBlue].first, 2);
+    EXPECT_EQ(labels[1]->getString(), "02");
+    // Swept blocks carry no points and count for nothing.
+    layer->changeState(kStateResult);
+    step(200);
+    EXPECT_EQ(layer->bonusData[BlockColorBlue].first, 2);
+    layer->bonusGoalLabels[0] = layer->bonusGoalLabels[1] = nullptr;
+}
