@@ -2,6 +2,7 @@
 // touch listener on the right frame, at the right design position, in the right phase.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 #include "app/desktop/FrameDriver.h"
@@ -106,6 +107,39 @@ TEST(ScriptedInput, FixedClockAdvancesOneSixtiethPerFrame) {
     glimzo::runHeadlessLoop(driver);
     EXPECT_NEAR(Clock::now(), 1700000001.0, 1e-6);
     Clock::useSystemClock();
+}
+
+TEST(ScriptedInput, TraceEventsCarryTheRunnerFrameAndTheGameCanEndTheRun) {
+    RecordingScene rec;
+    std::string path = std::string(GLIMZO_BINARY_DIR) + "/test_app_frames.jsonl";
+    glimzo::TraceWriter trace;
+    std::string err;
+    ASSERT_TRUE(trace.open(path, err)) << err;
+    trace.install();
+    Node* ticker = Node::create();
+    Director::getInstance()->getRunningScene()->addChild(ticker);
+    int ticks = 0;
+    ticker->schedule(
+        [&ticks](float) {
+            glimzo::traceEvent("tick", {{"n", int64_t{ticks}}});
+            if (++ticks == 5) Director::getInstance()->end();
+        },
+        0.f, "tick");
+    glimzo::AppOptions options;
+    options.frames = 100;
+    glimzo::FrameDriver driver(options, {}, &trace);
+    glimzo::runHeadlessLoop(driver);
+    trace.uninstall();
+    trace.close();
+    EXPECT_EQ(driver.frame(), 5) << "the run stops after the frame in which the game ended";
+    std::ifstream in(path);
+    std::string line, all;
+    int n = 0;
+    while (std::getline(in, line)) {
+        EXPECT_EQ(line, "{\"frame\":" + std::to_string(n) + ",\"event\":\"tick\",\"n\":" + std::to_string(n) + "}");
+        ++n;
+    }
+    EXPECT_EQ(n, 5);
 }
 
 struct MouseCase {
