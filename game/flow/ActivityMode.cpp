@@ -1,8 +1,12 @@
 // The play layer's entries into the activity mode (the 40-second mode) and its intro
 // panel. The mode's clock, bridge frame, result panel and intro panel come with the
 // activity-mode work; until then the menu's activity-mode button says so and the mode is
-// never entered, so the entries below that only act inside the mode do nothing.
+// never entered, so the entries below that only act inside the mode do nothing. The clock
+// tick and the end of a run are complete; they act on the frame only once one exists.
 #include "engine/base/Log.h"
+#include "engine/platform/UserDefault.h"
+#include "game/content/LanguageUtil.h"
+#include "game/content/SoundManager.h"
 #include "game/flow/MainLayer.h"
 
 void MainLayer::showBridge() {}
@@ -22,3 +26,53 @@ void MainLayer::showTipPop() {
 }
 
 void MainLayer::showStartLayer() { showTipPop(); }
+
+// The mode's clock, once a second while the mode runs.
+void MainLayer::updateMove(float) {
+    actTime = actTime > 0 ? actTime - 1 : 0;
+    if (actModeLabel) {
+        actModeLabel->setString(formatKey("MainLayerStr38_act", actTime));
+        actModeLabel->setScale(actTime > 10 ? 1.0f : 1.5f);
+    }
+    if (warningFrame) {
+        if (actTime <= 5 && !warningFrame->isVisible()) {
+            warningFrame->setVisible(true);
+            warningFrame->runAction(engine::Blink::create(static_cast<float>(actTime), actTime));
+            if (actModeLabel) actModeLabel->runAction(engine::Blink::create(static_cast<float>(actTime), actTime));
+        }
+        if (actTime >= 1 && actTime <= 5 && warningFrame->isVisible()) SoundManager::sharedManager()->playSound(18);
+        if (actTime > 5 && warningFrame->isVisible()) {
+            warningFrame->stopAllActions();
+            warningFrame->setVisible(false);
+            if (actModeLabel) actModeLabel->stopAllActions();
+        }
+    }
+    if (actTime > 0) return;
+    unschedule("updateMove");
+    if (hammerMode) endHammer();
+    if (colorMode) EndColorClicked();
+    const int level = engine::UserDefault::getInstance()->getIntegerForKey("actmode_lv", 0);
+    if (level <= 9 && score < getlvScore(level)) {
+        if (warningFrame) {
+            warningFrame->stopAllActions();
+            warningFrame->setVisible(false);
+        }
+        showLifeLayer(getAddTimePrice(false), 2);
+    } else {
+        endCurActmode();
+    }
+}
+
+void MainLayer::endCurActmode() {
+    if (warningFrame) {
+        warningFrame->removeFromParentAndCleanup(true);
+        warningFrame = nullptr;
+    }
+    if (actModeLabel) {
+        actModeLabel->stopAllActions();
+        actModeLabel->setScale(1.0f);
+    }
+    if (hammerMode) endHammer();
+    if (colorMode) EndColorClicked();
+    changeState(kStateResult);
+}

@@ -330,6 +330,7 @@ public:
     void startBonus(bool resumed);
     void stopBonus(bool removeRecord);
     // Activity mode and its intro panel (game/flow/ActivityMode.cpp).
+    engine::Node* warningFrame = nullptr;    // the red frame of the last seconds, while the mode's screen is up
     void showBridge();
     void removeBridge();
     void pause_act();
