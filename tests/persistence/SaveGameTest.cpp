@@ -161,3 +161,71 @@ TEST_F(SaveGame, ItemRecordReadsAsZeroWhenAbsentAndRoundTrips) {
     EXPECT_EQ(layer->itemRecord[0], 3);
     EXPECT_EQ(layer->itemRecord[1], 8);
 }
+
+TEST_F(SaveGame, ActivityGameKeepsItsTimeAndCountersInItsOwnFile) {
+    enterPlayWithEmptyBoard();
+    layer->actMode = true;
+    layer->actTime = 17;
+    layer->actClearCount = 3;
+    layer->actClearColor = 2;
+    layer->score = 640;
+    setBoard(board37());
+    layer->saveGame();
+    EXPECT_EQ(storedInt("clear_count_act"), 3);
+    EXPECT_EQ(storedInt("clear_color_act"), 2);
+    int length = 0;
+    const auto words = readRecord("save_act1.dat", length);
+    ASSERT_EQ(length, save::kGameRecordBytes);
+    EXPECT_EQ(words[0], 17) << "word 0 holds the seconds left";
+    EXPECT_FALSE(engine::FileUtils::getInstance()->isFileExistInWritablePath(save::kSaveFile));
+
+    layer->actTime = 40;
+    layer->actClearCount = 0;
+    clearBoard();
+    layer->loadGame();
+    layer->resumeGame();
+    EXPECT_EQ(layer->actTime, 17);
+    EXPECT_EQ(layer->actClearCount, 3);
+    EXPECT_EQ(layer->actClearColor, 2);
+    EXPECT_EQ(layer->numberOfBlocks(), 37);
+
+    layer->removeSavedGame();
+    EXPECT_EQ(storedInt("clear_color_act"), 5);
+    EXPECT_EQ(layer->actTime, 40);
+    EXPECT_FALSE(layer->savedGameExists());
+    layer->actMode = false;
+}
+
+TEST_F(SaveGame, BonusStageSavesItsGoalsBesideTheGameRecord) {
+    enterPlayWithEmptyBoard();
+    layer->stage = 4;
+    layer->bonusStage = 1;
+    layer->bonusData = {{3, {2, 9}}, {1, {5, 6}}};
+    layer->scoreBeforeBonus = 12000;
+    setBoard(board37());
+    layer->saveGame();
+    layer->bonusStage = 0;
+    int length = 0;
+    readRecord(save::kSaveBonusFile, length);
+    EXPECT_EQ(length, save::kGameRecordBytes);
+    std::array<unsigned char, save::kBonusRecordBytes> bonus{};
+    CryptoFile(save::bonusRecordFile(1), save::kKeyBonus).read(reinterpret_cast<char*>(bonus.data()), length, 28);
+    ASSERT_EQ(length, save::kBonusRecordBytes);
+    const int expected[7] = {1, 3, 5, 2, 6, 9, 12000};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(save::getWord(bonus.data(), i), expected[i]) << "word " << i;
+    EXPECT_TRUE(layer->saveBonusGameExist());
+    EXPECT_TRUE(layer->savedGameExists()) << "a saved bonus stage is a saved game";
+
+    // The event that offered the bonus is gone: its record is removed, the game resumes.
+    layer->loadGame();
+    EXPECT_FALSE(layer->saveBonusGameExist());
+    EXPECT_EQ(layer->saveRecordLength, save::kGameRecordBytes);
+}
+
+TEST_F(SaveGame, HighScoreFileIsReadUpToItsLineBreakAndWrittenWhenMissing) {
+    EXPECT_EQ(layer->hiScore, 1000);
+    EXPECT_EQ(fileText(save::kHiScoreFile), "MTAwMA==");
+    ASSERT_TRUE(engine::FileUtils::getInstance()->writeFileAtomically(save::kHiScoreFile, std::string_view("MTIzNDU=\n")));
+    restartProcess();
+    EXPECT_EQ(layer->hiScore, 12345);
+}
