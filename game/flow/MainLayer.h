@@ -40,7 +40,6 @@ public:
     void update(float dt) override;
 
     // ---------------------------------------------------------------- board (game/board)
-    // (board fields and operations go here)
     // The play-layer values shared by every subsystem (score, stage, boardBusy, popupShown,
     // resumed, touchMode, actMode, bonusStage, ...) are declared once in the flow section.
     // Builds the board's part of the layer: the block atlas and batch, the effect pools,
