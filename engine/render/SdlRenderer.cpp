@@ -74,7 +74,6 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title,
     initImageLoaders();
     std::unique_ptr<SdlRenderer> r(new SdlRenderer());
     r->ownsVideo_ = true;
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     r->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!r->window_) {
@@ -130,6 +129,9 @@ std::unique_ptr<Texture> SdlRenderer::loadTexture(const std::string& fullPath) {
         return nullptr;
     }
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    // A window smooths sprites stretched to its size; off-screen frames are drawn at the
+    // design size and stay exact (and cheaper) with nearest sampling.
+    SDL_SetTextureScaleMode(tex, surface_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     auto texture = std::make_unique<SdlTexture>(tex, w, h, fullPath);
     texture->rendererAlive_ = alive_;
     return texture;
