@@ -127,3 +127,25 @@ TEST_F(Revive, VideoReviveIsOfferedWhenTheHostHasOneAndTheSwitchAllowsIt) {
     ConfigManager::GetInstance()->isVideoLife = false;
     PlatformMessage::setHost(nullptr);
 }
+
+TEST_F(Revive, ActivityContinueBuysSixSecondsAndKeepsTheClockRunning) {
+    enterPlayWithEmptyBoard();
+    setBoard(checker());
+    layer->actMode = true;
+    layer->actTime = 0;
+    layer->showLifeLayer(layer->getAddTimePrice(false), 2);
+    step(20);
+    auto* dialog = dynamic_cast<LifeLayer*>(layer->getChildByTag(LifeLayer::kTag));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(result_need, 10);
+    press(dialog->payButton);
+    step();
+    EXPECT_EQ(layer->getChildByTag(LifeLayer::kTag), nullptr);
+    EXPECT_EQ(layer->actTime, 5) << "six seconds and one tick at once";
+    EXPECT_EQ(layer->luckyStars, 10);
+    EXPECT_EQ(storedInt("actLifeCount"), 1);
+    EXPECT_TRUE(layer->isScheduled("updateMove")) << "the clock runs again";
+    EXPECT_FALSE(layer->popupShown);
+    layer->unschedule("updateMove");
+    layer->actMode = false;
+}
