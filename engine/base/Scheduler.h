@@ -39,7 +39,7 @@ public:
     bool isScheduled(const std::string& key, const void* target) const;
 
     // Calls target->update(dt) every frame; lower priorities run first.
-    void scheduleUpdate(Node* target, int priority, bool paused);
+    void scheduleUpdate(Node* target, int priority = 0, bool paused = false);
     // The same with any function (the ActionManager uses this).
     void scheduleUpdate(void* target, Callback callback, int priority, bool paused);
     void unscheduleUpdate(void* target);

@@ -27,7 +27,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     }
     listener->retain();
     listener->setRegistration(node, 0, true);
-    listener->setPaused(!node->isRunning());
+    listener->setPaused(!node->isRunning() || node->isPaused());
     listeners_.push_back(listener);
 }
 

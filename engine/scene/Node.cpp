@@ -289,7 +289,7 @@ Action* Node::runAction(Action* action) {
         log("Node::runAction: null action ignored");
         return nullptr;
     }
-    Director::getInstance()->getActionManager()->addAction(action, this, !running_);
+    Director::getInstance()->getActionManager()->addAction(action, this, !running_ || paused_);
     return action;
 }
 
@@ -312,7 +312,7 @@ size_t Node::getNumberOfRunningActions() const {
 void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
 
 void Node::scheduleUpdateWithPriority(int priority) {
-    Director::getInstance()->getScheduler()->scheduleUpdate(this, priority, !running_);
+    Director::getInstance()->getScheduler()->scheduleUpdate(this, priority, !running_ || paused_);
 }
 
 void Node::unscheduleUpdate() { Director::getInstance()->getScheduler()->unscheduleUpdate(this); }
@@ -321,7 +321,7 @@ void Node::update(float) {}
 
 void Node::schedule(std::function<void(float)> callback, float interval, const std::string& key) {
     Director::getInstance()->getScheduler()->schedule(std::move(callback), this, interval, kRepeatForever, 0.f,
-                                                      !running_, key);
+                                                      !running_ || paused_, key);
 }
 
 void Node::schedule(std::function<void(float)> callback, const std::string& key) {
@@ -330,13 +330,14 @@ void Node::schedule(std::function<void(float)> callback, const std::string& key)
 
 void Node::schedule(std::function<void(float)> callback, float interval, unsigned repeat, float delay,
                     const std::string& key) {
-    Director::getInstance()->getScheduler()->schedule(std::move(callback), this, interval, repeat, delay, !running_,
-                                                      key);
+    Director::getInstance()->getScheduler()->schedule(std::move(callback), this, interval, repeat, delay,
+                                                      !running_ || paused_, key);
 }
 
 void Node::scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key) {
     // A one-shot with no delay still waits for the next frame, like any timer.
-    Director::getInstance()->getScheduler()->schedule(std::move(callback), this, 0.f, 0, delay, !running_, key);
+    Director::getInstance()->getScheduler()->schedule(std::move(callback), this, 0.f, 0, delay, !running_ || paused_,
+                                                      key);
 }
 
 void Node::unschedule(const std::string& key) { Director::getInstance()->getScheduler()->unschedule(key, this); }
@@ -348,6 +349,7 @@ bool Node::isScheduled(const std::string& key) const {
 }
 
 void Node::pause() {
+    paused_ = true;
     Director* d = Director::getInstance();
     d->getScheduler()->pauseTarget(this);
     d->getActionManager()->pauseTarget(this);
@@ -355,6 +357,7 @@ void Node::pause() {
 }
 
 void Node::resume() {
+    paused_ = false;
     Director* d = Director::getInstance();
     d->getScheduler()->resumeTarget(this);
     d->getActionManager()->resumeTarget(this);

@@ -139,9 +139,11 @@ public:
     void unscheduleAllCallbacks();
     bool isScheduled(const std::string& key) const;
 
-    // Pauses / resumes this node's actions, timers, update and input listeners.
+    // Pauses / resumes this node's actions, timers, update and input listeners (also those
+    // added while paused). Entering a running tree resumes the node.
     void pause();
     void resume();
+    bool isPaused() const { return paused_; }
     // Stops actions and timers of this node and its children (removal with cleanup).
     virtual void cleanup();
 
@@ -202,6 +204,7 @@ private:
     int localZOrder_ = 0;
     unsigned orderOfArrival_ = 0;
     bool running_ = false;
+    bool paused_ = false;
 };
 
 }  // namespace engine

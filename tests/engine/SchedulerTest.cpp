@@ -100,9 +100,17 @@ TEST_F(engine_Scheduler, PausedNodesAndNodesOffTheTreeDoNotTick) {
     frames(5);
     node_->pause();
     frames(5);
+    int lateTicks = 0;
+    node_->schedule([&](float) { ++lateTicks; }, "added while paused");
+    node_->runAction(MoveBy::create(1.f, {60, 0}));
+    frames(5);
+    EXPECT_EQ(lateTicks, 0) << "timers added to a paused node wait too";
+    EXPECT_FLOAT_EQ(node_->getPositionX(), 0.f) << "and so do its actions";
     node_->resume();
     frames(5);
     EXPECT_EQ(ticks, 10);
+    EXPECT_EQ(lateTicks, 5);
+    EXPECT_NEAR(node_->getPositionX(), 5.f, 1e-3);
 
     int offTree = 0;
     Node* loose = Node::create();
