@@ -100,6 +100,7 @@ void MainLayer::showScoreBoard() {
     auto move = [](Node* node, const Vec2& to) {
         if (node) node->runAction(EaseOut::create(MoveTo::create(1.0f, to), 0.15f));
     };
+    if (scoreLabel) scoreLabel->setVisible(true);
     const float sy = Block::s_scale.height;
     move(stageLabel, Vec2(66, 916));
     move(targetLabel, Vec2(330, actMode ? 899 : 914));
@@ -116,7 +117,11 @@ void MainLayer::hideScoreBoard() {
     };
     move(stageLabel, Vec2(66, 1066));
     move(targetLabel, Vec2(330, 1064));
-    move(scoreLabel, Vec2(320, 980));
+    // The big score digits would still show their lower edge at the top of the screen.
+    if (scoreLabel) {
+        scoreLabel->runAction(
+            Sequence::create(EaseOut::create(MoveTo::create(1.0f, Vec2(320, 980)), 0.15f), Hide::create(), nullptr));
+    }
     move(actModeLabel, Vec2(320, 980));
     if (playBackground) playBackground->setVisible(false);
 }
