@@ -1,4 +1,5 @@
-// Everything of the engine layer in one include.
+// Everything of the engine layer in one include. The SDL backends (SdlRenderer, the SDL
+// audio backend) stay out: they pull in SDL's headers and belong to the application.
 #pragma once
 
 #include "engine/base/AutoreleasePool.h"
@@ -29,6 +30,7 @@
 #include "engine/input/KeyCode.h"
 #include "engine/input/Touch.h"
 
+#include "engine/render/DesignMapping.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/Renderer.h"
 

@@ -93,8 +93,11 @@ void EventDispatcher::removeAllEventListeners() {
         l->setRegistration(nullptr, 0, false);
         l->release();
     }
-    for (auto& [id, touch] : touches_) delete touch;
-    touches_.clear();
+    // A dispatch in progress still uses its touch; it drops it itself when it ends.
+    if (dispatching_ == 0) {
+        for (auto& [id, touch] : touches_) delete touch;
+        touches_.clear();
+    }
 }
 
 void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {

@@ -16,7 +16,10 @@ TextureCache* TextureCache::getInstance() {
 }
 
 Texture2D* TextureCache::addImage(const std::string& name) {
-    if (name.empty()) return nullptr;
+    if (name.empty()) {
+        log("TextureCache: empty image name");
+        return nullptr;
+    }
     auto it = textures_.find(name);
     if (it != textures_.end()) return it->second;
     std::string full = FileUtils::getInstance()->fullPathForFilename(name);
