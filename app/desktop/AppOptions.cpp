@@ -203,7 +203,7 @@ std::string appUsage() {
     for (const auto& s : optionTable()) {
         std::string left = std::string("  ") + s.name;
         if (s.argName) left += std::string(" ") + s.argName;
-        if (left.size() < 26) left.append(26 - left.size(), ' ');
+        if (left.size() < 28) left.append(28 - left.size(), ' ');
         else left += "  ";
         text += left + s.help + "\n";
     }
