@@ -178,3 +178,20 @@ TEST_F(HammerBrush, ColourPanelStaysOnTheBoardWithTheArrowOverTheColumn) {
         step();
     }
 }
+
+TEST_F(HammerBrush, HammerEndsAtOnceWithoutATargetAndTheBrushWaitsForOne) {
+    std::vector<std::string> rows(10, "..........");
+    paint(rows, 0, 5, 'R');  // nothing of value and an empty bottom-left cell
+    setBoard(rows);
+    press(layer->hammerButton);
+    EXPECT_FALSE(layer->hammerMode);
+    EXPECT_EQ(layer->getPropNum(PROP_HAMMER), 2);
+
+    press(layer->colorButton);
+    EXPECT_TRUE(layer->colorMode) << "the brush stays on without a target";
+    EXPECT_EQ(layer->colorTarget, nullptr);
+    EXPECT_EQ(layer->colorPanel, nullptr);
+    tap(0, 5);
+    EXPECT_EQ(layer->colorTarget, layer->blockAt(0, 5));
+    EXPECT_NE(layer->colorPanel, nullptr);
+}
