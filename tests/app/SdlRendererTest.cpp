@@ -180,6 +180,45 @@ TEST(SdlRenderer, TrianglesAndRectanglesSampleTheSameTexels) {
     }
 }
 
+TEST(SdlRenderer, MirroredTextureCoordinatesFlipTheCopy) {
+    // A 2 x 2 picture: red, green on the top row; blue, white below.
+    std::string path = std::string(GLIMZO_BINARY_DIR) + "/test_app_quadrants.png";
+    SDL_Surface* img = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(img);
+    auto* px = static_cast<uint32_t*>(img->pixels);
+    const int stride = img->pitch / 4;
+    px[0] = SDL_MapRGBA(img->format, 255, 0, 0, 255);
+    px[1] = SDL_MapRGBA(img->format, 0, 255, 0, 255);
+    px[stride] = SDL_MapRGBA(img->format, 0, 0, 255, 255);
+    px[stride + 1] = SDL_MapRGBA(img->format, 255, 255, 255, 255);
+    ASSERT_EQ(IMG_SavePNG(img, path.c_str()), 0);
+    SDL_FreeSurface(img);
+    auto r = SdlRenderer::createOffscreen(64, 96);
+    ASSERT_TRUE(r);
+    r->setDesignSize({640, 960});
+    auto tex = r->loadTexture(path);
+    ASSERT_TRUE(tex);
+    struct Case {
+        bool flipX, flipY;
+        Color4B topLeft;
+    } cases[] = {{false, false, {255, 0, 0, 255}},
+                 {true, false, {0, 255, 0, 255}},
+                 {false, true, {0, 0, 255, 255}},
+                 {true, true, {255, 255, 255, 255}}};
+    for (const Case& c : cases) {
+        float u0 = c.flipX ? 1.f : 0.f, u1 = 1.f - u0, vTop = c.flipY ? 1.f : 0.f, vBottom = 1.f - vTop;
+        Color4B w{255, 255, 255, 255};
+        Vertex bl{{0, 0}, w, {u0, vBottom}}, br{{640, 0}, w, {u1, vBottom}};
+        Vertex tl{{0, 960}, w, {u0, vTop}}, tr{{640, 960}, w, {u1, vTop}};
+        Vertex v[6] = {bl, br, tr, bl, tr, tl};
+        r->beginFrame(kBlack);
+        r->drawTriangles(tex.get(), v, 6, BlendMode::Normal);
+        r->endFrame();
+        std::string where = std::string("flipX=") + (c.flipX ? "1" : "0") + " flipY=" + (c.flipY ? "1" : "0");
+        expectNear(pixel(*r, 5, 5), c.topLeft, 0, where.c_str());
+    }
+}
+
 TEST(SdlRenderer, ScreenshotNeedsAFinishedFrameAndWritesAPng) {
     std::string path = std::string(GLIMZO_BINARY_DIR) + "/test_app_shot.png";
     std::remove(path.c_str());
