@@ -1,0 +1,105 @@
+// The desktop loop fed with SDL events: the mouse becomes touches in design units and a
+// minimised window pauses the frames and the sound until it is restored. Needs a window
+// (SDL's dummy video driver gives one under ctest); skipped where none opens.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/desktop/FrameDriver.h"
+#include "app/desktop/Loops.h"
+#include "engine/Engine.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/render/SdlRenderer.h"
+
+using namespace engine;
+
+namespace {
+
+SDL_Event mouseButton(Uint32 type, int x, int y) {
+    SDL_Event ev{};
+    ev.type = type;
+    ev.button.button = SDL_BUTTON_LEFT;
+    ev.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    ev.button.x = x;
+    ev.button.y = y;
+    return ev;
+}
+
+SDL_Event windowEvent(Uint8 what) {
+    SDL_Event ev{};
+    ev.type = SDL_WINDOWEVENT;
+    ev.window.event = what;
+    return ev;
+}
+
+}  // namespace
+
+TEST(WindowLoop, MouseBecomesTouchesAndMinimisingPausesUntilRestored) {
+    auto window = SdlRenderer::createWindow("glimzo test", 320, 480);
+    if (!window) GTEST_SKIP() << "no video display for a window";
+    SdlRenderer* win = window.get();
+    auto* director = Director::getInstance();
+    director->reset();
+    director->setRenderer(std::move(window));
+    AudioEngine::getInstance()->useSilentBackend();
+    AudioEngine::getInstance()->resetStats();
+
+    std::vector<std::pair<char, Vec2>> seen;
+    Scene* scene = Scene::create();
+    Node* node = Node::create();
+    scene->addChild(node);
+    auto* touch = EventListenerTouchOneByOne::create();
+    touch->onTouchBegan = [&](Touch* t, Event*) { return seen.emplace_back('b', t->getLocation()), true; };
+    touch->onTouchEnded = [&](Touch* t, Event*) { seen.emplace_back('e', t->getLocation()); };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, node);
+    director->runWithScene(scene);
+
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // what the new window reported about itself
+    SDL_Event events[] = {mouseButton(SDL_MOUSEBUTTONDOWN, 80, 120), mouseButton(SDL_MOUSEBUTTONUP, 240, 480),
+                          windowEvent(SDL_WINDOWEVENT_MINIMIZED), windowEvent(SDL_WINDOWEVENT_RESTORED)};
+    for (SDL_Event& ev : events) ASSERT_EQ(SDL_PushEvent(&ev), 1) << SDL_GetError();
+
+    glimzo::AppOptions options;
+    options.frames = 3;
+    glimzo::FrameDriver driver(options, {}, nullptr);
+    EXPECT_EQ(glimzo::runWindowLoop(*win, driver), 0);
+    EXPECT_EQ(driver.frame(), 3);
+
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].first, 'b');
+    EXPECT_NEAR(seen[0].second.x, 160.f, 1e-3);  // 80 of 320 pixels is a quarter of 640
+    EXPECT_NEAR(seen[0].second.y, 720.f, 1e-3);  // 120 of 480 from the top is 3/4 up
+    EXPECT_EQ(seen[1].first, 'e');
+    EXPECT_NEAR(seen[1].second.x, 480.f, 1e-3);
+    EXPECT_NEAR(seen[1].second.y, 0.f, 1e-3);
+
+    const AudioStats& stats = AudioEngine::getInstance()->getStats();
+    EXPECT_EQ(stats.pauseAllEffectsCalls, 1) << "minimising pauses the sound";
+    EXPECT_EQ(stats.resumeAllEffectsCalls, 1) << "restoring resumes it";
+    EXPECT_TRUE(director->isAnimating()) << "frames run again after the restore";
+
+    director->reset();
+    director->setRenderer(std::make_unique<NullRenderer>());
+    AudioEngine::resetInstance();
+}
+
+TEST(WindowLoop, ClosingTheWindowEndsTheRun) {
+    auto window = SdlRenderer::createWindow("glimzo test", 64, 96);
+    if (!window) GTEST_SKIP() << "no video display for a window";
+    SdlRenderer* win = window.get();
+    auto* director = Director::getInstance();
+    director->reset();
+    director->setRenderer(std::move(window));
+    director->runWithScene(Scene::create());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    glimzo::AppOptions options;  // no frame limit: only the close can end it
+    glimzo::FrameDriver driver(options, {}, nullptr);
+    EXPECT_EQ(glimzo::runWindowLoop(*win, driver), 0);
+    EXPECT_EQ(driver.frame(), 0);
+    director->reset();
+    director->setRenderer(std::make_unique<NullRenderer>());
+}
