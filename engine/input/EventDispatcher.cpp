@@ -172,61 +172,92 @@ void EventDispatcher::compact() {
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), nullptr), listeners_.end());
 }
 
-void EventDispatcher::dispatchTouchBegan(int id, const Vec2& designPos) { dispatchTouch(Phase::Began, id, designPos); }
-void EventDispatcher::dispatchTouchMoved(int id, const Vec2& designPos) { dispatchTouch(Phase::Moved, id, designPos); }
-void EventDispatcher::dispatchTouchEnded(int id, const Vec2& designPos) { dispatchTouch(Phase::Ended, id, designPos); }
+void EventDispatcher::dispatchTouchBegan(int id, const Vec2& designPos) {
+    TouchPoint p{id, designPos};
+    dispatchTouches(Phase::Began, &p, 1);
+}
+void EventDispatcher::dispatchTouchMoved(int id, const Vec2& designPos) {
+    TouchPoint p{id, designPos};
+    dispatchTouches(Phase::Moved, &p, 1);
+}
+void EventDispatcher::dispatchTouchEnded(int id, const Vec2& designPos) {
+    TouchPoint p{id, designPos};
+    dispatchTouches(Phase::Ended, &p, 1);
+}
 void EventDispatcher::dispatchTouchCancelled(int id, const Vec2& designPos) {
-    dispatchTouch(Phase::Cancelled, id, designPos);
+    TouchPoint p{id, designPos};
+    dispatchTouches(Phase::Cancelled, &p, 1);
+}
+void EventDispatcher::dispatchTouchesBegan(const std::vector<TouchPoint>& points) {
+    dispatchTouches(Phase::Began, points.data(), points.size());
+}
+void EventDispatcher::dispatchTouchesMoved(const std::vector<TouchPoint>& points) {
+    dispatchTouches(Phase::Moved, points.data(), points.size());
+}
+void EventDispatcher::dispatchTouchesEnded(const std::vector<TouchPoint>& points) {
+    dispatchTouches(Phase::Ended, points.data(), points.size());
+}
+void EventDispatcher::dispatchTouchesCancelled(const std::vector<TouchPoint>& points) {
+    dispatchTouches(Phase::Cancelled, points.data(), points.size());
 }
 
-void EventDispatcher::dispatchTouch(Phase phase, int id, const Vec2& pos) {
-    Touch* touch = nullptr;
-    auto found = touches_.find(id);
-    if (phase == Phase::Began) {
-        if (found != touches_.end()) {
-            // A begin for a touch that is already down: end the old one first.
-            dispatchTouch(Phase::Cancelled, id, found->second->getLocation());
+void EventDispatcher::dispatchTouches(Phase phase, const TouchPoint* points, size_t count) {
+    std::vector<Touch*> touches;
+    for (size_t i = 0; i < count; ++i) {
+        const TouchPoint& p = points[i];
+        auto found = touches_.find(p.id);
+        if (phase == Phase::Began) {
+            if (found != touches_.end()) {
+                // A begin for a touch that is already down: cancel the old one first.
+                TouchPoint old{p.id, found->second->getLocation()};
+                dispatchTouches(Phase::Cancelled, &old, 1);
+            }
+            Touch* touch = new Touch(p.id, p.pos);
+            touches_[p.id] = touch;
+            touches.push_back(touch);
+        } else if (found != touches_.end()) {  // moves and ends of unknown touches are dropped
+            found->second->moveTo(p.pos);
+            touches.push_back(found->second);
         }
-        touch = new Touch(id, pos);
-        touches_[id] = touch;
-    } else {
-        if (found == touches_.end()) return;  // moves and ends of unknown touches are dropped
-        touch = found->second;
-        touch->moveTo(pos);
     }
+    if (touches.empty()) return;
 
     ++dispatching_;
-    bool swallowed = false;
+    std::vector<Touch*> unswallowed;
     std::vector<EventListener*> oneByOne;
     sortedListeners(int(EventListener::Type::TouchOneByOne), oneByOne);
-    for (EventListener* base : oneByOne) {
-        auto* l = static_cast<EventListenerTouchOneByOne*>(base);
-        Event event(Event::Type::Touch);
-        event.setCurrentTarget(l->getAssociatedNode());
-        if (phase == Phase::Began) {
-            if (!canReceive(l) || !l->onTouchBegan) continue;
-            if (l->onTouchBegan(touch, &event)) {
-                if (l->isRegistered()) l->claim(id);
+    for (Touch* touch : touches) {
+        const int id = touch->getID();
+        bool swallowed = false;
+        for (EventListener* base : oneByOne) {
+            auto* l = static_cast<EventListenerTouchOneByOne*>(base);
+            Event event(Event::Type::Touch);
+            event.setCurrentTarget(l->getAssociatedNode());
+            if (phase == Phase::Began) {
+                if (!canReceive(l) || !l->onTouchBegan) continue;
+                if (l->onTouchBegan(touch, &event)) {
+                    if (l->isRegistered()) l->claim(id);
+                    if (l->isSwallowTouches()) swallowed = true;
+                }
+            } else if (l->claims(id)) {
+                // A listener that claimed a touch hears its end even if its node was hidden.
+                if (phase != Phase::Moved) l->unclaim(id);
+                if (l->isRegistered() && l->isEnabled()) {
+                    if (phase == Phase::Moved && l->onTouchMoved) l->onTouchMoved(touch, &event);
+                    if (phase == Phase::Ended && l->onTouchEnded) l->onTouchEnded(touch, &event);
+                    if (phase == Phase::Cancelled && l->onTouchCancelled) l->onTouchCancelled(touch, &event);
+                }
                 if (l->isSwallowTouches()) swallowed = true;
             }
-        } else if (l->claims(id)) {
-            // A listener that claimed a touch hears its end even if its node was hidden.
-            if (phase != Phase::Moved) l->unclaim(id);
-            if (l->isRegistered() && l->isEnabled()) {
-                if (phase == Phase::Moved && l->onTouchMoved) l->onTouchMoved(touch, &event);
-                if (phase == Phase::Ended && l->onTouchEnded) l->onTouchEnded(touch, &event);
-                if (phase == Phase::Cancelled && l->onTouchCancelled) l->onTouchCancelled(touch, &event);
-            }
-            if (l->isSwallowTouches()) swallowed = true;
+            if (swallowed || event.isStopped()) break;
         }
-        if (swallowed || event.isStopped()) break;
+        if (!swallowed) unswallowed.push_back(touch);
     }
     for (EventListener* l : oneByOne) l->release();
 
-    if (!swallowed) {
+    if (!unswallowed.empty()) {
         std::vector<EventListener*> allAtOnce;
         sortedListeners(int(EventListener::Type::TouchAllAtOnce), allAtOnce);
-        std::vector<Touch*> touches{touch};
         for (EventListener* base : allAtOnce) {
             auto* l = static_cast<EventListenerTouchAllAtOnce*>(base);
             if (!canReceive(l)) continue;
@@ -239,7 +270,7 @@ void EventDispatcher::dispatchTouch(Phase phase, int id, const Vec2& pos) {
             case Phase::Ended: handler = &l->onTouchesEnded; break;
             case Phase::Cancelled: handler = &l->onTouchesCancelled; break;
             }
-            if (*handler) (*handler)(touches, &event);
+            if (*handler) (*handler)(unswallowed, &event);
             if (event.isStopped()) break;
         }
         for (EventListener* l : allAtOnce) l->release();
@@ -248,10 +279,12 @@ void EventDispatcher::dispatchTouch(Phase phase, int id, const Vec2& pos) {
     if (dispatching_ == 0 && needsCompact_) compact();
 
     if (phase == Phase::Ended || phase == Phase::Cancelled) {
-        auto it = touches_.find(id);
-        if (it != touches_.end() && it->second == touch) {
-            delete touch;
-            touches_.erase(it);
+        for (Touch* touch : touches) {
+            auto it = touches_.find(touch->getID());
+            if (it != touches_.end() && it->second == touch) {
+                delete touch;
+                touches_.erase(it);
+            }
         }
     }
 }

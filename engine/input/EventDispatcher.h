@@ -18,6 +18,12 @@ namespace engine {
 class EventListener;
 class Node;
 
+// One finger of a multi-touch event, as the backends report it.
+struct TouchPoint {
+    int id = 0;
+    Vec2 pos;
+};
+
 // Owned by the Director.
 class EventDispatcher {
 public:
@@ -43,6 +49,12 @@ public:
     void dispatchTouchMoved(int id, const Vec2& designPos);
     void dispatchTouchEnded(int id, const Vec2& designPos);
     void dispatchTouchCancelled(int id, const Vec2& designPos);
+    // Several fingers in one event: one-by-one listeners see each touch in turn,
+    // all-at-once listeners get every touch nobody swallowed in one call.
+    void dispatchTouchesBegan(const std::vector<TouchPoint>& points);
+    void dispatchTouchesMoved(const std::vector<TouchPoint>& points);
+    void dispatchTouchesEnded(const std::vector<TouchPoint>& points);
+    void dispatchTouchesCancelled(const std::vector<TouchPoint>& points);
     void dispatchKeyPressed(KeyCode key);
     void dispatchKeyReleased(KeyCode key);
     // Dropped while the accelerometer is disabled.
@@ -58,7 +70,7 @@ public:
 
 private:
     enum class Phase { Began, Moved, Ended, Cancelled };
-    void dispatchTouch(Phase phase, int id, const Vec2& pos);
+    void dispatchTouches(Phase phase, const TouchPoint* points, size_t count);
     // Listeners of the type in delivery order, retained for the duration of a dispatch.
     void sortedListeners(int type, std::vector<EventListener*>& out) const;
     bool canReceive(const EventListener* listener) const;

@@ -253,3 +253,24 @@ TEST_F(engine_Input, ListenerRemovingItselfDuringDispatchAndDestroyedNodes) {
     frames(1);
     EXPECT_EQ(dispatcher_->getListenerCount(), before - 1) << "a destroyed node takes its listeners along";
 }
+
+TEST_F(engine_Input, MultiTouchEventsReachAllAtOnceListenersTogether) {
+    std::vector<size_t> sizes;
+    auto* all = EventListenerTouchAllAtOnce::create();
+    all->onTouchesBegan = [&](const std::vector<Touch*>& t, Event*) { sizes.push_back(t.size()); };
+    all->onTouchesEnded = [&](const std::vector<Touch*>& t, Event*) { sizes.push_back(t.size()); };
+    dispatcher_->addEventListenerWithSceneGraphPriority(all, scene_);
+    // A one-by-one listener that swallows only touches on the left half.
+    auto* left = EventListenerTouchOneByOne::create();
+    left->setSwallowTouches(true);
+    left->onTouchBegan = [](Touch* t, Event*) { return t->getLocation().x < 320; };
+    Node* n = Node::create();
+    scene_->addChild(n);
+    dispatcher_->addEventListenerWithSceneGraphPriority(left, n);
+
+    dispatcher_->dispatchTouchesBegan({{1, {400, 10}}, {2, {500, 10}}, {3, {100, 10}}});
+    EXPECT_EQ(dispatcher_->getActiveTouchCount(), 3u);
+    dispatcher_->dispatchTouchesEnded({{1, {400, 10}}, {2, {500, 10}}, {3, {100, 10}}});
+    EXPECT_EQ(sizes, (std::vector<size_t>{2, 2})) << "the swallowed third finger is left out";
+    EXPECT_EQ(dispatcher_->getActiveTouchCount(), 0u);
+}
