@@ -298,9 +298,9 @@ void DemoScene::buildMenu() {
     });
     MenuItem* tint = makeItem("Tint", kBlockColors[2], [this](Ref*) {
         static const Color3B tints[3] = {{255, 160, 160}, {160, 255, 200}, {255, 255, 255}};
-        static int next = 0;
-        for (Node* child : actionRow_->getChildren()) child->runAction(TintTo::create(0.3f, tints[next].r, tints[next].g, tints[next].b));
-        next = (next + 1) % 3;
+        const Color3B& t = tints[tintIndex_];
+        for (Node* child : actionRow_->getChildren()) child->runAction(TintTo::create(0.3f, t.r, t.g, t.b));
+        tintIndex_ = (tintIndex_ + 1) % 3;
         setStatus("tinted");
     });
     MenuItem* boom = makeItem("Burst", kBlockColors[0], [this](Ref*) {

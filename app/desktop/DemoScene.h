@@ -46,6 +46,7 @@ private:
     bool atlas_ = false;
     bool images_ = false;
     int taps_ = 0;
+    int tintIndex_ = 0;
     engine::LabelBMFont* status_ = nullptr;
     engine::LabelBMFont* frameLabel_ = nullptr;
     engine::Node* actionRow_ = nullptr;
