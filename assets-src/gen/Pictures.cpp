@@ -494,8 +494,8 @@ void addPictureJobs(const Context&, Jobs& jobs) {
         drawIcon(cr, "speaker", w / 2.0, h / 2.0, 44);
     });
     picture(jobs, "Images/daily_mark.png", 56, 48, [](cairo_t* cr, int w, int h) { drawIcon(cr, "tick", w / 2.0, h / 2.0, 52); });
-    // Colour-brush panel.
-    picture(jobs, "Images/color_bg.png", 448, 84, [](cairo_t* cr, int w, int h) {
+    // Colour-brush panel: at most 438 wide, so that over columns 0 and 9 it stays on the board.
+    picture(jobs, "Images/color_bg.png", 432, 84, [](cairo_t* cr, int w, int h) {
         panel(cr, 0, 0, w, h, 20, 0x3a2a7a, 0x20185a, true);
     });
     picture(jobs, "Images/color_arrow.png", 32, 20, [](cairo_t* cr, int w, int) {

@@ -73,9 +73,15 @@ void addTextImageJobs(const Context& ctx, Jobs& jobs) {
         jobs.push_back({"picture Images/" + spec.name, [spec](Sink& sink) {
             for (int lang = 0; lang < 2; ++lang) {
                 const std::string& text = lang ? spec.en : spec.zh;
-                TextStyle s = textStyleNamed(spec.style);
+                // A "-left" style keeps its text in the left part of the canvas, leaving the
+                // right part free for a number that the game draws over the picture.
+                const std::string leftSuffix = "-left";
+                bool leftPart = spec.style.size() > leftSuffix.size() &&
+                                spec.style.compare(spec.style.size() - leftSuffix.size(), leftSuffix.size(), leftSuffix) == 0;
+                std::string styleName = leftPart ? spec.style.substr(0, spec.style.size() - leftSuffix.size()) : spec.style;
+                TextStyle s = textStyleNamed(styleName);
                 int w = spec.width, h = spec.height;
-                if (spec.style == "para") s.wrapWidth = w - 8;
+                if (styleName == "para") s.wrapWidth = w - 8;
                 if (w <= 0 || h <= 0) {
                     double tw = 0, th = 0;
                     measureText(text, s, tw, th);
@@ -83,7 +89,7 @@ void addTextImageJobs(const Context& ctx, Jobs& jobs) {
                     h = int(th + 4);
                 }
                 Canvas c(w, h);
-                if (spec.style == "para") {
+                if (styleName == "para") {
                     // Shrink the paragraph until it fits the height.
                     for (int i = 0; i < 30; ++i) {
                         double tw = 0, th = 0;
@@ -92,6 +98,8 @@ void addTextImageJobs(const Context& ctx, Jobs& jobs) {
                         s.size *= 0.95;
                     }
                     drawText(c.cr(), text, s, 0, 0);
+                } else if (leftPart) {
+                    drawTextFit(c.cr(), text, s, w * 0.23, h / 2.0, w * 0.44, h - 2);
                 } else {
                     drawTextFit(c.cr(), text, s, w / 2.0, h / 2.0, w - 2, h - 2);
                 }

@@ -20,7 +20,9 @@ TEST(AssetTree, EveryManifestFileExistsAndIsNotEmpty) {
     for (const std::string& f : m.files) {
         fs::path p = fs::path(assetRoot()) / f;
         EXPECT_TRUE(fs::exists(p)) << "missing asset " << f;
-        if (fs::exists(p)) EXPECT_GT(fs::file_size(p), 0u) << "empty asset " << f;
+        if (fs::exists(p)) {
+            EXPECT_GT(fs::file_size(p), 0u) << "empty asset " << f;
+        }
     }
 }
 
@@ -117,7 +119,9 @@ TEST(BlockAtlas, HoldsEveryFrameInsideTheSheet) {
             std::string name = f->GetText();
             fields.insert(name);
             if (name == "frame") std::sscanf(f->NextSiblingElement()->GetText(), "{{%d,%d},{%d,%d}}", &r[0], &r[1], &r[2], &r[3]);
-            if (name == "rotated") EXPECT_STREQ(f->NextSiblingElement()->Name(), "false") << k->GetText();
+            if (name == "rotated") {
+                EXPECT_STREQ(f->NextSiblingElement()->Name(), "false") << k->GetText();
+            }
         }
         EXPECT_EQ(fields, (std::set<std::string>{"frame", "offset", "rotated", "sourceColorRect", "sourceSize"})) << k->GetText();
         rects[k->GetText()] = r;

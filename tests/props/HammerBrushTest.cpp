@@ -162,11 +162,11 @@ TEST_F(HammerBrush, ColourPanelStaysOnTheBoardWithTheArrowOverTheColumn) {
         tap(5, col);  // above the panel of the suggested block
         ASSERT_NE(layer->colorPanel, nullptr);
         ASSERT_EQ(layer->colorTarget, layer->blockAt(5, col));
-        // The panel stays on screen over the edge columns (inside the board for a
-        // "color_bg.png" up to 438 units wide).
+        // Over the edge columns the panel stays inside the board ("color_bg.png" is at
+        // most 438 units wide for that).
         const engine::Rect box = layer->colorPanel->getBoundingBox();
-        EXPECT_GE(box.getMinX(), -5.5f) << "column " << col;
-        EXPECT_LE(box.getMaxX(), 645.5f) << "column " << col;
+        EXPECT_GE(box.getMinX(), 0.f) << "column " << col;
+        EXPECT_LE(box.getMaxX(), 640.f) << "column " << col;
         EXPECT_FLOAT_EQ(layer->colorPanel->getPositionY(), centre(5, col).y + box.size.height);
         engine::Node* arrow = nullptr;
         for (engine::Node* child : layer->colorPanel->getChildren())
