@@ -206,8 +206,12 @@ void Scheduler::compact() {
                   timers_.end());
     updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](const auto& u) { return u->removed; }),
                    updates_.end());
-    std::stable_sort(updates_.begin(), updates_.end(),
-                     [](const auto& a, const auto& b) { return a->priority < b->priority; });
+    // Entries appended during an update go to their priority's place; insertion keeps
+    // equal priorities in the order scheduled and needs no extra memory.
+    for (size_t i = 1; i < updates_.size(); ++i) {
+        for (size_t j = i; j > 0 && updates_[j]->priority < updates_[j - 1]->priority; --j)
+            std::swap(updates_[j], updates_[j - 1]);
+    }
 }
 
 void Scheduler::update(float dt) {

@@ -146,10 +146,21 @@ Node* Node::getChildByName(const std::string& name) const {
 
 void Node::sortChildrenIfNeeded() const {
     if (!childrenDirty_) return;
-    std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
+    // Insertion sort: stable, allocation-free, and linear for the usual case of a few
+    // children added at the end of an already ordered list.
+    auto before = [](const Node* a, const Node* b) {
         if (a->localZOrder_ != b->localZOrder_) return a->localZOrder_ < b->localZOrder_;
         return a->orderOfArrival_ < b->orderOfArrival_;
-    });
+    };
+    for (size_t i = 1; i < children_.size(); ++i) {
+        Node* n = children_[i];
+        size_t j = i;
+        while (j > 0 && before(n, children_[j - 1])) {
+            children_[j] = children_[j - 1];
+            --j;
+        }
+        children_[j] = n;
+    }
     childrenDirty_ = false;
 }
 
