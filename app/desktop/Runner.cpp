@@ -51,8 +51,16 @@ void setUpEngine(const AppOptions& options) {
     if (!isDirectory(assets))
         engine::logTagged(engine::LogLevel::Warn, "runner", "asset folder %s not found; pictures will be missing",
                           assets.c_str());
-    files->setAssetRoot(assets);
-    files->setSearchPaths({"res"});
+    // English texts and text pictures live in a parallel tree "en/" of the same layout;
+    // with --lang en it is searched first and the main tree fills in everything else.
+    const std::string english = assets + "/en";
+    if (options.lang == "en" && isDirectory(english)) {
+        files->setAssetRoot(english);
+        files->setSearchPaths({"Images", std::filesystem::absolute(assets).string(), "res"});
+    } else {
+        files->setAssetRoot(assets);
+        files->setSearchPaths({"res"});
+    }
     files->setWritablePath(engine::FileUtils::resolveDefaultWritablePath(
         options.dataDir.empty() ? std::nullopt : std::optional<std::string>(options.dataDir)));
 
