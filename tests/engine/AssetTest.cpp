@@ -405,3 +405,20 @@ TEST_F(engine_Assets, ParticlesConfiguredInCodeResetAndStop) {
     fx->resetSystem();
     EXPECT_EQ(fx->getParticleCount(), 0) << "reset clears the live particles";
 }
+
+TEST_F(engine_Assets, TextureSizesComeFromPngAndJpegHeadersAndJunkIsRefused) {
+    writePng("a.png", 33, 17);
+    // SOI, an APP0 segment to skip, then a baseline frame header: 8 bits, 40 high, 70 wide.
+    std::string jpeg("\xFF\xD8\xFF\xE0\x00\x04\x00\x00\xFF\xC0\x00\x11\x08\x00\x28\x00\x46\x03", 18);
+    writeFile("b.jpg", jpeg + std::string(20, '\0'));
+    writeFile("c.png", "not an image");
+    Texture2D* a = TextureCache::getInstance()->addImage("a.png");
+    Texture2D* b = TextureCache::getInstance()->addImage("b.jpg");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->getContentSize(), Size(33, 17));
+    EXPECT_EQ(b->getContentSize(), Size(70, 40));
+    EXPECT_EQ(TextureCache::getInstance()->addImage("a.png"), a) << "cached";
+    EXPECT_EQ(TextureCache::getInstance()->addImage("c.png"), nullptr);
+    EXPECT_TRUE(logged("c.png"));
+}
