@@ -279,13 +279,13 @@ void addPictureJobs(const Context&, Jobs& jobs) {
         drawTextFit(cr, "games", s, 320, 635, 300, 40);
         writeJpeg(sink, "Images/vantor_logo.jpg", c);
     }});
-    picture(jobs, "Images/title_glimzo.png", 520, 260, [](cairo_t* cr, int w, int) {
-        for (int i = 0; i < 5; ++i) drawBlock(cr, 96 + i * 66, 140 + ((i % 2) ? 8 : -4), i, false);
-        logoText(cr, w / 2.0, 80, 118);
-        TextStyle s = textStyleNamed("title");
-        s.size = 30;
-        drawTextFit(cr, "星光消消乐", s, w / 2.0, 238, 300, 38);
-    });
+    captioned(
+        jobs, "title_glimzo.png", 520, 260,
+        [](cairo_t* cr, int w, int) {
+            for (int i = 0; i < 5; ++i) drawBlock(cr, 96 + i * 66, 140 + ((i % 2) ? 8 : -4), i, false);
+            logoText(cr, w / 2.0, 80, 118);
+        },
+        "星光消消乐", "Starlight Match", "title", 520 / 2.0 - 150, 238 - 19, 300, 38);
     const char* lights[5] = {"light_blue.png", "light_red.png", "light_green.png", "light_pink.png", "light_yellow.png"};
     const uint32_t lightColors[5] = {0x4aa8ff, 0xff4a5a, 0x5aff6a, 0xff7ad8, 0xffe04a};
     for (int i = 0; i < 5; ++i) {
