@@ -422,3 +422,19 @@ TEST_F(engine_Assets, TextureSizesComeFromPngAndJpegHeadersAndJunkIsRefused) {
     EXPECT_EQ(TextureCache::getInstance()->addImage("c.png"), nullptr);
     EXPECT_TRUE(logged("c.png"));
 }
+
+TEST_F(engine_Assets, TexturesReloadFromTheirFilesWhenTheRendererChanges) {
+    writePng("a.png", 8, 8);
+    scene_->addChild(Sprite::create("a.png"));
+    const Texture* before = draw().at(0).texture;
+    ASSERT_NE(before, nullptr);
+    auto next = std::make_unique<NullRenderer>();
+    NullRenderer* second = next.get();
+    second->setRecording(true);
+    Director::getInstance()->setRenderer(std::move(next));
+    renderer_ = second;
+    const auto& draws = draw();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_NE(draws[0].texture, nullptr);
+    EXPECT_EQ(draws[0].texture->path(), (dir_ / "a.png").string());
+}
