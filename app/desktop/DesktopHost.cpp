@@ -177,10 +177,8 @@ void DesktopHost::endOverlay(bool watched) {
     layer->unschedule("overlay");
     layer->setVisible(false);
     // Removed on the next frame: this may run inside the overlay's own timer.
-    Director::getInstance()->getScheduler()->performFunctionInMainThread([layer] {
-        layer->removeFromParentAndCleanup(true);
-        layer->release();
-    });
+    layer->runAction(RemoveSelf::create());
+    layer->release();
     if (overlayKind == OverlayKind::Video) {
         // A video watched to the end is answered with its own number; a skipped one with
         // another, which ends the wait without the reward.

@@ -154,7 +154,10 @@ ResultState* ResultState::s_running = nullptr;
 ResultState* ResultState::create() { return createAutoreleased<ResultState>(); }
 
 ResultState::~ResultState() {
-    releaseLabels();
+    // The play layer is going away with its children; only our references are dropped.
+    for (LabelBMFont* label : {remainingLabel, bonusCaption, bonusLabel}) {
+        if (label) label->release();
+    }
     if (s_running == this) s_running = nullptr;
 }
 

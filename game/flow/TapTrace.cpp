@@ -1,6 +1,8 @@
 // Watches board taps for the trace: a listener before the board's own takes a picture of
 // the grid, a listener after it sees what the tap did, so "tap" and "remove" records need
-// nothing from the board code itself.
+// nothing from the board code itself. The two listeners hang on empty children drawn after
+// and before everything else, so touch order puts them around the layer's own listener and
+// they go away with the layer.
 #include <array>
 #include <memory>
 
@@ -59,7 +61,12 @@ void GameTrace::observeBoardTaps(MainLayer* layer) {
             remove(n, points, base > 0 && points % base == 0 ? points / base : 0);
         }
     };
+    constexpr int kTopmost = 1 << 30;
+    Node* first = Node::create();
+    Node* last = Node::create();
+    layer->addChild(first, kTopmost);
+    layer->addChild(last, -kTopmost);
     EventDispatcher* input = Director::getInstance()->getEventDispatcher();
-    input->addEventListenerWithFixedPriority(before, -1);
-    input->addEventListenerWithFixedPriority(after, 1);
+    input->addEventListenerWithSceneGraphPriority(before, first);
+    input->addEventListenerWithSceneGraphPriority(after, last);
 }

@@ -87,12 +87,9 @@ void AlertView::button2Callback(Ref*) {
 }
 
 void AlertView::finishSoon() {
-    // The dialog goes right after, outside the menu's touch handling that called us.
-    retain();
-    Director::getInstance()->getScheduler()->performFunctionInMainThread([this] {
-        if (getParent()) cleanUpCallback();
-        release();
-    });
+    // The dialog goes on the next frame, outside the menu's touch handling that called us;
+    // as its own action it simply goes with the tree if the tree goes first.
+    runAction(CallFunc::create([this] { cleanUpCallback(); }));
 }
 
 void AlertView::cleanUpCallback() {

@@ -40,9 +40,5 @@ bool HelpLayer::init() {
 void HelpLayer::onPressedResume(Ref*) {
     if (MainLayer* layer = MainLayer::getInstance()) layer->noticeShown = false;
     setVisible(false);
-    retain();
-    Director::getInstance()->getScheduler()->performFunctionInMainThread([this] {
-        removeFromParentAndCleanup(true);
-        release();
-    });
+    runAction(RemoveSelf::create());  // next frame: this runs inside the page's own menu
 }

@@ -221,11 +221,7 @@ void MainLayer::onOptionButtonClicked(Ref* sender) {
                 Node* about = aboutPanel;
                 aboutPanel = nullptr;
                 about->setVisible(false);
-                about->retain();
-                Director::getInstance()->getScheduler()->performFunctionInMainThread([about] {
-                    about->removeFromParentAndCleanup(true);
-                    about->release();
-                });
+                about->runAction(RemoveSelf::create());  // next frame, outside its own menu
             }
             if (optionPanel) optionPanel->setVisible(true);
             noticeShown = false;
@@ -246,11 +242,8 @@ void MainLayer::closeOptionPanel() {
         Node* panel = optionPanel;
         optionPanel = nullptr;
         panel->setVisible(false);
-        panel->retain();
-        Director::getInstance()->getScheduler()->performFunctionInMainThread([panel] {
-            panel->removeFromParentAndCleanup(true);
-            panel->release();
-        });
+        panel->stopAllActions();
+        panel->runAction(RemoveSelf::create());  // next frame, outside its own menu
     }
     soundStateLabel = nullptr;
     soundTick = nullptr;

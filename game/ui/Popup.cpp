@@ -52,10 +52,6 @@ void MainLayer::AlertOkClicked(Ref*) {
         Node* panel = noticePanel;
         noticePanel = nullptr;
         panel->setVisible(false);
-        panel->retain();
-        Director::getInstance()->getScheduler()->performFunctionInMainThread([panel] {
-            panel->removeFromParentAndCleanup(true);
-            panel->release();
-        });
+        panel->runAction(RemoveSelf::create());
     }
 }

@@ -84,7 +84,7 @@ TEST_F(DialogsTest, NoticeShowsOnceUntilItsOkAndUsesTheUpperDimming) {
     step(1);
     EXPECT_EQ(layer->getChildByTag(202), nullptr);
     EXPECT_FALSE(layer->noticeShown);
-    EXPECT_EQ(first->getParent(), nullptr);
+    for (engine::Node* child : layer->getChildren()) EXPECT_NE(child, first) << "the notice is gone";
     layer->showAlert("ignored", "third");
     EXPECT_NE(layer->noticePanel, nullptr);
 }
