@@ -43,11 +43,11 @@ bool SpriteBatchNode::initWithTexture(Texture2D* texture, int capacity) {
 }
 
 void SpriteBatchNode::collect(Node* node, const AffineTransform& parentWorld, uint8_t parentOpacity,
-                              const Color3B& parentColor, std::vector<Node*>& others) {
+                              const Color3B& parentColor) {
     if (!node->isVisible()) return;
     auto* sprite = dynamic_cast<Sprite*>(node);
     if (!sprite || sprite->getTexture() != texture_.get()) {
-        others.push_back(node);
+        others_.push_back({node, parentWorld, parentOpacity, parentColor});
         return;
     }
     AffineTransform world = parentWorld * node->getNodeToParentTransform();
@@ -58,9 +58,9 @@ void SpriteBatchNode::collect(Node* node, const AffineTransform& parentWorld, ui
     const auto& children = node->getChildren();
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
-        collect(children[i], world, childOpacity, childColor, others);
+        collect(children[i], world, childOpacity, childColor);
     sprite->appendQuad(vertices_, world, opacity, color);
-    for (; i < children.size(); ++i) collect(children[i], world, childOpacity, childColor, others);
+    for (; i < children.size(); ++i) collect(children[i], world, childOpacity, childColor);
 }
 
 void SpriteBatchNode::visit(Renderer& renderer, const AffineTransform& parentWorld, uint8_t parentOpacity,
@@ -74,25 +74,15 @@ void SpriteBatchNode::visit(Renderer& renderer, const AffineTransform& parentWor
 
     vertices_.clear();
     others_.clear();
-    const auto& children = getChildren();
-    for (Node* child : children) collect(child, world, childOpacity, childColor, others_);
+    for (Node* child : getChildren()) collect(child, world, childOpacity, childColor);
     if (texture_ && !vertices_.empty()) {
         if (const Texture* backend = texture_->getBackendTexture())
             renderer.drawTriangles(backend, vertices_.data(), int(vertices_.size()), blend_);
     }
-    // Nodes that cannot join the batch draw after it, each with its own transform.
+    // Nodes that cannot join the batch draw after it, each as its parent would pass it on.
     for (size_t i = 0; i < others_.size(); ++i) {
-        Node* other = others_[i];
-        Node* parent = other->getParent();
-        AffineTransform parentOfOther = parent == this ? world : parentWorld * parent->getNodeToParentTransform();
-        if (parent != this) {
-            // Rebuild the chain from this batch down to the other node's parent.
-            AffineTransform chain = AffineTransform::identity();
-            for (Node* p = parent; p && p != this; p = p->getParent()) chain = p->getNodeToParentTransform() * chain;
-            parentOfOther = world * chain;
-        }
-        other->visit(renderer, parentOfOther, parent == this ? childOpacity : other->getParent()->getDisplayedOpacity(),
-                     parent == this ? childColor : other->getParent()->getDisplayedColor());
+        Deferred d = others_[i];
+        d.node->visit(renderer, d.parentWorld, d.opacity, d.color);
     }
 }
 

@@ -30,13 +30,19 @@ public:
                const Color3B& parentColor) override;
 
 private:
-    void collect(Node* node, const AffineTransform& parentWorld, uint8_t parentOpacity, const Color3B& parentColor,
-                 std::vector<Node*>& others);
+    // A child that cannot join the batch, with what its parent passes down to it.
+    struct Deferred {
+        Node* node;
+        AffineTransform parentWorld;
+        uint8_t opacity;
+        Color3B color;
+    };
+    void collect(Node* node, const AffineTransform& parentWorld, uint8_t parentOpacity, const Color3B& parentColor);
 
     RefPtr<Texture2D> texture_;
     BlendMode blend_ = BlendMode::Normal;
     std::vector<Vertex> vertices_;
-    std::vector<Node*> others_;
+    std::vector<Deferred> others_;
 };
 
 }  // namespace engine

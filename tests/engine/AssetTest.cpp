@@ -438,3 +438,21 @@ TEST_F(engine_Assets, TexturesReloadFromTheirFilesWhenTheRendererChanges) {
     EXPECT_NE(draws[0].texture, nullptr);
     EXPECT_EQ(draws[0].texture->path(), (dir_ / "a.png").string());
 }
+
+TEST_F(engine_Assets, BatchDrawsForeignChildrenAfterItsSprites) {
+    writePng("a.png", 8, 8);
+    writePng("b.png", 8, 8);
+    SpriteBatchNode* batch = SpriteBatchNode::create("a.png");
+    batch->setPosition(100, 0);
+    Sprite* own = Sprite::create("a.png");
+    Sprite* foreign = Sprite::create("b.png");
+    foreign->setPosition(50, 0);
+    own->addChild(foreign);
+    batch->addChild(own);
+    scene_->addChild(batch);
+    const auto& draws = draw();
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].vertices.size(), 6u);
+    // The foreign sprite sits in its parent's space: 100 + (50 - 4) - 4 at its left edge.
+    EXPECT_NEAR(draws[1].vertices[0].pos.x, 142.f, 1e-3);
+}
