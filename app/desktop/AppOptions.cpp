@@ -141,6 +141,21 @@ const std::vector<OptionSpec>& optionTable() {
              }
              return std::string();
          }},
+        {"--host-codes", "N,N,...", "codes the desktop host pushes at start (381 announcements, 383 custom phone, 600 operator)",
+         [](AppOptions& o, const std::string& v) {
+             o.hostCodes.clear();
+             size_t start = 0;
+             while (start <= v.size()) {
+                 size_t comma = v.find(',', start);
+                 if (comma == std::string::npos) comma = v.size();
+                 long n = 0;
+                 if (!parseLong(v.substr(start, comma - start), 0, 99999, n))
+                     return "--host-codes needs comma-separated numbers, got '" + v + "'";
+                 o.hostCodes.push_back(static_cast<int>(n));
+                 start = comma + 1;
+             }
+             return std::string();
+         }},
         {"--ad-seconds", "S", "how long the host's placeholder adverts and videos stay up (default 2)",
          [](AppOptions& o, const std::string& v) {
              double t = 0;

@@ -41,6 +41,8 @@ struct AppOptions {
     std::vector<std::string> plugs;
     // How long the host's placeholder adverts and videos stay up.
     double adSeconds = 2.0;
+    // Codes the host pushes into the game at start (e.g. 381 shows the announcement button).
+    std::vector<int> hostCodes;
     bool help = false;
 
     // Directory of the running executable, filled by the runner (used for defaults).

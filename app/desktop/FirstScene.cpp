@@ -60,6 +60,8 @@ engine::Scene* createFirstScene(const AppOptions& options) {
     settings.overlaySeconds = options.adSeconds;
     hostSlot() = std::make_unique<DesktopHost>(settings);
     hostSlot()->install();
+    // What a phone host pushes at start-up (announcement switches, operator, ...).
+    for (int code : options.hostCodes) MainLayer::setMessage(code);
 
     if (traceEnabled()) {
         GameTrace::setSink([](const Json::Value& record) { traceEvent(record["event"].asString(), toFields(record)); });
