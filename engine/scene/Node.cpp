@@ -58,7 +58,12 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
         log("Node::addChild: child already has a parent; ignored");
         return;
     }
-    if (child == this) return;
+    for (const Node* n = this; n; n = n->parent_) {
+        if (n == child) {
+            log("Node::addChild: a node cannot become its own descendant; ignored");
+            return;
+        }
+    }
     child->tag_ = tag;
     insertChild(child, localZOrder);
 }

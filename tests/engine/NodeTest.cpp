@@ -62,6 +62,14 @@ TEST_F(engine_Node, ChildrenOrderedByZThenInsertionAndFoundByTag) {
     a->setLocalZOrder(-1);
     EXPECT_EQ(root->getChildren()[1], a);
 
+    // Refused: a second parent, or a loop.
+    Node* other = Node::create();
+    other->addChild(a);
+    a->addChild(root);
+    EXPECT_EQ(a->getParent(), root);
+    EXPECT_EQ(root->getParent(), nullptr);
+    EXPECT_TRUE(logged("own descendant"));
+
     root->removeChildByTag(11);
     EXPECT_EQ(root->getChildByTag(11), nullptr);
     EXPECT_EQ(root->getChildrenCount(), 3u);
