@@ -133,6 +133,39 @@ TEST_F(StageFlowTest, ThirtyBlocksLeftAreSweptAtTheTenthPopAndTheFailedStageOffe
     EXPECT_EQ(changes.back().second, kStateMenu);
 }
 
+TEST_F(StageFlowTest, ReviveReplaysTheSameStageFromItsStartingScore) {
+    struct Case {
+        bool byVideo;
+        int starsSpent;
+        int reviveCount;
+    };
+    for (const Case c : {Case{false, 6, 1}, Case{true, 0, 0}}) {
+        layer->resetGame();
+        layer->changeState(kStateMenu);
+        playStageWith(30);
+        ASSERT_GE(stepUntil([&] { return layer->getChildByTag(LifeLayer::kTag) != nullptr; }), 1);
+        ASSERT_EQ(layer->stage, 0);
+        layer->score = 700;  // as if the stage had scored before it failed
+        const int stars = layer->luckyStars;
+        if (c.byVideo) {
+            MainLayer::setMessage(823);  // the host's "video watched"
+        } else {
+            result()->completeStarRevive();
+        }
+        EXPECT_EQ(state(), kStateStage) << "video " << c.byVideo;
+        EXPECT_EQ(layer->getChildByTag(LifeLayer::kTag), nullptr);
+        EXPECT_FALSE(layer->popupShown);
+        EXPECT_EQ(layer->stage, 0) << "the same stage again";
+        EXPECT_EQ(layer->score, 0) << "back to the score the stage began with";
+        EXPECT_EQ(stars - layer->luckyStars, c.starsSpent);
+        EXPECT_EQ(result()->reviveCount, c.reviveCount);
+        EXPECT_FALSE(layer->reviveUsed) << "the intro clears the revive flag again";
+        layer->resumed = true;
+        ASSERT_GE(stepUntil([&] { return state() == kStatePlay; }), 1);
+        result()->reviveCount = 0;
+    }
+}
+
 TEST_F(StageFlowTest, TargetReachedBeforePlayShowsTheBadgeAtPlayEntryAndNotAgain) {
     layer->score = 5000;  // carried in: more than stage 1's target
     engine::AudioEngine::getInstance()->resetStats();
