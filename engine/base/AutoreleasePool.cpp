@@ -7,8 +7,9 @@
 namespace engine {
 
 AutoreleasePool* AutoreleasePool::getInstance() {
-    static AutoreleasePool pool;
-    return &pool;
+    // Never destroyed: objects released during static destruction still find it.
+    static AutoreleasePool* pool = new AutoreleasePool();
+    return pool;
 }
 
 void AutoreleasePool::addObject(Ref* object) {

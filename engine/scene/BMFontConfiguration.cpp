@@ -12,8 +12,9 @@ namespace engine {
 namespace {
 
 std::map<std::string, BMFontConfiguration*>& cache() {
-    static std::map<std::string, BMFontConfiguration*> fonts;  // retained
-    return fonts;
+    // Never destroyed, like the other caches; the fonts are retained.
+    static auto* fonts = new std::map<std::string, BMFontConfiguration*>();
+    return *fonts;
 }
 
 // Splits `key=value key="quoted value"` pairs of one line after its tag.

@@ -16,8 +16,9 @@ std::string folderOf(const std::string& name) {
 }  // namespace
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
-    static SpriteFrameCache cache;
-    return &cache;
+    // Never destroyed: what it holds stays reachable (and valid) until the process ends.
+    static SpriteFrameCache* cache = new SpriteFrameCache();
+    return cache;
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) { return addSpriteFramesWithFile(plist, ""); }

@@ -11,8 +11,9 @@
 namespace engine {
 
 TextureCache* TextureCache::getInstance() {
-    static TextureCache cache;
-    return &cache;
+    // Never destroyed: what it holds stays reachable (and valid) until the process ends.
+    static TextureCache* cache = new TextureCache();
+    return cache;
 }
 
 Texture2D* TextureCache::addImage(const std::string& name) {
