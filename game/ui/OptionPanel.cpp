@@ -120,7 +120,8 @@ void MainLayer::showOptionPanel() {
     panel->addChild(balance);
 
     if (onMenu) {
-        const float y = balance->getContentSize().height;
+        // The legal row stands above the balance: y is the height the balance label stands at.
+        const float y = balance->getPositionY();
         Menu* legal = Menu::create();
         legal->setPosition(0, 0);
         auto add = [&](const char* picture, int tag, float ax, float px, float py) {
