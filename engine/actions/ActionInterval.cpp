@@ -81,7 +81,7 @@ Action* JumpBy::clone() const { return create(duration_, delta_, height_, jumps_
 
 void JumpBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    start_ = previous_ = target->getPosition();
+    start_ = previous_ = originalStart_ = target->getPosition();
 }
 
 void JumpBy::update(float t) {
@@ -111,6 +111,14 @@ Action* JumpTo::clone() const { return create(duration_, end_, height_, jumps_);
 void JumpTo::startWithTarget(Node* target) {
     JumpBy::startWithTarget(target);
     delta_ = end_ - start_;
+}
+
+void JumpTo::update(float t) {
+    JumpBy::update(t);
+    if (t >= 1.f && target_ && start_ == originalStart_) {
+        target_->setPosition(end_);
+        previous_ = end_;
+    }
 }
 
 // --- ScaleTo / ScaleBy ---

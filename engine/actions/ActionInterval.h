@@ -51,6 +51,7 @@ protected:
     int jumps_ = 1;
     Vec2 start_;
     Vec2 previous_;
+    Vec2 originalStart_;
 };
 
 class JumpTo : public JumpBy {
@@ -59,6 +60,7 @@ public:
     bool init(float duration, const Vec2& position, float height, int jumps);
     Action* clone() const override;
     void startWithTarget(Node* target) override;
+    void update(float t) override;
 
 private:
     Vec2 end_;

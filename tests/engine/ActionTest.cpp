@@ -132,6 +132,16 @@ TEST_F(engine_Actions, FadesScalesRotationsAndTintsReachTheirTargets) {
     EXPECT_EQ(node_->getColor(), Color3B(0, 128, 255));
 }
 
+TEST_F(engine_Actions, JumpRisesBetweenHopsAndLandsOnTheTarget) {
+    node_->runAction(JumpTo::create(1.f, {90, 30}, 40, 2));
+    frames(15);  // the top of the first hop
+    EXPECT_NEAR(node_->getPositionY(), 40.f + 7.5f, 1e-3);
+    frames(15);  // between the hops
+    EXPECT_NEAR(node_->getPositionY(), 15.f, 1e-3);
+    frames(30);
+    EXPECT_EQ(node_->getPosition(), Vec2(90, 30));
+}
+
 TEST_F(engine_Actions, TwoMovesAtOnceAddUp) {
     node_->runAction(MoveBy::create(0.5f, {100, 0}));
     node_->runAction(MoveBy::create(0.5f, {0, 50}));
