@@ -27,7 +27,7 @@ std::vector<FontSpec> fontSpecs() {
     f.push_back({"wb", s});
     // gold: gold gradient with a brown outline, for scores and targets.
     s = TextStyle();
-    s.size = 38;
+    s.size = 32;
     s.top = hex(0xfff6a0);
     s.bottom = hex(0xf08a10);
     s.outline = 5;

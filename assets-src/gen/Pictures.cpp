@@ -487,12 +487,23 @@ void addPictureJobs(const Context&, Jobs& jobs) {
         fillVertical(cr, 2, h - 2, hex(0xfff2c0), hex(0xf2b232), true);
         strokeWith(cr, 2, hex(0x7a3a08));
     });
-    picture(jobs, "Images/sound_box.png", 64, 64, [](cairo_t* cr, int w, int h) {
-        roundRect(cr, 3, 3, w - 6, h - 6, 14);
-        fillVertical(cr, 3, h - 3, hex(0x5a8aff), hex(0x2a3aa8), true);
+    // The sound switch of the options panel: a check box (the game puts its tick in the
+    // middle and its on/off word just right of it) on a row strip captioned at the left.
+    picture(jobs, "Images/sound_box.png", 40, 40, [](cairo_t* cr, int w, int h) {
+        roundRect(cr, 2, 2, w - 4, h - 4, 8);
+        fillVertical(cr, 2, h - 2, hex(0xfaf4ff), hex(0xc8c0e8), true);
         strokeWith(cr, 2.5, hex(0xf2c04a));
-        drawIcon(cr, "speaker", w / 2.0, h / 2.0, 44);
     });
+    captioned(
+        jobs, "option_sfx.png", 380, 80,
+        [](cairo_t* cr, int w, int h) {
+            roundRect(cr, 2, 6, w - 4, h - 12, 18);
+            setColor(cr, hex(0x140a3e, 0.55));
+            cairo_fill_preserve(cr);
+            strokeWith(cr, 2, hex(0x8a7ad8, 0.8));
+            drawIcon(cr, "speaker", 42, h / 2.0, 40);
+        },
+        "音效", "Sound", "title", 70, 18, 80, 44);
     picture(jobs, "Images/daily_mark.png", 56, 48, [](cairo_t* cr, int w, int h) { drawIcon(cr, "tick", w / 2.0, h / 2.0, 52); });
     // Colour-brush panel: at most 438 wide, so that over columns 0 and 9 it stays on the board.
     picture(jobs, "Images/color_bg.png", 432, 84, [](cairo_t* cr, int w, int h) {

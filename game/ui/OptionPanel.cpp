@@ -144,7 +144,8 @@ void MainLayer::showOptionPanel() {
         panel->addChild(legal);
     }
     if (!GameConfig::GetInstance()->hasChannel("xiaomi")) {
-        auto* service = LabelBMFont::create("客服电话：400-000-0000", ResourcePath::makeFntPath("bs.fnt"));
+        // No invented contact data: players are pointed at the store page they installed from.
+        auto* service = LabelBMFont::create("客服：请通过应用商店页面联系我们", ResourcePath::makeFntPath("bs.fnt"));
         service->setScale(0.8f);
         service->setAnchorPoint(Vec2(0.5f, 0));
         service->setPosition(size.width / 2, 30);
@@ -317,7 +318,7 @@ void MainLayer::showAbout() {
         "Glimzo\n消除同色方块的休闲益智游戏\n\n"
         "本游戏的著作权及相关权利\n归开发团队所有\n"
         "未经许可不得复制、传播\n\n";
-    if (longForm) statement += "客服电话：400-000-0000\n客服邮箱：support@glimzo.example\n\n";
+    if (longForm) statement += "客服与反馈：\n请通过应用商店页面联系我们\n\n";
     statement += stringFormat("版本: %s", versionName().c_str());
     auto* text = LabelBMFont::create(statement, ResourcePath::makeFntPath("bs.fnt"), 380, TextHAlignment::Center);
     text->setPosition(size.width / 2, size.height / 2);
