@@ -189,19 +189,19 @@ ParseOutcome parseAppOptions(const std::vector<std::string>& args, AppOptions& o
         } else {
             return {false, "unexpected argument '" + arg + "'"};
         }
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* option = nullptr;
         for (const auto& s : table)
-            if (name == s.name) spec = &s;
-        if (!spec) return {false, "unknown option " + name};
-        if (spec->argName) {
+            if (name == s.name) option = &s;
+        if (!option) return {false, "unknown option " + name};
+        if (option->argName) {
             if (!inlineValue) {
-                if (i + 1 >= args.size()) return {false, name + " needs a value (" + spec->argName + ")"};
+                if (i + 1 >= args.size()) return {false, name + " needs a value (" + option->argName + ")"};
                 value = args[++i];
             }
         } else if (inlineValue) {
             return {false, name + " takes no value"};
         }
-        std::string err = spec->set(out, value);
+        std::string err = option->set(out, value);
         if (!err.empty()) return {false, err};
     }
     if (out.frames) {

@@ -86,8 +86,8 @@ struct Glyph {
     std::vector<uint32_t> pixels;  // premultiplied ARGB, w x h
 };
 
-void buildFont(const FontSpec& spec, const std::set<char32_t>& chars, Sink& sink) {
-    const TextStyle& st = spec.style;
+void buildFont(const FontSpec& fontDef, const std::set<char32_t>& chars, Sink& sink) {
+    const TextStyle& st = fontDef.style;
     const double m = std::ceil(std::max(st.outline, st.outline2) / 2 + 1);
     // Line metrics from a reference layout.
     int baseline = 0, lineH = 0;
@@ -184,20 +184,20 @@ void buildFont(const FontSpec& spec, const std::set<char32_t>& chars, Sink& sink
                           reinterpret_cast<uint32_t*>(data + size_t(g.y + row) * size_t(stride)) + g.x);
         }
         cairo_surface_mark_dirty(c.surface());
-        sink.writePng("fnt/" + spec.name + "_" + std::to_string(p) + ".png", c);
+        sink.writePng("fnt/" + fontDef.name + "_" + std::to_string(p) + ".png", c);
     }
     char buf[512];
     std::string fnt;
     std::snprintf(buf, sizeof buf,
                   "info face=\"%s\" size=%d bold=%d italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 "
                   "padding=0,0,0,0 spacing=%d,%d outline=%d\n",
-                  spec.name.c_str(), int(st.size), st.bold ? 1 : 0, gap, gap, int(std::max(st.outline, st.outline2) / 2));
+                  fontDef.name.c_str(), int(st.size), st.bold ? 1 : 0, gap, gap, int(std::max(st.outline, st.outline2) / 2));
     fnt += buf;
     std::snprintf(buf, sizeof buf, "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=%d packed=0\n",
                   lineH + int(m), baseline + int(m), P, P, pages);
     fnt += buf;
     for (int p = 0; p < pages; ++p) {
-        std::snprintf(buf, sizeof buf, "page id=%d file=\"%s_%d.png\"\n", p, spec.name.c_str(), p);
+        std::snprintf(buf, sizeof buf, "page id=%d file=\"%s_%d.png\"\n", p, fontDef.name.c_str(), p);
         fnt += buf;
     }
     std::snprintf(buf, sizeof buf, "chars count=%zu\n", glyphs.size());
@@ -208,15 +208,15 @@ void buildFont(const FontSpec& spec, const std::set<char32_t>& chars, Sink& sink
                       unsigned(g.id), g.x, g.y, g.w, g.h, g.xoff, g.yoff, g.adv, g.page);
         fnt += buf;
     }
-    sink.write("fnt/" + spec.name + ".fnt", fnt);
+    sink.write("fnt/" + fontDef.name + ".fnt", fnt);
 }
 
 }  // namespace
 
 void addFontJobs(const Context& ctx, Jobs& jobs) {
-    for (const FontSpec& spec : fontSpecs()) {
+    for (const FontSpec& fontDef : fontSpecs()) {
         const std::set<char32_t>* chars = &ctx.fontChars;
-        jobs.push_back({"font " + spec.name, [spec, chars](Sink& sink) { buildFont(spec, *chars, sink); }});
+        jobs.push_back({"font " + fontDef.name, [fontDef, chars](Sink& sink) { buildFont(fontDef, *chars, sink); }});
     }
 }
 

@@ -299,11 +299,11 @@ std::vector<SoundSpec> soundSpecs() {
 }  // namespace
 
 void addSoundJobs(const Context&, Jobs& jobs) {
-    for (const SoundSpec& spec : soundSpecs()) {
-        jobs.push_back({"sound " + spec.path, [spec](Sink& sink) {
-            Samples s = spec.make();
-            bool ogg = spec.path.size() > 4 && spec.path.substr(spec.path.size() - 4) == ".ogg";
-            sink.write("Sounds/" + spec.path, ogg ? encodeOgg(s) : encodeMp3(s, spec.path == "bgm_bonus.mp3" ? 128 : 96));
+    for (const SoundSpec& soundDef : soundSpecs()) {
+        jobs.push_back({"sound " + soundDef.path, [soundDef](Sink& sink) {
+            Samples s = soundDef.make();
+            bool ogg = soundDef.path.size() > 4 && soundDef.path.substr(soundDef.path.size() - 4) == ".ogg";
+            sink.write("Sounds/" + soundDef.path, ogg ? encodeOgg(s) : encodeMp3(s, soundDef.path == "bgm_bonus.mp3" ? 128 : 96));
         }});
     }
 }

@@ -69,18 +69,18 @@ TextStyle textStyleNamed(const std::string& style) {
 }
 
 void addTextImageJobs(const Context& ctx, Jobs& jobs) {
-    for (const TextImageSpec& spec : ctx.textImages) {
-        jobs.push_back({"picture Images/" + spec.name, [spec](Sink& sink) {
+    for (const TextImageSpec& image : ctx.textImages) {
+        jobs.push_back({"picture Images/" + image.name, [image](Sink& sink) {
             for (int lang = 0; lang < 2; ++lang) {
-                const std::string& text = lang ? spec.en : spec.zh;
+                const std::string& text = lang ? image.en : image.zh;
                 // A "-left" style keeps its text in the left part of the canvas, leaving the
                 // right part free for a number that the game draws over the picture.
                 const std::string leftSuffix = "-left";
-                bool leftPart = spec.style.size() > leftSuffix.size() &&
-                                spec.style.compare(spec.style.size() - leftSuffix.size(), leftSuffix.size(), leftSuffix) == 0;
-                std::string styleName = leftPart ? spec.style.substr(0, spec.style.size() - leftSuffix.size()) : spec.style;
+                bool leftPart = image.style.size() > leftSuffix.size() &&
+                                image.style.compare(image.style.size() - leftSuffix.size(), leftSuffix.size(), leftSuffix) == 0;
+                std::string styleName = leftPart ? image.style.substr(0, image.style.size() - leftSuffix.size()) : image.style;
                 TextStyle s = textStyleNamed(styleName);
-                int w = spec.width, h = spec.height;
+                int w = image.width, h = image.height;
                 if (styleName == "para") s.wrapWidth = w - 8;
                 if (w <= 0 || h <= 0) {
                     double tw = 0, th = 0;
@@ -103,7 +103,7 @@ void addTextImageJobs(const Context& ctx, Jobs& jobs) {
                 } else {
                     drawTextFit(c.cr(), text, s, w / 2.0, h / 2.0, w - 2, h - 2);
                 }
-                sink.writePng((lang ? "en/Images/" : "Images/") + spec.name, c);
+                sink.writePng((lang ? "en/Images/" : "Images/") + image.name, c);
             }
         }});
     }
