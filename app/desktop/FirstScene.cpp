@@ -7,6 +7,7 @@
 #include "app/desktop/Autoplay.h"
 #include "app/desktop/DemoScene.h"
 #include "app/desktop/DesktopHost.h"
+#include "app/desktop/Loops.h"
 #include "app/desktop/Trace.h"
 #include "engine/Engine.h"
 #include "game/flow/AppDelegate.h"
@@ -51,7 +52,13 @@ std::unique_ptr<Autoplay>& autoplaySlot() {
 }  // namespace
 
 engine::Scene* createFirstScene(const AppOptions& options) {
-    if (options.demo) return DemoScene::createScene();
+    if (options.demo) {
+        setBackgroundHooks({});
+        return DemoScene::createScene();
+    }
+    // Minimising the window is the game going to the background.
+    setBackgroundHooks({[] { AppDelegate::getInstance()->applicationDidEnterBackground(); },
+                        [] { AppDelegate::getInstance()->applicationWillEnterForeground(); }});
     if (options.seed) MainLayer::s_fixedSeed = static_cast<long>(*options.seed);
 
     DesktopHostSettings settings;

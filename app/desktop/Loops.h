@@ -2,6 +2,8 @@
 // set up and the first scene to be running; they return an exit code.
 #pragma once
 
+#include <functional>
+
 #include "app/desktop/AppOptions.h"
 #include "app/desktop/FrameDriver.h"
 
@@ -16,5 +18,15 @@ int runHeadlessLoop(FrameDriver& driver);
 
 // Runs the window until it is closed, the game ends or the frame limit is reached.
 int runWindowLoop(engine::SdlRenderer& window, FrameDriver& driver);
+
+// What the game does when its window is minimised and restored: the application object's
+// background and foreground hooks. While they are set they replace the loop's own stop and
+// start of the frames; the loop still pauses and resumes the sound around them.
+struct BackgroundHooks {
+    std::function<void()> enterBackground;
+    std::function<void()> enterForeground;
+};
+void setBackgroundHooks(BackgroundHooks hooks);
+const BackgroundHooks& backgroundHooks();
 
 }  // namespace glimzo

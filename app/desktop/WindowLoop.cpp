@@ -16,13 +16,22 @@ namespace glimzo {
 
 namespace {
 
+BackgroundHooks& hookSlot() {
+    static BackgroundHooks hooks;
+    return hooks;
+}
+
 // Pauses frames and sound while the window is hidden, and resumes what was playing.
 class BackgroundSwitch {
 public:
     void enterBackground() {
         if (background_) return;
         background_ = true;
-        engine::Director::getInstance()->stopAnimation();
+        if (hookSlot().enterBackground) {
+            hookSlot().enterBackground();
+        } else {
+            engine::Director::getInstance()->stopAnimation();
+        }
         auto* audio = engine::AudioEngine::getInstance();
         musicWasPlaying_ = audio->isBackgroundMusicPlaying();
         audio->pauseAllEffects();
@@ -35,7 +44,11 @@ public:
         auto* audio = engine::AudioEngine::getInstance();
         audio->resumeAllEffects();
         if (musicWasPlaying_) audio->resumeBackgroundMusic();
-        engine::Director::getInstance()->startAnimation();
+        if (hookSlot().enterForeground) {
+            hookSlot().enterForeground();
+        } else {
+            engine::Director::getInstance()->startAnimation();
+        }
         engine::logTagged(engine::LogLevel::Info, "runner", "window shown: resumed");
     }
     bool inBackground() const { return background_; }
@@ -46,6 +59,10 @@ private:
 };
 
 }  // namespace
+
+void setBackgroundHooks(BackgroundHooks hooks) { hookSlot() = std::move(hooks); }
+
+const BackgroundHooks& backgroundHooks() { return hookSlot(); }
 
 int runWindowLoop(engine::SdlRenderer& window, FrameDriver& driver) {
     auto* director = engine::Director::getInstance();

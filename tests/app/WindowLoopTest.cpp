@@ -6,10 +6,14 @@
 
 #include <memory>
 
+#include "app/desktop/FirstScene.h"
 #include "app/desktop/FrameDriver.h"
 #include "app/desktop/Loops.h"
 #include "engine/Engine.h"
 #include "engine/platform/AudioEngine.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/NullRenderer.h"
+#include "game/bridge/PlatformMessage.h"
 #include "engine/render/SdlRenderer.h"
 
 using namespace engine;
@@ -102,4 +106,78 @@ TEST(WindowLoop, ClosingTheWindowEndsTheRun) {
     EXPECT_EQ(driver.frame(), 0);
     director->reset();
     director->setRenderer(std::make_unique<NullRenderer>());
+}
+
+TEST(WindowLoop, MinimisingRunsTheGameBackgroundHooksInsteadOfItsOwnFrameStop) {
+    auto window = SdlRenderer::createWindow("glimzo test", 64, 96);
+    if (!window) GTEST_SKIP() << "no video display for a window";
+    SdlRenderer* win = window.get();
+    auto* director = Director::getInstance();
+    director->reset();
+    director->setRenderer(std::move(window));
+    AudioEngine::getInstance()->useSilentBackend();
+    AudioEngine::getInstance()->resetStats();
+    director->runWithScene(Scene::create());
+
+    int entered = 0;
+    int left = 0;
+    bool animatingWhileHidden = true;
+    glimzo::setBackgroundHooks({[&] {
+                                    ++entered;
+                                    director->stopAnimation();
+                                },
+                                [&] {
+                                    animatingWhileHidden = director->isAnimating();
+                                    ++left;
+                                    director->startAnimation();
+                                }});
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_Event events[] = {windowEvent(SDL_WINDOWEVENT_MINIMIZED), windowEvent(SDL_WINDOWEVENT_MINIMIZED),
+                          windowEvent(SDL_WINDOWEVENT_RESTORED)};
+    for (SDL_Event& ev : events) ASSERT_EQ(SDL_PushEvent(&ev), 1) << SDL_GetError();
+    glimzo::AppOptions options;
+    options.frames = 2;
+    glimzo::FrameDriver driver(options, {}, nullptr);
+    EXPECT_EQ(glimzo::runWindowLoop(*win, driver), 0);
+    glimzo::setBackgroundHooks({});
+
+    EXPECT_EQ(entered, 1) << "one background call for two minimise events";
+    EXPECT_EQ(left, 1) << "one foreground call on the restore";
+    EXPECT_FALSE(animatingWhileHidden) << "the hook's frame stop held until the restore";
+    EXPECT_EQ(AudioEngine::getInstance()->getStats().pauseAllEffectsCalls, 1) << "the loop still pauses the sound";
+    EXPECT_EQ(driver.frame(), 2);
+
+    director->reset();
+    director->setRenderer(std::make_unique<NullRenderer>());
+    AudioEngine::resetInstance();
+}
+
+// The game's start-up hands the window loop the application object's hooks, which stop and
+// start the frames; the demonstration scene has none.
+TEST(WindowLoop, TheGameStartUpInstallsTheApplicationBackgroundHooks) {
+    auto* director = Director::getInstance();
+    director->reset();
+    director->setRenderer(std::make_unique<NullRenderer>());
+    FileUtils::resetInstance();
+    FileUtils::getInstance()->setAssetRoot(GLIMZO_TEST_ASSETS);
+    AudioEngine::getInstance()->useSilentBackend();
+
+    glimzo::AppOptions options;
+    ASSERT_NE(glimzo::createFirstScene(options), nullptr);
+    const glimzo::BackgroundHooks& hooks = glimzo::backgroundHooks();
+    ASSERT_TRUE(hooks.enterBackground && hooks.enterForeground) << "the game start-up set no background hooks";
+    director->startAnimation();
+    hooks.enterBackground();
+    EXPECT_FALSE(director->isAnimating()) << "going to the background stops the frames";
+    hooks.enterForeground();
+    EXPECT_TRUE(director->isAnimating()) << "coming back starts them again";
+
+    options.demo = true;
+    ASSERT_NE(glimzo::createFirstScene(options), nullptr);
+    EXPECT_FALSE(glimzo::backgroundHooks().enterBackground) << "the demo keeps the loop's own pause";
+
+    PlatformMessage::setHost(nullptr);
+    director->reset();
+    FileUtils::resetInstance();
+    AudioEngine::resetInstance();
 }
