@@ -2,19 +2,32 @@
 
 #include <cstdio>
 
+#include "game/content/LanguageUtil.h"
+
 namespace save {
 
-std::string activitySaveFile(int actMode) {
-    char name[32];
-    std::snprintf(name, sizeof name, "save_act%d.dat", actMode);
-    return name;
+namespace {
+
+// The record's words in file order, four little-endian bytes each.
+template <std::size_t N>
+std::array<unsigned char, N * 4> wordsToBytes(const std::array<int32_t, N>& words) {
+    std::array<unsigned char, N * 4> bytes{};
+    for (std::size_t i = 0; i < N; ++i) putWord(bytes.data(), static_cast<int>(i), words[i]);
+    return bytes;
 }
 
-std::string bonusRecordFile(int mode) {
-    char name[32];
-    std::snprintf(name, sizeof name, "gamemode_%d.dat", mode);
-    return name;
+template <std::size_t N>
+std::array<int32_t, N> wordsFromBytes(const unsigned char* bytes) {
+    std::array<int32_t, N> words{};
+    for (std::size_t i = 0; i < N; ++i) words[i] = getWord(bytes, static_cast<int>(i));
+    return words;
 }
+
+}  // namespace
+
+std::string activitySaveFile(int actMode) { return stringFormat("save_act%d.dat", actMode); }
+
+std::string bonusRecordFile(int mode) { return stringFormat("gamemode_%d.dat", mode); }
 
 void putWord(unsigned char* bytes, int index, int32_t value) {
     const uint32_t u = static_cast<uint32_t>(value);
@@ -34,15 +47,11 @@ int32_t getWord(const unsigned char* bytes, int index) {
 
 bool isStoredBlockColor(int code) { return (code >= 0 && code <= 4) || code == 6 || code == 7; }
 
-std::array<unsigned char, kGameRecordBytes> GameRecord::toBytes() const {
-    std::array<unsigned char, kGameRecordBytes> bytes{};
-    for (int i = 0; i < kGameRecordWords; ++i) putWord(bytes.data(), i, words[i]);
-    return bytes;
-}
+std::array<unsigned char, kGameRecordBytes> GameRecord::toBytes() const { return wordsToBytes(words); }
 
 GameRecord GameRecord::fromBytes(const unsigned char* bytes) {
     GameRecord record;
-    for (int i = 0; i < kGameRecordWords; ++i) record.words[i] = getWord(bytes, i);
+    record.words = wordsFromBytes<kGameRecordWords>(bytes);
     return record;
 }
 
@@ -73,22 +82,13 @@ std::string checkGameRecord(const GameRecord& record) {
 }
 
 std::array<unsigned char, kBonusRecordBytes> BonusRecord::toBytes() const {
-    std::array<unsigned char, kBonusRecordBytes> bytes{};
-    const int32_t w[kBonusRecordWords] = {color1, color2, collected1, collected2, needed1, needed2, putAsideScore};
-    for (int i = 0; i < kBonusRecordWords; ++i) putWord(bytes.data(), i, w[i]);
-    return bytes;
+    return wordsToBytes(std::array<int32_t, kBonusRecordWords>{color1, color2, collected1, collected2, needed1, needed2,
+                                                               putAsideScore});
 }
 
 BonusRecord BonusRecord::fromBytes(const unsigned char* bytes) {
-    BonusRecord r;
-    r.color1 = getWord(bytes, 0);
-    r.color2 = getWord(bytes, 1);
-    r.collected1 = getWord(bytes, 2);
-    r.collected2 = getWord(bytes, 3);
-    r.needed1 = getWord(bytes, 4);
-    r.needed2 = getWord(bytes, 5);
-    r.putAsideScore = getWord(bytes, 6);
-    return r;
+    const std::array<int32_t, kBonusRecordWords> w = wordsFromBytes<kBonusRecordWords>(bytes);
+    return BonusRecord{w[0], w[1], w[2], w[3], w[4], w[5], w[6]};
 }
 
 std::string checkBonusRecord(const BonusRecord& r) {
@@ -106,15 +106,11 @@ std::string checkBonusRecord(const BonusRecord& r) {
     return {};
 }
 
-std::array<unsigned char, kItemRecordBytes> ItemRecord::toBytes() const {
-    std::array<unsigned char, kItemRecordBytes> bytes{};
-    for (int i = 0; i < kItemRecordWords; ++i) putWord(bytes.data(), i, words[i]);
-    return bytes;
-}
+std::array<unsigned char, kItemRecordBytes> ItemRecord::toBytes() const { return wordsToBytes(words); }
 
 ItemRecord ItemRecord::fromBytes(const unsigned char* bytes) {
     ItemRecord r;
-    for (int i = 0; i < kItemRecordWords; ++i) r.words[i] = getWord(bytes, i);
+    r.words = wordsFromBytes<kItemRecordWords>(bytes);
     return r;
 }
 

@@ -1,23 +1,14 @@
 #include "game/persistence/SettingsKeys.h"
 
-#include <cstdio>
-
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
+#include "game/content/LanguageUtil.h"
 
 namespace keys {
 
-std::string scoreOnBegin(int actMode) {
-    char name[32];
-    std::snprintf(name, sizeof name, "scoreOnBegin%d", actMode);
-    return name;
-}
+std::string scoreOnBegin(int actMode) { return stringFormat("scoreOnBegin%d", actMode); }
 
-std::string pack(int propType) {
-    char name[32];
-    std::snprintf(name, sizeof name, "pack_%d", propType);
-    return name;
-}
+std::string pack(int propType) { return stringFormat("pack_%d", propType); }
 
 int packDefault(int propType) { return propType == 5 ? 0 : 1; }
 

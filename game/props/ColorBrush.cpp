@@ -9,20 +9,9 @@
 #include "game/content/SoundManager.h"
 #include "game/flow/MainLayer.h"
 #include "game/persistence/SettingsKeys.h"
+#include "game/props/ScalePulse.h"
 
 namespace {
-
-engine::Action* makePulse(float factor) {
-    const engine::Size s = Block::s_scale;
-    return engine::RepeatForever::create(
-        engine::Sequence::create(engine::ScaleTo::create(0.5f, factor * s.width, factor * s.height),
-                                 engine::ScaleTo::create(0.5f, s.width, s.height), nullptr));
-}
-
-void restoreBlockScale(engine::Node* node) {
-    node->stopAllActions();
-    node->setScale(Block::s_scale.width, Block::s_scale.height);
-}
 
 // Takes a node out of the tree but keeps it alive until the end of the frame, so that a
 // menu inside it may finish handling the touch that removed it.
@@ -55,7 +44,7 @@ void MainLayer::beginSelectColor() {
     colorMode = true;
     if (colorButton) {
         colorButton->stopAllActions();
-        colorButton->runAction(makePulse(1.2f));
+        colorButton->runAction(blockScalePulse(1.2f));
     }
     trackEvent("点击画笔道具");
     if (owned) {
@@ -82,7 +71,7 @@ void MainLayer::handleSelectColor(Block* block) {
     colorTarget = block;
     if (block == nullptr) return;
     block->stopAllActions();
-    block->runAction(makePulse(0.8f));
+    block->runAction(blockScalePulse(0.8f));
 
     auto* panel = engine::Sprite::create(ResourcePath::makeImagePath("color_bg.png"));
     if (panel == nullptr) panel = engine::Sprite::create();
@@ -169,10 +158,7 @@ void MainLayer::OnColorPanelClicked(engine::Ref* item) {
 void MainLayer::EndColorClicked() {
     trackEvent("点击画笔道具返回键");
     colorMode = false;
-    if (colorButton) {
-        colorButton->stopAllActions();
-        colorButton->setScale(Block::s_scale.width, Block::s_scale.height);
-    }
+    if (colorButton) restoreBlockScale(colorButton);
     if (colorPanel != nullptr) {
         removeAtFrameEnd(colorPanel);
         colorPanel = nullptr;

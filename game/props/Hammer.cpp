@@ -4,18 +4,7 @@
 #include "game/board/Block.h"
 #include "game/flow/MainLayer.h"
 #include "game/persistence/SettingsKeys.h"
-
-namespace {
-
-// The button pulse of an active prop mode: 1.2 x the block scale and back, forever.
-engine::Action* makeButtonPulse() {
-    const engine::Size s = Block::s_scale;
-    return engine::RepeatForever::create(
-        engine::Sequence::create(engine::ScaleTo::create(0.5f, 1.2f * s.width, 1.2f * s.height),
-                                 engine::ScaleTo::create(0.5f, s.width, s.height), nullptr));
-}
-
-}  // namespace
+#include "game/props/ScalePulse.h"
 
 bool MainLayer::isBoardBlock(const Block* block) const {
     if (block == nullptr) return false;
@@ -64,7 +53,7 @@ void MainLayer::beginHammer() {
     hammerMode = true;
     if (hammerButton) {
         hammerButton->stopAllActions();
-        hammerButton->runAction(makeButtonPulse());
+        hammerButton->runAction(blockScalePulse(1.2f));
     }
     handleHammer(suggestedTarget());
     if (owned) {
@@ -140,10 +129,7 @@ void MainLayer::endHammer() {
     if (colorMode) EndColorClicked();
     if (shuffleRunning) abandonShuffle();
     hammerMode = false;
-    if (hammerButton) {
-        hammerButton->stopAllActions();
-        hammerButton->setScale(Block::s_scale.width, Block::s_scale.height);
-    }
+    if (hammerButton) restoreBlockScale(hammerButton);
     if (blockBatch) blockBatch->removeChildByTag(kHammerOverlayTag);
     hammerTarget = nullptr;
     hideItemPrice();

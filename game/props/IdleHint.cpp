@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "game/board/Block.h"
 #include "game/flow/MainLayer.h"
+#include "game/props/ScalePulse.h"
 
 namespace {
 constexpr const char* kHintTimerKey = "handleAI";
@@ -15,9 +16,7 @@ void MainLayer::BeginAI() {
     scheduleOnce([this](float dt) { handleAI(dt); }, kHintDelay, kHintTimerKey);
     // Fading blocks keep their actions.
     for (Block* block : blockGrid) {
-        if (block == nullptr || block->getOpacity() != 255) continue;
-        block->stopAllActions();
-        block->setScale(Block::s_scale.width, Block::s_scale.height);
+        if (block != nullptr && block->getOpacity() == 255) restoreBlockScale(block);
     }
 }
 
@@ -47,20 +46,14 @@ void MainLayer::handleAI(float /*dt*/) {
     resetSelectCount();
     resetvisitFlags();
     visitSameBlocksAtRow(best->row, best->col, best->color, BlockStateIdle, 1);
-    const engine::Size s = Block::s_scale;
     for (Block* block : blockGrid) {
-        if (block == nullptr || block->selectCount < 1) continue;
-        block->runAction(engine::RepeatForever::create(
-            engine::Sequence::create(engine::ScaleTo::create(0.5f, 0.8f * s.width, 0.8f * s.height),
-                                     engine::ScaleTo::create(0.5f, s.width, s.height), nullptr)));
+        if (block != nullptr && block->selectCount >= 1) block->runAction(blockScalePulse(0.8f));
     }
 }
 
 void MainLayer::StopAI() {
     unschedule(kHintTimerKey);
     for (Block* block : blockGrid) {
-        if (block == nullptr) continue;
-        block->stopAllActions();
-        block->setScale(Block::s_scale.width, Block::s_scale.height);
+        if (block != nullptr) restoreBlockScale(block);
     }
 }

@@ -14,8 +14,6 @@ bool MainLayer::isRefreshProp = false;
 namespace {
 
 constexpr int kPropPrice = 10;
-constexpr int kItemNoteTag = 20150306;
-constexpr int kScoreGainLabelTag = 1;
 
 // The analytics text announcing how many of a prop the player carries, or null.
 const char* carryEventFormat(PROPTYPE type) {
@@ -26,6 +24,19 @@ const char* carryEventFormat(PROPTYPE type) {
         case PROP_ADDTIME: return "玩家携带_%d个加时道具";
         default: return nullptr;
     }
+}
+
+// A grant's new count (and for lucky stars the balance, already set on the layer) goes to
+// the cache and the store in one flush; the labels follow on the next frame.
+void commitGrant(MainLayer& layer, PROPTYPE type, int count) {
+    const std::string key = keys::pack(type);
+    auto* store = engine::UserDefault::getInstance();
+    if (type == PROP_LUCKY_STAR) store->setIntegerForKey(keys::kLuckyStars, layer.luckyStars);
+    layer.propCounts[key] = count;
+    store->setIntegerForKey(key, count);
+    store->flush();
+    layer.propLabelsDirty = true;
+    if (const char* format = carryEventFormat(type)) layer.trackEvent(stringFormat(format, count));
 }
 
 }  // namespace
@@ -39,34 +50,15 @@ void MainLayer::loadPropNum() {
 }
 
 void MainLayer::addProp(PROPTYPE type, int n) {
-    const std::string key = keys::pack(type);
-    auto it = propCounts.find(key);
+    auto it = propCounts.find(keys::pack(type));
     const int count = (it == propCounts.end()) ? n : it->second + n;
-    auto* store = engine::UserDefault::getInstance();
-    if (type == PROP_LUCKY_STAR) {
-        luckyStars += n;
-        store->setIntegerForKey(keys::kLuckyStars, luckyStars);
-    }
-    propCounts[key] = count;
-    store->setIntegerForKey(key, count);
-    // One flush commits the balance and the count together.
-    store->flush();
-    propLabelsDirty = true;
-    if (const char* format = carryEventFormat(type)) trackEvent(stringFormat(format, count));
+    if (type == PROP_LUCKY_STAR) luckyStars += n;
+    commitGrant(*this, type, count);
 }
 
 void MainLayer::setProp(PROPTYPE type, int n) {
-    const std::string key = keys::pack(type);
-    auto* store = engine::UserDefault::getInstance();
-    if (type == PROP_LUCKY_STAR) {
-        luckyStars = n;
-        store->setIntegerForKey(keys::kLuckyStars, luckyStars);
-    }
-    propCounts[key] = n;
-    store->setIntegerForKey(key, n);
-    store->flush();
-    propLabelsDirty = true;
-    if (const char* format = carryEventFormat(type)) trackEvent(stringFormat(format, n));
+    if (type == PROP_LUCKY_STAR) luckyStars = n;
+    commitGrant(*this, type, n);
 }
 
 bool MainLayer::removeProp(PROPTYPE type, int n) {
@@ -156,16 +148,16 @@ void MainLayer::HammerSetPrice() { showItemPrice(getHammerPrice()); }
 void MainLayer::HammerHidePrice() { removeChildByTag(kPriceLabelTag); }
 
 void MainLayer::showItemNote(const char* text) {
-    removeChildByTag(kItemNoteTag);
-    removeChildByTag(kScoreGainLabelTag);  // the score-gain label shares the spot
+    removeChildByTag(kPriceNoteTag);
+    removeChildByTag(kGroupLabelTag);  // the score-gain label shares the spot
     auto* note = engine::LabelBMFont::create(ResourcePath::G2U(text ? text : ""), ResourcePath::makeFntPath("wb.fnt"));
     if (note == nullptr) return;
     note->setPosition(320.f, 776.f);
     hideItemPrice();
-    addChild(note, 10, kItemNoteTag);
+    addChild(note, 10, kPriceNoteTag);
 }
 
-void MainLayer::hideItemNote() { removeChildByTag(kItemNoteTag); }
+void MainLayer::hideItemNote() { removeChildByTag(kPriceNoteTag); }
 
 void MainLayer::RefreshLuckStarsLabel(float /*dt*/) {
     engine::Node* menu = getChildByTag(kPropMenuTag);

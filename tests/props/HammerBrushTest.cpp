@@ -154,6 +154,33 @@ TEST_F(HammerBrush, BrushRepaintsTheTargetAndSpendsOneBrush) {
     EXPECT_TRUE(layer->boardBusy) << "the board is checked again";
 }
 
+TEST_F(HammerBrush, BoughtBrushThatLeavesNoGroupIsChargedAndEndsTheStage) {
+    // The only group is the red pair at the bottom left; repainting one of them leaves none.
+    auto rows = checker();
+    paint(rows, 0, 0, 'R');
+    paint(rows, 0, 1, 'R');
+    setBoard(rows);
+    layer->setProp(PROP_PENCIL, 0);
+    press(layer->colorButton);
+    ASSERT_TRUE(layer->colorMode);
+    EXPECT_EQ(layer->luckyStars, 10) << "the brush is bought for ten stars";
+    tap(0, 0);
+    ASSERT_EQ(layer->colorTarget, layer->blockAt(0, 0));
+    engine::Node* green = nullptr;
+    for (engine::Node* child : layer->colorPanel->getChildren())
+        if (auto* menu = dynamic_cast<engine::Menu*>(child)) green = menu->getChildByTag(BlockColorGreen);
+    press(green);
+    EXPECT_FALSE(layer->colorMode);
+    ASSERT_NE(layer->blockAt(0, 0), nullptr);
+    EXPECT_EQ(layer->blockAt(0, 0)->color, BlockColorGreen);
+    EXPECT_EQ(layer->getPropNum(PROP_PENCIL), 0) << "the bought brush is spent by the change";
+    EXPECT_EQ(layer->luckyStars, 10);
+    EXPECT_EQ(storedInt("luckystars"), 10);
+    EXPECT_EQ(storedInt("pack_3"), 0);
+    EXPECT_TRUE(stepUntil([&] { return layer->getCurStateId() == kStateResult; }, 300))
+        << "no group is left, so the stage ends; state " << layer->getCurStateId();
+}
+
 TEST_F(HammerBrush, ColourPanelStaysOnTheBoardWithTheArrowOverTheColumn) {
     auto rows = checker();
     setBoard(rows);
