@@ -86,7 +86,8 @@ void MainLayer::showOptionPanel() {
                 }
             }
         }
-        if (i == 0 && onMenu) continue;  // no main-menu button on the main menu
+        // On the main menu the main-menu button is hidden but keeps its place in the column.
+        if (i == 0 && onMenu) item->setVisible(false);
         buttons->addChild(item);
     }
     buttons->alignItemsVerticallyWithPadding(14);

@@ -1,6 +1,6 @@
 // The options panel on the menu and during play: its buttons, switches, the pages stacked
 // above it and the way back to the main menu.
-#include "UiFixture.h"
+#include "../flow/FlowFixture.h"
 #include "engine/platform/UserDefault.h"
 #include "game/content/SoundManager.h"
 
@@ -40,7 +40,16 @@ TEST_F(OptionPanelTest, OnTheMenuTheMainMenuButtonIsAbsentAndTheLegalButtonsPres
     layer->optionsFromMenu = true;
     layer->showOptionPanel();
     ASSERT_TRUE(layer->optionsOpen);
-    EXPECT_EQ(item(1), nullptr);
+    ASSERT_NE(item(1), nullptr);
+    EXPECT_FALSE(item(1)->isVisible()) << "the main-menu button is hidden on the menu";
+    // The hidden button keeps its place at the top of the column, which stands 72 above the
+    // panel's centre: help is the second of four.
+    engine::Node* help = item(2);
+    ASSERT_NE(help, nullptr);
+    const float pitch = help->getContentSize().height + 14;
+    const float helpY = help->getParent()->getPositionY() + help->getPositionY();
+    EXPECT_FLOAT_EQ(helpY, layer->optionPanel->getContentSize().height / 2 + 72 + pitch / 2)
+        << "help button height in the panel";
     EXPECT_NE(item(101), nullptr);
     EXPECT_NE(item(102), nullptr);
     EXPECT_EQ(item(103), nullptr) << "only the huawei channel has four";
