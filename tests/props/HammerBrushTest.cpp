@@ -24,6 +24,13 @@ protected:
                 for (engine::Node* item : menu->getChildren()) tags.push_back(item->getTag());
         return tags;
     }
+    // The colour panel's item with this tag (a colour, or the back item), or null.
+    engine::Node* panelItem(int tag) const {
+        if (!layer->colorPanel) return nullptr;
+        for (engine::Node* child : layer->colorPanel->getChildren())
+            if (auto* menu = dynamic_cast<engine::Menu*>(child)) return menu->getChildByTag(tag);
+        return nullptr;
+    }
     bool allBlocksAtBlockScale() const {
         for (Block* b : layer->blockGrid)
             if (b && (b->getScaleX() != Block::s_scale.width || b->getScaleY() != Block::s_scale.height ||
@@ -100,7 +107,7 @@ TEST_F(HammerBrush, SuggestedTargetAndHammerSide) {
     EXPECT_FLOAT_EQ(hammerSprite()->getPositionX(), 50.f);
     tap(1, 7);
     ASSERT_NE(hammerSprite(), nullptr);
-    EXPECT_TRUE(hammerSprite()->isFlippedX()) << "columns right of 5 flip the hammer";
+    EXPECT_TRUE(hammerSprite()->isFlippedX()) << "columns 7 to 9 flip the hammer";
     EXPECT_FLOAT_EQ(hammerSprite()->getPositionX(), 8.f);
     press(layer->hammerButton);
 
@@ -125,10 +132,7 @@ TEST_F(HammerBrush, BrushOnARedBlockOffersFourColoursAndBackChargesNothing) {
     tap(5, 4);
     EXPECT_EQ(layer->colorTarget, layer->blockAt(5, 4));
     EXPECT_EQ(panelTags(), (std::vector<int>{1, 2, 3, 4, MainLayer::kColorBackTag}));
-    engine::Node* back = nullptr;
-    for (engine::Node* child : layer->colorPanel->getChildren())
-        if (auto* menu = dynamic_cast<engine::Menu*>(child)) back = menu->getChildByTag(MainLayer::kColorBackTag);
-    press(back);
+    press(panelItem(MainLayer::kColorBackTag));
     step();
     EXPECT_FALSE(layer->colorMode);
     EXPECT_EQ(layer->colorPanel, nullptr);
@@ -145,7 +149,7 @@ TEST_F(HammerBrush, BrushRepaintsTheTargetAndSpendsOneBrush) {
     press(layer->colorButton);
     tap(0, 0);
     EXPECT_EQ(panelTags(), (std::vector<int>{0, 1, 2, 3, 4, MainLayer::kColorBackTag})) << "a special block gets all five";
-    layer->OnColorPanelClicked(layer->colorPanel->getChildren().back()->getChildByTag(BlockColorGreen));
+    layer->OnColorPanelClicked(panelItem(BlockColorGreen));
     EXPECT_FALSE(layer->colorMode);
     ASSERT_NE(layer->blockAt(0, 0), nullptr);
     EXPECT_EQ(layer->blockAt(0, 0)->color, BlockColorGreen);
@@ -166,10 +170,7 @@ TEST_F(HammerBrush, BoughtBrushThatLeavesNoGroupIsChargedAndEndsTheStage) {
     EXPECT_EQ(layer->luckyStars, 10) << "the brush is bought for ten stars";
     tap(0, 0);
     ASSERT_EQ(layer->colorTarget, layer->blockAt(0, 0));
-    engine::Node* green = nullptr;
-    for (engine::Node* child : layer->colorPanel->getChildren())
-        if (auto* menu = dynamic_cast<engine::Menu*>(child)) green = menu->getChildByTag(BlockColorGreen);
-    press(green);
+    press(panelItem(BlockColorGreen));
     EXPECT_FALSE(layer->colorMode);
     ASSERT_NE(layer->blockAt(0, 0), nullptr);
     EXPECT_EQ(layer->blockAt(0, 0)->color, BlockColorGreen);
