@@ -341,13 +341,18 @@ void ResultState::reviveToStage() {
     layer->changeState(kStateStage);
 }
 
-void ResultState::completeStarRevive(Ref*) {
+void ResultState::closeReviveOffer() {
     MainLayer* layer = owner;
     layer->reviveJustDone = true;
     layer->showPopup(false, false);
     showLabels(true);
     layer->removeChildByTag(201);
     layer->removeChildByTag(204);
+}
+
+void ResultState::completeStarRevive(Ref*) {
+    MainLayer* layer = owner;
+    closeReviveOffer();
     layer->spendLuckyStars(getNeededStars());
     reviveCount += 1;
     layer->resetStage();
@@ -357,11 +362,7 @@ void ResultState::completeStarRevive(Ref*) {
 
 void ResultState::completeVideo() {
     MainLayer* layer = owner;
-    layer->reviveJustDone = true;
-    layer->showPopup(false, false);
-    showLabels(true);
-    layer->removeChildByTag(201);
-    layer->removeChildByTag(204);
+    closeReviveOffer();
     layer->resetStage();
     layer->trackEvent("使用视频复活");
     reviveToStage();

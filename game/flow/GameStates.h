@@ -64,6 +64,8 @@ private:
     void showLabels(bool show);
     void releaseLabels();
     void decide();
+    // The revive was granted: the offer and its dimming go, the result labels come back.
+    void closeReviveOffer();
     void reviveToStage();
     static ResultState* s_running;
 };

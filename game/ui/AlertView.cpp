@@ -42,12 +42,7 @@ bool AlertView::initWith(const std::string& title, const std::string& message, c
     Scale9Sprite* panel = panels::panel(panelSize);
     panel->setPosition(win.width / 2, win.height / 2);
     addChild(panel, 1001);
-    Scale9Sprite* bar = panels::titleBar(Size(382, 52), "");
-    bar->setPosition(292, 320);
-    Sprite* tishi = panels::image("text_tishi.png");
-    tishi->setPosition(188, 26);
-    bar->addChild(tishi);
-    panel->addChild(bar);
+    panel->addChild(panels::noticeTitleBar());
 
     const std::string font = ResourcePath::makeFntPath("bs.fnt");
     auto* titleLabel = LabelBMFont::create(ResourcePath::G2U(title), font);

@@ -29,6 +29,15 @@ Scale9Sprite* titleBar(const Size& size, const std::string& picture) {
     return bar;
 }
 
+Scale9Sprite* noticeTitleBar() {
+    Scale9Sprite* bar = titleBar(Size(382, 52), "");
+    bar->setPosition(292, 320);
+    Sprite* tishi = image("text_tishi.png");
+    tishi->setPosition(188, 26);
+    bar->addChild(tishi);
+    return bar;
+}
+
 Sprite* image(const std::string& name) {
     Sprite* sprite = Sprite::create(ResourcePath::makeImagePath(name));
     return sprite ? sprite : Sprite::create();

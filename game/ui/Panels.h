@@ -16,6 +16,9 @@ engine::Scale9Sprite* panel(const engine::Size& size);
 // "title_image.png" with 26-unit left and right borders, holding the picture at its centre
 // (or at `pictureAt` when given).
 engine::Scale9Sprite* titleBar(const engine::Size& size, const std::string& picture);
+// The 382 x 52 title bar of the notices and questions, with "text_tishi.png" on it, placed
+// at its spot on their 562 x 334 panel.
+engine::Scale9Sprite* noticeTitleBar();
 // A picture from Images/, or an empty sprite when it is missing.
 engine::Sprite* image(const std::string& name);
 // A button of `background` with a label in `font` (or a picture) centred on it.

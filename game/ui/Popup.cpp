@@ -22,12 +22,7 @@ void MainLayer::showAlert(const std::string& /*title: the title picture is fixed
     const Size panelSize(562, 334);
     Scale9Sprite* panel = panels::panel(panelSize);
     panel->setPosition(320, 480);
-    Scale9Sprite* bar = panels::titleBar(Size(382, 52), "");
-    bar->setPosition(292, 320);
-    Sprite* tishi = panels::image("text_tishi.png");
-    tishi->setPosition(188, 26);
-    bar->addChild(tishi);
-    panel->addChild(bar);
+    panel->addChild(panels::noticeTitleBar());
     auto* text = LabelBMFont::create(ResourcePath::G2U(message), ResourcePath::makeFntPath("bs.fnt"));
     text->setAnchorPoint(Vec2(0.5f, 1));
     text->setPosition(panelSize.width / 2, panelSize.height - 120);

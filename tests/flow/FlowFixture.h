@@ -1,4 +1,4 @@
-// A headless play layer for the game-flow tests: the real MainLayer in a running scene on
+// A headless play layer for the game-flow and dialog tests: the real MainLayer in a running scene on
 // the null renderer, with the generated assets, a fresh writable directory, the silent
 // audio backend, a recording host behind the message channel and a recording trace.
 // Frames are stepped at 1/60 s; touches and keys are injected as a player would make them.

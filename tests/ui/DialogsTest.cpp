@@ -1,5 +1,5 @@
 // The dimming layers, the two-button question and the one-button notice.
-#include "UiFixture.h"
+#include "../flow/FlowFixture.h"
 #include "game/ui/AlertView.h"
 
 namespace {
