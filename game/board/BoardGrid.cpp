@@ -74,6 +74,8 @@ Block* MainLayer::createBlockAtRow(int row, int col, BlockColor color) {
 }
 
 void MainLayer::createBlocks() {
+    // A special block still pending belongs to a board that was left unfinished.
+    specialColor = 0;
     if (resumed) {
         resumed = false;
         return;

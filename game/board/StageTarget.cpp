@@ -26,6 +26,9 @@ int MainLayer::getBonus(int n) const {
 }
 
 int MainLayer::destroyRemainingBlocks() {
+    // The stage is over: a special block still waiting for its cell would appear idle in
+    // the middle of the sweep and never be swept, so the result would wait for ever.
+    specialColor = 0;
     int k = 0;
     for (int col = 0; col < kBoardSize; ++col) {
         for (int row = kBoardSize - 1; row >= 0; --row) {

@@ -200,4 +200,46 @@ TEST_F(SpecialBlocks, SpecialIsNotPlacedWhenTheBoardBecameEmpty) {
             EXPECT_NE(b->color, BlockColorBoom);
         }
     }
+
+    // The next game is a normal one on a new board: popping that cell earns nothing.
+    layer->actMode = false;
+    layer->createBlocks();
+    auto rows2 = checker();
+    paint(rows2, 0, 6, 'R');
+    paint(rows2, 0, 7, 'R');
+    paint(rows2, 9, 9, 'G');
+    paint(rows2, 8, 9, 'G');
+    setBoard(rows2);
+    tap(0, 7);
+    ASSERT_TRUE(settle());
+    for (Block* b : layer->blockGrid) {
+        if (b) {
+            EXPECT_NE(b->color, BlockColorBoom) << "a bomb outside the activity mode at " << b->row << "," << b->col;
+        }
+    }
+}
+
+TEST_F(SpecialBlocks, ClockRunningOutBeforeTheTappedCellPopsPlacesNoSpecialInTheSweep) {
+    layer->actMode = true;
+    engine::UserDefault::getInstance()->setIntegerForKey("actmode_lv", 10);
+    auto rows = checker();
+    for (int col = 0; col < 8; ++col) paint(rows, 0, col, 'R');
+    setBoard(rows);
+    layer->score = 1000000;
+    // The tapped cell is the last of the walk: it would pop 0.525 s later.
+    tap(0, 7);
+    ASSERT_EQ(layer->specialColor, BlockColorBoom);
+    step(2);
+    // The last second of the clock ends the game at the top level: straight to the result.
+    layer->actTime = 1;
+    layer->updateMove(1.f);
+    ASSERT_EQ(layer->getCurStateId(), kStateResult);
+    bool specialSeen = false;
+    ASSERT_TRUE(stepUntil([&] {
+        for (Block* b : layer->blockGrid)
+            if (b && (b->color == BlockColorBoom || b->color == BlockColorRgb)) specialSeen = true;
+        return layer->numberOfBlocks() == 0;
+    }, 600)) << "expected the sweep to empty the board, " << layer->numberOfBlocks() << " blocks left";
+    EXPECT_FALSE(specialSeen) << "a special block appeared in the end-of-stage sweep";
+    EXPECT_EQ(layer->specialColor, 0);
 }
