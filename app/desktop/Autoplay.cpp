@@ -1,5 +1,7 @@
 #include "app/desktop/Autoplay.h"
 
+#include <algorithm>
+
 #include "app/desktop/DesktopHost.h"
 #include "engine/Engine.h"
 #include "game/board/Block.h"
@@ -45,32 +47,25 @@ int Autoplay::groupSize(const std::array<int, 100>& colors, int row, int col) {
         seen[static_cast<size_t>(i)] = true;
         stack[top++] = i;
     };
-    // A rainbow alone takes the colour of a neighbour; search from it with each colour.
-    if (start == kRainbow) {
-        int best = 0;
-        for (int color = 0; color < 5; ++color) {
-            seen.fill(false);
-            top = 0;
-            count = 0;
-            push(row, col, color);
-            while (top > 0) {
-                const int i = stack[--top];
-                ++count;
-                push(i / 10 - 1, i % 10, color), push(i / 10 + 1, i % 10, color);
-                push(i / 10, i % 10 - 1, color), push(i / 10, i % 10 + 1, color);
-            }
-            if (count > best) best = count;
+    // The group of the cell when it counts as `color` (a rainbow joins every colour).
+    auto flood = [&](int color) {
+        seen.fill(false);
+        top = 0;
+        count = 0;
+        push(row, col, color);
+        while (top > 0) {
+            const int i = stack[--top];
+            ++count;
+            push(i / 10 - 1, i % 10, color), push(i / 10 + 1, i % 10, color);
+            push(i / 10, i % 10 - 1, color), push(i / 10, i % 10 + 1, color);
         }
-        return best;
-    }
-    push(row, col, start);
-    while (top > 0) {
-        const int i = stack[--top];
-        ++count;
-        push(i / 10 - 1, i % 10, start), push(i / 10 + 1, i % 10, start);
-        push(i / 10, i % 10 - 1, start), push(i / 10, i % 10 + 1, start);
-    }
-    return count;
+        return count;
+    };
+    if (start != kRainbow) return flood(start);
+    // A rainbow alone takes the colour of a neighbour; search from it with each colour.
+    int best = 0;
+    for (int color = 0; color < 5; ++color) best = std::max(best, flood(color));
+    return best;
 }
 
 std::array<int, 2> Autoplay::chooseTap(const std::array<int, 100>& colors) {
