@@ -78,6 +78,10 @@ void Block::onDeselect() {
         outline->stopAllActions();
     }
     stopAllActions();
+    // Back to the resting look: a refilled block may have been outlined while it grew in,
+    // and its stopped grow-in would leave it shrunk and see-through.
+    setScale(s_scale.width, s_scale.height);
+    setOpacity(255);
     if (MainLayer* layer = MainLayer::getInstance()) setPosition(layer->originBlockPositionAtRow(row, col));
 }
 

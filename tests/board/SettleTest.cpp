@@ -248,3 +248,29 @@ TEST_F(Settle, ActivityLevelRisesOnThePopThatReachesItsThreshold) {
     EXPECT_EQ(rank->getString(), "Rank.1");
     EXPECT_EQ(rank->getLocalZOrder(), 6);
 }
+
+TEST_F(Settle, RefilledBlockOutlinedWhileItGrowsInStillEndsFullSizeAndOpaque) {
+    layer->actMode = true;
+    layer->setTouchMode(false);
+    auto rows = checker();
+    for (int col = 0; col < 3; ++col) paint(rows, 0, col, 'R');
+    setBoard(rows);
+    tap(0, 0);
+    tap(0, 0);
+    ASSERT_TRUE(stepUntil([&] { return layer->blockAt(0, 0) && layer->blockAt(0, 0)->state == BlockStateMoving; }, 60));
+    Block* fresh = layer->blockAt(9, 0);
+    Block* freshNeighbour = layer->blockAt(9, 1);
+    ASSERT_LT(fresh->getOpacity(), 255);
+    freshNeighbour->color = fresh->color;  // a group of two fresh blocks at least
+    // Outline it while it grows in, then tap off the board.
+    tap(9, 0);
+    ASSERT_TRUE(fresh->selected);
+    tapAt(engine::Vec2(320.f, 50.f));
+    ASSERT_FALSE(fresh->selected);
+    step(30);  // longer than any grow-in
+    for (Block* b : {fresh, freshNeighbour}) {
+        EXPECT_EQ(b->getOpacity(), 255) << "cell " << b->row << "," << b->col;
+        EXPECT_FLOAT_EQ(b->getScaleX(), 1.f);
+        EXPECT_FLOAT_EQ(b->getScaleY(), 1.f);
+    }
+}
