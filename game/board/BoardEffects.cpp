@@ -9,7 +9,6 @@
 #include "game/flow/MainLayer.h"
 
 namespace {
-constexpr int kExplosionPoolSize = 50;
 constexpr int kSoundCheers = 5;
 constexpr int kSoundApplause = 6;
 constexpr int kSoundShake = 20;

@@ -95,14 +95,8 @@ void MainLayer::createBlocks() {
 }
 
 std::string MainLayer::getNameFromBlockColor(BlockColor color) const {
-    switch (color) {
-        case BlockColorRed: return "s_block_red.png";
-        case BlockColorGreen: return "s_block_green.png";
-        case BlockColorBlue: return "s_block_blue.png";
-        case BlockColorYellow: return "s_block_yellow.png";
-        case BlockColorPurple: return "s_block_purple.png";
-        default: return "";
-    }
+    // The bonus stage's pictures of the five plain colours.
+    return isPlainColor(color) ? std::string("s_") + frameNameOf(color) : std::string();
 }
 
 int MainLayer::getBlockValue(int row, int col) const {

@@ -6,10 +6,6 @@
 #include "game/content/ResourcePath.h"
 #include "game/flow/MainLayer.h"
 
-namespace {
-constexpr int kExplosions = 50;
-}
-
 bool MainLayer::initBoard() {
     for (Block*& cell : blockGrid) cell = nullptr;
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(ResourcePath::makeResPath("plist/blocks.plist"));
@@ -24,9 +20,9 @@ bool MainLayer::initBoard() {
     createFireworksPool();
 
     explosionPool.clear();
-    explosionPool.reserve(kExplosions);
+    explosionPool.reserve(kExplosionPoolSize);
     explosionIndex = 0;
-    for (int i = 0; i < kExplosions; ++i) {
+    for (int i = 0; i < kExplosionPoolSize; ++i) {
         ParticleBlockExplosion* explosion = ParticleBlockExplosion::create();
         if (!explosion) return false;
         if (!explosion->initWithColor(i % 5))

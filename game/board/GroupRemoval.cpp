@@ -13,8 +13,6 @@
 namespace {
 
 constexpr int kSoundSelect = 1;
-constexpr int kSoundCheers = 5;
-constexpr int kSoundApplause = 6;
 constexpr float kPopInterval = 0.075f;
 constexpr float kBombDelay = 0.15f;
 
@@ -162,8 +160,8 @@ void MainLayer::doCheers(int n, float delay) {
     }
     createFireworks(n / 2 + 8, delay);
     runAction(engine::Sequence::create(engine::DelayTime::create(delay), engine::CallFunc::create([this] {
-                                           SoundManager::sharedManager()->playSound(kSoundCheers);
-                                           SoundManager::sharedManager()->playSound(kSoundApplause);
+                                           playCheers();
+                                           playApplauseSound();
                                            makeFlashEffect();
                                        }),
                                        nullptr));
