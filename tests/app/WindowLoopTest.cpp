@@ -37,17 +37,32 @@ SDL_Event windowEvent(Uint8 what) {
     return ev;
 }
 
-}  // namespace
-
-TEST(WindowLoop, MouseBecomesTouchesAndMinimisingPausesUntilRestored) {
-    auto window = SdlRenderer::createWindow("glimzo test", 320, 480);
-    if (!window) GTEST_SKIP() << "no video display for a window";
+// Opens a window and makes it the director's renderer, with the silent audio backend;
+// null where no window opens.
+SdlRenderer* installWindow(int width, int height) {
+    auto window = SdlRenderer::createWindow("glimzo test", width, height);
+    if (!window) return nullptr;
     SdlRenderer* win = window.get();
     auto* director = Director::getInstance();
     director->reset();
     director->setRenderer(std::move(window));
     AudioEngine::getInstance()->useSilentBackend();
     AudioEngine::getInstance()->resetStats();
+    return win;
+}
+
+void restoreNullRenderer() {
+    Director::getInstance()->reset();
+    Director::getInstance()->setRenderer(std::make_unique<NullRenderer>());
+    AudioEngine::resetInstance();
+}
+
+}  // namespace
+
+TEST(WindowLoop, MouseBecomesTouchesAndMinimisingPausesUntilRestored) {
+    SdlRenderer* win = installWindow(320, 480);
+    if (!win) GTEST_SKIP() << "no video display for a window";
+    auto* director = Director::getInstance();
 
     std::vector<std::pair<char, Vec2>> seen;
     Scene* scene = Scene::create();
@@ -83,9 +98,7 @@ TEST(WindowLoop, MouseBecomesTouchesAndMinimisingPausesUntilRestored) {
     EXPECT_EQ(stats.resumeAllEffectsCalls, 1) << "restoring resumes it";
     EXPECT_TRUE(director->isAnimating()) << "frames run again after the restore";
 
-    director->reset();
-    director->setRenderer(std::make_unique<NullRenderer>());
-    AudioEngine::resetInstance();
+    restoreNullRenderer();
 }
 
 TEST(WindowLoop, ClosingTheWindowEndsTheRun) {
@@ -109,14 +122,9 @@ TEST(WindowLoop, ClosingTheWindowEndsTheRun) {
 }
 
 TEST(WindowLoop, MinimisingRunsTheGameBackgroundHooksInsteadOfItsOwnFrameStop) {
-    auto window = SdlRenderer::createWindow("glimzo test", 64, 96);
-    if (!window) GTEST_SKIP() << "no video display for a window";
-    SdlRenderer* win = window.get();
+    SdlRenderer* win = installWindow(64, 96);
+    if (!win) GTEST_SKIP() << "no video display for a window";
     auto* director = Director::getInstance();
-    director->reset();
-    director->setRenderer(std::move(window));
-    AudioEngine::getInstance()->useSilentBackend();
-    AudioEngine::getInstance()->resetStats();
     director->runWithScene(Scene::create());
 
     int entered = 0;
@@ -147,9 +155,7 @@ TEST(WindowLoop, MinimisingRunsTheGameBackgroundHooksInsteadOfItsOwnFrameStop) {
     EXPECT_EQ(AudioEngine::getInstance()->getStats().pauseAllEffectsCalls, 1) << "the loop still pauses the sound";
     EXPECT_EQ(driver.frame(), 2);
 
-    director->reset();
-    director->setRenderer(std::make_unique<NullRenderer>());
-    AudioEngine::resetInstance();
+    restoreNullRenderer();
 }
 
 // The game's start-up hands the window loop the application object's hooks, which stop and

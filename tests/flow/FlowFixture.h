@@ -48,7 +48,10 @@ public:
     std::vector<Message> messages;
 };
 
-class FlowFixture : public ::testing::Test {
+// The engine set up as the game runs it, without a scene yet: the null renderer, the
+// generated assets, a fresh writable directory, the silent audio backend, fresh managers and
+// the recording host behind the message channel.
+class GameEnvironment : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string pattern = (std::filesystem::temp_directory_path() / "glimzo-flow-XXXXXX").string();
@@ -69,6 +72,28 @@ protected:
         GameConfig::GetInstance()->reset();
         PlatformMessage::getInstance()->reset();
         PlatformMessage::setHost(&host);
+    }
+
+    void TearDown() override {
+        PlatformMessage::setHost(nullptr);
+        PlatformMessage::getInstance()->reset();
+        GameConfig::GetInstance()->reset();
+        engine::Director::getInstance()->reset();
+        engine::UserDefault::resetInstance();
+        engine::FileUtils::resetInstance();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+
+    RecordingHost host;
+    std::string dataDir;
+};
+
+class FlowFixture : public GameEnvironment {
+protected:
+    void SetUp() override {
+        GameEnvironment::SetUp();
+        if (HasFatalFailure()) return;
         Block::s_scale = engine::Size(1.f, 1.f);
         MainLayer::lastLandingFrame = -100;
         MainLayer::s_fixedSeed = 7;
@@ -78,7 +103,7 @@ protected:
         beforeLayer();
         scene = MainLayer::scene();
         ASSERT_NE(scene, nullptr);
-        director->runWithScene(scene);
+        engine::Director::getInstance()->runWithScene(scene);
         layer = MainLayer::getInstance();
         ASSERT_NE(layer, nullptr);
         step(1);
@@ -86,13 +111,7 @@ protected:
 
     void TearDown() override {
         GameTrace::setSink(nullptr);
-        PlatformMessage::setHost(nullptr);
-        PlatformMessage::getInstance()->reset();
-        engine::Director::getInstance()->reset();
-        engine::UserDefault::resetInstance();
-        engine::FileUtils::resetInstance();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
+        GameEnvironment::TearDown();
     }
 
     // Runs before the play layer is built (tests prepare files and settings here).
@@ -166,9 +185,7 @@ protected:
         layer->boardBusy = true;
     }
 
-    RecordingHost host;
     std::vector<Json::Value> trace;
-    std::string dataDir;
     engine::Scene* scene = nullptr;
     MainLayer* layer = nullptr;
     int touchId = 1;
