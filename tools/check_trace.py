@@ -3,8 +3,9 @@
 
 Every "remove" must score 5 x n x n (times K) for the group at the cell of the "tap"
 before it, computed from that tap's board; every "result" must carry the clearing bonus
-of its remaining blocks and be judged against its target. Prints a short summary and
-exits non-zero on the first inconsistency.
+of its remaining blocks and be judged against its target; the stage intro lasts 4 s
+(240 frames) and game over 3.5 s (210 frames). Prints a short summary and exits non-zero
+on the first inconsistency.
 """
 import json
 import sys
@@ -34,6 +35,10 @@ def group_size(board, row, col):
     return best
 
 
+# Frames a state lasts before it moves on by itself: stage intro -> play, game over -> menu.
+TIMED_STATES = {(1, 2): 240, (4, 0): 210}
+
+
 def bonus(n):
     return max(0, 2000 - 20 * n * n)
 
@@ -41,6 +46,7 @@ def bonus(n):
 def main(path):
     last_tap = None
     removes = results = stages = passed = 0
+    entered = {}  # state id -> frame it was entered
     for number, line in enumerate(open(path, encoding="utf-8"), 1):
         rec = json.loads(line)
         ev = rec["event"]
@@ -69,6 +75,12 @@ def main(path):
             passed += rec["passed"]
         elif ev == "stage":
             stages += 1
+        elif ev == "state":
+            lasted = TIMED_STATES.get((rec["from"], rec["to"]))
+            if lasted is not None and rec["from"] in entered and rec["frame"] - entered[rec["from"]] != lasted:
+                sys.exit(f"{where}: state {rec['from']} lasted {rec['frame'] - entered[rec['from']]} frames, "
+                         f"expected {lasted}")
+            entered[rec["to"]] = rec["frame"]
     print(f"ok: {stages} stage intros, {removes} removals, {results} results ({passed} passed)")
 
 
