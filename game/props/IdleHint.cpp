@@ -53,7 +53,10 @@ void MainLayer::handleAI(float /*dt*/) {
 
 void MainLayer::StopAI() {
     unschedule(kHintTimerKey);
+    // Stopping a refilled block's fade-in would leave it see-through: it is shown whole.
     for (Block* block : blockGrid) {
-        if (block != nullptr) restoreBlockScale(block);
+        if (block == nullptr) continue;
+        restoreBlockScale(block);
+        block->setOpacity(255);
     }
 }

@@ -44,6 +44,21 @@ TEST_F(IdleHint, TieGoesToTheGroupHighestOnTheBoard) {
     EXPECT_TRUE(pulsing(5, 7));
 }
 
+TEST_F(IdleHint, StoppingTheHintShowsABlockThatWasStillFadingIn) {
+    setBoard(checker());
+    Block* fresh = layer->blockAt(4, 4);
+    ASSERT_NE(fresh, nullptr);
+    fresh->setOpacity(0);
+    fresh->setScale(0.f);
+    fresh->runAction(engine::Spawn::create(engine::FadeIn::create(0.5f), engine::ScaleTo::create(0.5f, 1.f), nullptr));
+    step(10);
+    press(layer->hammerButton);  // a prop mode starts and stops the hint
+    step(40);
+    EXPECT_EQ(fresh->getOpacity(), 255);
+    EXPECT_FLOAT_EQ(fresh->getScaleX(), Block::s_scale.width);
+    press(layer->hammerButton);  // cancel
+}
+
 TEST_F(IdleHint, NoHintDuringAPropMode) {
     auto rows = checker();
     paint(rows, 0, 0, 'R');
