@@ -201,6 +201,8 @@ TEST_F(StageFlowTest, InterstitialTimerIsArmedOnlyAfterPlayHasBegun) {
     const int before = host.count(ShowInterstitial);
     step(3601);
     EXPECT_EQ(host.count(ShowInterstitial), before + 1);
+    step(3600);
+    EXPECT_EQ(host.count(ShowInterstitial), before + 2) << "each advert re-arms the timer";
     layer->BeginCP(false);
     EXPECT_FALSE(layer->isScheduled("handleCP"));
 }
