@@ -50,14 +50,14 @@ bool Scale9Sprite::init() {
 }
 
 bool Scale9Sprite::initWithFile(const std::string& file, const Rect& capInsets) {
-    init();
+    Scale9Sprite::init();
     Texture2D* texture = TextureCache::getInstance()->addImage(file);
     if (!texture) return false;
     return initWithSpriteFrame(SpriteFrame::create(texture, Rect(Vec2(), texture->getContentSize())), capInsets);
 }
 
 bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
-    init();
+    Scale9Sprite::init();
     if (!frame) return false;
     frame_ = frame;
     capInsets_ = capInsets;

@@ -59,28 +59,28 @@ bool Sprite::init() {
 }
 
 bool Sprite::initWithFile(const std::string& file) {
-    init();
+    Sprite::init();
     Texture2D* texture = TextureCache::getInstance()->addImage(file);
     if (!texture) return false;
     return initWithTexture(texture);
 }
 
 bool Sprite::initWithFile(const std::string& file, const Rect& rect) {
-    init();
+    Sprite::init();
     Texture2D* texture = TextureCache::getInstance()->addImage(file);
     if (!texture) return false;
     return initWithTexture(texture, rect);
 }
 
 bool Sprite::initWithSpriteFrameName(const std::string& name) {
-    init();
+    Sprite::init();
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
     if (!frame) return false;
     return initWithSpriteFrame(frame);
 }
 
 bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
-    init();
+    Sprite::init();
     if (!frame || !frame->getTexture()) {
         log("Sprite: no sprite frame");
         return false;
@@ -95,7 +95,7 @@ bool Sprite::initWithTexture(Texture2D* texture) {
 }
 
 bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
-    init();
+    Sprite::init();
     if (!texture) return false;
     texture_ = texture;
     setTextureRect(rect, rotated, rect.size);

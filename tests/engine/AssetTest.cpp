@@ -126,6 +126,21 @@ TEST_F(engine_Assets, FlippedSpriteSwapsTextureColumnsAndTextureRectSetsSize) {
     EXPECT_NEAR(v[1].uv.x, 0.1f, 1e-6);
 }
 
+// A game sprite whose own init() loads its picture, as game classes do.
+class PictureSprite : public Sprite {
+public:
+    bool init() override { return initWithFile("pic.png"); }
+};
+
+TEST_F(engine_Assets, SpriteSubclassMayLoadItsPictureFromItsOwnInit) {
+    writePng("pic.png", 30, 20);
+    PictureSprite* s = createAutoreleased<PictureSprite>();
+    ASSERT_NE(s, nullptr) << "init() -> initWithFile() must not call the subclass's init() again";
+    EXPECT_EQ(s->getContentSize(), Size(30, 20));
+    Scale9Sprite* panel = Scale9Sprite::create("pic.png", Rect(5, 5, 20, 10));
+    EXPECT_EQ(panel->getContentSize(), Size(30, 20));
+}
+
 TEST_F(engine_Assets, MissingAndBrokenAssetsAreLoggedAndDrawNothing) {
     writeFile("bad.plist", "<plist><dict><key>frames</key>");  // truncated
     writeFile("nodict.plist", "<plist><array/></plist>");
