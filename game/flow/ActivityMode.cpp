@@ -22,7 +22,7 @@ void MainLayer::showResult() {
 
 void MainLayer::showTipPop() {
     engine::log("MainLayer::dateT == %d, localT == %d, subT == %f", dateT, 0, static_cast<double>(netElapsed));
-    showMsg("活动模式即将开放");
+    if (const char* soon = LanguageUtil::getInstance()->getStrByKey("ActModeSoon")) showMsg(soon);
 }
 
 void MainLayer::showStartLayer() { showTipPop(); }

@@ -19,6 +19,12 @@ constexpr int kOptionButtonTag = 3;
 constexpr int kAboutCloseTag = 7;
 const Size kPanelSize(440, 706);
 
+// A text of the string table; the key itself when the table lacks it, so a gap shows.
+std::string tableText(const char* key) {
+    const char* text = LanguageUtil::getInstance()->getStrByKey(key);
+    return text ? text : key;
+}
+
 // The version name of the host's report for the about page.
 std::string versionName() {
     const std::string& name = GameConfig::GetInstance()->versionName;
@@ -146,7 +152,7 @@ void MainLayer::showOptionPanel() {
     }
     if (!GameConfig::GetInstance()->hasChannel("xiaomi")) {
         // No invented contact data: players are pointed at the store page they installed from.
-        auto* service = LabelBMFont::create("客服：请通过应用商店页面联系我们", ResourcePath::makeFntPath("bs.fnt"));
+        auto* service = LabelBMFont::create(tableText("ServiceLine"), ResourcePath::makeFntPath("bs.fnt"));
         service->setScale(0.8f);
         service->setAnchorPoint(Vec2(0.5f, 0));
         service->setPosition(size.width / 2, 30);
@@ -315,11 +321,9 @@ void MainLayer::showAbout() {
     menu->addChild(close);
     panel->addChild(menu);
     const bool longForm = GameConfig::GetInstance()->hasChannel("unipay") || GameConfig::GetInstance()->hasChannel("egame");
-    std::string statement =
-        "Glimzo\n消除同色方块的休闲益智游戏\n\n"
-        "本游戏的著作权及相关权利\n归开发团队所有\n"
-        "未经许可不得复制、传播\n\n";
-    if (longForm) statement += "客服与反馈：\n请通过应用商店页面联系我们\n\n";
+    std::string statement = "Glimzo\n" + tableText("AboutLine1") + "\n\n" + tableText("AboutLine2") + "\n" +
+                            tableText("AboutLine3") + "\n" + tableText("AboutLine4") + "\n\n";
+    if (longForm) statement += tableText("ServiceLineTitle") + "\n" + tableText("ServiceLineBody") + "\n\n";
     statement += stringFormat("版本: %s", versionName().c_str());
     auto* text = LabelBMFont::create(statement, ResourcePath::makeFntPath("bs.fnt"), 380, TextHAlignment::Center);
     text->setPosition(size.width / 2, size.height / 2);

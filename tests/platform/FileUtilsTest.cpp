@@ -209,8 +209,11 @@ TEST_F(FileUtilsTest, CrashBetweenWriteAndRenameLeavesTheOldFile) {
 TEST_F(FileUtilsTest, NamesLeavingTheWritableDirectoryAreRefused) {
     auto* files = FileUtils::getInstance();
     ASSERT_TRUE(files->writeStringToFile("keep.dat", "kept"));
+    // The escape target next to the data folder carries the folder's own unique name, so
+    // nothing else on the machine can have made it.
+    const std::string escape = std::filesystem::path(data.path()).filename().string() + "-escaped";
     const std::string refused[] = {
-        "../x", "/etc/passwd", "a/../../b", "..", "a/..", "sub/../keep.dat", "", "dir/",
+        "../" + escape, "/etc/passwd", "a/../../b", "..", "a/..", "sub/../keep.dat", "", "dir/",
         data.path() + "/../escape", data.path() + "-sibling/file",
     };
     for (const auto& name : refused) {
@@ -223,7 +226,7 @@ TEST_F(FileUtilsTest, NamesLeavingTheWritableDirectoryAreRefused) {
         EXPECT_EQ(files->writablePathFor(name), "");
         EXPECT_GE(log.count({"refused"}), 1) << "a refusal is logged";
     }
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(data.path()).parent_path() / "x"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(data.path()).parent_path() / escape));
     EXPECT_FALSE(std::filesystem::exists(data.path() + "-sibling"));
     EXPECT_EQ(readFile(data / "keep.dat"), "kept");
     EXPECT_NE(readFile("/etc/passwd"), "evil");
