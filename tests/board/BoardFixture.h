@@ -24,28 +24,16 @@
 #include "game/content/SoundManager.h"
 #include "game/flow/MainLayer.h"
 #include "game/progression/PersonalProfile.h"
+#include "support/GameProcess.h"
 
 class BoardFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "glimzo-board-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dataDir = pattern;
+        dataDir = gametest::makeTempDataDir("glimzo-board");
+        ASSERT_FALSE(dataDir.empty());
         engine::setLogLevel(engine::LogLevel::Warn);
+        gametest::startFreshProcess(dataDir, makeRenderer());
         auto* director = engine::Director::getInstance();
-        director->reset();
-        director->setRenderer(makeRenderer());
-        engine::FileUtils::resetInstance();
-        engine::FileUtils::getInstance()->setAssetRoot(GLIMZO_TEST_ASSETS);
-        engine::FileUtils::getInstance()->setWritablePath(dataDir);
-        engine::UserDefault::resetInstance();
-        engine::AudioEngine::resetInstance();
-        engine::AudioEngine::getInstance()->useSilentBackend();
-        SoundManager::purgeSharedManager();
-        LanguageUtil::resetInstance();
-        PersonalProfile::resetInstance();
-        Block::s_scale = engine::Size(1.f, 1.f);
-        MainLayer::lastLandingFrame = -100;  // process-wide: no landing sound "just played"
         scene = MainLayer::scene();
         ASSERT_NE(scene, nullptr);
         director->runWithScene(scene);
@@ -66,11 +54,8 @@ protected:
     virtual std::unique_ptr<engine::Renderer> makeRenderer() { return std::make_unique<engine::NullRenderer>(); }
 
     void TearDown() override {
-        engine::Director::getInstance()->reset();
-        engine::UserDefault::resetInstance();
-        engine::FileUtils::resetInstance();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
+        gametest::stopProcess();
+        gametest::removeDataDir(dataDir);
     }
 
     void step(int frames = 1) {

@@ -31,6 +31,7 @@
 #include "game/flow/MenuState.h"
 #include "game/online/GameConfig.h"
 #include "game/progression/PersonalProfile.h"
+#include "support/GameProcess.h"
 
 // Keeps every message the game sends to the host.
 class RecordingHost : public PlatformHost {
@@ -54,23 +55,9 @@ public:
 class GameEnvironment : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "glimzo-flow-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dataDir = pattern;
-        auto* director = engine::Director::getInstance();
-        director->reset();
-        director->setRenderer(std::make_unique<engine::NullRenderer>());
-        engine::FileUtils::resetInstance();
-        engine::FileUtils::getInstance()->setAssetRoot(GLIMZO_TEST_ASSETS);
-        engine::FileUtils::getInstance()->setWritablePath(dataDir);
-        engine::UserDefault::resetInstance();
-        engine::AudioEngine::resetInstance();
-        engine::AudioEngine::getInstance()->useSilentBackend();
-        SoundManager::purgeSharedManager();
-        LanguageUtil::resetInstance();
-        PersonalProfile::resetInstance();
-        GameConfig::GetInstance()->reset();
-        PlatformMessage::getInstance()->reset();
+        dataDir = gametest::makeTempDataDir("glimzo-flow");
+        ASSERT_FALSE(dataDir.empty());
+        gametest::startFreshProcess(dataDir);
         PlatformMessage::setHost(&host);
     }
 
@@ -78,11 +65,8 @@ protected:
         PlatformMessage::setHost(nullptr);
         PlatformMessage::getInstance()->reset();
         GameConfig::GetInstance()->reset();
-        engine::Director::getInstance()->reset();
-        engine::UserDefault::resetInstance();
-        engine::FileUtils::resetInstance();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
+        gametest::stopProcess();
+        gametest::removeDataDir(dataDir);
     }
 
     RecordingHost host;

@@ -25,40 +25,25 @@
 #include "game/flow/MainLayer.h"
 #include "game/progression/PersonalProfile.h"
 #include "game/props/SharedRandom.h"
+#include "support/GameProcess.h"
 
 class PlayLayerFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "glimzo-props-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dataDir = pattern;
+        dataDir = gametest::makeTempDataDir("glimzo-props");
+        ASSERT_FALSE(dataDir.empty());
         startProcess();
     }
 
     void TearDown() override {
         stopProcess();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
+        gametest::removeDataDir(dataDir);
     }
 
     // Everything a new run of the program starts from, on the kept data directory.
     void startProcess() {
+        gametest::startFreshProcess(dataDir);
         auto* director = engine::Director::getInstance();
-        director->reset();
-        director->setRenderer(std::make_unique<engine::NullRenderer>());
-        engine::FileUtils::resetInstance();
-        engine::FileUtils::getInstance()->setAssetRoot(GLIMZO_TEST_ASSETS);
-        engine::FileUtils::getInstance()->setWritablePath(dataDir);
-        engine::UserDefault::resetInstance();
-        engine::AudioEngine::resetInstance();
-        engine::AudioEngine::getInstance()->useSilentBackend();
-        SoundManager::purgeSharedManager();
-        LanguageUtil::resetInstance();
-        PersonalProfile::resetInstance();
-        PlatformMessage::getInstance()->reset();
-        SharedRandom::resetForTests();
-        MainLayer::isRefreshProp = false;
-        Block::s_scale = engine::Size(1.f, 1.f);
         scene = MainLayer::scene();
         ASSERT_NE(scene, nullptr);
         director->runWithScene(scene);
@@ -68,9 +53,7 @@ protected:
     }
 
     void stopProcess() {
-        engine::Director::getInstance()->reset();
-        engine::UserDefault::resetInstance();
-        engine::FileUtils::resetInstance();
+        gametest::stopProcess();
         layer = nullptr;
     }
 

@@ -1,0 +1,27 @@
+// What a fresh run of the program starts from, for the tests that drive the real play
+// layer: the engine on a given renderer (the null renderer by default) with the generated
+// assets and a writable directory, the silent audio backend, and every process-wide
+// manager of the game back in its first state. One place, so that no fixture forgets one.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/render/Renderer.h"
+
+namespace gametest {
+
+// A new empty folder under the temp directory ("" when none can be made).
+std::string makeTempDataDir(const std::string& prefix);
+
+// Resets the engine and the managers as a new process would have them, on `dataDir`.
+void startFreshProcess(const std::string& dataDir, std::unique_ptr<engine::Renderer> renderer = nullptr);
+
+// Tears down the scenes and closes the settings store and file utilities, as the end of a
+// process would; the data folder is kept.
+void stopProcess();
+
+// Removes a folder made by makeTempDataDir and everything in it.
+void removeDataDir(const std::string& dataDir);
+
+}  // namespace gametest
