@@ -1,36 +1,65 @@
-// The remote configuration's switches and the download states of the three event types.
-// The configuration request and its reply handling come with the online events; until a
-// reply has arrived every switch keeps its safe default (no activity button, no video
-// revive, no card draw).
+// The remote configuration: the configuration server's address (asset "server"), the
+// switches its reply carries, and the download states of the three downloadable event
+// types (lottery activities, challenges, slot machine) that their checks share.
+// Depends on: the engine's HTTP client, file utilities, settings store and log; JsonCpp.
 #pragma once
 
 #include <string>
 
-// Process-wide holder of the server address and the configuration switches.
+// Process-wide holder of the server address, the configuration switches and the download states.
 class ConfigManager {
 public:
-    static ConfigManager* GetInstance();
+    // Check items: the index into _checkStatus and the argument of saveAfterDownload.
+    enum CheckItems { lottery = 0, challenge = 1, slots = 2 };
 
-    // Writes the version of a finished download (0 lottery, 1 challenge, 2 slots).
+    static ConfigManager* getInstance();
+    // The same instance (the name most callers use).
+    static ConfigManager* GetInstance() { return getInstance(); }
+
+    // serverAddress + suffix + name; logs "getServerAddr:%s".
+    std::string getServerAddr(const std::string& name, const std::string& suffix);
+    // Sends the configuration request with the play layer's channel, client version and
+    // operator. The reply is handled on the main thread by handleConfigReply. Meant to be
+    // sent once per run, after the play layer and the host's version report are in place.
+    void getConfig();
+    // The whole URL of the configuration request; logs "config url = %s".
+    std::string configUrl();
+    // Applies one configuration reply (a failed transfer, a body that is not a JSON object
+    // or an empty object changes nothing). Sets configArrived when it was applied.
+    void handleConfigReply(bool succeed, const std::string& body);
+    // Writes "closeAllChallenge" and "shareid" and flushes the store.
+    void saveConfig();
+    // Writes the version of a stored download (a CheckItems value) and flushes the store.
     void saveAfterDownload(int item);
-    // Keeps an arrived configuration (nothing to keep until replies are handled).
-    void saveConfig() {}
+
+    // Percent-encodes text for a query value (everything but A-Z a-z 0-9 - . _ ~), so
+    // that outside parameters cannot add or change request parameters.
+    static std::string encodeQueryValue(const std::string& text);
+
+    // Back to the state of a fresh creation (store, asset "server"), all download states 0;
+    // replies of requests sent before are dropped. For tests and a restarted data directory.
+    void reload();
 
     std::string serverAddress;
-    int actType = 2;
-    bool isActIphone = false;
-    bool isVideoLife = false;
-    bool configArrived = false;
-    bool closeAllChallenge = false;
-    int shareId = 0;
-    // Card-draw interval after a passed stage: 0 none, -1 every stage, N every N-th stage.
-    int luckyDrawInterval = 0;
     int challengeVersion = 0;
     int lotteryVersion = 0;
     int slotsVersion = 0;
-    // Download states: 0 nothing, 1 announced, 2 downloading, 3 stored.
+    bool closeAllChallenge = false;
+    int shareId = 0;
+    bool isActIphone = false;
+    int actType = 2;
+    bool isVideoLife = false;
+    bool configArrived = false;
+    // Card-draw interval after a passed stage (reply key "luckyDrawInterval"): 0 none,
+    // -1 every stage, N every N-th stage.
+    int luckyDrawInterval = 0;
+    // Download states per check item: 0 nothing, 1 announced, 2 downloading, 3 stored.
     static int _checkStatus[3];
 
 private:
     ConfigManager();
+    void load();
+
+    // Bumped by reload(); a reply carries the value of its request and is dropped when stale.
+    unsigned _generation = 0;
 };

@@ -1,0 +1,214 @@
+// Helpers of the online tests: the real event-server program started on a free loopback
+// port over a scratch folder, a scratch directory, a log capture, and a free port with
+// nothing listening (for refused connections).
+#pragma once
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/base/Log.h"
+
+namespace online_test {
+
+// A directory that exists for the lifetime of the object.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "glimzo-online-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+inline void writeFile(const std::string& path, const std::string& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Collects the engine log's messages while alive.
+class LogCapture {
+public:
+    LogCapture() {
+        previous_ = engine::setLogSink([this](engine::LogLevel, const std::string&, const std::string& message) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            lines_.push_back(message);
+        });
+    }
+    ~LogCapture() { engine::setLogSink(previous_); }
+    std::vector<std::string> lines() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return lines_;
+    }
+    int count(const std::string& exact) const {
+        int n = 0;
+        for (const auto& line : lines()) n += line == exact ? 1 : 0;
+        return n;
+    }
+    bool contains(const std::string& part) const {
+        for (const auto& line : lines())
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
+    void clear() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        lines_.clear();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+    engine::LogSink previous_;
+};
+
+// A loopback port with nothing listening (bound once, then released).
+inline int unusedPort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    close(fd);
+    return ntohs(addr.sin_port);
+}
+
+// Runs the program with the arguments; its stdout is read by a thread into output().
+class Process {
+public:
+    explicit Process(const std::vector<std::string>& args) {
+        int pipeFds[2];
+        if (pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        pid_ = fork();
+        if (pid_ == 0) {
+            // The child ends with the test program even when the test crashes.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            dup2(pipeFds[1], STDOUT_FILENO);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(pipeFds[1]);
+        if (pid_ < 0) {
+            close(pipeFds[0]);
+            throw std::runtime_error("cannot start " + args[0]);
+        }
+        reader_ = std::thread([this, fd = pipeFds[0]] {
+            char buffer[4096];
+            for (;;) {
+                const ssize_t n = read(fd, buffer, sizeof buffer);
+                if (n <= 0) break;
+                std::lock_guard<std::mutex> lock(mutex_);
+                output_.append(buffer, static_cast<size_t>(n));
+            }
+            close(fd);
+        });
+    }
+    ~Process() {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGTERM);
+            waitExit(10000);
+            if (!exited_) {
+                kill(pid_, SIGKILL);
+                waitExit(10000);
+            }
+        }
+        if (reader_.joinable()) reader_.join();
+    }
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    std::string output() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return output_;
+    }
+    // Waits up to `ms` for the output to contain `text`.
+    bool waitForOutput(const std::string& text, int ms = 10000) const {
+        for (int waited = 0; waited < ms; waited += 5) {
+            if (output().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return output().find(text) != std::string::npos;
+    }
+    // Waits up to `ms` for the process to end; its exit code, or -1 when it is still running.
+    int waitExit(int ms) {
+        for (int waited = 0; waited <= ms && !exited_; waited += 5) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return exited_ ? exitCode_ : -1;
+    }
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+    bool exited_ = false;
+    int exitCode_ = -1;
+    std::thread reader_;
+    mutable std::mutex mutex_;
+    std::string output_;
+};
+
+// The event-server program over `dir` on a port the system chooses.
+class EventServerProcess {
+public:
+    explicit EventServerProcess(const std::string& dir)
+        : process_({GLIMZO_EVENT_SERVER, "--dir", dir, "--port", "0", "--host", "127.0.0.1"}) {
+        const std::string marker = "listening on http://127.0.0.1:";
+        if (!process_.waitForOutput(marker)) return;
+        const std::string out = process_.output();
+        port_ = std::atoi(out.c_str() + out.find(marker) + marker.size());
+    }
+    int port() const { return port_; }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+    Process& process() { return process_; }
+
+private:
+    Process process_;
+    int port_ = 0;
+};
+
+}  // namespace online_test

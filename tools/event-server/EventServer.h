@@ -1,0 +1,57 @@
+// glimzo-event-server: answers the game's configuration and event requests from a folder
+// of JSON files, for tests, local play and event authoring. Files are read at every
+// request, so an edited event shows on the game's next request without a restart.
+//
+//   GET /getConfig, /getLottery, /getSlots  -> DIR/<name>.<channel>.json when the request's
+//                                              "channel" names one, else DIR/<name>.json
+//   GET /public/static/<file>               -> DIR/public/static/<file>
+//
+// Bodies are served as written (a broken file is served broken, with a warning, so the
+// game's handling of bad replies can be tried). Paths that leave the folder are refused.
+// Depends on: cpp-httplib, JsonCpp (only to warn about files that are not JSON).
+#pragma once
+
+#include <httplib.h>
+
+#include <functional>
+#include <string>
+
+namespace eventserver {
+
+// What one GET resolves to before it is sent.
+struct Reply {
+    int status = 404;
+    std::string body;
+    std::string file;  // the data file served, relative to the folder ("" when none)
+    std::string note;  // why it was refused or what is wrong with the file
+};
+
+// Routes GET requests to the files of one folder.
+class EventServer {
+public:
+    // `dir` must be an existing folder. `log` receives one line per request.
+    EventServer(std::string dir, std::function<void(const std::string&)> log);
+
+    // Resolves a decoded request path and its "channel" parameter to a reply.
+    Reply resolve(const std::string& path, const std::string& channel) const;
+
+    // Binds to host:port (0 picks a free port); returns the port bound, or -1.
+    int bind(const std::string& host, int port);
+    // Serves until stop(); returns false when serving failed.
+    bool listen();
+    void stop();
+
+    // True for a channel name that may become part of a file name.
+    static bool isSafeChannel(const std::string& channel);
+    // True for a relative path of plain segments (no "", ".", "..", backslash or NUL).
+    static bool isSafeRelativePath(const std::string& path);
+
+private:
+    Reply serveFile(const std::string& relative) const;
+
+    std::string _dir;  // canonical, without a trailing '/'
+    std::function<void(const std::string&)> _log;
+    httplib::Server _server;
+};
+
+}  // namespace eventserver
