@@ -352,6 +352,11 @@ public:
     void setActiveTaskReady(int type);
     bool activeTaskHasReward() const;
     void superWithActive();
+    // The level-up dialog of a rewarded level and its button (the only place the reward is paid).
+    void ShowLevelUpAwardDial();
+    void ShowLevelUpAwardDialOnClick(engine::Ref* sender);
+    static constexpr int kLevelUpDialogTag = 20150518;
+    class LevelIndicator* levelIndicator = nullptr;  // child of the layer (z 4)
 
 private:
     void createHud();

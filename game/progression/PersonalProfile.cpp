@@ -19,6 +19,8 @@ PersonalProfile* PersonalProfile::getInstance() {
 
 void PersonalProfile::resetInstance() { s_profile.reset(); }
 
+bool PersonalProfile::hasInstance() { return static_cast<bool>(s_profile); }
+
 PersonalProfile::PersonalProfile() {
     auto* store = engine::UserDefault::getInstance();
     level = static_cast<unsigned>(store->getIntegerForKey("profile_level", 1));

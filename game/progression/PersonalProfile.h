@@ -21,6 +21,8 @@ public:
     static PersonalProfile* getInstance();
     // Forgets the instance (tests start from a fresh settings store).
     static void resetInstance();
+    // True once the profile exists (listeners leaving at shutdown must not create it).
+    static bool hasInstance();
 
     // Experience for a removal of n blocks (nothing in the activity mode or above level 98).
     void AddExpByBlocks(unsigned n);

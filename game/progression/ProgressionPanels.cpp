@@ -1,17 +1,154 @@
-// The play layer's entries into the progression panels: level indicator, daily login,
-// attendance book and daily tasks. Those panels come with the progression work; until
-// then the entries keep the game running without them (no indicator is drawn, no daily
-// reward is offered, the sign-in and task buttons say the panel is not available).
+// The play layer's entries into the progression panels: the level indicator and the
+// level-up reward dialog, the daily login, the attendance book and the daily tasks.
 #include "engine/base/Log.h"
+#include "game/content/LanguageUtil.h"
+#include "game/content/ResourcePath.h"
+#include "game/content/SoundManager.h"
 #include "game/flow/MainLayer.h"
+#include "game/progression/ActiveLayer.h"
+#include "game/progression/AttendanceBook.h"
+#include "game/progression/DailyLogin.h"
+#include "game/progression/LevelIndicator.h"
+#include "game/progression/PersonalProfile.h"
+#include "game/ui/Panels.h"
 
-void MainLayer::createLevelIndicator() {}
-void MainLayer::setIndicatorOnTop(bool) {}
-void MainLayer::showIndicator(bool) {}
-void MainLayer::createDailyLoginRecorder() {}
-bool MainLayer::showDailyLoginIfNewDay() { return false; }
-void MainLayer::createLevelUpAwardController() {}
-void MainLayer::showAttendanceBook() { showMsg("签到功能即将开放"); }
-void MainLayer::setActiveTaskReady(int type) { engine::log("daily task %d: not available in this build", type); }
-bool MainLayer::activeTaskHasReward() const { return false; }
-void MainLayer::superWithActive() { showMsg("每日任务即将开放"); }
+using namespace engine;
+
+namespace {
+
+// The reward controller lives as long as the play layer that created it.
+RefPtr<LevelUpAwardController> s_awardController;
+
+LabelBMFont* fontLabel(const std::string& text, const char* font) {
+    LabelBMFont* l = LabelBMFont::create(ResourcePath::G2U(text), ResourcePath::makeFntPath(font));
+    return l ? l : LabelBMFont::create();
+}
+
+// A row of pieces centred on x at height y of the parent.
+void addRow(Node* parent, const std::vector<Node*>& pieces, float centreX, float y) {
+    float width = 0;
+    for (Node* p : pieces) width += p->getContentSize().width * p->getScaleX() + 6;
+    float x = centreX - width / 2;
+    for (Node* p : pieces) {
+        p->setAnchorPoint(Vec2(0, 0.5f));
+        p->setPosition(x, y);
+        parent->addChild(p, 2);
+        x += p->getContentSize().width * p->getScaleX() + 6;
+    }
+}
+
+}  // namespace
+
+void MainLayer::createLevelIndicator() {
+    if (levelIndicator) {
+        levelIndicator->removeFromParentAndCleanup(true);
+        levelIndicator = nullptr;
+    }
+    LevelIndicator* indicator = LevelIndicator::create();
+    if (!indicator) return;
+    indicator->setPosition(40, 894);
+    addChild(indicator, 4);
+    levelIndicator = indicator;
+    PersonalProfile::getInstance()->AddListener(indicator);
+}
+
+void MainLayer::setIndicatorOnTop(bool onTop) {
+    if (levelIndicator) levelIndicator->setPosition(40, onTop ? 894 : 825);
+}
+
+void MainLayer::showIndicator(bool show) {
+    if (levelIndicator) levelIndicator->setVisible(show);
+}
+
+void MainLayer::createLevelUpAwardController() {
+    if (s_awardController) PersonalProfile::getInstance()->RemoveListener(s_awardController.get());
+    s_awardController = RefPtr<LevelUpAwardController>(new LevelUpAwardController());
+    PersonalProfile::getInstance()->AddListener(s_awardController.get());
+}
+
+void MainLayer::ShowLevelUpAwardDial() {
+    if (getChildByTag(kLevelUpDialogTag)) return;
+    showPopup(true, false);
+    SoundManager::sharedManager()->playSound(17);
+    const int level = static_cast<int>(PersonalProfile::getInstance()->getLevel());
+    const int reward = LevelUpAwardController::GetAwardBylevel(level);
+    const auto [nextLevel, nextReward] = LevelUpAwardController::GetNextLevelAware(level);
+
+    const Size size(564, 340);
+    Scale9Sprite* panel = panels::panel(size);
+    panel->setPosition(320, 480);
+    Scale9Sprite* bar = panels::titleBar(Size(382, 52), "text_levelup.png");
+    bar->setPosition(292, 330);
+    panel->addChild(bar, 3);
+    Sprite* star = panels::image("star_yellow.png");
+    star->setScale(0.5f);
+    star->setPosition(70, size.height - 60);
+    panel->addChild(star, 1);
+
+    LabelBMFont* congrats = fontLabel(textForKey("MainLayerStr29"), "bs.fnt");
+    congrats->setPosition(size.width / 2, size.height - 70);
+    panel->addChild(congrats, 2);
+    addRow(panel,
+           {fontLabel(textForKey("MainLayerStr30"), "bs.fnt"), fontLabel(stringFormat("%d", level), "bs.fnt"),
+            fontLabel(textForKey("MainLayerStr31"), "bs.fnt"), panels::image("lucky_star.png"),
+            fontLabel(stringFormat("×%d", reward), "bs.fnt")},
+           size.width / 2, size.height - 135);
+    addRow(panel,
+           {fontLabel(textForKey("MainLayerStr32"), "db.fnt"), fontLabel(stringFormat("%d", nextLevel), "db.fnt"),
+            fontLabel(textForKey("MainLayerStr31"), "db.fnt"), panels::image("lucky_star.png"),
+            fontLabel(stringFormat("×%d", nextReward), "db.fnt")},
+           size.width / 2, size.height - 195);
+
+    MenuItemSprite* button = panels::pictureButton("bg_button1.png", reward > 0 ? "text_get.png" : "text_ok.png",
+                                                   [this](Ref* sender) { ShowLevelUpAwardDialOnClick(sender); });
+    button->setScale(0.9f);
+    button->setPosition(size.width / 2, 62);
+    button->setName("get");
+    Menu* menu = Menu::createWithItem(button);
+    menu->setPosition(0, 0);
+    panel->addChild(menu, 4);
+    addChild(panel, 1001, kLevelUpDialogTag);
+}
+
+void MainLayer::ShowLevelUpAwardDialOnClick(Ref*) {
+    removeChildByTag(kLevelUpDialogTag);
+    showPopup(false, false);
+    const int reward = LevelUpAwardController::GetAwardBylevel(static_cast<int>(PersonalProfile::getInstance()->getLevel()));
+    if (reward == 0) return;
+    addProp(PROP_LUCKY_STAR, reward);
+    saveData();
+    Sprite* flyer = panels::image("level_0.png");
+    flyer->setPosition(190, 240);
+    addChild(flyer, 1002);
+    flyer->runAction(Sequence::create(MoveTo::create(0.5f, Vec2(240, 460)), Hide::create(), RemoveSelf::create(true),
+                                      nullptr));
+}
+
+void MainLayer::createDailyLoginRecorder() { DailyLoginRecoder::getInstance(); }
+
+bool MainLayer::showDailyLoginIfNewDay() {
+    DailyLoginRecoder* recorder = DailyLoginRecoder::getInstance();
+    return DailyLoginRecoder::s_offerAtStart && recorder->showIfNewDay();
+}
+
+void MainLayer::showAttendanceBook() {
+    if (getChildByTag(AttendanceBook::kTag)) return;
+    AttendanceBook* book = AttendanceBook::create();
+    if (!book) return;
+    showPopup(true, false);
+    addChild(book, 205, AttendanceBook::kTag);
+}
+
+void MainLayer::setActiveTaskReady(int type) { ActiveLayer::setCanByType(type); }
+
+bool MainLayer::activeTaskHasReward() const { return ActiveLayer::isHaveGot(); }
+
+void MainLayer::superWithActive() {
+    if (ActiveLayer::isShowActiveLayer()) return;
+    ActiveLayer* panel = ActiveLayer::create();
+    if (!panel) return;
+    // Over the options panel when it is the front layer, else on the play layer.
+    Node* holder = (optionsOpen && optionPanel && optionPanel->getParent()) ? optionPanel->getParent() : this;
+    showPopup(true, false);
+    holder->addChild(panel, 204, ActiveLayer::kTag);
+}

@@ -1,0 +1,287 @@
+// DailyTaskRecords, ActiveItem and ActiveLayer.
+#include "game/progression/ActiveLayer.h"
+
+#include <algorithm>
+
+#include "engine/base/Clock.h"
+#include "engine/platform/UserDefault.h"
+#include "game/content/LanguageUtil.h"
+#include "game/content/ResourcePath.h"
+#include "game/content/SoundManager.h"
+#include "game/flow/MainLayer.h"
+#include "game/ui/Panels.h"
+
+using namespace engine;
+
+namespace {
+
+LabelBMFont* fontLabel(const std::string& text, const char* font) {
+    LabelBMFont* l = LabelBMFont::create(ResourcePath::G2U(text), ResourcePath::makeFntPath(font));
+    return l ? l : LabelBMFont::create();
+}
+
+const char* claimEvent(int type) {
+    switch (type) {
+        case 0: return "今日任务领取等级奖励";
+        case 1: return "今日任务领取关卡奖励";
+        case 2: return "今日任务领取今日奖励";
+        default: return "今日任务领取高分奖励";
+    }
+}
+
+const char* rewardPicture(int props) {
+    switch (props) {
+        case 1: return "hammer.png";
+        case 2: return "item_shuffle.png";
+        case 3: return "item_color.png";
+        default: return "lucky_star.png";
+    }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ DailyTaskRecords
+
+DailyTaskRecords* DailyTaskRecords::getInstance() {
+    static DailyTaskRecords records;
+    return &records;
+}
+
+std::vector<TaskRow> DailyTaskRecords::activeRows(long long now) const {
+    std::vector<TaskRow> out;
+    for (const TaskRow& row : all)
+        if (row.TYPE >= 0 && row.TYPE < 4 && row.BEGIN < now && row.END > now) out.push_back(row);
+    std::stable_sort(out.begin(), out.end(), [](const TaskRow& a, const TaskRow& b) { return a.TYPE > b.TYPE; });
+    return out;
+}
+
+TaskRow* DailyTaskRecords::find(int id) {
+    for (TaskRow& row : all)
+        if (row.ID == id) return &row;
+    return nullptr;
+}
+
+// ------------------------------------------------------------------ ActiveItem
+
+ActiveItem* ActiveItem::create() {
+    auto* item = new ActiveItem();
+    if (!item->init()) {
+        delete item;
+        return nullptr;
+    }
+    item->autorelease();
+    return item;
+}
+
+bool ActiveItem::init() {
+    if (!Node::init()) return false;
+    Sprite* bg = panels::image("bg_shopitem.png");
+    const Size s = bg->getContentSize();
+    if (s.width > 0) bg->setScale(396.f / s.width, 0.85f);
+    bg->setPosition(0, 0);
+    addChild(bg);
+    background = bg;
+    setContentSize(Size(396, s.height * 0.85f));
+    return true;
+}
+
+void ActiveItem::setPara(const TaskRow& row) {
+    task = row;
+    const Size size = getContentSize();
+    const float left = -size.width / 2;
+
+    Sprite* plate = panels::image("bg_title_rect.png");
+    plate->setAnchorPoint(Vec2(0, 0.5f));
+    plate->setPosition(left + 8, 12);
+    addChild(plate, 1);
+
+    // The task's words with its number between them.
+    std::vector<Node*> pieces;
+    const std::string number = std::to_string(task.LEVEL);
+    auto numberLabel = [&] { return LabelAtlas::create(number, ResourcePath::makeImagePath("text_stage_num.png"), 24, 32, '0'); };
+    switch (task.TYPE) {
+        case 0: pieces = {panels::image("text_font_di.png"), numberLabel(), panels::image("text_font_ji.png")}; break;
+        case 1: pieces = {panels::image("text_font_di.png"), numberLabel(), panels::image("text_font_stage.png")}; break;
+        case 2: pieces = {panels::image("text_font_login.png"), panels::image("text_font_awards.png")}; break;
+        default: pieces = {panels::image("text_font_tiaozhan.png"), numberLabel(), panels::image("text_font_fen.png")}; break;
+    }
+    float x = left + 14;
+    for (Node* p : pieces) {
+        p->setAnchorPoint(Vec2(0, 0.5f));
+        p->setScale(0.8f);
+        p->setPosition(x, 12);
+        addChild(p, 2);
+        x += p->getContentSize().width * 0.8f + 2;
+    }
+
+    Sprite* reward = panels::image(rewardPicture(task.PROPS));
+    reward->setScale(0.6f);
+    reward->setPosition(left + 40, -22);
+    addChild(reward, 2);
+    LabelBMFont* amount = fontLabel(formatKey("ActiveItemStr1", task.AWARD), "bs.fnt");
+    amount->setAnchorPoint(Vec2(0, 0.5f));
+    amount->setScale(0.7f);
+    amount->setPosition(left + 64, -22);
+    addChild(amount, 2);
+
+    timesLabel = fontLabel(stringFormat("%d 次", task.TIMES), "bs.fnt");
+    timesLabel->setScale(0.6f);
+    timesLabel->setPosition(size.width / 2 - 150, -22);
+    timesLabel->setVisible(task.TIMES > 0 && (task.TYPE == 1 || task.TYPE == 3));
+    addChild(timesLabel, 2);
+
+    refreshButton();
+}
+
+void ActiveItem::refreshButton() {
+    if (!button) {
+        // One button for the row's life: enabled it shows the claim picture, disabled the other.
+        Sprite* normal = panels::image("enable_mission.png");
+        Sprite* selected = panels::image("enable_mission.png");
+        selected->setColor(Color3B(200, 200, 200));
+        button = MenuItemSprite::create(normal, selected, panels::image("disable_mission.png"),
+                                        [this](Ref* sender) { onClickGet(sender); });
+        Sprite* claimed = panels::image("text_claimed.png");
+        const Size b = button->getContentSize();
+        claimed->setPosition(b.width / 2, b.height / 2);
+        button->addChild(claimed, 5, kClaimedTag);
+        button->setPosition(getContentSize().width / 2 - 72, 0);
+        menu = Menu::createWithItem(button);
+        menu->setPosition(0, 0);
+        addChild(menu, 3);
+    }
+    button->setEnabled(task.COMPLETE == 1);
+    button->getChildByTag(kClaimedTag)->setVisible(task.COMPLETE == 2);
+}
+
+bool ActiveItem::isClaimedShown() const {
+    Node* mark = button ? button->getChildByTag(kClaimedTag) : nullptr;
+    return mark && mark->isVisible();
+}
+
+std::string ActiveItem::timesText() const {
+    return timesLabel && timesLabel->isVisible() ? timesLabel->getString() : std::string();
+}
+
+void ActiveItem::onClickGet(Ref*) {
+    if (task.COMPLETE != 1 || task.TIMES <= 0) return;
+    SoundManager::sharedManager()->playSound(16);
+    MainLayer::trackEvent(claimEvent(task.TYPE));
+    const int timesBefore = task.TIMES;
+    ActiveLayer::setGotByType(task.TYPE);
+    task.COMPLETE = timesBefore < 2 ? 2 : 0;
+    task.TIMES = timesBefore - 1;
+    refreshButton();
+    if (task.TIMES > 0 && (task.TYPE == 1 || task.TYPE == 3)) {
+        timesLabel->setString(stringFormat("%d 次", task.TIMES));
+    } else {
+        timesLabel->setVisible(false);
+    }
+    if (task.TYPE == 3) {
+        UserDefault::getInstance()->setBoolForKey("union_once_get", true);
+        UserDefault::getInstance()->flush();
+    }
+    if (MainLayer* layer = MainLayer::getInstance()) layer->addProp(MainLayer::getPropTypeByID(task.PROPS), task.AWARD);
+}
+
+// ------------------------------------------------------------------ ActiveLayer
+
+bool ActiveLayer::_isShowActiveLayer = false;
+
+std::vector<TaskRow> ActiveLayer::activeRows() { return DailyTaskRecords::getInstance()->activeRows(Clock::nowSeconds()); }
+
+TaskRow ActiveLayer::getLt(int type) {
+    for (const TaskRow& row : activeRows())
+        if (row.TYPE == type) return row;
+    return TaskRow{};
+}
+
+void ActiveLayer::setCanByType(int type) {
+    const TaskRow active = getLt(type);
+    if (active.ID == 0) return;
+    if (TaskRow* row = DailyTaskRecords::getInstance()->find(active.ID)) row->COMPLETE = 1;
+}
+
+void ActiveLayer::setGotByType(int type) {
+    if (type > 3) return;
+    const TaskRow active = getLt(type);
+    if (active.ID == 0) return;
+    TaskRow* row = DailyTaskRecords::getInstance()->find(active.ID);
+    if (!row) return;
+    row->COMPLETE = row->TIMES < 2 ? 2 : 0;
+    row->TIMES = std::max(row->TIMES - 1, 0);
+}
+
+bool ActiveLayer::isHaveGot() {
+    for (const TaskRow& row : activeRows())
+        if (row.COMPLETE == 1) return true;
+    return false;
+}
+
+ActiveLayer* ActiveLayer::create() {
+    auto* layer = new ActiveLayer();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+ActiveLayer::~ActiveLayer() { _isShowActiveLayer = false; }
+
+bool ActiveLayer::init() {
+    if (!Layer::init()) return false;
+    _isShowActiveLayer = true;
+    const Vec2 centre(320, 480);
+    Scale9Sprite* bg = panels::nineSlice("bg_blue6.png", Size(480, 480), 48, 48);
+    bg->setPosition(centre);
+    addChild(bg);
+    Sprite* gift = panels::image("bg_gift1.png");
+    gift->setAnchorPoint(Vec2(0.5f, 0));
+    gift->setPosition(centre.x, centre.y + 200);
+    addChild(gift, 1);
+    Sprite* title = panels::image("text_active_title.png");
+    title->setPosition(centre.x, centre.y + 262);
+    addChild(title, 2);
+    LabelBMFont* slogan = fontLabel("畅享秋日，精彩活动不能停，快来挑战吧!", "wol.fnt");
+    slogan->setScale(0.6f);
+    slogan->setPosition(centre.x, centre.y + 205);
+    addChild(slogan, 2);
+    Scale9Sprite* frame = panels::nineSlice("bg_blue8.png", Size(430, 380), 26, 26);
+    frame->setPosition(centre.x, centre.y - 20);
+    addChild(frame, 1);
+
+    auto* close = panels::imageButton("quit_button.png", [this](Ref* s) { cancel(s); });
+    close->setPosition(centre.x + 235, centre.y + 235);
+    closeButton = close;
+    Menu* menu = Menu::createWithItem(close);
+    menu->setPosition(0, 0);
+    addChild(menu, 5);
+
+    const std::vector<TaskRow> rows = activeRows();
+    float y = centre.y + 120;
+    for (const TaskRow& row : rows) {
+        ActiveItem* item = ActiveItem::create();
+        item->setPara(row);
+        item->setPosition(centre.x, y);
+        addChild(item, 3);
+        items.push_back(item);
+        y -= item->getContentSize().height + 8;
+    }
+
+    // The panel is modal: nothing under it takes a touch.
+    auto* swallow = EventListenerTouchOneByOne::create();
+    swallow->setSwallowTouches(true);
+    swallow->onTouchBegan = [](Touch*, Event*) { return true; };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, this);
+    return true;
+}
+
+void ActiveLayer::cancel(Ref*) {
+    MainLayer* layer = MainLayer::getInstance();
+    if (layer) layer->showPopup(false, false);
+    _isShowActiveLayer = false;
+    MainLayer::trackEvent("关闭今日任务按钮");
+    removeFromParentAndCleanup(true);
+}

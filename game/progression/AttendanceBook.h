@@ -1,0 +1,112 @@
+// The monthly sign-in calendar: thirty slots signed one per day with the network time,
+// each paying a prop or a gift bundle; sign-ins are kept in "AttendanceBook.db".
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Engine.h"
+
+struct sqlite3;
+class AttendanceBook;
+
+// One numbered slot of the calendar.
+class AttendanceCell : public engine::Sprite {
+public:
+    enum CellStatus { kPast = 0, kSigned = 1, kToday = 2, kPlain = 3 };
+    static AttendanceCell* create(int slot, AttendanceBook* book);
+    bool init(int slot, AttendanceBook* book);
+    void ChangeStatus(CellStatus status);
+    // The reward picture and its amount on the cell.
+    void MakeAward(int kind, int amount);
+    void ShowTips(bool show);
+    void onTouchBegin() { ShowTips(true); }
+    void onTouchEnd(bool inside);
+
+    int getSlot() const { return slot; }
+    CellStatus getStatus() const { return status; }
+    bool isTipShown() const { return tip && tip->isVisible(); }
+    std::string amountText() const;
+
+private:
+    int slot = 1;
+    int kind = 0;
+    int amount = 0;
+    CellStatus status = kPlain;
+    AttendanceBook* book = nullptr;
+    engine::Sprite* tick = nullptr;
+    engine::Sprite* highlight = nullptr;
+    engine::LabelAtlas* amountLabel = nullptr;
+    engine::Node* tip = nullptr;
+};
+
+// The calendar panel, opened from the menu's sign-in button.
+class AttendanceBook : public engine::LayerColor {
+public:
+    struct SignIn {
+        int type = 0;
+        long long time = 0;
+    };
+    static constexpr int kTag = 20150601;
+    static constexpr int kSlots = 30;
+
+    static AttendanceBook* create();
+    ~AttendanceBook() override;
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+
+    bool OpenDB();
+    void CloseDB();
+    bool db_exec(const char* sql);
+    bool db_insertSignInData(int type, long long time);
+    // The sign-ins from `since` on, oldest first.
+    std::vector<SignIn> QuerySignedDays(long long since);
+    void GetNetTime();
+    void onGetNetTimeDone(long long now);
+    void SignInToday(int slot);
+    void AddAward(int slot);
+    void ShowDialog(int type, int slot);
+    void showAlert(const std::string& text, bool autoClose);
+    void RemoveAlert();
+    engine::Node* MakeAwardGift(int kind, int amount);
+    static std::string replaceLine(const std::string& text);
+    // Day of the month of `to` minus that of `from` (local time).
+    static int DiffDaysByTime(long long from, long long to);
+    // Local midnight of the first day of the month holding `time`.
+    static long long monthStartOf(long long time);
+    void onClickClose(engine::Ref* sender);
+
+    // (kind, amount) of a slot 1 to 30; kinds 0-5 are props, 6-9 gift bundles.
+    static std::pair<int, int> rewardOf(int slot);
+    static std::vector<std::pair<int, int>> bundleOf(int kind);
+    static std::string pictureOf(int kind);
+
+    AttendanceCell* cell(int slot) const { return cells.at(static_cast<size_t>(slot - 1)); }
+    engine::Node* getAlert() const { return alert; }
+    engine::Node* getDialog() const { return dialog; }
+    engine::MenuItem* getDialogButton() const { return dialogButton; }
+    engine::MenuItem* getCloseButton() const { return closeButton; }
+    long long getNetTimeValue() const { return netTime; }
+
+private:
+    bool onTouchBegan(engine::Touch* touch);
+    void onTouchMoved(engine::Touch* touch);
+    void onTouchEnded(engine::Touch* touch);
+    AttendanceCell* cellAt(const engine::Vec2& world) const;
+    void closeDialog();
+    void signSlot(int slot);
+    void logSqlError(const char* sql) const;
+
+    sqlite3* db = nullptr;
+    long long netTime = 0;
+    long long monthStart = 0;
+    bool onScreen = false;
+    engine::Node* calendar = nullptr;
+    std::vector<AttendanceCell*> cells;
+    engine::Node* alert = nullptr;
+    engine::Node* dialog = nullptr;
+    engine::MenuItem* dialogButton = nullptr;
+    engine::MenuItem* closeButton = nullptr;
+};

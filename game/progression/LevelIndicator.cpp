@@ -1,0 +1,288 @@
+// LevelIndicator and LevelUpAwardController.
+#include "game/progression/LevelIndicator.h"
+
+#include "engine/platform/UserDefault.h"
+#include "game/content/LanguageUtil.h"
+#include "game/content/ResourcePath.h"
+#include "game/content/SoundManager.h"
+#include "game/flow/MainLayer.h"
+#include "game/flow/MenuState.h"
+#include "game/flow/StateMachine.h"
+#include "game/progression/DailyLogin.h"
+#include "game/ui/Panels.h"
+
+using namespace engine;
+
+namespace {
+
+const char* badgeFor(unsigned level) {
+    if (level > 63) return "level_3.png";
+    if (level > 15) return "level_2.png";
+    if (level > 3) return "level_1.png";
+    return "level_0.png";
+}
+
+LabelBMFont* label(const std::string& text, const char* font) {
+    LabelBMFont* l = LabelBMFont::create(ResourcePath::G2U(text), ResourcePath::makeFntPath(font));
+    return l ? l : LabelBMFont::create();
+}
+
+// Level -> lucky stars paid when the level is reached.
+const std::map<int, int>& rewardTable() {
+    static const std::map<int, int> table = {
+        {2, 2},   {5, 3},   {8, 4},   {10, 5},  {15, 6},  {18, 7},  {20, 8},  {25, 10}, {30, 12},
+        {35, 13}, {38, 15}, {40, 15}, {45, 16}, {48, 17}, {50, 18}, {55, 20}, {58, 22}, {60, 23},
+        {65, 25}, {70, 26}, {75, 27}, {80, 28}, {85, 30}, {90, 33}, {95, 35}, {99, 40}};
+    return table;
+}
+
+// A row of pieces laid out left to right, centred on `centreX` at height `y` of `parent`.
+void addRow(Node* parent, const std::vector<Node*>& pieces, float centreX, float y) {
+    float width = 0;
+    for (Node* p : pieces) width += p->getContentSize().width * p->getScaleX() + 6;
+    float x = centreX - width / 2;
+    for (Node* p : pieces) {
+        p->setAnchorPoint(Vec2(0, 0.5f));
+        p->setPosition(x, y);
+        parent->addChild(p, 2);
+        x += p->getContentSize().width * p->getScaleX() + 6;
+    }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ LevelIndicator
+
+LevelIndicator* LevelIndicator::create() {
+    auto* node = new LevelIndicator();
+    if (!node->init()) {
+        delete node;
+        return nullptr;
+    }
+    node->autorelease();
+    return node;
+}
+
+LevelIndicator::~LevelIndicator() {
+    if (PersonalProfile::hasInstance()) PersonalProfile::getInstance()->RemoveListener(this);
+}
+
+bool LevelIndicator::init() {
+    if (!Layer::init()) return false;
+    setContentSize(Size(0, 0));
+    Sprite* bg = panels::image("bg_indicator.png");
+    // The picture's top-left corner sits one picture height above the origin so that the
+    // bar, the label, the badge and the dot (all placed above the origin) lie on it.
+    bg->setAnchorPoint(Vec2(0, 1));
+    bg->setPosition(0, bg->getContentSize().height);
+    addChild(bg);
+
+    Sprite* blank = panels::image("blank.png");
+    Sprite* blankSelected = panels::image("blank.png");
+    auto* item = MenuItemSprite::create(blank, blankSelected, [this](Ref* sender) { showDial(sender); });
+    item->setScale(30, 15);
+    item->setOpacity(0);
+    item->setAnchorPoint(Vec2(0, 0));
+    item->setPosition(0, 0);
+    tapArea = item;
+    Menu* menu = Menu::createWithItem(item);
+    menu->setPosition(0, 0);
+    addChild(menu, 5);
+
+    if (UserDefault::getInstance()->getBoolForKey("showdot", true)) addDot();
+
+    bar = panels::image("progress.png");
+    bar->setAnchorPoint(Vec2(0, 0.5f));
+    bar->setPosition(6, 6);
+    addChild(bar, 1);
+    barRight = panels::image("progress_r.png");
+    barRight->setAnchorPoint(Vec2(0, 0.5f));
+    barRight->setPosition(6, 6);
+    addChild(barRight, 1);
+    Sprite* barLeft = panels::image("progress_r.png");
+    barLeft->setFlippedX(true);
+    barLeft->setAnchorPoint(Vec2(1, 0.5f));
+    barLeft->setPosition(6, 6);
+    addChild(barLeft, 1);
+    setProgress(0);
+    return true;
+}
+
+void LevelIndicator::addDot() {
+    Sprite* dot = panels::image("reddot.png");
+    dot->setPosition(56, 50);
+    dot->runAction(RepeatForever::create(
+        Sequence::create(ScaleTo::create(0.5f, 1.0f), ScaleTo::create(0.5f, 0.8f), nullptr)));
+    addChild(dot, 6, kDotTag);
+    dotShown = true;
+}
+
+void LevelIndicator::setProgress(float p) {
+    progress = p;
+    const float s = 56.f * p;
+    bar->setScaleX(s);
+    barRight->setPositionX(6 + 2 * s);
+}
+
+void LevelIndicator::showDot(bool on) {
+    if (dotShown == on) return;
+    if (on) {
+        addDot();
+    } else {
+        removeChildByTag(kDotTag);
+        dotShown = false;
+    }
+    auto* store = UserDefault::getInstance();
+    store->setBoolForKey("showdot", on);
+    store->flush();
+}
+
+void LevelIndicator::addExp(unsigned exp) {
+    const unsigned need = PersonalProfile::getInstance()->getExpForLevel(shownLevel);
+    setProgress(need ? static_cast<float>(exp) / static_cast<float>(need) : 1.f);
+}
+
+void LevelIndicator::LevelUp(unsigned level, unsigned exp, bool) {
+    auto* store = UserDefault::getInstance();
+    if (level > 4 && !store->getBoolForKey("act_task3", false)) {
+        store->setBoolForKey("act_task3", true);
+        store->flush();
+    }
+    shownLevel = level;
+    if (level < PersonalProfile::MaxLevel) {
+        addExp(exp);
+    } else {
+        setProgress(1);
+    }
+    if (levelLabel) levelLabel->removeFromParentAndCleanup(true);
+    levelLabel = label(formatKey("LevelIndicatorStr1", static_cast<int>(level)), "wb.fnt");
+    levelLabel->setScale(0.8f);
+    levelLabel->setAnchorPoint(Vec2(1, 0));
+    levelLabel->setPosition(120, 16);
+    addChild(levelLabel, 2);
+    if (badge) badge->removeFromParentAndCleanup(true);
+    badge = panels::image(badgeFor(level));
+    badge->setAnchorPoint(Vec2(0, 0));
+    badge->setPosition(0, 16);
+    addChild(badge, 2);
+    badge->runAction(Blink::create(0.8f, 10));
+    SoundManager::sharedManager()->playSound(1);
+}
+
+void LevelIndicator::showDial(Ref*) { showDiallog(); }
+
+void LevelIndicator::showDiallog() {
+    MainLayer* layer = MainLayer::getInstance();
+    if (!layer || layer->popupShown || layer->isHammerMode() || layer->isColorMode()) return;
+    const int state = layer->getCurStateId();
+    if (state != kStateMenu && state != kStatePlay) return;
+    if (state == kStateMenu) {
+        auto* menu = static_cast<MenuState*>(layer->stateMachine->getState(kStateMenu));
+        if (menu->starting || menu->coolDown) return;
+        menu->coolDown = true;
+        menu->runCd();
+    }
+    layer->showPopup(true, false);
+    MainLayer::trackEvent(state == kStatePlay ? "点击游戏界面等级按钮" : "点击主界面等级按钮");
+
+    PersonalProfile* profile = PersonalProfile::getInstance();
+    const int level = static_cast<int>(profile->getLevel());
+    const Size size(524, 540);
+    Scale9Sprite* panel = panels::panel(size);
+    Scale9Sprite* bar = panels::titleBar(Size(360, 52), "text_level.png");
+    bar->setPosition(262, 536);
+    panel->addChild(bar, 3);
+
+    LabelBMFont* hint = label(textForKey("LevelIndicatorStr2"), "wh.fnt");
+    hint->setPosition(size.width / 2, 460);
+    panel->addChild(hint, 2);
+
+    // Current level.
+    Sprite* current = panels::image("bg_current_level.png");
+    current->setPosition(size.width / 2, 390);
+    panel->addChild(current, 1);
+    LabelBMFont* currentText = label(stringFormat("LV:%d", level), "bs.fnt");
+    currentText->setPosition(current->getContentSize().width / 2, current->getContentSize().height / 2);
+    current->addChild(currentText);
+    const int reward = LevelUpAwardController::GetAwardBylevel(level);
+    if (reward > 0) {
+        addRow(panel,
+               {label(textForKey("LevelIndicatorStr4"), "db.fnt"), panels::image("lucky_star.png"),
+                label(stringFormat("×%d", reward), "db.fnt")},
+               size.width / 2, 330);
+    }
+    // Next rewarded level.
+    const auto [nextLevel, nextReward] = LevelUpAwardController::GetNextLevelAware(level);
+    addRow(panel, {label(textForKey("LevelIndicatorStr6"), "db.fnt")}, size.width / 2, 270);
+    Sprite* next = panels::image("bg_current_level.png");
+    next->setPosition(size.width / 2, 215);
+    next->setName("nextLevel");
+    panel->addChild(next, 1);
+    LabelBMFont* nextText = label(stringFormat("LV:%d", nextLevel), "bs.fnt");
+    nextText->setName("nextLevelText");
+    nextText->setPosition(next->getContentSize().width / 2, next->getContentSize().height / 2);
+    next->addChild(nextText);
+    addRow(panel,
+           {label(textForKey("LevelIndicatorStr4"), "db.fnt"), panels::image("lucky_star.png"),
+            label(stringFormat("×%d", nextReward), "db.fnt")},
+           size.width / 2, 160);
+    Scale9Sprite* frame = panels::nineSlice("text_level121.png", Size(480, 330), 20, 20);
+    frame->setPosition(268, 280);
+    panel->addChild(frame, 0);
+
+    auto* close = panels::pictureButton("bg_button1.png", "text_know.png", [this](Ref* s) { closeDial(s); });
+    close->setScale(0.85f);
+    close->setPosition(270, 70);
+    close->setName("close");
+    Menu* menu = Menu::createWithItem(close);
+    menu->setPosition(0, 0);
+    panel->addChild(menu, 4);
+
+    panel->setPosition(320, 480);
+    panel->setScale(0);
+    layer->addChild(panel, 101, kDialogTag);
+    panel->runAction(ScaleTo::create(0.3f, 1.0f));
+    showDot(false);
+}
+
+void LevelIndicator::closeDial(Ref*) {
+    MainLayer* layer = MainLayer::getInstance();
+    if (!layer) return;
+    layer->removeChildByTag(kDialogTag);
+    layer->showPopup(false, false);
+}
+
+// ------------------------------------------------------------------ LevelUpAwardController
+
+LevelUpAwardController::LevelUpAwardController() { autorelease(); }
+
+LevelUpAwardController::~LevelUpAwardController() {
+    if (PersonalProfile::hasInstance()) PersonalProfile::getInstance()->RemoveListener(this);
+}
+
+int LevelUpAwardController::GetAwardBylevel(int level) {
+    auto it = rewardTable().find(level);
+    return it == rewardTable().end() ? 0 : it->second;
+}
+
+std::pair<int, int> LevelUpAwardController::GetNextLevelAware(int level) {
+    const int max = static_cast<int>(PersonalProfile::MaxLevel);
+    if (level >= max) return {max, GetAwardBylevel(max)};
+    for (int lv = level + 1; lv <= max; ++lv)
+        if (GetAwardBylevel(lv) > 0) return {lv, GetAwardBylevel(lv)};
+    return {max, GetAwardBylevel(max)};
+}
+
+void LevelUpAwardController::LevelUp(unsigned level, unsigned, bool initial) {
+    const int reward = GetAwardBylevel(static_cast<int>(level));
+    if (initial || reward < 1) return;
+    MainLayer* layer = MainLayer::getInstance();
+    if (!layer) return;
+    if (DailyLoginRecoder::s_offerAtStart) {
+        layer->ShowLevelUpAwardDial();
+    } else {
+        // Without the dialog the reward is paid at once, so it is never lost.
+        layer->addProp(PROP_LUCKY_STAR, reward);
+        layer->saveData();
+    }
+}

@@ -1,0 +1,58 @@
+// The level badge and experience bar on the menu and play screens, the level dialog it
+// opens, and the controller that offers the lucky-star reward of a rewarded level.
+// Both hear the player profile as level listeners.
+#pragma once
+
+#include <map>
+#include <utility>
+
+#include "engine/Engine.h"
+#include "game/progression/PersonalProfile.h"
+
+// The small level badge with its progress bar at the top left of the screen.
+class LevelIndicator : public engine::Layer, public ILevelListener {
+public:
+    static LevelIndicator* create();
+    ~LevelIndicator() override;
+    bool init() override;
+
+    void setProgress(float p);
+    void showDot(bool on);
+    void addExp(unsigned exp) override;
+    void LevelUp(unsigned level, unsigned exp, bool initial) override;
+    // The level dialog (tap on the indicator, or the challenge notice).
+    void showDiallog();
+    void showDial(engine::Ref* sender);
+    void closeDial(engine::Ref* sender);
+
+    static constexpr int kDotTag = 1;
+    static constexpr int kDialogTag = 20150519;
+    float getProgress() const { return progress; }
+    engine::LabelBMFont* getLevelLabel() const { return levelLabel; }
+    engine::MenuItem* getTapArea() const { return tapArea; }
+    bool isDotShown() const { return dotShown; }
+
+private:
+    void addDot();
+    unsigned shownLevel = 1;
+    float progress = 0;
+    bool dotShown = false;
+    engine::Sprite* bar = nullptr;
+    engine::Sprite* barRight = nullptr;
+    engine::LabelBMFont* levelLabel = nullptr;
+    engine::Sprite* badge = nullptr;
+    engine::MenuItem* tapArea = nullptr;
+};
+
+// Pays the lucky stars of rewarded levels through the level-up dialog.
+class LevelUpAwardController : public engine::Ref, public ILevelListener {
+public:
+    LevelUpAwardController();
+    ~LevelUpAwardController() override;
+
+    static int GetAwardBylevel(int level);
+    // The next rewarded level after `level` and its reward; level 99 names itself.
+    static std::pair<int, int> GetNextLevelAware(int level);
+    void addExp(unsigned) override {}
+    void LevelUp(unsigned level, unsigned exp, bool initial) override;
+};
