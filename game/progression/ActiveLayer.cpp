@@ -151,7 +151,10 @@ void ActiveItem::refreshButton() {
         addChild(menu, 3);
     }
     button->setEnabled(task.COMPLETE == 1);
+    // A claimed row shows only its mark, not the "not done" caption under it.
     button->getChildByTag(kClaimedTag)->setVisible(task.COMPLETE == 2);
+    if (task.COMPLETE == 2)
+        if (Node* disabled = button->getDisabledImage()) disabled->setVisible(false);
 }
 
 bool ActiveItem::isClaimedShown() const {
@@ -239,14 +242,14 @@ bool ActiveLayer::init() {
     addChild(bg);
     Sprite* gift = panels::image("bg_gift1.png");
     gift->setAnchorPoint(Vec2(0.5f, 0));
-    gift->setPosition(centre.x, centre.y + 200);
+    gift->setPosition(centre.x, centre.y + 252);
     addChild(gift, 1);
     Sprite* title = panels::image("text_active_title.png");
-    title->setPosition(centre.x, centre.y + 262);
+    title->setPosition(centre.x, centre.y + 226);
     addChild(title, 2);
     LabelBMFont* slogan = fontLabel("畅享秋日，精彩活动不能停，快来挑战吧!", "wol.fnt");
     slogan->setScale(0.6f);
-    slogan->setPosition(centre.x, centre.y + 205);
+    slogan->setPosition(centre.x, centre.y + 188);
     addChild(slogan, 2);
     Scale9Sprite* frame = panels::nineSlice("bg_blue8.png", Size(430, 380), 26, 26);
     frame->setPosition(centre.x, centre.y - 20);

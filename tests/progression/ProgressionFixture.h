@@ -74,13 +74,15 @@ protected:
     }
     void setNow(long long epoch) { engine::Clock::setFixed(static_cast<double>(epoch)); }
 
+    virtual std::unique_ptr<engine::Renderer> makeRenderer() { return std::make_unique<engine::NullRenderer>(); }
+
     // Called after the settings store is ready and before the play layer is built.
     std::function<void()> beforeLayer;
 
     void startProcess() {
         auto* director = engine::Director::getInstance();
         director->reset();
-        director->setRenderer(std::make_unique<engine::NullRenderer>());
+        director->setRenderer(makeRenderer());
         engine::FileUtils::resetInstance();
         engine::FileUtils::getInstance()->setAssetRoot(GLIMZO_TEST_ASSETS);
         engine::FileUtils::getInstance()->setWritablePath(dataDir);
