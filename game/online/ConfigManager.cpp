@@ -104,6 +104,12 @@ std::string ConfigManager::configUrl() {
 }
 
 void ConfigManager::getConfig() {
+    // Without an address there is no server to ask (an empty asset "server" switches the
+    // online features off); the switches keep their stored or default values.
+    if (serverAddress.empty()) {
+        engine::log("getConfig: no configuration server address, nothing sent");
+        return;
+    }
     engine::HttpRequest request;
     request.url = configUrl();
     request.tag = "getConfig";

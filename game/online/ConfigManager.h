@@ -21,6 +21,7 @@ public:
     // Sends the configuration request with the play layer's channel, client version and
     // operator. The reply is handled on the main thread by handleConfigReply. Meant to be
     // sent once per run, after the play layer and the host's version report are in place.
+    // Sends nothing (and logs so) when serverAddress is empty.
     void getConfig();
     // The whole URL of the configuration request; logs "config url = %s".
     std::string configUrl();

@@ -191,6 +191,18 @@ TEST_F(ConfigManagerTest, FailuresLeaveThePreviousStateAndLogTheirLine) {
     }
 }
 
+TEST_F(ConfigManagerTest, AnEmptyServerAddressSendsNothing) {
+    writeFile(assets / "server", "\n");
+    config->reload();
+    EXPECT_EQ(config->serverAddress, "");
+    log.clear();
+    config->getConfig();
+    EXPECT_EQ(engine::HttpClient::getInstance()->pendingCount(), 0u);
+    EXPECT_EQ(log.count("getConfig: no configuration server address, nothing sent"), 1);
+    EXPECT_EQ(config->actType, 2);
+    EXPECT_FALSE(config->configArrived);
+}
+
 TEST_F(ConfigManagerTest, ValuesOfTheWrongTypeReadAsTheirDefaults) {
     requestWith(R"({"shareid": 5, "isActIphone": true, "actType": 1, "isVideoLife": true, "lottery": 2})");
     requestWith(
