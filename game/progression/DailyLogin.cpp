@@ -10,6 +10,7 @@
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
 #include "game/flow/MainLayer.h"
+#include "game/progression/RewardDialogs.h"
 #include "game/ui/Panels.h"
 
 using namespace engine;
@@ -32,7 +33,7 @@ LabelBMFont* dbLabel(const std::string& text) {
 
 // ------------------------------------------------------------------ DailyLoginRecoder
 
-bool DailyLoginRecoder::s_offerAtStart = false;
+bool RewardDialogs::autoOpen = false;
 
 DailyLoginRecoder* DailyLoginRecoder::getInstance() {
     if (!s_recorder) s_recorder.reset(new DailyLoginRecoder());

@@ -10,11 +10,6 @@
 class DailyLoginRecoder {
 public:
     static DailyLoginRecoder* getInstance();
-    // Whether a new day's start opens the dialog by itself, and whether a rewarded level-up
-    // opens the level-up dialog. Off until the built-in player and the play-layer fixtures of
-    // the other areas close these dialogs; while off, the day is still counted and the
-    // dialogs open on request.
-    static bool s_offerAtStart;
     // Forgets the instance so the next use checks the day again (tests start new runs).
     static void resetInstance();
 

@@ -8,7 +8,7 @@
 #include "game/flow/MainLayer.h"
 #include "game/flow/MenuState.h"
 #include "game/flow/StateMachine.h"
-#include "game/progression/DailyLogin.h"
+#include "game/progression/RewardDialogs.h"
 #include "game/ui/Panels.h"
 
 using namespace engine;
@@ -278,7 +278,7 @@ void LevelUpAwardController::LevelUp(unsigned level, unsigned, bool initial) {
     if (initial || reward < 1) return;
     MainLayer* layer = MainLayer::getInstance();
     if (!layer) return;
-    if (DailyLoginRecoder::s_offerAtStart) {
+    if (RewardDialogs::autoOpen) {
         layer->ShowLevelUpAwardDial();
     } else {
         // Without the dialog the reward is paid at once, so it is never lost.

@@ -10,6 +10,7 @@
 #include "game/progression/DailyLogin.h"
 #include "game/progression/LevelIndicator.h"
 #include "game/progression/PersonalProfile.h"
+#include "game/progression/RewardDialogs.h"
 #include "game/ui/Panels.h"
 
 using namespace engine;
@@ -128,7 +129,7 @@ void MainLayer::createDailyLoginRecorder() { DailyLoginRecoder::getInstance(); }
 
 bool MainLayer::showDailyLoginIfNewDay() {
     DailyLoginRecoder* recorder = DailyLoginRecoder::getInstance();
-    return DailyLoginRecoder::s_offerAtStart && recorder->showIfNewDay();
+    return RewardDialogs::autoOpen && recorder->showIfNewDay();
 }
 
 void MainLayer::showAttendanceBook() {

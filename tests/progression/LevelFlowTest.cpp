@@ -79,6 +79,7 @@ TEST_F(LevelFlow, IndicatorShowsTheStoredLevelAndItsProgressAtTheMenuPlace) {
     EXPECT_EQ(indicator()->getPosition(), engine::Vec2(40, 894));
     EXPECT_EQ(indicator()->getLevelLabel()->getString(), formatKey("LevelIndicatorStr1", 7));
     EXPECT_NEAR(indicator()->getProgress(), 482.f / 965.f, 1e-4);
+    EXPECT_TRUE(engine::UserDefault::getInstance()->getBoolForKey("act_task3", false)) << "level 5 reached";
     layer->setIndicatorOnTop(false);
     EXPECT_EQ(indicator()->getPosition(), engine::Vec2(40, 825));
     startAt(99, 0);
@@ -110,6 +111,19 @@ TEST_F(LevelFlow, RemovalsGainExperienceAndARewardedLevelPaysOnlyThroughItsButto
     EXPECT_FALSE(layer->popupShown);
     EXPECT_EQ(layer->luckyStars, starsBefore + 2);
     EXPECT_EQ(stored("luckystars"), starsBefore + 2);
+}
+
+TEST_F(LevelFlow, WithoutTheAutomaticDialogsALevelsStarsArePaidAtOnce) {
+    startAt(1, 199);
+    RewardDialogs::autoOpen = false;
+    const int stars = layer->luckyStars;
+    playWithRedRow(2);
+    removeRedRow();
+    EXPECT_EQ(PersonalProfile::getInstance()->getLevel(), 2u);
+    EXPECT_EQ(levelUpDialog(), nullptr);
+    EXPECT_FALSE(layer->popupShown);
+    EXPECT_EQ(layer->luckyStars, stars + 2);
+    EXPECT_EQ(stored("luckystars"), stars + 2);
 }
 
 TEST_F(LevelFlow, LevelsWithoutRewardOpenNoDialogAndTheTimedModeGainsNothing) {

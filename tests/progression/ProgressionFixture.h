@@ -28,6 +28,7 @@
 #include "game/flow/MainLayer.h"
 #include "game/progression/DailyLogin.h"
 #include "game/progression/PersonalProfile.h"
+#include "game/progression/RewardDialogs.h"
 #include "game/props/SharedRandom.h"
 
 // Records what the game sends to the host.
@@ -93,7 +94,7 @@ protected:
         LanguageUtil::resetInstance();
         PersonalProfile::resetInstance();
         DailyLoginRecoder::resetInstance();
-        DailyLoginRecoder::s_offerAtStart = true;
+        RewardDialogs::autoOpen = true;
         PlatformMessage::getInstance()->reset();
         PlatformMessage::setHost(&host);
         SharedRandom::resetForTests();
