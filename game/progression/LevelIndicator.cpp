@@ -120,7 +120,9 @@ void LevelIndicator::addDot() {
 void LevelIndicator::setProgress(float p) {
     progress = p;
     const float s = 56.f * p;
-    bar->setScaleX(s);
+    // The bar is 2 x s units long whatever the picture's own width.
+    const float width = bar->getContentSize().width;
+    bar->setScaleX(width > 0 ? 2 * s / width : s);
     barRight->setPositionX(6 + 2 * s);
 }
 
