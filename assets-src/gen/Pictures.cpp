@@ -387,7 +387,8 @@ void addPictureJobs(const Context&, Jobs& jobs) {
         strokeWith(cr, 2, Rgba{0.5, 0.4, 0.8, 0.5});
     });
     // Level indicator.
-    picture(jobs, "Images/bg_indicator.png", 180, 56, [](cairo_t* cr, int w, int h) {
+    // 140 wide: its level label ends at 120, and the high score beside it starts near 197.
+    picture(jobs, "Images/bg_indicator.png", 140, 56, [](cairo_t* cr, int w, int h) {
         roundRect(cr, 2, 2, w - 4, h - 4, 20);
         setColor(cr, Rgba{0.06, 0.03, 0.16, 0.75});
         cairo_fill_preserve(cr);
