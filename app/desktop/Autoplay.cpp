@@ -1,6 +1,7 @@
 #include "app/desktop/Autoplay.h"
 
 #include <algorithm>
+#include <string>
 
 #include "app/desktop/DesktopHost.h"
 #include "engine/Engine.h"
@@ -9,6 +10,7 @@
 #include "game/flow/LifeLayer.h"
 #include "game/flow/MainLayer.h"
 #include "game/flow/MenuState.h"
+#include "game/progression/DailyLogin.h"
 #include "game/ui/AlertView.h"
 
 using namespace engine;
@@ -18,9 +20,20 @@ namespace glimzo {
 namespace {
 constexpr int kRainbow = 7;
 constexpr int kSettleFrames = 20;  // frames to wait on a new screen before acting
-constexpr int kDialogFrames = 45;  // frames a revive offer is looked at before it is declined
+constexpr int kDialogFrames = 45;  // frames a dialog is looked at before it is answered
 
 bool joins(int cell, int color) { return cell >= 0 && (cell == color || cell == kRainbow); }
+
+// The first button of that name under `root` (depth first).
+MenuItem* findButton(Node* root, const std::string& name) {
+    if (!root) return nullptr;
+    for (Node* child : root->getChildren()) {
+        if (child->getName() == name)
+            if (auto* item = dynamic_cast<MenuItem*>(child)) return item;
+        if (MenuItem* found = findButton(child, name)) return found;
+    }
+    return nullptr;
+}
 }  // namespace
 
 Autoplay::Autoplay(DesktopHost* h) : host(h) {}
@@ -120,6 +133,21 @@ void Autoplay::step() {
     }
     if (waitFrames > 0) {
         --waitFrames;
+        return;
+    }
+    // A reward dialog (the day's login stars, a level's stars): read it, then take the
+    // reward with its button. The daily dialog stays up a moment while its marks appear.
+    MenuItem* rewardButton = nullptr;
+    if (auto* daily = dynamic_cast<DailyLogin*>(layer->getChildByTag(DailyLogin::kTag))) {
+        rewardButton = daily->getOkItem();
+    } else {
+        rewardButton = findButton(layer->getChildByTag(MainLayer::kLevelUpDialogTag), "get");
+    }
+    if (rewardButton) {
+        if (++dialogFrames < kDialogFrames) return;
+        dialogFrames = 0;
+        rewardButton->activate();
+        waitFrames = kSettleFrames;
         return;
     }
     // A revive offer: decline it.

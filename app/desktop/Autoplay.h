@@ -1,7 +1,8 @@
 // The built-in player of `glimzo --autoplay`: whenever the game waits for the player it
 // acts as a simple player would — taps the largest group on the board (ties: the higher
 // row, then the left column), starts a new game from the menu (answering "new game" when
-// asked about a saved one) and declines every revive. It has no randomness of its own, so
+// asked about a saved one), takes the reward of the daily login and level-up dialogs
+// with their button, and declines every revive. It has no randomness of its own, so
 // with a fixed seed a run repeats frame by frame.
 #pragma once
 

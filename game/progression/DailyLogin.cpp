@@ -33,7 +33,7 @@ LabelBMFont* dbLabel(const std::string& text) {
 
 // ------------------------------------------------------------------ DailyLoginRecoder
 
-bool RewardDialogs::autoOpen = false;
+bool RewardDialogs::autoOpen = true;
 
 DailyLoginRecoder* DailyLoginRecoder::getInstance() {
     if (!s_recorder) s_recorder.reset(new DailyLoginRecoder());

@@ -162,6 +162,7 @@ protected:
         beforeLayer = [] {
             engine::UserDefault::getInstance()->setIntegerForKey(
                 "last_login_time", static_cast<int>(DailyLoginRecoder::getLocalTime()));
+            engine::UserDefault::getInstance()->flush();
         };
         restartProcess();
     }

@@ -15,6 +15,7 @@
 #include "game/content/SoundManager.h"
 #include "game/flow/MainLayer.h"
 #include "game/online/GameConfig.h"
+#include "game/progression/DailyLogin.h"
 #include "game/progression/PersonalProfile.h"
 #include "game/props/SharedRandom.h"
 
@@ -39,6 +40,12 @@ void startFreshProcess(const std::string& dataDir, std::unique_ptr<engine::Rende
     SoundManager::purgeSharedManager();
     LanguageUtil::resetInstance();
     PersonalProfile::resetInstance();
+    DailyLoginRecoder::resetInstance();
+    // The player has already logged in today, so no daily reward dialog holds the play
+    // layer's modal flag; tests of the daily login start from their own store.
+    engine::UserDefault::getInstance()->setIntegerForKey("last_login_time",
+                                                         static_cast<int>(DailyLoginRecoder::getLocalTime()));
+    engine::UserDefault::getInstance()->flush();
     GameConfig::GetInstance()->reset();
     PlatformMessage::getInstance()->reset();
     SharedRandom::resetForTests();
