@@ -30,6 +30,7 @@
 #include "game/progression/PersonalProfile.h"
 #include "game/progression/RewardDialogs.h"
 #include "game/props/SharedRandom.h"
+#include "support/GameProcess.h"
 
 // Records what the game sends to the host.
 class RecordingHost : public PlatformHost {
@@ -48,17 +49,15 @@ protected:
     void SetUp() override {
         setenv("TZ", "CST-8", 1);
         tzset();
-        std::string pattern = (std::filesystem::temp_directory_path() / "glimzo-prog-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dataDir = pattern;
+        dataDir = gametest::makeTempDataDir("glimzo-prog");
+        ASSERT_FALSE(dataDir.empty());
         engine::Clock::setFixed(static_cast<double>(localTime(2026, 3, 10, 12, 0)));
         startProcess();
     }
     void TearDown() override {
         stopProcess();
         engine::Clock::useSystemClock();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
+        gametest::removeDataDir(dataDir);
     }
 
     // Epoch seconds of a wall-clock time in UTC+8 (the test process runs in that zone).
@@ -81,27 +80,13 @@ protected:
     std::function<void()> beforeLayer;
 
     void startProcess() {
+        // The daily login is what these tests are about: the store keeps its own date.
+        gametest::startFreshProcess(dataDir, makeRenderer(), /*loggedInToday=*/false);
         auto* director = engine::Director::getInstance();
-        director->reset();
-        director->setRenderer(makeRenderer());
-        engine::FileUtils::resetInstance();
-        engine::FileUtils::getInstance()->setAssetRoot(GLIMZO_TEST_ASSETS);
-        engine::FileUtils::getInstance()->setWritablePath(dataDir);
-        engine::UserDefault::resetInstance();
-        engine::AudioEngine::resetInstance();
-        engine::AudioEngine::getInstance()->useSilentBackend();
-        SoundManager::purgeSharedManager();
-        LanguageUtil::resetInstance();
-        PersonalProfile::resetInstance();
-        DailyLoginRecoder::resetInstance();
         RewardDialogs::autoOpen = true;
-        PlatformMessage::getInstance()->reset();
         PlatformMessage::setHost(&host);
-        SharedRandom::resetForTests();
-        MainLayer::isRefreshProp = false;
         MainLayer::s_fixedSeed = 7;
         MainLayer::s_showWeb = false;
-        Block::s_scale = engine::Size(1.f, 1.f);
         if (beforeLayer) beforeLayer();
         scene = MainLayer::scene();
         ASSERT_NE(scene, nullptr);
@@ -113,9 +98,7 @@ protected:
     void stopProcess() {
         PlatformMessage::setHost(nullptr);
         PlatformMessage::getInstance()->reset();
-        engine::Director::getInstance()->reset();
-        engine::UserDefault::resetInstance();
-        engine::FileUtils::resetInstance();
+        gametest::stopProcess();
         layer = nullptr;
     }
     void restartProcess() {

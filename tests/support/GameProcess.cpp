@@ -27,7 +27,7 @@ std::string makeTempDataDir(const std::string& prefix) {
     return pattern;
 }
 
-void startFreshProcess(const std::string& dataDir, std::unique_ptr<engine::Renderer> renderer) {
+void startFreshProcess(const std::string& dataDir, std::unique_ptr<engine::Renderer> renderer, bool loggedInToday) {
     auto* director = engine::Director::getInstance();
     director->reset();
     director->setRenderer(renderer ? std::move(renderer) : std::make_unique<engine::NullRenderer>());
@@ -42,10 +42,12 @@ void startFreshProcess(const std::string& dataDir, std::unique_ptr<engine::Rende
     PersonalProfile::resetInstance();
     DailyLoginRecoder::resetInstance();
     // The player has already logged in today, so no daily reward dialog holds the play
-    // layer's modal flag; tests of the daily login start from their own store.
-    engine::UserDefault::getInstance()->setIntegerForKey("last_login_time",
-                                                         static_cast<int>(DailyLoginRecoder::getLocalTime()));
-    engine::UserDefault::getInstance()->flush();
+    // layer's modal flag; tests of the daily login keep their store's own date.
+    if (loggedInToday) {
+        engine::UserDefault::getInstance()->setIntegerForKey("last_login_time",
+                                                             static_cast<int>(DailyLoginRecoder::getLocalTime()));
+        engine::UserDefault::getInstance()->flush();
+    }
     GameConfig::GetInstance()->reset();
     PlatformMessage::getInstance()->reset();
     SharedRandom::resetForTests();

@@ -14,9 +14,11 @@ namespace gametest {
 // A new empty folder under the temp directory ("" when none can be made).
 std::string makeTempDataDir(const std::string& prefix);
 
-// Resets the engine and the managers as a new process would have them, on `dataDir`, for a
-// player who has already logged in today (no daily reward dialog at start-up).
-void startFreshProcess(const std::string& dataDir, std::unique_ptr<engine::Renderer> renderer = nullptr);
+// Resets the engine and the managers as a new process would have them, on `dataDir`. With
+// `loggedInToday` the store says the player has already logged in today (no daily reward
+// dialog at start-up); without it the store's own login date is kept.
+void startFreshProcess(const std::string& dataDir, std::unique_ptr<engine::Renderer> renderer = nullptr,
+                       bool loggedInToday = true);
 
 // Tears down the scenes and closes the settings store and file utilities, as the end of a
 // process would; the data folder is kept.
