@@ -276,7 +276,9 @@ void addPanelJobs(const Context&, Jobs& jobs) {
     // Daily login tiles.
     picture(jobs, "Images/bg_daileitem_0.png", 100, 124, [](cairo_t* cr, int w, int h) {
         cell(cr, w, h, 0x5a4ab8, 0x342a88, 1.0);
-        drawIcon(cr, "star", w / 2.0, h / 2.0 + 4, 52);
+        // The star stays in the top part: the game writes the reward in the middle and the
+        // day at the bottom.
+        drawIcon(cr, "star", w / 2.0, 27, 36);
     });
     picture(jobs, "Images/bg_daileitem_1.png", 100, 124, [](cairo_t* cr, int w, int h) {
         roundRect(cr, 3, 3, w - 6, h - 6, 12);
