@@ -272,7 +272,8 @@ TEST_F(ConfigInPlayLayerTest, ArrivedConfigurationIsSavedAndDownloadsAreRecorded
     LogCapture log;
     config->getConfig();
     // The reply is applied by one frame and consumed by the play layer in a following one.
-    ASSERT_GE(stepUntil([&] { return log.contains("config == "); }, 1200), 0) << "no configuration arrived";
+    // It comes from another process, so the wait is on the wall clock, not a frame count.
+    ASSERT_TRUE(pumpUntil([&] { return log.contains("config == "); })) << "no configuration arrived";
     step(1);
     EXPECT_FALSE(config->configArrived);
     engine::UserDefault::resetInstance();  // what a killed process would find
