@@ -98,9 +98,9 @@ TEST_F(ConfigManagerTest, ReplySetsSwitchesAndAnnouncesNewerData) {
         R"( "luckyDrawInterval": 3, "challenge": 2, "lottery": 3, "slots": 4})";
     requestWith(body);
 
-    EXPECT_EQ(log.count("getServerAddr:" + server->base() + "getConfig"), 1);
-    EXPECT_EQ(log.count("config url = " + server->base() + "getConfig?game_id=default&channel=desktop&version=1.0&serviceProvider=China"), 1);
-    EXPECT_EQ(log.count("config == " + body), 1);
+    EXPECT_EQ(log.countExact("getServerAddr:" + server->base() + "getConfig"), 1);
+    EXPECT_EQ(log.countExact("config url = " + server->base() + "getConfig?game_id=default&channel=desktop&version=1.0&serviceProvider=China"), 1);
+    EXPECT_EQ(log.countExact("config == " + body), 1);
     EXPECT_TRUE(config->configArrived);
     EXPECT_EQ(config->shareId, 7);
     EXPECT_TRUE(config->isActIphone);
@@ -178,7 +178,7 @@ TEST_F(ConfigManagerTest, FailuresLeaveThePreviousStateAndLogTheirLine) {
         SCOPED_TRACE(c.name);
         c.arrange();
         request();
-        EXPECT_EQ(log.count(c.line), 1) << "expected the line \"" << c.line << "\"";
+        EXPECT_EQ(log.countExact(c.line), 1) << "expected the line \"" << c.line << "\"";
         EXPECT_FALSE(log.contains("config == "));
         EXPECT_FALSE(config->configArrived);
         EXPECT_EQ(config->shareId, 7);
@@ -198,7 +198,7 @@ TEST_F(ConfigManagerTest, AnEmptyServerAddressSendsNothing) {
     log.clear();
     config->getConfig();
     EXPECT_EQ(engine::HttpClient::getInstance()->pendingCount(), 0u);
-    EXPECT_EQ(log.count("getConfig: no configuration server address, nothing sent"), 1);
+    EXPECT_EQ(log.countExact("getConfig: no configuration server address, nothing sent"), 1);
     EXPECT_EQ(config->actType, 2);
     EXPECT_FALSE(config->configArrived);
 }
@@ -228,7 +228,7 @@ TEST_F(ConfigManagerTest, ParametersFromOutsideAreEncodedInTheUrl) {
     requestWith(R"({"shareid": 3})");
     const std::string query =
         "getConfig?game_id=default&channel=a%26b%3Dc%20d&version=1.0%2B%CE%B2%2Fx%3Fy%23z&serviceProvider=ChinaMobile";
-    EXPECT_EQ(log.count("config url = " + server->base() + query), 1);
+    EXPECT_EQ(log.countExact("config url = " + server->base() + query), 1);
     EXPECT_TRUE(server->process().waitForOutput("GET /" + query + " -> 200")) << server->process().output();
     EXPECT_EQ(config->shareId, 3);
     EXPECT_EQ(ConfigManager::encodeQueryValue("Az09-._~"), "Az09-._~");

@@ -26,75 +26,18 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "support/Scratch.h"
 
 namespace online_test {
 
-// A directory that exists for the lifetime of the object.
-class TempDir {
+// The shared scratch folder, file helpers and log capture, under this suite's names.
+class TempDir : public testsupport::TempDir {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "glimzo-online-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
+    TempDir() : testsupport::TempDir("glimzo-online") {}
 };
-
-inline void writeFile(const std::string& path, const std::string& bytes) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Collects the engine log's messages while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        previous_ = engine::setLogSink([this](engine::LogLevel, const std::string&, const std::string& message) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            lines_.push_back(message);
-        });
-    }
-    ~LogCapture() { engine::setLogSink(previous_); }
-    std::vector<std::string> lines() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return lines_;
-    }
-    int count(const std::string& exact) const {
-        int n = 0;
-        for (const auto& line : lines()) n += line == exact ? 1 : 0;
-        return n;
-    }
-    bool contains(const std::string& part) const {
-        for (const auto& line : lines())
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
-    void clear() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        lines_.clear();
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-    engine::LogSink previous_;
-};
+using testsupport::LogCapture;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 // A loopback port with nothing listening (bound once, then released).
 inline int unusedPort() {
