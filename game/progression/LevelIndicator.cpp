@@ -36,18 +36,6 @@ const std::map<int, int>& rewardTable() {
     return table;
 }
 
-// A row of pieces laid out left to right, centred on `centreX` at height `y` of `parent`.
-void addRow(Node* parent, const std::vector<Node*>& pieces, float centreX, float y) {
-    float width = 0;
-    for (Node* p : pieces) width += p->getContentSize().width * p->getScaleX() + 6;
-    float x = centreX - width / 2;
-    for (Node* p : pieces) {
-        p->setAnchorPoint(Vec2(0, 0.5f));
-        p->setPosition(x, y);
-        parent->addChild(p, 2);
-        x += p->getContentSize().width * p->getScaleX() + 6;
-    }
-}
 
 }  // namespace
 
@@ -208,14 +196,14 @@ void LevelIndicator::showDiallog() {
     current->addChild(currentText);
     const int reward = LevelUpAwardController::GetAwardBylevel(level);
     if (reward > 0) {
-        addRow(panel,
+        panels::addRow(panel,
                {label(textForKey("LevelIndicatorStr4"), "db.fnt"), panels::image("lucky_star.png"),
                 label(stringFormat("×%d", reward), "db.fnt")},
                size.width / 2, 330);
     }
     // Next rewarded level.
     const auto [nextLevel, nextReward] = LevelUpAwardController::GetNextLevelAware(level);
-    addRow(panel, {label(textForKey("LevelIndicatorStr6"), "db.fnt")}, size.width / 2, 270);
+    panels::addRow(panel, {label(textForKey("LevelIndicatorStr6"), "db.fnt")}, size.width / 2, 270);
     Sprite* next = panels::image("bg_current_level.png");
     next->setPosition(size.width / 2, 215);
     next->setName("nextLevel");
@@ -224,7 +212,7 @@ void LevelIndicator::showDiallog() {
     nextText->setName("nextLevelText");
     nextText->setPosition(next->getContentSize().width / 2, next->getContentSize().height / 2);
     next->addChild(nextText);
-    addRow(panel,
+    panels::addRow(panel,
            {label(textForKey("LevelIndicatorStr4"), "db.fnt"), panels::image("lucky_star.png"),
             label(stringFormat("×%d", nextReward), "db.fnt")},
            size.width / 2, 160);

@@ -25,18 +25,6 @@ LabelBMFont* fontLabel(const std::string& text, const char* font) {
     return l ? l : LabelBMFont::create();
 }
 
-// A row of pieces centred on x at height y of the parent.
-void addRow(Node* parent, const std::vector<Node*>& pieces, float centreX, float y) {
-    float width = 0;
-    for (Node* p : pieces) width += p->getContentSize().width * p->getScaleX() + 6;
-    float x = centreX - width / 2;
-    for (Node* p : pieces) {
-        p->setAnchorPoint(Vec2(0, 0.5f));
-        p->setPosition(x, y);
-        parent->addChild(p, 2);
-        x += p->getContentSize().width * p->getScaleX() + 6;
-    }
-}
 
 }  // namespace
 
@@ -89,12 +77,12 @@ void MainLayer::ShowLevelUpAwardDial() {
     LabelBMFont* congrats = fontLabel(textForKey("MainLayerStr29"), "bs.fnt");
     congrats->setPosition(size.width / 2, size.height - 70);
     panel->addChild(congrats, 2);
-    addRow(panel,
+    panels::addRow(panel,
            {fontLabel(textForKey("MainLayerStr30"), "bs.fnt"), fontLabel(stringFormat("%d", level), "bs.fnt"),
             fontLabel(textForKey("MainLayerStr31"), "bs.fnt"), panels::image("lucky_star.png"),
             fontLabel(stringFormat("×%d", reward), "bs.fnt")},
            size.width / 2, size.height - 135);
-    addRow(panel,
+    panels::addRow(panel,
            {fontLabel(textForKey("MainLayerStr32"), "db.fnt"), fontLabel(stringFormat("%d", nextLevel), "db.fnt"),
             fontLabel(textForKey("MainLayerStr31"), "db.fnt"), panels::image("lucky_star.png"),
             fontLabel(stringFormat("×%d", nextReward), "db.fnt")},

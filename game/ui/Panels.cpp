@@ -83,4 +83,16 @@ FiniteTimeAction* popIn(float baseX, float baseY) {
                             ScaleTo::create(0.05f, baseX, baseY), nullptr);
 }
 
+void addRow(Node* parent, const std::vector<Node*>& pieces, float centreX, float y) {
+    float width = 0;
+    for (Node* p : pieces) width += p->getContentSize().width * p->getScaleX() + 6;
+    float x = centreX - width / 2;
+    for (Node* p : pieces) {
+        p->setAnchorPoint(Vec2(0, 0.5f));
+        p->setPosition(x, y);
+        parent->addChild(p, 2);
+        x += p->getContentSize().width * p->getScaleX() + 6;
+    }
+}
+
 }  // namespace panels

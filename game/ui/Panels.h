@@ -2,6 +2,8 @@
 // borders, buttons with a text or picture on them, and the panels' pop-in.
 #pragma once
 
+#include <vector>
+
 #include <string>
 
 #include "engine/Engine.h"
@@ -30,5 +32,9 @@ engine::MenuItemSprite* pictureButton(const std::string& background, const std::
 engine::MenuItemSprite* imageButton(const std::string& picture, const engine::MenuCallback& callback);
 // Scale to 1.1 in 0.15 s, to 0.9 in 0.1 s, to 1.0 in 0.05 s (relative to `base`).
 engine::FiniteTimeAction* popIn(float baseX = 1.0f, float baseY = 1.0f);
+
+// Adds the pieces to `parent` in a row from left to right (6 units apart), centred on
+// `centreX` at height `y`.
+void addRow(engine::Node* parent, const std::vector<engine::Node*>& pieces, float centreX, float y);
 
 }  // namespace panels
