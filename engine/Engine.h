@@ -11,6 +11,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/base/Scheduler.h"
 #include "engine/base/Types.h"
+#include "engine/base/WeakRef.h"
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionComposite.h"
