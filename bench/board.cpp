@@ -31,7 +31,7 @@ MainLayer* playLayer() {
         director->runWithScene(MainLayer::scene());
         director->mainLoop();
         MainLayer* l = MainLayer::getInstance();
-        l->resumed = true;
+        l->flags().setResumed(true);
         l->changeState(kStatePlay);
         director->mainLoop();
         return l;
@@ -90,7 +90,7 @@ void BM_SettleFrameOf20BlockRemoval(benchmark::State& state) {
                 b->delay = 0.f;
                 b->subScore = 5 * (2 * (row * 10 + col) + 1);
             }
-        layer->score = 0;
+        layer->progress().setScore(0);
         state.ResumeTiming();
         layer->updateBlocks(1.f / 60.f);
         layer->checkBlanks(false);

@@ -10,6 +10,7 @@
 #include "game/flow/LifeLayer.h"
 #include "game/flow/MainLayer.h"
 #include "game/flow/MenuState.h"
+#include "game/flow/PlayLayerProbe.h"
 #include "game/progression/DailyLogin.h"
 #include "game/ui/AlertView.h"
 
@@ -104,8 +105,7 @@ void Autoplay::tap(float x, float y) {
 }
 
 bool Autoplay::playMove(MainLayer* layer) {
-    if (layer->boardBusy || layer->popupShown || layer->hammerMode || layer->colorMode || layer->shuffleRunning) return false;
-    if (!layer->isAllBlockCalmDown()) return false;
+    if (!PlayLayerProbe(*layer).takesBoardTap()) return false;
     std::array<int, 100> colors{};
     for (int i = 0; i < 100; ++i) {
         Block* block = layer->blockGrid[i];
@@ -167,8 +167,9 @@ void Autoplay::step() {
                 waitFrames = kSettleFrames;
                 return;
             }
-            auto* menu = dynamic_cast<MenuState*>(layer->stateMachine->getState(kStateMenu));
-            if (!menu || menu->starting || layer->popupShown || menu->coolDown || !menu->startItem) return;
+            const PlayLayerProbe probe(*layer);
+            MenuState* menu = probe.menu();
+            if (!menu || menu->starting || probe.isPopupShown() || menu->coolDown || !menu->startItem) return;
             const Vec2 at = menu->startItem->getParent()->convertToWorldSpace(menu->startItem->getPosition());
             tap(at.x, at.y);
             waitFrames = kSettleFrames;

@@ -8,9 +8,11 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "game/bridge/HostBridge.h"
 #include "game/bridge/PlatformMessage.h"
 #include "game/content/ResourcePath.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayLayerProbe.h"
 
 using namespace engine;
 
@@ -119,8 +121,9 @@ void DesktopHost::appendAnalytics(const std::string& name) {
     line["time"] = static_cast<Json::Int64>(Clock::nowSeconds());
     line["frame"] = static_cast<Json::Int64>(Director::getInstance()->getTotalFrames());
     line["event"] = name;
-    if (MainLayer::sEventState == 2) line["label"] = MainLayer::szLabelString;
-    MainLayer::sEventState = 0;
+    const PlayLayerProbe::HostEvent event = PlayLayerProbe::lastHostEvent();
+    if (event.state == 2) line["label"] = event.label;
+    HostBridge::markEventTaken();
     const std::string path = FileUtils::getInstance()->writablePathFor("analytics.jsonl");
     if (path.empty()) return;
     std::ofstream out(path, std::ios::app | std::ios::binary);

@@ -59,7 +59,7 @@ engine::Scene* createFirstScene(const AppOptions& options) {
     // Minimising the window is the game going to the background.
     setBackgroundHooks({[] { AppDelegate::getInstance()->applicationDidEnterBackground(); },
                         [] { AppDelegate::getInstance()->applicationWillEnterForeground(); }});
-    if (options.seed) MainLayer::s_fixedSeed = static_cast<long>(*options.seed);
+    if (options.seed) MainLayer::setFixedSeed(static_cast<long>(*options.seed));
 
     DesktopHostSettings settings;
     settings.videoReady = options.videoReady;

@@ -26,7 +26,7 @@ Block* Block::createWithFile(const std::string& name, bool fromFrame) {
 bool Block::initWithFile(const std::string& name, bool fromFrame) {
     std::string frame = name;
     MainLayer* layer = MainLayer::getInstance();
-    if (layer && layer->bonusStage == 1) frame = "s_" + name;
+    if (layer && layer->bonus().kind() == 1) frame = "s_" + name;
     bool ok = fromFrame ? engine::Sprite::initWithSpriteFrameName(frame) : engine::Sprite::initWithFile(frame);
     if (!ok) {
         engine::log("Block: cannot create the block picture %s", frame.c_str());

@@ -76,8 +76,8 @@ Block* MainLayer::createBlockAtRow(int row, int col, BlockColor color) {
 void MainLayer::createBlocks() {
     // A special block still pending belongs to a board that was left unfinished.
     specialColor = 0;
-    if (resumed) {
-        resumed = false;
+    if (flags_.isResumed()) {
+        flags_.setResumed(false);
         return;
     }
     for (int row = kBoardSize - 1; row >= 0; --row) {

@@ -19,12 +19,12 @@ void MainLayer::enableBoardTouch() {
 
 void MainLayer::onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event*) {
     if (touches.empty() || !touches.front()) return;
-    if (popupShown) return;
+    if (flags_.isPopupShown()) return;
     const engine::Vec2 point = convertToNodeSpace(touches.front()->getLocation());
-    if (giftPopupOpen) {
+    if (bonus_.isGiftPopupOpen()) {
         // The gift box takes every touch while it is on screen; only a closed, resting box opens.
-        if (giftBox && giftBox->getChildByTag(kGiftHintTag) && !giftOpening &&
-            giftBox->getBoundingBox().containsPoint(point)) {
+        if (bonus_.giftBox() && bonus_.giftBox()->getChildByTag(kGiftHintTag) && !bonus_.isGiftOpening() &&
+            bonus_.giftBox()->getBoundingBox().containsPoint(point)) {
             showBonusGiftAnim();
             engine::Director::getInstance()->getEventDispatcher()->setAccelerometerEnabled(false);
         }
@@ -53,7 +53,7 @@ void MainLayer::onTouchesBegan(const std::vector<engine::Touch*>& touches, engin
 }
 
 void MainLayer::onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event*) {
-    if (!hammerMode || popupShown || touches.empty() || !touches.front()) return;
+    if (!hammerMode || flags_.isPopupShown() || touches.empty() || !touches.front()) return;
     Block* block = findBlockAt(convertToNodeSpace(touches.front()->getLocation()));
     if (block && block != hammerTarget) {
         deselectAllBlocks();
@@ -64,7 +64,7 @@ void MainLayer::onTouchesMoved(const std::vector<engine::Touch*>& touches, engin
 void MainLayer::onTouchesEnded(const std::vector<engine::Touch*>&, engine::Event*) {}
 
 void MainLayer::setTouchMode(bool on) {
-    touchMode = on;
+    flags_.setTouchMode(on);
     auto* store = engine::UserDefault::getInstance();
     store->setBoolForKey("touchmode", on);
     store->flush();

@@ -42,7 +42,7 @@ void MainLayer::selectGroupOf(Block* tapped, const engine::Vec2& touchPoint) {
     else
         n = visitSameBlocksAtRow(tapped->row, tapped->col, tapped->color, BlockStateIdle, tapped->selectCount + 1);
 
-    if (actMode && !bomb && n > 4 && score > 5999) {
+    if (activity_.isActive() && !bomb && n > 4 && progress_.score() > 5999) {
         specialColor = n > 7 ? BlockColorBoom : BlockColorRgb;
         specialRow = tapped->row;
         specialCol = tapped->col;
@@ -64,7 +64,7 @@ void MainLayer::selectGroupOf(Block* tapped, const engine::Vec2& touchPoint) {
             block->onSelect(n);
             if (block->selectCount == 1) {
                 anyFirstMark = true;
-                if (touchMode) taken.push_back(block);
+                if (flags_.isTouchMode()) taken.push_back(block);
             } else {
                 taken.push_back(block);
             }
@@ -73,11 +73,11 @@ void MainLayer::selectGroupOf(Block* tapped, const engine::Vec2& touchPoint) {
     SoundManager::sharedManager()->playSound(kSoundSelect);
 
     const int k = getParamK();
-    const bool multiplied = actMode && k > 1 && n > 13;
+    const bool multiplied = activity_.isActive() && k > 1 && n > 13;
     const long groupScore = getScore(n);
     std::string text = multiplied ? formatKey("MainLayerStr35_", n, static_cast<int>(groupScore), k)
                                   : formatKey("MainLayerStr35", n, static_cast<int>(groupScore));
-    const bool preview = anyFirstMark && !touchMode;
+    const bool preview = anyFirstMark && !flags_.isTouchMode();
 
     removeChildByTag(kPriceNoteTag);
     removeChildByTag(kGroupLabelTag);
@@ -93,7 +93,7 @@ void MainLayer::selectGroupOf(Block* tapped, const engine::Vec2& touchPoint) {
     if (preview) return;  // the outlined group waits for the second tap
 
     if (multiplied) trackEvent(stringFormat("消除分数×%d", k));
-    boardBusy = true;
+    flags_.setBoardBusy(true);
     const int m = static_cast<int>(taken.size());
     for (int i = 0; i < m; ++i) {
         Block* block = taken[static_cast<size_t>(i)];
@@ -143,8 +143,8 @@ void MainLayer::doCheers(int n, float delay) {
         }
     }
     if (!cheer) return;
-    actTime += cheer->seconds;
-    if (actMode && actModeLabel) actModeLabel->setString(formatKey("MainLayerStr38_act", actTime));
+    activity_.setTimeLeft(activity_.timeLeft() + cheer->seconds);
+    if (activity_.isActive() && hud_.actModeLabel()) hud_.actModeLabel()->setString(formatKey("MainLayerStr38_act", activity_.timeLeft()));
 
     engine::Sprite* image = engine::Sprite::create(ResourcePath::makeImagePath(cheer->image));
     if (image) {
@@ -168,13 +168,13 @@ void MainLayer::doCheers(int n, float delay) {
 }
 
 void MainLayer::destroyBlock(BlockColor color) {
-    if (bonusStage != 1) return;
-    auto goal = bonusData.find(static_cast<int>(color));
-    if (goal == bonusData.end() || goal->second.first >= goal->second.second) return;
+    if (bonus_.kind() != 1) return;
+    auto goal = bonus_.goals().find(static_cast<int>(color));
+    if (goal == bonus_.goals().end() || goal->second.first >= goal->second.second) return;
     ++goal->second.first;
     refreshBonusGoalLabels();
-    bool allMet = !bonusData.empty();
-    for (const auto& [c, counts] : bonusData)
+    bool allMet = !bonus_.goals().empty();
+    for (const auto& [c, counts] : bonus_.goals())
         if (counts.first != counts.second) allMet = false;
     if (allMet) popNewYearGift();
 }

@@ -36,7 +36,7 @@ void MainLayer::updateBlocks(float dt) {
                     SoundManager::sharedManager()->playSound(kSoundPop);
                     popSoundPlayed = true;
                 }
-                score += block->subScore;
+                progress_.addScore(block->subScore);
                 updatePoint();
                 if (block->subScore > 0) block->createSubScoreTo(kScoreDisplay);
                 createBlockParticlesAt(block->getPosition(), static_cast<BlockColor>(block->color % 5));
@@ -48,15 +48,15 @@ void MainLayer::updateBlocks(float dt) {
                     createBlockAtRow(row, col, static_cast<BlockColor>(specialColor));
                     specialColor = 0;
                 }
-                if (isStageCleared() && !stageClearShown && bonusStage != 1) displayStageClear();
+                if (isStageCleared() && !flags_.isStageClearShown() && bonus_.kind() != 1) displayStageClear();
             } else {  // moving
                 block->move(dt);
                 if (block->state == BlockStateIdle && !landingSoundPlayed &&
-                    static_cast<unsigned>(frameCounter - lastLandingFrame) > 2u &&
+                    static_cast<unsigned>(flags_.frameCounter() - lastLandingFrame) > 2u &&
                     block->lastY != block->getPositionY()) {
                     SoundManager::sharedManager()->playSound(kSoundLanding);
                     landingSoundPlayed = true;
-                    lastLandingFrame = frameCounter;
+                    lastLandingFrame = flags_.frameCounter();
                 }
                 if (block->selected) movingBlockSelected = true;
             }
@@ -95,7 +95,7 @@ void MainLayer::checkBlanks(bool) {
             setBlockAtRow(above, col, nullptr);
         }
     }
-    if (actMode && getCurStateId() == kStatePlay) fillEmptyBlocks();
+    if (activity_.isActive() && getCurStateId() == kStatePlay) fillEmptyBlocks();
 }
 
 void MainLayer::fillEmptyBlocks() {

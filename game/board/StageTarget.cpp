@@ -11,17 +11,17 @@ constexpr int kClearScores[20] = {1000,  3000,  6000,  8000,  10000, 13000, 1500
 }  // namespace
 
 int MainLayer::getClearScore() const {
-    if (actMode) return 999999999;
-    if (stage >= 20) return 47500 + (oldClearScore ? 4000 : 3000) * (stage - 19);
-    int index = std::max(stage, 0);
-    if (index < static_cast<int>(clearScores.size())) return clearScores[static_cast<size_t>(index)];
+    if (activity_.isActive()) return 999999999;
+    if (progress_.stage() >= 20) return 47500 + (progress_.isOldClearScore() ? 4000 : 3000) * (progress_.stage() - 19);
+    int index = std::max(progress_.stage(), 0);
+    if (index < static_cast<int>(progress_.clearScores().size())) return progress_.clearScores()[static_cast<size_t>(index)];
     return kClearScores[index];
 }
 
-bool MainLayer::isStageCleared() const { return score >= getClearScore(); }
+bool MainLayer::isStageCleared() const { return progress_.score() >= getClearScore(); }
 
 int MainLayer::getBonus(int n) const {
-    int bonus = reviveUsed ? 2500 - 25 * n * n : 2000 - 20 * n * n;
+    int bonus = progress_.isReviveUsed() ? 2500 - 25 * n * n : 2000 - 20 * n * n;
     return std::max(bonus, 0);
 }
 
@@ -51,7 +51,7 @@ void MainLayer::destroyBlocksImmediately() {
             if (!block) continue;
             // In the activity mode only the first three columns are spread out; the rest
             // go with the last block of column 2.
-            if (actMode && col > 2) {
+            if (activity_.isActive() && col > 2) {
                 block->delay = lastSpread;
                 continue;
             }
@@ -62,7 +62,7 @@ void MainLayer::destroyBlocksImmediately() {
 }
 
 void MainLayer::stageOver(float) {
-    boardBusy = true;
+    flags_.setBoardBusy(true);
     int k = 0;
     for (int row = kBoardSize - 1; row >= 0; --row) {
         for (int col = 0; col < kBoardSize; ++col) {

@@ -1,57 +1,30 @@
 // The play layer's side of the host bridge: analytics events, host messages, network time
 // and the codes the host pushes into the game.
-#include <cstring>
-
 #include <rapidjson/document.h>
 
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
+#include "game/bridge/HostBridge.h"
 #include "game/bridge/PlatformMessage.h"
 #include "game/flow/GameStates.h"
 #include "game/flow/MainLayer.h"
 
 using namespace engine;
 
-int MainLayer::sEventState = 0;
-char MainLayer::szEventString[128] = {};
-char MainLayer::szLabelString[128] = {};
-int MainLayer::dateT = 0;
-int MainLayer::curMonth = 0;
-bool MainLayer::isNetDate = false;
-bool MainLayer::s_showWeb = false;
-bool MainLayer::s_WebAuto = false;
-bool MainLayer::needWaiting = false;
-bool MainLayer::s_custom_phone = false;
-std::string MainLayer::_serviceProvider = "China";
-
-namespace {
-// Texts handed to the host are cut to 127 bytes, at a character boundary.
-void copyCut(char (&buffer)[128], const std::string& text) {
-    size_t n = text.size() < 127 ? text.size() : 127;
-    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
-}
-}  // namespace
-
 void MainLayer::trackEvent(const std::string& name) {
-    sEventState = 1;
-    copyCut(szEventString, name);
-    szLabelString[0] = '\0';
+    HostBridge::recordEvent(name);
     PlatformMessage::getInstance()->sendMessage(TrackEvent, name);
 }
 
 void MainLayer::trackEvent(const std::string& name, const std::string& label) {
-    sEventState = 2;
-    copyCut(szEventString, name);
-    copyCut(szLabelString, label);
+    HostBridge::recordEvent(name, label);
     PlatformMessage::getInstance()->sendMessage(TrackEvent, name);
 }
 
 void MainLayer::showMsg(const std::string& text) { PlatformMessage::getInstance()->sendMessage(ShowMessage, text); }
 
 void MainLayer::showWeb() {
-    if (!s_showWeb || !s_WebAuto) return;
+    if (!HostBridge::showsWeb() || !HostBridge::isWebAuto()) return;
     PlatformMessage::getInstance()->sendMessage(ButtonClick, "showAnnouncent1");
     engine::log("PlatformMsgType::ButtonClick");
 }
@@ -64,16 +37,16 @@ void MainLayer::getNetTime() {
             engine::log("getNetTime error");
             return;
         }
-        curMonth = doc.HasMember("month") && doc["month"].IsInt() ? doc["month"].GetInt() : 0;
-        if (doc.HasMember("date") && doc["date"].IsInt()) dateT = doc["date"].GetInt();
-        isNetDate = true;
-        engine::log("=========month =%d", curMonth);
+        HostBridge::setNetMonth(doc.HasMember("month") && doc["month"].IsInt() ? doc["month"].GetInt() : 0);
+        if (doc.HasMember("date") && doc["date"].IsInt()) HostBridge::setNetDate(doc["date"].GetInt());
+        HostBridge::setHasNetDate(true);
+        engine::log("=========month =%d", HostBridge::netMonth());
     });
 }
 
 void MainLayer::getNetTimeCallBack() {
-    if (!waitingNetTimeForTip) return;
-    waitingNetTimeForTip = false;
+    if (!activity_.isWaitingNetTime()) return;
+    activity_.setWaitingNetTime(false);
     removeChildByTag(205);
     showStartLayer();
 }
@@ -84,22 +57,22 @@ void MainLayer::setDateState(const std::string& text) {
         store->setStringForKey("giftDateState", text);
         store->flush();
     }
-    engine::log("dateT2 ======= %d", dateT);
+    engine::log("dateT2 ======= %d", HostBridge::netDate());
     const int stored = store->getIntegerForKey("giftDateS", 0);
     if (stored != 0) {
-        netElapsed = static_cast<float>(dateT - stored);
+        HostBridge::setNetElapsed(static_cast<float>(HostBridge::netDate() - stored));
     } else {
         saveDateS();
     }
 }
 
 void MainLayer::saveDateS() {
-    dateT += static_cast<int>(netElapsed);
-    engine::log("dateT ======= %d", dateT);
+    HostBridge::setNetDate(HostBridge::netDate() + static_cast<int>(HostBridge::netElapsed()));
+    engine::log("dateT ======= %d", HostBridge::netDate());
     auto* store = UserDefault::getInstance();
-    store->setIntegerForKey("giftDateS", dateT);
+    store->setIntegerForKey("giftDateS", HostBridge::netDate());
     store->flush();
-    netElapsed = 0;
+    HostBridge::setNetElapsed(0);
 }
 
 void MainLayer::setJoined() {
@@ -112,15 +85,15 @@ void MainLayer::setJoined() {
 void MainLayer::setMessage(int code) {
     MainLayer* layer = getInstance();
     switch (code) {
-        case 381: s_showWeb = true; break;
-        case 382: s_WebAuto = true; break;
+        case 381: HostBridge::setShowsWeb(true); break;
+        case 382: HostBridge::setWebAuto(true); break;
         case 383:
-        case 386: s_custom_phone = true; break;
-        case 384: needWaiting = true; break;
-        case 385: needWaiting = false; break;
-        case 600: _serviceProvider = "ChinaMobile"; break;
-        case 601: _serviceProvider = "ChinaTelecom"; break;
-        case 604: _serviceProvider = "ChinaUnicom"; break;
+        case 386: HostBridge::setCustomPhone(true); break;
+        case 384: HostBridge::setWaitingNeeded(true); break;
+        case 385: HostBridge::setWaitingNeeded(false); break;
+        case 600: HostBridge::setServiceProvider("ChinaMobile"); break;
+        case 601: HostBridge::setServiceProvider("ChinaTelecom"); break;
+        case 604: HostBridge::setServiceProvider("ChinaUnicom"); break;
         case 823:
             if (layer) layer->onVideoCompleted();
             break;

@@ -5,6 +5,7 @@
 // tick and the end of a run are complete; they act on the frame only once one exists.
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
+#include "game/bridge/HostBridge.h"
 #include "game/content/LanguageUtil.h"
 #include "game/content/SoundManager.h"
 #include "game/flow/MainLayer.h"
@@ -21,7 +22,8 @@ void MainLayer::showResult() {
 }
 
 void MainLayer::showTipPop() {
-    engine::log("MainLayer::dateT == %d, localT == %d, subT == %f", dateT, 0, static_cast<double>(netElapsed));
+    engine::log("MainLayer::dateT == %d, localT == %d, subT == %f", HostBridge::netDate(), 0,
+                static_cast<double>(HostBridge::netElapsed()));
     if (const char* soon = LanguageUtil::getInstance()->getStrByKey("ActModeSoon")) showMsg(soon);
 }
 
@@ -29,7 +31,10 @@ void MainLayer::showStartLayer() { showTipPop(); }
 
 // The mode's clock, once a second while the mode runs.
 void MainLayer::updateMove(float) {
-    actTime = actTime > 0 ? actTime - 1 : 0;
+    const int actTime = activity_.timeLeft() > 0 ? activity_.timeLeft() - 1 : 0;
+    activity_.setTimeLeft(actTime);
+    engine::LabelBMFont* actModeLabel = hud_.actModeLabel();
+    engine::Node* warningFrame = activity_.warningFrame();
     if (actModeLabel) {
         actModeLabel->setString(formatKey("MainLayerStr38_act", actTime));
         actModeLabel->setScale(actTime > 10 ? 1.0f : 1.5f);
@@ -52,7 +57,7 @@ void MainLayer::updateMove(float) {
     if (hammerMode) endHammer();
     if (colorMode) EndColorClicked();
     const int level = engine::UserDefault::getInstance()->getIntegerForKey("actmode_lv", 0);
-    if (level <= 9 && score < getlvScore(level)) {
+    if (level <= 9 && progress_.score() < getlvScore(level)) {
         if (warningFrame) {
             warningFrame->stopAllActions();
             warningFrame->setVisible(false);
@@ -64,11 +69,9 @@ void MainLayer::updateMove(float) {
 }
 
 void MainLayer::endCurActmode() {
-    if (warningFrame) {
-        warningFrame->removeFromParentAndCleanup(true);
-        warningFrame = nullptr;
-    }
-    if (actModeLabel) {
+    if (engine::Node* warningFrame = activity_.warningFrame()) warningFrame->removeFromParentAndCleanup(true);
+    activity_.setWarningFrame(nullptr);
+    if (engine::LabelBMFont* actModeLabel = hud_.actModeLabel()) {
         actModeLabel->stopAllActions();
         actModeLabel->setScale(1.0f);
     }

@@ -25,11 +25,11 @@ int MainLayer::getParamK() const {
 }
 
 void MainLayer::updatePoint() {
-    if (!actMode) return;
+    if (!activity_.isActive()) return;
     auto* store = engine::UserDefault::getInstance();
     int level = store->getIntegerForKey("actmode_lv", 0);
     // At most one level per pop.
-    if (level < kLastLevel && score >= getlvScore(level)) {
+    if (level < kLastLevel && progress_.score() >= getlvScore(level)) {
         ++level;
         store->setIntegerForKey("actmode_lv", level);
         store->flush();

@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/platform/FileUtils.h"
 #include "game/board/Block.h"
+#include "game/bridge/HostBridge.h"
 #include "game/flow/MainLayer.h"
 #include "game/ui/SplashScene.h"
 
@@ -28,7 +29,7 @@ Scene* AppDelegate::applicationDidFinishLaunching(const Size& frameSize) {
     // The design area is stretched over the whole frame (no borders, aspect not kept).
     director->setDesignResolutionSize(640, 960);
     Block::s_scale = blockScaleFor(frameSize);
-    MainLayer::_bannerOffset = 90;
+    HostBridge::setBannerOffset(90);
     auto* files = FileUtils::getInstance();
     std::vector<std::string> paths = files->getSearchPaths();
     if (std::find(paths.begin(), paths.end(), "res") == paths.end()) files->addSearchPath("res");

@@ -6,9 +6,9 @@
 
 void MainLayer::refreshBonusGoalLabels() {
     int i = 0;
-    for (const auto& [color, counts] : bonusData) {
-        if (i >= 2) break;
-        if (bonusGoalLabels[i]) bonusGoalLabels[i]->setString(stringFormat("%02d", counts.first));
+    for (const auto& [color, counts] : bonus_.goals()) {
+        if (i >= BonusRound::kGoalCount) break;
+        if (auto* label = bonus_.goalLabel(i)) label->setString(stringFormat("%02d", counts.first));
         ++i;
     }
 }

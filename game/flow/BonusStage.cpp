@@ -8,21 +8,18 @@
 
 void MainLayer::startBonus(bool resumedRecord) {
     engine::log("bonus stage (%s): not available in this build", resumedRecord ? "resumed" : "new");
-    bonusStage = 0;
+    bonus_.setKind(0);
 }
 
 void MainLayer::stopBonus(bool removeRecord) {
-    if (bonusStage == 0) return;
-    score = scoreBeforeBonus;
-    bonusStage = 0;
-    displayScore = scoreBeforeBonus;
-    if (stageLabel) stageLabel->setVisible(true);
-    if (targetLabel) targetLabel->setVisible(true);
-    bonusData.clear();
+    if (bonus_.kind() == 0) return;
+    progress_.setScore(bonus_.scoreBeforeBonus());
+    bonus_.setKind(0);
+    progress_.setDisplayScore(bonus_.scoreBeforeBonus());
+    if (auto* label = hud_.stageLabel()) label->setVisible(true);
+    if (auto* label = hud_.targetLabel()) label->setVisible(true);
+    bonus_.goals().clear();
     if (removeRecord) removeSavedBonusGame();
-    for (auto*& label : bonusGoalLabels) {
-        if (label) label->removeFromParentAndCleanup(true);
-        label = nullptr;
-    }
+    bonus_.removeGoalLabels();
     SoundManager::sharedManager()->stopBGM();
 }

@@ -40,36 +40,36 @@ void StageState::onEnter() {
     MainLayer* layer = owner;
     timeLeft = 4.0f;
     titleDelay = 1.0f;
-    if (layer->bonusStage != 0) {
+    if (layer->bonus().kind() != 0) {
         layer->stopBonus(true);
     } else {
         // The gift of the stage just finished (stage still holds its 0-based index here).
-        if (Lottery::getInstance()->getBonusGift(layer->stage + 1).first >= 0) layer->startBonus(false);
+        if (Lottery::getInstance()->getBonusGift(layer->progress().stage() + 1).first >= 0) layer->startBonus(false);
     }
     layer->initStage();
     auto* store = UserDefault::getInstance();
     store->setBoolForKey("UNLOCK_BUY_LIFE", false);
     store->flush();
-    layer->reviveUsed = false;
+    layer->progress().setReviveUsed(false);
 
     std::string title;
-    if (layer->bonusStage != 0) {
+    if (layer->bonus().kind() != 0) {
         title = "奖励关卡";
-    } else if (layer->actMode) {
+    } else if (layer->activity().isActive()) {
         title = formatKey("StageStateSrt1_act", 0);
     } else {
-        title = formatKey("StageStateSrt1", layer->stage + 1);
+        title = formatKey("StageStateSrt1", layer->progress().stage() + 1);
     }
     flyAcross(layer, title, 520, 2.0f, 50);
     layer->saveStage();
-    GameTrace::stage(layer->stage, layer->getClearScore(), layer->score);
+    GameTrace::stage(layer->progress().stage(), layer->getClearScore(), layer->progress().score());
 }
 
 void StageState::showTargetScore() {
     MainLayer* layer = owner;
-    if (layer->bonusStage != 0 || layer->actMode) return;
+    if (layer->bonus().kind() != 0 || layer->activity().isActive()) return;
     flyAcross(layer, formatKey("StageStateSrt2", layer->getClearScore()), 440, 1.0f, 65);
-    if (layer->targetLabel) layer->targetLabel->runAction(Blink::create(2.0f, 6));
+    if (layer->hud().targetLabel()) layer->hud().targetLabel()->runAction(Blink::create(2.0f, 6));
 }
 
 void StageState::onUpdate(float dt) {
@@ -86,10 +86,10 @@ void StageState::onUpdate(float dt) {
 
 void StageState::onExit() {
     MainLayer* layer = owner;
-    if (!layer->reviveJustDone && (layer->stage == 6 || layer->stage == 16 || layer->stage == 26)) {
+    if (!layer->progress().isReviveJustDone() && (layer->progress().stage() == 6 || layer->progress().stage() == 16 || layer->progress().stage() == 26)) {
         PlatformMessage::getInstance()->sendMessage(ShowInterstitial, "");
     }
-    layer->reviveJustDone = false;
+    layer->progress().setReviveJustDone(false);
 }
 
 // ------------------------------------------------------------------ play
@@ -107,29 +107,29 @@ void PlayState::onEnter() {
     }
     layer->schedule([layer](float dt) { layer->RefreshLuckStarsLabel(dt); }, 1.0f, "RefreshLuckStarsLabel");
     layer->RefreshLuckStarsLabel(0);
-    if (layer->actMode) layer->showBridge();
-    if (layer->isStageCleared() && layer->bonusStage == 0) {
-        layer->stageClearShown = true;
+    if (layer->activity().isActive()) layer->showBridge();
+    if (layer->isStageCleared() && layer->bonus().kind() == 0) {
+        layer->flags().setStageClearShown(true);
         layer->displayStageClear();
     }
-    if (layer->windMillButton) {
+    if (layer->hud().windMillButton()) {
         if (layer->getMillSure()) {
-            layer->windMillButton->setVisible(true);
+            layer->hud().windMillButton()->setVisible(true);
             layer->setMillPercentage();
         } else {
-            layer->windMillButton->setVisible(false);
+            layer->hud().windMillButton()->setVisible(false);
         }
     }
     layer->BeginAI();
-    layer->hiScoreEnabled = !layer->actMode;
+    layer->progress().setHiScoreEnabled(!layer->activity().isActive());
 }
 
 void PlayState::onUpdate(float dt) {
     MainLayer* layer = owner;
-    if (!layer->boardBusy) return;
+    if (!layer->flags().isBoardBusy()) return;
     if (layer->isAllBlockCalmDown()) {
         if (!layer->isAnySolution()) layer->changeState(kStateResult);
-        layer->boardBusy = false;
+        layer->flags().setBoardBusy(false);
     } else {
         layer->updateBlocks(dt);
         layer->checkBlanks(false);
@@ -173,11 +173,11 @@ void ResultState::onEnter() {
     transferDelay = 0.5f;
     s_running = this;
 
-    layer->remainingAtEnd = layer->destroyRemainingBlocks();
-    if (layer->actMode) layer->unschedule("updateMove");
+    layer->progress().setRemainingAtEnd(layer->destroyRemainingBlocks());
+    if (layer->activity().isActive()) layer->unschedule("updateMove");
 
     releaseLabels();
-    bonusLabel = LabelBMFont::create(layer->reviveUsed ? "2500" : "2000", kWbFont);
+    bonusLabel = LabelBMFont::create(layer->progress().isReviveUsed() ? "2500" : "2000", kWbFont);
     bonusLabel->setPosition(340, 360);
     bonusLabel->setScale(1.5f);
     bonusLabel->retain();
@@ -189,7 +189,7 @@ void ResultState::onEnter() {
     layer->addChild(bonusCaption, 1);
     layer->removeChildByTag(MainLayer::kCloudTag);
 
-    MovingLabel* remaining = MovingLabel::labelWithString(formatKey("ResultStateSrt2", layer->remainingAtEnd), kWbFont,
+    MovingLabel* remaining = MovingLabel::labelWithString(formatKey("ResultStateSrt2", layer->progress().remainingAtEnd()), kWbFont,
                                                           Vec2(320, 300), 65);
     remaining->autoRemove = false;  // stays until the result ends
     remaining->runAction(Blink::create(1.0f, 10));
@@ -197,11 +197,11 @@ void ResultState::onEnter() {
     remainingLabel = remaining;
     layer->addChild(remainingLabel, 1);
 
-    lastBlockCount = layer->remainingAtEnd;
-    layer->bonusLeft = layer->getBonus(layer->remainingAtEnd);
-    layer->scoreAtEnd = layer->score;
-    layer->totalScore = layer->score + layer->bonusLeft;
-    showLabels(!layer->actMode);
+    lastBlockCount = layer->progress().remainingAtEnd();
+    layer->progress().setBonusLeft(layer->getBonus(layer->progress().remainingAtEnd()));
+    layer->progress().setScoreAtEnd(layer->progress().score());
+    layer->progress().setTotalScore(layer->progress().score() + layer->progress().bonusLeft());
+    showLabels(!layer->activity().isActive());
 }
 
 void ResultState::showLabels(bool show) {
@@ -222,10 +222,10 @@ void ResultState::releaseLabels() {
 
 void ResultState::onUpdate(float dt) {
     MainLayer* layer = owner;
-    if (layer->giftPopupOpen) return;
+    if (layer->bonus().isGiftPopupOpen()) return;
     layer->updateBlocks(dt);
     const int n = layer->numberOfBlocks();
-    const int shown = layer->getBonus(layer->remainingAtEnd - n);
+    const int shown = layer->getBonus(layer->progress().remainingAtEnd() - n);
 
     if (!transferring) {
         // The remaining blocks explode one by one while the shown bonus counts down.
@@ -263,29 +263,29 @@ void ResultState::onUpdate(float dt) {
     transferDelay -= dt;
     if (transferDelay > kTimerEpsilon) return;
     transferDelay = 0;
-    if (layer->bonusLeft >= 1) {
-        int step = static_cast<int>(std::floor(layer->bonusLeft * 0.15));
-        if (step < 1) step = layer->bonusLeft;
-        layer->bonusLeft -= step;
-        layer->score += step;
-        bonusLabel->setString(stringFormat("%d", layer->bonusLeft));
+    if (layer->progress().bonusLeft() >= 1) {
+        int step = static_cast<int>(std::floor(layer->progress().bonusLeft() * 0.15));
+        if (step < 1) step = layer->progress().bonusLeft();
+        layer->progress().setBonusLeft(layer->progress().bonusLeft() - step);
+        layer->progress().setScore(layer->progress().score() + step);
+        bonusLabel->setString(stringFormat("%d", layer->progress().bonusLeft()));
         layer->updateScore();
-        if (layer->isStageCleared() && !layer->stageClearShown && layer->bonusStage == 0) layer->displayStageClear();
+        if (layer->isStageCleared() && !layer->flags().isStageClearShown() && layer->bonus().kind() == 0) layer->displayStageClear();
     }
-    if (layer->bonusLeft > 0) return;
-    if (layer->displayScore != static_cast<double>(layer->score)) return;
+    if (layer->progress().bonusLeft() > 0) return;
+    if (layer->progress().displayScore() != static_cast<double>(layer->progress().score())) return;
     finishDelay -= dt;
     if (finishDelay <= kTimerEpsilon) decide();
 }
 
 void ResultState::decide() {
     MainLayer* layer = owner;
-    const bool passed = layer->isStageCleared() || layer->bonusStage != 0;
+    const bool passed = layer->isStageCleared() || layer->bonus().kind() != 0;
     if (passed) {
-        const int u = layer->stage + 1;
-        GameTrace::result(layer->remainingAtEnd, layer->totalScore - layer->scoreAtEnd, layer->score,
+        const int u = layer->progress().stage() + 1;
+        GameTrace::result(layer->progress().remainingAtEnd(), layer->progress().totalScore() - layer->progress().scoreAtEnd(), layer->progress().score(),
                           layer->getClearScore(), true);
-        engine::log("currStage %d, %d", u, layer->score);
+        engine::log("currStage %d, %d", u, layer->progress().score());
         Challenge::getInstance()->passStage(u);
         Lottery::getInstance()->passStage(u);
         if (u <= 30 || (u <= 100 && u % 5 == 0)) {
@@ -309,9 +309,9 @@ void ResultState::decide() {
     }
     if (endHandled) return;
     endHandled = true;
-    GameTrace::result(layer->remainingAtEnd, layer->totalScore - layer->scoreAtEnd, layer->score,
+    GameTrace::result(layer->progress().remainingAtEnd(), layer->progress().totalScore() - layer->progress().scoreAtEnd(), layer->progress().score(),
                       layer->getClearScore(), false);
-    if (layer->actMode) {
+    if (layer->activity().isActive()) {
         layer->showResult();
     } else {
         layer->showLifeLayer(getNeededStars(), 1);
@@ -320,7 +320,7 @@ void ResultState::decide() {
 }
 
 int ResultState::getNeededStars() const {
-    const int u = owner->stage + 1;
+    const int u = owner->progress().stage() + 1;
     const int base = u >= 100 ? 46 : (u / 5 + 3) * 2;
     switch (reviveCount) {
         case 0: return base;
@@ -333,17 +333,17 @@ int ResultState::getNeededStars() const {
 void ResultState::reviveToStage() {
     MainLayer* layer = owner;
     layer->useRefreshItem(true);
-    layer->stage -= 1;
+    layer->progress().setStage(layer->progress().stage() - 1);
     auto* store = UserDefault::getInstance();
     store->setBoolForKey("UNLOCK_BUY_LIFE", true);
     store->flush();
-    layer->reviveUsed = true;
+    layer->progress().setReviveUsed(true);
     layer->changeState(kStateStage);
 }
 
 void ResultState::closeReviveOffer() {
     MainLayer* layer = owner;
-    layer->reviveJustDone = true;
+    layer->progress().setReviveJustDone(true);
     layer->showPopup(false, false);
     showLabels(true);
     layer->removeChildByTag(201);
@@ -370,7 +370,7 @@ void ResultState::completeVideo() {
 
 void ResultState::testGameOver(Ref*) {
     MainLayer* layer = owner;
-    if (layer->actMode) layer->boardBusy = false;
+    if (layer->activity().isActive()) layer->flags().setBoardBusy(false);
     layer->showPopup(false, false);
     showLabels(true);
     layer->removeChildByTag(201);
@@ -382,7 +382,7 @@ void ResultState::onExit() {
     MainLayer* layer = owner;
     s_running = nullptr;
     releaseLabels();
-    if (layer->score >= layer->hiScore) layer->saveHiScore(layer->hiScore);
+    if (layer->progress().score() >= layer->progress().hiScore()) layer->saveHiScore(layer->progress().hiScore());
     layer->removeStageClearBadge();
 }
 
@@ -393,16 +393,16 @@ GameOverState* GameOverState::create() { return createAutoreleased<GameOverState
 void GameOverState::onEnter() {
     MainLayer* layer = owner;
     SoundManager::sharedManager()->playSound(10);
-    layer->popupShown = true;
+    layer->flags().setPopupShown(true);
     if (MovingLabel* text = MovingLabel::labelWithString(textForKey("GameOverStateStr1"), kWbFont, Vec2(320, 480), 50)) {
         text->runAction(Sequence::create(Spawn::create(RotateBy::create(0.5f, 360), ScaleTo::create(0.5f, 2.0f), nullptr),
                                          DelayTime::create(2.5f), FadeOut::create(1.0f), nullptr));
         layer->addChild(text, 1, 999);
     }
     layer->removeSavedGame();
-    if (!layer->actMode) layer->removeSavedBonusGame();
+    if (!layer->activity().isActive()) layer->removeSavedBonusGame();
     timeLeft = 3.5f;
-    GameTrace::gameover(layer->score);
+    GameTrace::gameover(layer->progress().score());
 }
 
 void GameOverState::onUpdate(float dt) {
@@ -414,5 +414,5 @@ void GameOverState::onExit() {
     MainLayer* layer = owner;
     layer->removeChildByTag(999);
     layer->backToMainMenu();
-    layer->popupShown = false;
+    layer->flags().setPopupShown(false);
 }

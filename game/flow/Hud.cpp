@@ -4,6 +4,7 @@
 #include "game/board/MovingLabel.h"
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
+#include "game/flow/Hud.h"
 #include "game/flow/MainLayer.h"
 #include "game/online/Lottery.h"
 
@@ -36,105 +37,114 @@ constexpr LightSpec kLights[5] = {
 };
 }  // namespace
 
-void MainLayer::createHud() {
+void Hud::build(Layer& layer, int hiScore) {
     const Size& scale = Block::s_scale;
-    hiScoreHolder = Sprite::create();
-    hiScoreHolder->setPosition(320, 930);
-    addChild(hiScoreHolder, 3);
-    hiScoreLabel = hudLabel(formatKey("MainLayerStr34", hiScore), "wb.fnt", Vec2(320, 904), 46);
-    addChild(hiScoreLabel, 3);
+    hiScoreHolder_ = Sprite::create();
+    hiScoreHolder_->setPosition(320, 930);
+    layer.addChild(hiScoreHolder_, 3);
+    hiScoreLabel_ = hudLabel(formatKey("MainLayerStr34", hiScore), "wb.fnt", Vec2(320, 904), 46);
+    layer.addChild(hiScoreLabel_, 3);
 
-    stageLabel = hudLabel("", "wb.fnt", Vec2(66, 1066), 61);
-    stageLabel->setAnchorPoint(Vec2(0, 0.5f));
-    addChild(stageLabel, 3);
-    targetLabel = hudLabel("", "gold.fnt", Vec2(325, 1064), 60);
-    targetLabel->setScale(1.2f);
-    addChild(targetLabel, 3);
-    actModeLabel = hudLabel("", "gold.fnt", Vec2(320, 980), 60);
-    actModeLabel->setScale(1.2f);
-    actModeLabel->setVisible(false);
-    addChild(actModeLabel, 3);
-    scoreLabel = LabelBMFont::create("0", ResourcePath::makeFntPath("gold.fnt"));
-    scoreLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
-    scoreLabel->setScale(1.7f);
-    scoreLabel->setPosition(320, 980);
-    addChild(scoreLabel, 3);
-    lastShownScore = 0;
+    stageLabel_ = hudLabel("", "wb.fnt", Vec2(66, 1066), 61);
+    stageLabel_->setAnchorPoint(Vec2(0, 0.5f));
+    layer.addChild(stageLabel_, 3);
+    targetLabel_ = hudLabel("", "gold.fnt", Vec2(325, 1064), 60);
+    targetLabel_->setScale(1.2f);
+    layer.addChild(targetLabel_, 3);
+    actModeLabel_ = hudLabel("", "gold.fnt", Vec2(320, 980), 60);
+    actModeLabel_->setScale(1.2f);
+    actModeLabel_->setVisible(false);
+    layer.addChild(actModeLabel_, 3);
+    scoreLabel_ = LabelBMFont::create("0", ResourcePath::makeFntPath("gold.fnt"));
+    scoreLabel_->setAnchorPoint(Vec2(0.5f, 0.5f));
+    scoreLabel_->setScale(1.7f);
+    scoreLabel_->setPosition(320, 980);
+    layer.addChild(scoreLabel_, 3);
+    lastShownScore_ = 0;
 
-    background = imageOrEmpty("background_layer0.png");
-    background->setPosition(320, 480);
-    background->setOpacity(0);
-    background->runAction(FadeIn::create(1.0f));
-    addChild(background, 0);
-    backgroundGlow = imageOrEmpty("background_layer0_fx.png");
-    const Size bgSize = background->getContentSize();
-    backgroundGlow->setPosition(bgSize.width / 2, bgSize.height / 2);
-    backgroundGlow->setOpacity(150);
-    backgroundGlow->setVisible(false);
-    background->addChild(backgroundGlow, 0, kBackgroundGlowTag);
+    background_ = imageOrEmpty("background_layer0.png");
+    background_->setPosition(320, 480);
+    background_->setOpacity(0);
+    background_->runAction(FadeIn::create(1.0f));
+    layer.addChild(background_, 0);
+    backgroundGlow_ = imageOrEmpty("background_layer0_fx.png");
+    const Size bgSize = background_->getContentSize();
+    backgroundGlow_->setPosition(bgSize.width / 2, bgSize.height / 2);
+    backgroundGlow_->setOpacity(150);
+    backgroundGlow_->setVisible(false);
+    background_->addChild(backgroundGlow_, 0, MainLayer::kBackgroundGlowTag);
 
-    playBackground = imageOrEmpty("bg_classic.png");
-    const Size playSize = playBackground->getContentSize();
+    playBackground_ = imageOrEmpty("bg_classic.png");
+    const Size playSize = playBackground_->getContentSize();
     if (playSize.width > 0 && playSize.height > 0 && bgSize.width > 0 && bgSize.height > 0) {
-        playBackground->setScale(bgSize.width / playSize.width, bgSize.height / playSize.height);
+        playBackground_->setScale(bgSize.width / playSize.width, bgSize.height / playSize.height);
     }
-    playBackground->setPosition(background->getPosition());
-    playBackground->setVisible(false);
-    addChild(playBackground, 0);
+    playBackground_->setPosition(background_->getPosition());
+    playBackground_->setVisible(false);
+    layer.addChild(playBackground_, 0);
 
-    titleAnchor = Sprite::create();
-    titleAnchor->setPosition(320, 780);
-    title = imageOrEmpty("title_glimzo.png");
-    title->setCascadeOpacityEnabled(true);
-    title->setPosition(320, 680);
-    title->setScale(scale.width, scale.height);
-    for (int i = 0; i < 5; ++i) {
-        lights[i] = imageOrEmpty(kLights[i].image);
-        addChild(lights[i], 1);
+    titleAnchor_ = Sprite::create();
+    titleAnchor_->setPosition(320, 780);
+    title_ = imageOrEmpty("title_glimzo.png");
+    title_->setCascadeOpacityEnabled(true);
+    title_->setPosition(320, 680);
+    title_->setScale(scale.width, scale.height);
+    for (int i = 0; i < kLightCount; ++i) {
+        lights_[i] = imageOrEmpty(kLights[i].image);
+        layer.addChild(lights_[i], 1);
     }
-    addChild(title, 1);
-    addChild(titleAnchor, 1);
+    layer.addChild(title_, 1);
+    layer.addChild(titleAnchor_, 1);
 }
+
+void Hud::showScore(int shown) {
+    if (scoreLabel_ && lastShownScore_ != shown) {
+        lastShownScore_ = shown;
+        scoreLabel_->setString(stringFormat("%d", shown));
+    }
+}
+
+void MainLayer::createHud() { hud_.build(*this, progress_.hiScore()); }
 
 void MainLayer::showScoreBoard() {
     auto move = [](Node* node, const Vec2& to) {
         if (node) node->runAction(EaseOut::create(MoveTo::create(1.0f, to), 0.15f));
     };
-    if (scoreLabel) scoreLabel->setVisible(true);
+    if (hud_.scoreLabel()) hud_.scoreLabel()->setVisible(true);
     const float sy = Block::s_scale.height;
-    move(stageLabel, Vec2(66, 916));
-    move(targetLabel, Vec2(330, actMode ? 899 : 914));
-    move(scoreLabel, Vec2(320, 830));
+    move(hud_.stageLabel(), Vec2(66, 916));
+    move(hud_.targetLabel(), Vec2(330, activity_.isActive() ? 899 : 914));
+    move(hud_.scoreLabel(), Vec2(320, 830));
     // Just above the board: the centre of a row 10, lifted by 8 scaled units.
     const float actY = kBoardBottom + cellHeight() * 10.5f + 8 * sy;
-    move(actModeLabel, Vec2(320, actY));
-    if (playBackground) playBackground->setVisible(true);
+    move(hud_.actModeLabel(), Vec2(320, actY));
+    if (hud_.playBackground()) hud_.playBackground()->setVisible(true);
 }
 
 void MainLayer::hideScoreBoard() {
     auto move = [](Node* node, const Vec2& to) {
         if (node) node->runAction(EaseOut::create(MoveTo::create(1.0f, to), 0.15f));
     };
-    move(stageLabel, Vec2(66, 1066));
-    move(targetLabel, Vec2(330, 1064));
+    move(hud_.stageLabel(), Vec2(66, 1066));
+    move(hud_.targetLabel(), Vec2(330, 1064));
     // The big score digits would still show their lower edge at the top of the screen.
-    if (scoreLabel) {
-        scoreLabel->runAction(
+    if (hud_.scoreLabel()) {
+        hud_.scoreLabel()->runAction(
             Sequence::create(EaseOut::create(MoveTo::create(1.0f, Vec2(320, 980)), 0.15f), Hide::create(), nullptr));
     }
-    move(actModeLabel, Vec2(320, 980));
-    if (playBackground) playBackground->setVisible(false);
+    move(hud_.actModeLabel(), Vec2(320, 980));
+    if (hud_.playBackground()) hud_.playBackground()->setVisible(false);
 }
 
 void MainLayer::addTitle() {
-    for (int i = 0; i < 5; ++i) {
-        if (!lights[i]) continue;
-        lights[i]->stopAllActions();
-        lights[i]->setVisible(true);
-        lights[i]->setPosition(kLights[i].at);
-        lights[i]->setOpacity(kLights[i].opacity);
+    for (int i = 0; i < Hud::kLightCount; ++i) {
+        if (!hud_.light(i)) continue;
+        hud_.light(i)->stopAllActions();
+        hud_.light(i)->setVisible(true);
+        hud_.light(i)->setPosition(kLights[i].at);
+        hud_.light(i)->setOpacity(kLights[i].opacity);
     }
-    for (Sprite* node : {title, titleAnchor}) {
+    for (Sprite* node : {hud_.title(), hud_.titleAnchor()}) {
         if (!node) continue;
         node->stopAllActions();
         node->setVisible(true);
@@ -143,25 +153,26 @@ void MainLayer::addTitle() {
 }
 
 void MainLayer::showTitle() {
-    for (Sprite* node : {title, titleAnchor}) {
+    for (Sprite* node : {hud_.title(), hud_.titleAnchor()}) {
         if (node) node->runAction(FadeIn::create(1.0f));
     }
-    for (int i = 0; i < 5; ++i) {
-        if (!lights[i]) continue;
+    for (int i = 0; i < Hud::kLightCount; ++i) {
+        if (!hud_.light(i)) continue;
         const float d = kLights[i].fade;
         FiniteTimeAction* first = kLights[i].fadeInFirst ? static_cast<FiniteTimeAction*>(FadeIn::create(d))
                                                          : static_cast<FiniteTimeAction*>(FadeOut::create(d));
         FiniteTimeAction* second = kLights[i].fadeInFirst ? static_cast<FiniteTimeAction*>(FadeOut::create(d))
                                                           : static_cast<FiniteTimeAction*>(FadeIn::create(d));
-        lights[i]->runAction(RepeatForever::create(Sequence::create(first, DelayTime::create(0.5f), second, nullptr)));
+        hud_.light(i)->runAction(RepeatForever::create(Sequence::create(first, DelayTime::create(0.5f), second, nullptr)));
     }
 }
 
 void MainLayer::hideTitle() {
-    for (Sprite* node : {title, titleAnchor}) {
+    for (Sprite* node : {hud_.title(), hud_.titleAnchor()}) {
         if (node) node->runAction(FadeOut::create(1.0f));
     }
-    for (Sprite* light : lights) {
+    for (int i = 0; i < Hud::kLightCount; ++i) {
+        Sprite* light = hud_.light(i);
         if (!light) continue;
         light->stopAllActions();
         light->runAction(FadeOut::create(1.0f));
@@ -169,12 +180,13 @@ void MainLayer::hideTitle() {
 }
 
 void MainLayer::removeTitle() {
-    for (Sprite* node : {title, titleAnchor}) {
+    for (Sprite* node : {hud_.title(), hud_.titleAnchor()}) {
         if (!node) continue;
         node->stopAllActions();
         node->setOpacity(0);
     }
-    for (Sprite* light : lights) {
+    for (int i = 0; i < Hud::kLightCount; ++i) {
+        Sprite* light = hud_.light(i);
         if (!light) continue;
         light->stopAllActions();
         light->setVisible(false);
@@ -182,16 +194,14 @@ void MainLayer::removeTitle() {
 }
 
 void MainLayer::setSkin() {
-    if (Lottery::getInstance()->getSkin() != 1 || !title) return;
-    if (skinLogo) {
-        skinLogo->removeFromParentAndCleanup(true);
-        skinLogo = nullptr;
-    }
-    skinLogo = Sprite::create(ResourcePath::makeImagePath(stringFormat("skins/%d/skin_logo.png", 1)));
-    if (!skinLogo) return;
-    skinLogo->setPosition(186, 130);
-    skinLogo->setOpacity(0);
-    skinLogo->setScale(Block::s_scale.width, Block::s_scale.height);
-    skinLogo->runAction(Sequence::create(DelayTime::create(2.0f), FadeIn::create(1.0f), nullptr));
-    title->addChild(skinLogo);
+    if (Lottery::getInstance()->getSkin() != 1 || !hud_.title()) return;
+    if (Sprite* old = hud_.skinLogo()) old->removeFromParentAndCleanup(true);
+    Sprite* logo = Sprite::create(ResourcePath::makeImagePath(stringFormat("skins/%d/skin_logo.png", 1)));
+    hud_.setSkinLogo(logo);
+    if (!logo) return;
+    logo->setPosition(186, 130);
+    logo->setOpacity(0);
+    logo->setScale(Block::s_scale.width, Block::s_scale.height);
+    logo->runAction(Sequence::create(DelayTime::create(2.0f), FadeIn::create(1.0f), nullptr));
+    hud_.title()->addChild(logo);
 }

@@ -186,7 +186,7 @@ void LifeLayer::onLifeConsume(Ref*) {
     }
     ++layer->actLifeUsedCount;
     layer->saveActLifeUsedCount();
-    layer->actTime += 6;
+    layer->activity().setTimeLeft(layer->activity().timeLeft() + 6);
     layer->updateMove(1.0f);
     layer->schedule([layer](float dt) { layer->updateMove(dt); }, 1.0f, "updateMove");
     layer->spendLuckyStars(result_need);
@@ -211,7 +211,7 @@ void LifeLayer::onVideoCompleted(float) {
         MainLayer::setMessage(823);
         return;
     }
-    layer->actTime += 6;
+    layer->activity().setTimeLeft(layer->activity().timeLeft() + 6);
     layer->updateMove(1.0f);
     layer->schedule([layer](float dt) { layer->updateMove(dt); }, 1.0f, "updateMove");
     layer->showPopup(false, false);

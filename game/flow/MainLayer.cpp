@@ -11,6 +11,7 @@
 #include "game/board/Block.h"
 #include "game/board/Fireworks.h"
 #include "game/board/ParticleBlockExplosion.h"
+#include "game/bridge/HostBridge.h"
 #include "game/bridge/PlatformMessage.h"
 #include "game/content/LanguageUtil.h"
 #include "game/content/SoundManager.h"
@@ -27,11 +28,8 @@
 using namespace engine;
 
 MainLayer* MainLayer::s_instance = nullptr;
-long MainLayer::s_fixedSeed = -1;
-int MainLayer::_bannerOffset = 90;
-std::string MainLayer::_channelID;
-std::string MainLayer::_clientVersion;
-bool MainLayer::s_screenLocked = false;
+long MainLayer::fixedSeed_ = -1;
+bool MainLayer::screenLocked_ = false;
 
 Scene* MainLayer::scene() {
     Scene* scene = Scene::create();
@@ -48,16 +46,16 @@ MainLayer* MainLayer::getInstance() { return s_instance; }
 
 MainLayer::~MainLayer() {
     destroyFireworksPool();
-    if (stateMachine) stateMachine->release();
-    stateMachine = nullptr;
-    bonusData.clear();
+    if (stateMachine_) stateMachine_->release();
+    stateMachine_ = nullptr;
+    bonus_.goals().clear();
     if (s_instance == this) s_instance = nullptr;
 }
 
 bool MainLayer::init() {
     // 1. The engine layer, and the one seeding of the C library's generator.
     if (!Layer::init()) return false;
-    std::srand(s_fixedSeed >= 0 ? static_cast<unsigned>(s_fixedSeed) : static_cast<unsigned>(Clock::nowSeconds()));
+    std::srand(fixedSeed_ >= 0 ? static_cast<unsigned>(fixedSeed_) : static_cast<unsigned>(Clock::nowSeconds()));
 
     // 2. The block atlas and batch, the effect pools and the flash (board).
     initBoard();
@@ -66,73 +64,72 @@ bool MainLayer::init() {
     // 3. Network-date values and the flags.
     (void)store->getIntegerForKey("giftDateS", 0);
     (void)store->getStringForKey("giftDateState", "");
-    reviveJustDone = false;
-    popupShown = false;
-    boardBusy = false;
-    stageClearShown = false;
-    resumed = false;
-    giftPopupOpen = false;
-    hiScoreEnabled = true;
-    bonusStage = 0;
-    netElapsed = 0;
+    progress_.setReviveJustDone(false);
+    flags_.setPopupShown(false);
+    flags_.setBoardBusy(false);
+    flags_.setStageClearShown(false);
+    flags_.setResumed(false);
+    bonus_.setGiftPopupOpen(false);
+    progress_.setHiScoreEnabled(true);
+    bonus_.setKind(0);
+    HostBridge::setNetElapsed(0);
     // 4. The windmill meter.
-    millCount = store->getIntegerForKey("MillCount", 4);
+    hud_.setMillCount(store->getIntegerForKey("MillCount", 4));
     // 5. Channel and version from the host's report.
-    _channelID = GameConfig::GetInstance()->channel;
-    _clientVersion = GameConfig::GetInstance()->versionName;
+    HostBridge::setChannelId(GameConfig::GetInstance()->channel);
+    HostBridge::setClientVersion(GameConfig::GetInstance()->versionName);
     ConfigManager::GetInstance();
     // 6. Activity mode.
-    actMode = false;
-    actTime = 40;
-    actClearCount = store->getIntegerForKey("clear_count_act", 0);
-    actClearColor = store->getIntegerForKey("clear_color_act", 5);
+    activity_.setActive(false);
+    activity_.setTimeLeft(40);
+    activity_.setClearCount(store->getIntegerForKey("clear_count_act", 0));
+    activity_.setClearColor(store->getIntegerForKey("clear_color_act", 5));
     // 7. The process-wide pointer, then touch (the board's listener).
     s_instance = this;
     enableBoardTouch();
     if (GameTrace::enabled()) GameTrace::observeBoardTaps(this);
     // 8.
-    reviveUsed = store->getBoolForKey("UNLOCK_BUY_LIFE", false);
-    touchMode = true;
-    boardBusy = false;
+    progress_.setReviveUsed(store->getBoolForKey("UNLOCK_BUY_LIFE", false));
+    flags_.setTouchMode(true);
+    flags_.setBoardBusy(false);
     // 9. High score.
     loadHiScore();
     // 10. The item-info record (the fireworks pool came with the board).
     loadItemInfo();
     // 11. Score and the state machine.
-    score = 0;
-    stage = -1;
-    displayScore = 0;
-    stateMachine = StateMachine::create();
-    stateMachine->retain();
-    frameCounter = 0;
-    resumed = false;
+    progress_.setScore(0);
+    progress_.setStage(-1);
+    progress_.setDisplayScore(0);
+    stateMachine_ = StateMachine::create();
+    stateMachine_->retain();
+    flags_.setFrameCounter(0);
+    flags_.setResumed(false);
     // 12. Targets.
-    clearScores = {1000,  3000,  6000,  8000,  10000, 13000, 15000, 17000, 20000, 23000,
-                   25000, 27200, 29500, 32500, 35000, 37500, 39700, 42000, 44500, 47500};
-    popupShown = false;
+    progress_.setClearScores({1000,  3000,  6000,  8000,  10000, 13000, 15000, 17000, 20000, 23000,
+                   25000, 27200, 29500, 32500, 35000, 37500, 39700, 42000, 44500, 47500});
+    flags_.setPopupShown(false);
     // 13. Sounds.
     SoundManager::sharedManager()->loadSounds();
     // 14. The older target step for players who had a game in progress when it changed.
     if (savedGameExists() && store->getBoolForKey("first_run_old_clear_score", true)) {
         store->setBoolForKey("old_clear_score_key", true);
     }
-    oldClearScore = store->getBoolForKey("old_clear_score_key", false);
+    progress_.setOldClearScore(store->getBoolForKey("old_clear_score_key", false));
     store->setBoolForKey("first_run_old_clear_score", false);
     store->flush();
     // 15. Volume.
-    volume = store->getFloatForKey("Volume", 100.0f);
-    SoundManager::sharedManager()->setVolume(volume);
+    SoundManager::sharedManager()->setVolume(store->getFloatForKey("Volume", 100.0f));
     // 16-17. HUD nodes (the effect pools and flash came with the board).
     createHud();
     // 19.
     loadItemInfo();
     // 20. The five states, the per-frame update, the keypad.
-    stateMachine->addState(MenuState::create(), kStateMenu, this);
-    stateMachine->addState(StageState::create(), kStateStage, this);
-    stateMachine->addState(PlayState::create(), kStatePlay, this);
-    stateMachine->addState(ResultState::create(), kStateResult, this);
-    stateMachine->addState(GameOverState::create(), kStateGameOver, this);
-    stateMachine->setInitislState(kStateMenu);
+    stateMachine_->addState(MenuState::create(), kStateMenu, this);
+    stateMachine_->addState(StageState::create(), kStateStage, this);
+    stateMachine_->addState(PlayState::create(), kStatePlay, this);
+    stateMachine_->addState(ResultState::create(), kStateResult, this);
+    stateMachine_->addState(GameOverState::create(), kStateGameOver, this);
+    stateMachine_->setInitislState(kStateMenu);
     scheduleUpdate();
     // 21-24. Prop buttons and menu, the hammer animation, prop counts and stored data.
     initProps();
@@ -144,7 +141,7 @@ bool MainLayer::init() {
     // 26. Daily login, else the announcement page.
     if (!showDailyLoginIfNewDay()) showWeb();
     // 27.
-    touchMode = store->getBoolForKey("touchmode", true);
+    flags_.setTouchMode(store->getBoolForKey("touchmode", true));
     // 28. Level-up rewards follow the profile.
     createLevelUpAwardController();
     // 29. Back and menu keys.
@@ -160,19 +157,19 @@ void MainLayer::loadHiScore() {
     if (files->isFileExistInWritablePath("hiscore.txt")) {
         const std::string text = files->getStringFromWritablePath("hiscore.txt");
         const std::string digits = Base64ParseData(text);
-        hiScore = std::atoi(digits.c_str());
+        progress_.setHiScore(std::atoi(digits.c_str()));
     } else {
-        hiScore = 1000;
+        progress_.setHiScore(1000);
         saveHiScore(1000);
     }
 }
 
 void MainLayer::update(float dt) {
-    if (isNetDate) netElapsed += dt;
-    if (stateMachine) stateMachine->update(dt);
+    HostBridge::advanceNetClock(dt);
+    if (stateMachine_) stateMachine_->update(dt);
     updateScore();
     checkToRemoveFireworks();
-    ++frameCounter;
+    flags_.countFrame();
     applyRemoteConfiguration();
     refreshPropDisplay();
 }
@@ -182,10 +179,10 @@ void MainLayer::changeState(int id) {
     engine::log("MainLayer::changeState(%d -> %d)", current, id);
     if (id == kStateResult) StopAI();
     if (current != id) GameTrace::state(current, id);
-    stateMachine->changeState(id);
+    stateMachine_->changeState(id);
 }
 
-int MainLayer::getCurStateId() const { return stateMachine ? stateMachine->getCurStateId() : -1; }
+int MainLayer::getCurStateId() const { return stateMachine_ ? stateMachine_->getCurStateId() : -1; }
 
 void MainLayer::onKeyReleased(KeyCode code, Event*) {
     engine::log("onKeyReleased::%d", static_cast<int>(code));
@@ -211,15 +208,15 @@ bool hasOwnExitDialog() {
 void MainLayer::onKeyBackClicked() {
     engine::log("MainLayer::keyBackClicked");
     if (Director::getInstance()->getRunningScene() != getParent()) return;
-    if (boardBusy || giftPopupOpen) return;
+    if (flags_.isBoardBusy() || bonus_.isGiftPopupOpen()) return;
     const int state = getCurStateId();
-    if (popupShown) {
+    if (flags_.isPopupShown()) {
         if (Node* alert = getChildByTag(AlertView::kTag)) {
             alert->removeFromParentAndCleanup(true);
             showPopup(false, false);
         }
-        if (actMode && state == kStateMenu) {
-            actMode = false;
+        if (activity_.isActive() && state == kStateMenu) {
+            activity_.setActive(false);
             showNormalGameLabels();
         }
         return;
@@ -241,7 +238,7 @@ void MainLayer::onKeyBackClicked() {
         PlatformMessage::getInstance()->sendMessage(ExitGame, "");
         return;
     }
-    auto* menu = static_cast<MenuState*>(stateMachine->getState(kStateMenu));
+    auto* menu = static_cast<MenuState*>(stateMachine_->getState(kStateMenu));
     if (menu && menu->starting) return;
     AlertView* alert = AlertView::create(textForKey("AlertViewStr1"), textForKey("AlertViewStr2"),
                                          textForKey("AlertViewStr4"), textForKey("AlertViewStr3"), this,
@@ -252,7 +249,7 @@ void MainLayer::onKeyBackClicked() {
 
 void MainLayer::onKeyMenuClicked() {
     engine::log("MainLayer::keyMenuClicked");
-    if (popupShown) return;
+    if (flags_.isPopupShown()) return;
     if (Director::getInstance()->getRunningScene() != getParent()) return;
     if (getCurStateId() != kStatePlay) return;
     showOptionPanel();
@@ -272,12 +269,12 @@ void MainLayer::backToMainMenu() {
     endHammer();
     if (Node* propMenu = getChildByTag(kPropMenuTag)) propMenu->setVisible(false);
     BeginCP(false);
-    if (actMode) {
+    if (activity_.isActive()) {
         removeBridge();
         unschedule("updateMove");
         trackEvent("溶洞试炼返回游戏主界面");
     }
-    actMode = false;
+    activity_.setActive(false);
     showNormalGameLabels();
     showIndicator(true);
     setSkin();
@@ -285,10 +282,10 @@ void MainLayer::backToMainMenu() {
 }
 
 void MainLayer::showNormalGameLabels() {
-    if (stageLabel) stageLabel->setVisible(true);
-    if (hiScoreLabel) hiScoreLabel->setVisible(true);
-    if (targetLabel) targetLabel->setVisible(true);
-    if (actModeLabel) actModeLabel->setVisible(false);
+    if (auto* label = hud_.stageLabel()) label->setVisible(true);
+    if (auto* label = hud_.hiScoreLabel()) label->setVisible(true);
+    if (auto* label = hud_.targetLabel()) label->setVisible(true);
+    if (auto* label = hud_.actModeLabel()) label->setVisible(false);
 }
 
 void MainLayer::BeginCP(bool on) {

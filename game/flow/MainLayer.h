@@ -10,6 +10,11 @@
 
 #include "engine/Engine.h"
 #include "game/board/BoardTypes.h"
+#include "game/flow/ActivitySession.h"
+#include "game/flow/BonusRound.h"
+#include "game/flow/Hud.h"
+#include "game/flow/PlayFlags.h"
+#include "game/flow/StageProgress.h"
 #include "game/props/PropType.h"
 
 class Block;
@@ -40,8 +45,9 @@ public:
     void update(float dt) override;
 
     // ---------------------------------------------------------------- board (game/board)
-    // The play-layer values shared by every subsystem (score, stage, boardBusy, popupShown,
-    // resumed, touchMode, actMode, bonusStage, ...) are declared once in the flow section.
+    // The play-layer values shared by every subsystem live in the flow section's components:
+    // progress() (score, stage, ...), flags() (boardBusy, popupShown, resumed, touchMode),
+    // activity() (the activity mode) and bonus() (the bonus stage).
     // Builds the board's part of the layer: the block atlas and batch, the effect pools,
     // the flash sprite and the pre-warmed effects. Called early in init().
     bool initBoard();
@@ -147,70 +153,26 @@ public:
     void endCurActmode();                   // the activity game ends: its result follows
     void updatePoint();                     // level check and rank label after every pop
     static constexpr int kRankLabelTag = 9;
-    bool giftOpening = false;               // the gift box's opening animation runs
-    engine::Sprite* giftBox = nullptr;      // the bonus stage's gift box while on screen
-    engine::LabelBMFont* bonusGoalLabels[2] = {};  // collected counts of the two goals
+    // The two modes' state (game/flow/ActivitySession.h, game/flow/BonusRound.h).
+    ActivitySession& activity() { return activity_; }
+    const ActivitySession& activity() const { return activity_; }
+    BonusRound& bonus() { return bonus_; }
+    const BonusRound& bonus() const { return bonus_; }
     void refreshBonusGoalLabels();
     void popNewYearGift();
     void showBonusGiftAnim();
 
     // ---------------------------------------------------------------- flow and HUD (game/flow)
-    // Geometry and host-set statics.
-    static int _bannerOffset;
-    static std::string _channelID;
-    static std::string _clientVersion;
-
-    // Game values (see the flow and display table of the play layer).
-    int score = 0;
-    double displayScore = 0;
-    int hiScore = 1000;
-    int stage = -1;
-    int scoreOnBegin = 0;
-    int totalScore = 0;
-    int scoreAtEnd = 0;
-    int remainingAtEnd = 0;
-    int bonusLeft = 0;
-    std::vector<int> clearScores;
-    bool oldClearScore = false;
-    bool actMode = false;
-    int actTime = 40;
-    int actClearCount = 0;
-    int actClearColor = 5;
-    int bonusStage = 0;
-    std::map<int, std::pair<int, int>> bonusData;
-    bool reviveUsed = false;
-    bool reviveJustDone = false;
-    bool popupShown = false;
-    bool boardBusy = false;
-    bool stageClearShown = false;
-    bool resumed = false;
-    bool giftPopupOpen = false;
-    bool hiScoreEnabled = true;
-    int millCount = 4;
-    int frameCounter = 0;
-    float netElapsed = 0;
-    float volume = 100;
-    bool touchMode = true;
-    bool firstPlay = false;
-    StateMachine* stateMachine = nullptr;
-
-    // HUD nodes (children of the layer; the tree owns them).
-    engine::Sprite* background = nullptr;
-    engine::Sprite* backgroundGlow = nullptr;
-    engine::Sprite* playBackground = nullptr;
-    engine::Sprite* title = nullptr;
-    engine::Sprite* titleAnchor = nullptr;
-    engine::Sprite* lights[5] = {};
-    engine::Sprite* hiScoreHolder = nullptr;
-    engine::LabelBMFont* hiScoreLabel = nullptr;
-    engine::LabelBMFont* stageLabel = nullptr;
-    engine::LabelBMFont* targetLabel = nullptr;
-    engine::LabelBMFont* actModeLabel = nullptr;
-    engine::LabelBMFont* scoreLabel = nullptr;
-    engine::MenuItemSprite* windMillButton = nullptr;
-    engine::Sprite* windMillWheel = nullptr;
-    engine::ProgressTimer* windMillBar = nullptr;
-    engine::Sprite* skinLogo = nullptr;
+    // The run's numbers, the flags every subsystem reads and the display
+    // (game/flow/StageProgress.h, PlayFlags.h, Hud.h). The host-set channel, version and
+    // banner height are kept by the bridge (game/bridge/HostBridge.h).
+    StageProgress& progress() { return progress_; }
+    const StageProgress& progress() const { return progress_; }
+    PlayFlags& flags() { return flags_; }
+    const PlayFlags& flags() const { return flags_; }
+    Hud& hud() { return hud_; }
+    const Hud& hud() const { return hud_; }
+    StateMachine* stateMachine() const { return stateMachine_; }
 
     // State machine.
     void changeState(int id);
@@ -255,7 +217,8 @@ public:
     void freeLockScreen(float dt);
     void unlockScreen();
     void showBlackScreen(bool flag);
-    static bool s_screenLocked;
+    static bool isScreenLocked() { return screenLocked_; }
+    static void clearScreenLock() { screenLocked_ = false; }  // a fresh process has no lock
     // Menu animations.
     void animationScale(float t, engine::Node* node);
     void animationScale2(float t, engine::Node* node, float s);
@@ -298,38 +261,26 @@ public:
     void saveDateS();
     static void setMessage(int code);
     static void setJoined();
-    static int sEventState;
-    static char szEventString[128];
-    static char szLabelString[128];
-    static int dateT;
-    static int curMonth;
-    static bool isNetDate;
-    static bool s_showWeb;
-    static bool s_WebAuto;
-    static bool needWaiting;
-    static bool s_custom_phone;
-    static std::string _serviceProvider;
-    // The activity-mode intro panel waits for the network time.
-    bool waitingNetTimeForTip = false;
+    // The bridge's state (the last event, the network date, the host's switches) is kept
+    // by HostBridge (game/bridge/HostBridge.h).
     // A finished rewarded video (host code 823): the running result revives the stage.
     void onVideoCompleted();
 
     // Start-up helpers and HUD details.
-    static long s_fixedSeed;                 // >= 0: seeds rand() instead of the clock (--seed)
+    // >= 0: init() seeds rand() with it instead of the clock (--seed, tests).
+    static void setFixedSeed(long seed) { fixedSeed_ = seed; }
+    static long fixedSeed() { return fixedSeed_; }
     static constexpr int kStageClearTag = 0;
     static constexpr int kBackgroundGlowTag = 150;
-    int lastShownScore = -1;                 // the score label's number (dirty check)
     void showNormalGameLabels();
     void removeStageClearBadge();
     // Main-loop steps 6 and 7: an arrived remote configuration and finished downloads.
     void applyRemoteConfiguration();
 
     // Bonus stage (game/flow/BonusStage.cpp).
-    int scoreBeforeBonus = 0;                // the score put aside while a bonus stage runs
     void startBonus(bool resumed);
     void stopBonus(bool removeRecord);
     // Activity mode and its intro panel (game/flow/ActivityMode.cpp).
-    engine::Node* warningFrame = nullptr;    // the red frame of the last seconds, while the mode's screen is up
     void showBridge();
     void removeBridge();
     void pause_act();
@@ -363,6 +314,14 @@ private:
     void createWindMill();
     void onKeyReleased(engine::KeyCode code, engine::Event* event);
     static MainLayer* s_instance;
+    static long fixedSeed_;
+    static bool screenLocked_;
+    StageProgress progress_;
+    PlayFlags flags_;
+    Hud hud_;
+    ActivitySession activity_;
+    BonusRound bonus_;
+    StateMachine* stateMachine_ = nullptr;  // retained
 
 public:
     // ---------------------------------------------------------------- props (game/props)

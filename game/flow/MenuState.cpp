@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
 #include "game/board/Block.h"
+#include "game/bridge/HostBridge.h"
 #include "game/bridge/PlatformMessage.h"
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
@@ -48,7 +49,7 @@ void MenuState::onEnter() {
     isGetNetDate = true;
     netDateDelay = 0.5f;
     layer->createDailyLoginRecorder();
-    layer->actMode = false;
+    layer->activity().setActive(false);
     PlatformMessage::getInstance()->sendMessage(MenuEnter, "");
     SoundManager::sharedManager()->playSound(0);
     starting = false;
@@ -57,7 +58,7 @@ void MenuState::onEnter() {
     layer->hideScoreBoard();
     layer->addTitle();
     layer->showTitle();
-    if (layer->backgroundGlow) layer->backgroundGlow->setVisible(true);
+    if (layer->hud().backgroundGlow()) layer->hud().backgroundGlow()->setVisible(true);
 
     releaseNodes();
     const Size& scale = Block::s_scale;
@@ -70,7 +71,7 @@ void MenuState::onEnter() {
     announceItem = makeButton(stringFormat("bottom_%d.png", 4), Vec2(384, 100), &MenuState::onMenuBottom);
     announceItem->setTag(34);
     announceItem->setScale(scale.width, scale.height);
-    announceItem->setVisible(MainLayer::s_showWeb);
+    announceItem->setVisible(HostBridge::showsWeb());
     settingsItem = makeButton(stringFormat("bottom_%d.png", 5), Vec2(544, 100), &MenuState::onMenuBottom);
     settingsItem->setTag(35);
     settingsItem->setScale(scale.width, scale.height);
@@ -146,7 +147,7 @@ void MenuState::onEnter() {
         }
     }
     PlatformMessage::getInstance()->sendMessage(ButtonClick, "hideTuiBa");
-    if (GameConfig::GetInstance()->hasChannel("xiaomi")) MainLayer::_bannerOffset = 150;
+    if (GameConfig::GetInstance()->hasChannel("xiaomi")) HostBridge::setBannerOffset(150);
     GameTrace::menu();
 }
 
@@ -177,9 +178,9 @@ void MenuState::onUpdate(float dt) {
         lottery->statementSucceeded = false;
         refreshTasks = false;
     }
-    if (customPhoneItem && customPhoneItem->isVisible() != MainLayer::s_custom_phone) {
-        MainLayer::s_custom_phone = UserDefault::getInstance()->getBoolForKey("USE_SAMSUNG_KEY", true);
-        customPhoneItem->setVisible(MainLayer::s_custom_phone);
+    if (customPhoneItem && customPhoneItem->isVisible() != HostBridge::isCustomPhone()) {
+        HostBridge::setCustomPhone(UserDefault::getInstance()->getBoolForKey("USE_SAMSUNG_KEY", true));
+        customPhoneItem->setVisible(HostBridge::isCustomPhone());
     }
     if (starting) {
         startDelay -= dt;
@@ -197,7 +198,7 @@ void MenuState::onUpdate(float dt) {
     }
     if (isGetNetDate && netDateDelay > 0) {
         netDateDelay -= dt;
-        if (netDateDelay < 0 && MainLayer::curMonth == 0) {
+        if (netDateDelay < 0 && HostBridge::netMonth() == 0) {
             layer->getNetTime();
             isGetNetDate = false;
         }
@@ -218,8 +219,8 @@ void MenuState::onExit() {
     MainLayer* layer = owner;
     if (mainMenu) mainMenu->removeFromParentAndCleanup(false);
     if (taskMenu) taskMenu->removeFromParentAndCleanup(true);
-    if (layer->actMode) layer->showIndicator(false);
-    if (layer->backgroundGlow) layer->backgroundGlow->setVisible(false);
+    if (layer->activity().isActive()) layer->showIndicator(false);
+    if (layer->hud().backgroundGlow()) layer->hud().backgroundGlow()->setVisible(false);
     layer->removeTitle();
     layer->showScoreBoard();
     engine::log("-------------menustate banner-----");
@@ -243,7 +244,7 @@ void MenuState::releaseNodes() {
 
 void MenuState::onMenuStart(Ref*) {
     MainLayer* layer = owner;
-    if (starting || layer->popupShown || coolDown) return;
+    if (starting || layer->flags().isPopupShown() || coolDown) return;
     SoundManager::sharedManager()->playSound(8);
     if (!layer->savedGameExists()) {
         startNewGame();
@@ -259,19 +260,19 @@ void MenuState::onMenuStart(Ref*) {
 void MenuState::startNewGame() {
     MainLayer* layer = owner;
     if (starting) return;
-    if (layer->oldClearScore) {
-        layer->oldClearScore = false;
+    if (layer->progress().isOldClearScore()) {
+        layer->progress().setOldClearScore(false);
         UserDefault::getInstance()->setBoolForKey("old_clear_score_key", false);
         UserDefault::getInstance()->flush();
     }
-    if (!layer->actMode && startItem) startItem->runAction(Blink::create(0.8f, 10));
+    if (!layer->activity().isActive() && startItem) startItem->runAction(Blink::create(0.8f, 10));
     hideSprites();
     layer->useRefreshItem(false);
-    if (!layer->actMode) layer->removeSavedBonusGame();
-    layer->resumed = false;
+    if (!layer->activity().isActive()) layer->removeSavedBonusGame();
+    layer->flags().setResumed(false);
     layer->resetGame();
     layer->removeSavedGame();
-    if (layer->actMode) {
+    if (layer->activity().isActive()) {
         layer->addTimeUsedCount = 0;
         layer->saveAddTimeUsedCount();
         layer->actLifeUsedCount = 0;
@@ -306,7 +307,7 @@ void MenuState::hideSprites() {
 }
 
 void MenuState::onMenuTone(Ref* sender) {
-    if (starting || owner->popupShown || coolDown) return;
+    if (starting || owner->flags().isPopupShown() || coolDown) return;
     startMenuItem(sender);
 }
 
@@ -314,12 +315,12 @@ void MenuState::startMenuItem(Ref*) { owner->showTipPop(); }
 
 void MenuState::onMenuQianDao(Ref*) {
     MainLayer* layer = owner;
-    if (layer->popupShown || starting) return;
+    if (layer->flags().isPopupShown() || starting) return;
     layer->showAttendanceBook();
 }
 
 void MenuState::onMenuiphone(Ref*) {
-    if (owner->popupShown || starting || coolDown) return;
+    if (owner->flags().isPopupShown() || starting || coolDown) return;
     runCd();
     engine::log("call string show(string) succeed");
     showLotteryDialog(ConfigManager::GetInstance()->actType);
@@ -332,14 +333,14 @@ void MenuState::onActiveMenu(Ref*) {
     if (starting || coolDown) return;
     coolDown = true;
     runCd();
-    if (layer->popupShown) return;
+    if (layer->flags().isPopupShown()) return;
     layer->trackEvent("点击今日任务按钮");
     layer->superWithActive();
 }
 
 void MenuState::onMenuBottom(Ref* sender) {
     MainLayer* layer = owner;
-    if (layer->popupShown || starting || bottomLock) return;
+    if (layer->flags().isPopupShown() || starting || bottomLock) return;
     bottomLock = true;
     bottomLockTime = 0;
     if (coolDown) return;
@@ -355,13 +356,13 @@ void MenuState::onMenuBottom(Ref* sender) {
 }
 
 void MenuState::onBox(Ref*) {
-    if (owner->popupShown) return;
+    if (owner->flags().isPopupShown()) return;
     PlatformMessage::getInstance()->sendMessage(ButtonClick, "showAnnouncent2");
 }
 
 void MenuState::onAbout(Ref*) {
     MainLayer* layer = owner;
-    if (layer->popupShown) return;
+    if (layer->flags().isPopupShown()) return;
     layer->optionsFromMenu = true;
     layer->showOptionPanel();
     layer->trackEvent("点击主界面设置按钮");

@@ -9,21 +9,21 @@ constexpr int kBlackScreenTag = 99;
 }
 
 void MainLayer::lockScreenBy(float seconds) {
-    s_screenLocked = true;
+    screenLocked_ = true;
     showPopup(true, false);
     scheduleOnce([this](float dt) { freeLockScreen(dt); }, seconds, "freeLockScreen");
 }
 
 void MainLayer::freeLockScreen(float) {
-    s_screenLocked = false;
+    screenLocked_ = false;
     showPopup(false, false);
 }
 
 void MainLayer::unlockScreen() {
-    if (!s_screenLocked) return;
+    if (!screenLocked_) return;
     showPopup(false, false);
     unschedule("freeLockScreen");
-    s_screenLocked = false;
+    screenLocked_ = false;
 }
 
 void MainLayer::showBlackScreen(bool flag) {

@@ -15,39 +15,40 @@
 using namespace engine;
 
 void MainLayer::initStage() {
-    if (resumed) {
-        resumed = false;
-    } else if (bonusStage != 1) {
-        stage += 1;
+    if (flags_.isResumed()) {
+        flags_.setResumed(false);
+    } else if (bonus_.kind() != 1) {
+        progress_.setStage(progress_.stage() + 1);
     }
-    stageClearShown = false;
-    boardBusy = true;
+    flags_.setStageClearShown(false);
+    flags_.setBoardBusy(true);
     clear();
     updateScore();
     initStageLabels();
 }
 
 void MainLayer::initStageLabels() {
-    if (stageLabel) {
-        stageLabel->setString(formatKey("MainLayerStr37", stage + 1));
+    if (auto* stageLabel = hud_.stageLabel()) {
+        stageLabel->setString(formatKey("MainLayerStr37", progress_.stage() + 1));
         stageLabel->setScale(0.9f);
     }
     std::string target = formatKey("MainLayerStr38", getClearScore());
-    if (actMode) {
+    auto* actModeLabel = hud_.actModeLabel();
+    if (activity_.isActive()) {
         const int level = UserDefault::getInstance()->getIntegerForKey("actmode_lv", 0);
-        if (actModeLabel) actModeLabel->setString(formatKey("MainLayerStr38_act", actTime));
+        if (actModeLabel) actModeLabel->setString(formatKey("MainLayerStr38_act", activity_.timeLeft()));
         target = level == 10 ? textForKey("MainLayerStr38_max") : formatKey("MainLayerStr38", getlvScore(level));
     } else if (actModeLabel) {
         actModeLabel->setVisible(false);
     }
-    if (targetLabel) targetLabel->setString(target);
+    if (auto* targetLabel = hud_.targetLabel()) targetLabel->setString(target);
 }
 
 void MainLayer::resetGame() {
     engine::log("MainLayer::resetGame");
-    score = 0;
-    stage = -1;
-    displayScore = 0;
+    progress_.setScore(0);
+    progress_.setStage(-1);
+    progress_.setDisplayScore(0);
     updateScore();
     clear();
     removeStageClearBadge();
@@ -63,30 +64,31 @@ void MainLayer::clear() {
 }
 
 void MainLayer::saveStage() {
-    engine::log("MainLayer::saveStage:stage=%d, score=%d", stage, score);
-    scoreOnBegin = score;
+    engine::log("MainLayer::saveStage:stage=%d, score=%d", progress_.stage(), progress_.score());
+    progress_.setScoreOnBegin(progress_.score());
     saveData2();
 }
 
 void MainLayer::resetStage() {
     loadData2();
-    engine::log("MainLayer::resetStage:stage=%d score=%d", stage, scoreOnBegin);
-    score = scoreOnBegin;
+    engine::log("MainLayer::resetStage:stage=%d score=%d", progress_.stage(), progress_.scoreOnBegin());
+    progress_.setScore(progress_.scoreOnBegin());
 }
 
 void MainLayer::loadData2() {
-    scoreOnBegin = UserDefault::getInstance()->getIntegerForKey(stringFormat("scoreOnBegin%d", actMode ? 1 : 0), 0);
+    progress_.setScoreOnBegin(
+        UserDefault::getInstance()->getIntegerForKey(stringFormat("scoreOnBegin%d", activity_.isActive() ? 1 : 0), 0));
 }
 
 void MainLayer::saveData2() {
     auto* store = UserDefault::getInstance();
-    store->setIntegerForKey(stringFormat("scoreOnBegin%d", actMode ? 1 : 0), scoreOnBegin);
+    store->setIntegerForKey(stringFormat("scoreOnBegin%d", activity_.isActive() ? 1 : 0), progress_.scoreOnBegin());
     store->flush();
 }
 
 void MainLayer::updateScore() {
-    const int s = score;
-    double d = displayScore;
+    const int s = progress_.score();
+    double d = progress_.displayScore();
     int shown;
     if (s == 0) {
         d = 0;
@@ -104,19 +106,16 @@ void MainLayer::updateScore() {
         if (std::fabs(s - d) < 0.1) d = s;
         shown = static_cast<int>(d);
     }
-    displayScore = d;
-    if (d > hiScore && hiScoreEnabled && bonusStage == 0) {
-        hiScore = shown;
-        if (hiScoreLabel) hiScoreLabel->setString(formatKey("MainLayerStr34", hiScore));
+    progress_.setDisplayScore(d);
+    if (d > progress_.hiScore() && progress_.isHiScoreEnabled() && bonus_.kind() == 0) {
+        progress_.setHiScore(shown);
+        if (auto* label = hud_.hiScoreLabel()) label->setString(formatKey("MainLayerStr34", progress_.hiScore()));
     }
-    if (scoreLabel && lastShownScore != shown) {
-        lastShownScore = shown;
-        scoreLabel->setString(stringFormat("%d", shown));
-    }
+    hud_.showScore(shown);
 }
 
 void MainLayer::saveHiScore(int value) {
-    if (!hiScoreEnabled) return;
+    if (!progress_.isHiScoreEnabled()) return;
     const std::string digits = stringFormat("%d", value);
     const std::string text = Base64SaveData(reinterpret_cast<const unsigned char*>(digits.data()),
                                             static_cast<unsigned>(digits.size()));
@@ -124,15 +123,17 @@ void MainLayer::saveHiScore(int value) {
 }
 
 void MainLayer::showHighScore(bool flag) {
-    if (hiScoreHolder) hiScoreHolder->setVisible(flag);
-    if (hiScoreLabel) hiScoreLabel->setVisible(flag);
+    if (auto* holder = hud_.hiScoreHolder()) holder->setVisible(flag);
+    if (auto* label = hud_.hiScoreLabel()) label->setVisible(flag);
 }
 
 void MainLayer::goToGamePlay() { showHighScore(false); }
 
 void MainLayer::displayStageClear() {
-    stageClearShown = true;
-    if (bonusStage == 0 && !actMode && targetLabel) targetLabel->runAction(Blink::create(4.0f, 12));
+    flags_.setStageClearShown(true);
+    if (bonus_.kind() == 0 && !activity_.isActive() && hud_.targetLabel()) {
+        hud_.targetLabel()->runAction(Blink::create(4.0f, 12));
+    }
     for (int i = 0; i < 5; ++i) {
         Sprite* badge = Sprite::create(ResourcePath::makeImagePath("stage_clear.png"));
         if (!badge) continue;

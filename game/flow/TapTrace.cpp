@@ -35,7 +35,7 @@ void GameTrace::observeBoardTaps(MainLayer* layer) {
     auto* before = EventListenerTouchAllAtOnce::create();
     before->onTouchesBegan = [layer, shot](const std::vector<Touch*>& touches, Event*) {
         shot->valid = false;
-        if (touches.empty() || layer->getCurStateId() != kStatePlay || layer->popupShown) return;
+        if (touches.empty() || layer->getCurStateId() != kStatePlay || layer->flags().isPopupShown()) return;
         take(layer, *shot);
     };
     auto* after = EventListenerTouchAllAtOnce::create();

@@ -21,36 +21,38 @@ void MainLayer::createWindMill() {
     };
     Sprite* normal = image("windMillbkBG.png");
     Sprite* selected = image("windMillbkBG.png");
-    windMillButton = MenuItemSprite::create(normal, selected, [this](Ref* sender) { OnWindMillClicked(sender); });
+    MenuItemSprite* windMillButton = MenuItemSprite::create(normal, selected, [this](Ref* sender) { OnWindMillClicked(sender); });
     windMillButton->setAnchorPoint(Vec2(0.5f, 0.5f));
     windMillButton->setPosition(64 * scale.width, 782);
     windMillButton->setScale(scale.width, scale.height);
     const Size size = windMillButton->getContentSize();
-    windMillWheel = image("windmillBg.png");
+    Sprite* windMillWheel = image("windmillBg.png");
     windMillWheel->setAnchorPoint(Vec2(0.5f, 0.5f));
     windMillWheel->setPosition(size.width / 2, size.height / 2);
     windMillButton->addChild(windMillWheel);
-    windMillBar = ProgressTimer::create(image("windMillMk.png"));
+    ProgressTimer* windMillBar = ProgressTimer::create(image("windMillMk.png"));
     windMillBar->setType(ProgressTimer::Type::Radial);
     const Size wheelSize = windMillWheel->getContentSize();
     windMillBar->setPosition(wheelSize.width / 2, wheelSize.height / 2);
     windMillBar->setPercentage(0);
     windMillWheel->addChild(windMillBar);
     propMenu->addChild(windMillButton);
+    hud_.setWindMill(windMillButton, windMillWheel, windMillBar);
 }
 
-bool MainLayer::getMillSure() const { return !actMode && stage >= 10 && stage <= 19; }
+bool MainLayer::getMillSure() const { return !activity_.isActive() && progress_.stage() >= 10 && progress_.stage() <= 19; }
 
 void MainLayer::updateWindMill() {
     if (!getMillSure()) return;
-    if (millCount + 1 > 4) {
-        millCount = 4;
+    if (hud_.millCount() + 1 > 4) {
+        hud_.setMillCount(4);
         return;
     }
-    millCount += 1;
+    hud_.setMillCount(hud_.millCount() + 1);
+    ProgressTimer* windMillBar = hud_.windMillBar();
     if (!windMillBar) return;
-    FiniteTimeAction* fill = ProgressTo::create(1.0f, millCount * 25.0f);
-    if (millCount == 4) {
+    FiniteTimeAction* fill = ProgressTo::create(1.0f, static_cast<float>(hud_.millCount()) * 25.0f);
+    if (hud_.millCount() == 4) {
         windMillBar->runAction(Sequence::create(fill, CallFunc::create([this] { runMillCall(); }), nullptr));
     } else {
         windMillBar->runAction(fill);
@@ -58,6 +60,7 @@ void MainLayer::updateWindMill() {
 }
 
 void MainLayer::runMillCall() {
+    Sprite* windMillWheel = hud_.windMillWheel();
     if (!windMillWheel) return;
     windMillWheel->stopAllActions();
     windMillWheel->setRotation(0);
@@ -65,22 +68,24 @@ void MainLayer::runMillCall() {
 }
 
 void MainLayer::setMillPercentage() {
+    ProgressTimer* windMillBar = hud_.windMillBar();
     if (!windMillBar) return;
     windMillBar->stopAllActions();
-    windMillBar->setPercentage(millCount * 25.0f);
+    windMillBar->setPercentage(static_cast<float>(hud_.millCount()) * 25.0f);
     if (getMillSure() && windMillBar->getPercentage() >= 100.0f) runMillCall();
 }
 
 void MainLayer::OnWindMillClicked(Ref*) {
-    if (popupShown || shuffleRunning || giftPopupOpen || boardBusy) return;
+    if (flags_.isPopupShown() || shuffleRunning || bonus_.isGiftPopupOpen() || flags_.isBoardBusy()) return;
     if (isHammerMode()) endHammer();
     if (isColorMode()) EndColorClicked();
     StopAI();
+    ProgressTimer* windMillBar = hud_.windMillBar();
     if (!getMillSure() || !getChildByTag(kCloudTag) || !windMillBar || windMillBar->getPercentage() < 100.0f) return;
     removeChildByTag(kCloudTag);
     windMillBar->setPercentage(0);
-    millCount = 0;
-    if (windMillWheel) {
+    hud_.setMillCount(0);
+    if (Sprite* windMillWheel = hud_.windMillWheel()) {
         windMillWheel->stopAllActions();
         windMillWheel->setRotation(0);
     }

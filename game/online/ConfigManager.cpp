@@ -9,6 +9,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/UserDefault.h"
+#include "game/bridge/HostBridge.h"
 #include "game/flow/MainLayer.h"
 #include "game/online/Lottery.h"
 
@@ -96,9 +97,9 @@ std::string ConfigManager::encodeQueryValue(const std::string& text) {
 
 std::string ConfigManager::configUrl() {
     std::string url = getServerAddr("getConfig", "");
-    url += "?game_id=default&channel=" + encodeQueryValue(MainLayer::_channelID) +
-           "&version=" + encodeQueryValue(MainLayer::_clientVersion) +
-           "&serviceProvider=" + encodeQueryValue(MainLayer::_serviceProvider);
+    url += "?game_id=default&channel=" + encodeQueryValue(HostBridge::channelId()) +
+           "&version=" + encodeQueryValue(HostBridge::clientVersion()) +
+           "&serviceProvider=" + encodeQueryValue(HostBridge::serviceProvider());
     engine::log("config url = %s", url.c_str());
     return url;
 }

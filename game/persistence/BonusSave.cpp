@@ -37,11 +37,11 @@ void MainLayer::removeSavedBonusGame() {
 }
 
 void MainLayer::saveBonusGame() {
-    if (bonusData.size() != 2) {
-        engine::log("MainLayer::saveBonusGame: %d goals instead of two, not saved", static_cast<int>(bonusData.size()));
+    if (bonus_.goals().size() != 2) {
+        engine::log("MainLayer::saveBonusGame: %d goals instead of two, not saved", static_cast<int>(bonus_.goals().size()));
         return;
     }
-    auto first = bonusData.begin();
+    auto first = bonus_.goals().begin();
     auto second = std::next(first);
     save::BonusRecord record;
     record.color1 = first->first;
@@ -50,7 +50,7 @@ void MainLayer::saveBonusGame() {
     record.collected2 = second->second.first;
     record.needed1 = first->second.second;
     record.needed2 = second->second.second;
-    record.putAsideScore = scoreBeforeBonus;
+    record.putAsideScore = bonus_.scoreBeforeBonus();
     const auto bytes = record.toBytes();
     CryptoFile(save::bonusRecordFile(1), save::kKeyBonus)
         .write(reinterpret_cast<const char*>(bytes.data()), save::kBonusRecordBytes);
@@ -65,9 +65,9 @@ void MainLayer::loadBonusGame() {
     }
     save::BonusRecord record;
     if (!readBonusRecord(record)) return;
-    bonusData.clear();
-    bonusData[record.color1] = {record.collected1, record.needed1};
-    bonusData[record.color2] = {record.collected2, record.needed2};
+    bonus_.goals().clear();
+    bonus_.goals()[record.color1] = {record.collected1, record.needed1};
+    bonus_.goals()[record.color2] = {record.collected2, record.needed2};
     startBonus(true);
-    scoreBeforeBonus = record.putAsideScore;
+    bonus_.setScoreBeforeBonus(record.putAsideScore);
 }

@@ -27,19 +27,19 @@ void MainLayer::saveGame() {
 
     save::GameRecord record;
     record.words.fill(save::kEmptyCell);
-    record.words[save::kWordStage] = stage;
+    record.words[save::kWordStage] = progress_.stage();
     auto* store = engine::UserDefault::getInstance();
-    if (actMode) {
-        record.words[save::kWordStage] = actTime;
-        store->setIntegerForKey(keys::kClearCountAct, actClearCount);
+    if (activity_.isActive()) {
+        record.words[save::kWordStage] = activity_.timeLeft();
+        store->setIntegerForKey(keys::kClearCountAct, activity_.clearCount());
         store->flush();
-        store->setIntegerForKey(keys::kClearColorAct, actClearColor);
+        store->setIntegerForKey(keys::kClearColorAct, activity_.clearColor());
         store->flush();
-    } else if (millCount >= 0) {
-        store->setIntegerForKey(keys::kMillCount, millCount);
+    } else if (hud_.millCount() >= 0) {
+        store->setIntegerForKey(keys::kMillCount, hud_.millCount());
         store->flush();
     }
-    record.words[save::kWordScore] = score;
+    record.words[save::kWordScore] = progress_.score();
     record.words[save::kWordState] = state;
 
     if (state == kStatePlay) {
@@ -50,7 +50,7 @@ void MainLayer::saveGame() {
             }
         }
     } else {
-        record.words[save::kWordScore] = totalScore;
+        record.words[save::kWordScore] = progress_.totalScore();
         if (!isStageCleared()) {
             // A failed stage leaves nothing to resume.
             removeSavedGame();
@@ -62,8 +62,8 @@ void MainLayer::saveGame() {
         record.words[save::kWordStage] += 1;
     }
 
-    std::string name = gameFileFor(actMode);
-    if (bonusStage == 1) {
+    std::string name = gameFileFor(activity_.isActive());
+    if (bonus_.kind() == 1) {
         saveBonusGame();
         name = save::kSaveBonusFile;
     }
@@ -79,7 +79,7 @@ void MainLayer::loadGame() {
     engine::log("MainLayer::loadGame");
     bool bonus = false;
     std::string name = save::kSaveFile;
-    if (actMode) {
+    if (activity_.isActive()) {
         name = save::activitySaveFile(1);
     } else if (saveBonusGameExist()) {
         name = save::kSaveBonusFile;
@@ -100,20 +100,20 @@ void MainLayer::resumeGame() {
     if (!why.empty()) {
         // A damaged record counts as no saved game: a new game starts instead.
         engine::log("MainLayer::resumeGame: saved game refused, %s", why.c_str());
-        resumed = false;
+        flags_.setResumed(false);
         changeState(kStateStage);
         return;
     }
     const save::GameRecord record = save::GameRecord::fromBytes(saveRecord);
-    stage = record.words[save::kWordStage];
-    score = record.words[save::kWordScore];
-    displayScore = score;
-    if (actMode) {
-        actTime = record.words[save::kWordStage];
-        actClearCount = readSettingInt(keys::kClearCountAct);
-        actClearColor = readSettingInt(keys::kClearColorAct);
+    progress_.setStage(record.words[save::kWordStage]);
+    progress_.setScore(record.words[save::kWordScore]);
+    progress_.setDisplayScore(progress_.score());
+    if (activity_.isActive()) {
+        activity_.setTimeLeft(record.words[save::kWordStage]);
+        activity_.setClearCount(readSettingInt(keys::kClearCountAct));
+        activity_.setClearColor(readSettingInt(keys::kClearColorAct));
     } else {
-        millCount = readSettingInt(keys::kMillCount);
+        hud_.setMillCount(readSettingInt(keys::kMillCount));
         setMillPercentage();
     }
     const int state = record.words[save::kWordState];
@@ -125,15 +125,15 @@ void MainLayer::resumeGame() {
             }
         }
     }
-    resumed = true;
+    flags_.setResumed(true);
     initStageLabels();
     changeState(state);
     engine::log("MainLayer::resumeGame state:%d", state);
 }
 
 bool MainLayer::savedGameExists() {
-    if (!actMode && saveBonusGameExist()) return true;
-    CryptoFile(gameFileFor(actMode), save::kKeyGame)
+    if (!activity_.isActive() && saveBonusGameExist()) return true;
+    CryptoFile(gameFileFor(activity_.isActive()), save::kKeyGame)
         .read(reinterpret_cast<char*>(saveRecord), saveRecordLength, save::kGameRecordBytes);
     if (saveRecordLength != save::kGameRecordBytes) return false;
     const std::string why = save::checkGameRecord(save::GameRecord::fromBytes(saveRecord));
@@ -146,21 +146,21 @@ bool MainLayer::savedGameExists() {
 
 void MainLayer::removeSavedGame() {
     auto* store = engine::UserDefault::getInstance();
-    if (actMode) {
+    if (activity_.isActive()) {
         store->setIntegerForKey(keys::kActModeLevel, 0);
         store->setIntegerForKey(keys::kClearCountAct, 0);
         store->setIntegerForKey(keys::kClearColorAct, 5);
         store->flush();
-        actTime = 40;
-        actClearCount = 0;
-        actClearColor = 5;
+        activity_.setTimeLeft(40);
+        activity_.setClearCount(0);
+        activity_.setClearColor(5);
     } else {
         store->setIntegerForKey(keys::kMillCount, 4);
         store->flush();
-        millCount = 4;
+        hud_.setMillCount(4);
         setMillPercentage();
     }
-    writeRemovedRecord(gameFileFor(actMode), save::kKeyGame);
+    writeRemovedRecord(gameFileFor(activity_.isActive()), save::kKeyGame);
 }
 
 void MainLayer::loadItemInfo() {

@@ -6,8 +6,8 @@
 
 void MainLayer::loadData() {
     auto* store = engine::UserDefault::getInstance();
-    firstPlay = !store->getBoolForKey(keys::kIsFirstPlay);
-    if (firstPlay) {
+    flags_.setFirstPlay(!store->getBoolForKey(keys::kIsFirstPlay));
+    if (flags_.isFirstPlay()) {
         // The gifts of a fresh install: 20 lucky stars and one more of each board prop.
         luckyStars = 20;
         addProp(PROP_HAMMER, 1);

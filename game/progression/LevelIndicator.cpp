@@ -163,11 +163,11 @@ void LevelIndicator::showDial(Ref*) { showDiallog(); }
 
 void LevelIndicator::showDiallog() {
     MainLayer* layer = MainLayer::getInstance();
-    if (!layer || layer->popupShown || layer->isHammerMode() || layer->isColorMode()) return;
+    if (!layer || layer->flags().isPopupShown() || layer->isHammerMode() || layer->isColorMode()) return;
     const int state = layer->getCurStateId();
     if (state != kStateMenu && state != kStatePlay) return;
     if (state == kStateMenu) {
-        auto* menu = static_cast<MenuState*>(layer->stateMachine->getState(kStateMenu));
+        auto* menu = static_cast<MenuState*>(layer->stateMachine()->getState(kStateMenu));
         if (menu->starting || menu->coolDown) return;
         menu->coolDown = true;
         menu->runCd();

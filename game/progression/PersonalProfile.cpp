@@ -56,7 +56,7 @@ void PersonalProfile::AddExpByBlocks(unsigned n) {
     else if (n >= 5)
         gain += 2;
     MainLayer* layer = MainLayer::getInstance();
-    if ((layer && layer->actMode) || level > 98) return;
+    if ((layer && layer->activity().isActive()) || level > 98) return;
     exp += gain;
     checkLevelUp();
     save();

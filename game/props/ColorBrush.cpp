@@ -24,7 +24,7 @@ void removeAtFrameEnd(engine::Node* node) {
 }  // namespace
 
 void MainLayer::OnColorClicked(engine::Ref* /*sender*/) {
-    if (actMode) {
+    if (activity_.isActive()) {
         OnAddTimeClicked();
         return;
     }
@@ -151,7 +151,7 @@ void MainLayer::OnColorPanelClicked(engine::Ref* item) {
     }
     ++selectColorUsedCount;
     SaveSelectColorCount();
-    boardBusy = true;
+    flags_.setBoardBusy(true);
     trackEvent("成功使用画笔道具");
 }
 

@@ -26,7 +26,7 @@ void MainLayer::OnAddTimeClicked() {
     ++addTimeUsedCount;
     saveAddTimeUsedCount();
     // Six more seconds and one tick at once: the display gains five now.
-    actTime += 6;
+    activity_.setTimeLeft(activity_.timeLeft() + 6);
     updateMove(1.0f);
 }
 

@@ -15,7 +15,7 @@ bool MainLayer::isBoardBlock(const Block* block) const {
 }
 
 bool MainLayer::propButtonsBlocked() const {
-    return popupShown || boardBusy || shuffleRunning || giftPopupOpen;
+    return flags_.isPopupShown() || flags_.isBoardBusy() || shuffleRunning || bonus_.isGiftPopupOpen();
 }
 
 Block* MainLayer::suggestedTarget() const {
@@ -80,7 +80,7 @@ void MainLayer::handleHammer(Block* block) {
     }
     if (block == hammerTarget) {
         // Smash: the removal pipeline pops it after the delay and adds its 5 points.
-        boardBusy = true;
+        flags_.setBoardBusy(true);
         block->subScore = 5;
         block->selectCount = 0;
         block->state = BlockStateDestroying;

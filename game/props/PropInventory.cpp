@@ -138,7 +138,7 @@ void MainLayer::showItemPrice(int price) {
     if (label == nullptr) return;
     // The faded label stays until the next one replaces it.
     label->runAction(engine::Sequence::create(engine::DelayTime::create(2.0f), engine::FadeOut::create(1.0f), nullptr));
-    label->setPosition(320.f, actMode ? 740.f : 720.f);
+    label->setPosition(320.f, activity_.isActive() ? 740.f : 720.f);
     removeChildByTag(kPriceLabelTag);
     addChild(label, 10, kPriceLabelTag);
 }

@@ -94,7 +94,7 @@ void MainLayer::ShuffleResultAction() {
         setBlockAtRow(index / kBoardSize, index % kBoardSize, placed[index]);
     }
     for (Block*& slot : shuffleSnapshot) slot = nullptr;
-    boardBusy = true;
+    flags_.setBoardBusy(true);
     EndShuffle();
 }
 

@@ -9,7 +9,7 @@ using namespace engine;
 AlertView* AlertView::create(const std::string& title, const std::string& message, const std::string& okText,
                              const std::string& cancelText, Ref* target, Callback okCallback, Callback cancelCallback) {
     MainLayer* layer = MainLayer::getInstance();
-    if (layer && layer->popupShown) return nullptr;
+    if (layer && layer->flags().isPopupShown()) return nullptr;
     auto* view = new AlertView();
     if (!view->initWith(title, message, okText, cancelText, target, std::move(okCallback), std::move(cancelCallback))) {
         delete view;

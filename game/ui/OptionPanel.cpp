@@ -45,17 +45,17 @@ void MainLayer::enableOptionButton() {
 void MainLayer::disableOptionButton() { removeChildByTag(kOptionButtonTag); }
 
 void MainLayer::onPressedOptionButton(Ref*) {
-    if (isHammerMode() || isColorMode() || popupShown || giftBox != nullptr || boardBusy) return;
+    if (isHammerMode() || isColorMode() || flags_.isPopupShown() || bonus_.giftBox() != nullptr || flags_.isBoardBusy()) return;
     optionsFromMenu = false;
     showOptionPanel();
 }
 
 void MainLayer::showOptionPanel() {
-    if (popupShown) return;
+    if (flags_.isPopupShown()) return;
     showPopup(true, false);
     if (optionsOpen) return;
     optionsOpen = true;
-    if (actMode) pause_act();
+    if (activity_.isActive()) pause_act();
 
     const bool onMenu = getCurStateId() == kStateMenu;
     const Size& size = kPanelSize;
@@ -188,7 +188,7 @@ void MainLayer::onOptionButtonClicked(Ref* sender) {
             saveGame();
             resetGame();
             saveVolume();
-            if (actMode) resume_act();
+            if (activity_.isActive()) resume_act();
             backToMainMenu();
             changeState(kStateMenu);
             closeOptionPanel();
@@ -205,10 +205,10 @@ void MainLayer::onOptionButtonClicked(Ref* sender) {
             break;
         case 4:
             showPopup(true, true);
-            setTouchMode(!touchMode);
+            setTouchMode(!flags_.isTouchMode());
             updateModeSwitch(item);
-            trackEvent("消除模式", touchMode ? "点1下" : "点2下");
-            showAlert("", textForKey(touchMode ? "MainLayerStr19" : "MainLayerStr20"));
+            trackEvent("消除模式", flags_.isTouchMode() ? "点1下" : "点2下");
+            showAlert("", textForKey(flags_.isTouchMode() ? "MainLayerStr19" : "MainLayerStr20"));
             break;
         case 5:
             optionsOpen = false;
@@ -219,7 +219,7 @@ void MainLayer::onOptionButtonClicked(Ref* sender) {
             } else {
                 closeOptionPanel();
             }
-            if (actMode) resume_act();
+            if (activity_.isActive()) resume_act();
             break;
         case 6:
             SoundManager::sharedManager()->setIsSoundOn(!SoundManager::sharedManager()->getIsSoundOn());
@@ -297,7 +297,7 @@ void MainLayer::updateModeSwitch(Ref* sender) {
     Sprite* badge = panels::image("option_button41.png");
     badge->setAnchorPoint(Vec2(1, 0.5f));
     badge->setPosition(size.width - 8, size.height / 2);
-    auto* label = LabelBMFont::create(touchMode ? "1" : "2", ResourcePath::makeFntPath("bs.fnt"));
+    auto* label = LabelBMFont::create(flags_.isTouchMode() ? "1" : "2", ResourcePath::makeFntPath("bs.fnt"));
     label->setPosition(32, 20);
     badge->addChild(label, 0, 1);
     item->addChild(badge);

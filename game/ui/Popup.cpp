@@ -8,7 +8,7 @@ using namespace engine;
 
 void MainLayer::showPopup(bool show, bool second) {
     const int tag = second ? 202 : 100;
-    if (!second) popupShown = show;
+    if (!second) flags_.setPopupShown(show);
     removeChildByTag(tag);
     if (show) {
         const Size win = Director::getInstance()->getWinSize();

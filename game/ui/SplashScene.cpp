@@ -1,6 +1,7 @@
 #include "game/ui/SplashScene.h"
 
 #include "engine/base/Log.h"
+#include "game/bridge/HostBridge.h"
 #include "game/bridge/PlatformMessage.h"
 #include "game/content/ResourcePath.h"
 #include "game/flow/MainLayer.h"
@@ -47,7 +48,7 @@ void SplashScene::splashChange(float) {
 }
 
 void SplashScene::splashEnd(float) {
-    engine::logTagged(LogLevel::Warn, "JNITag", "splashEnd::needWaiting : %s", MainLayer::needWaiting ? "true" : "false");
+    engine::logTagged(LogLevel::Warn, "JNITag", "splashEnd::needWaiting : %s", HostBridge::isWaitingNeeded() ? "true" : "false");
     TextureCache::getInstance()->removeAllTextures();
     Director::getInstance()->replaceScene(MainLayer::scene());
     if (GameConfig::GetInstance()->hasChannel("huawei")) PlatformMessage::getInstance()->sendMessage(SplashEnd, "");

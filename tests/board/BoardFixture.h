@@ -41,12 +41,12 @@ protected:
         layer = MainLayer::getInstance();
         ASSERT_NE(layer, nullptr);
         step(1);
-        layer->popupShown = false;
+        layer->flags().setPopupShown(false);
         // Play with an empty board: the kept-board flag makes the play state fill nothing.
-        layer->resumed = true;
+        layer->flags().setResumed(true);
         layer->changeState(kStatePlay);
         step(1);
-        layer->popupShown = false;
+        layer->flags().setPopupShown(false);
         clearBoard();
         engine::AudioEngine::getInstance()->resetStats();
     }

@@ -68,9 +68,9 @@ TEST_F(BoardGrid, BlockValueCountsTheNeighboursOfTheBlockAbovesColour) {
 }
 
 TEST_F(BoardGrid, NewBoardDropsInFromAboveUnlessAStoredBoardWasRestored) {
-    layer->resumed = true;
+    layer->flags().setResumed(true);
     layer->createBlocks();
-    EXPECT_FALSE(layer->resumed);
+    EXPECT_FALSE(layer->flags().isResumed());
     EXPECT_EQ(layer->numberOfBlocks(), 0);
     layer->createBlocks();
     ASSERT_EQ(layer->numberOfBlocks(), 100);
@@ -85,7 +85,7 @@ TEST_F(BoardGrid, NewBoardDropsInFromAboveUnlessAStoredBoardWasRestored) {
             EXPECT_GE(lift, 0.f);
             EXPECT_LT(lift, 50.f);
         }
-    layer->boardBusy = true;
+    layer->flags().setBoardBusy(true);
     ASSERT_TRUE(settle());
     for (Block* b : layer->blockGrid) EXPECT_EQ(b->getPosition(), centre(b->row, b->col));
 }
@@ -110,14 +110,14 @@ TEST_F(BoardGrid, DeselectOnlyActsOnASelectedBlock) {
 
 TEST_F(BoardGrid, BonusStageBlocksUseTheirSpecialPictures) {
     auto* frames = engine::SpriteFrameCache::getInstance();
-    layer->bonusStage = 1;
+    layer->bonus().setKind(1);
     Block* placed = layer->createBlockAtRow(0, 0, BlockColorRed);
     Block* preview = layer->createBlock(BlockColorGreen);
     ASSERT_NE(placed, nullptr);
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(placed->isFrameDisplayed(frames->getSpriteFrameByName("s_block_red.png")));
     EXPECT_TRUE(preview->isFrameDisplayed(frames->getSpriteFrameByName("s_block_green.png")));
-    layer->bonusStage = 0;
+    layer->bonus().setKind(0);
     Block* normal = layer->createBlockAtRow(0, 1, BlockColorRed);
     EXPECT_TRUE(normal->isFrameDisplayed(frames->getSpriteFrameByName("block_red.png")));
     EXPECT_EQ(layer->getNameFromBlockColor(BlockColorPurple), "s_block_purple.png");
@@ -132,7 +132,7 @@ TEST_F(BoardGrid, NoBlockOfAColourThatIsNotOne) {
 
 TEST_F(BoardGrid, TouchModeIsStored) {
     layer->setTouchMode(false);
-    EXPECT_FALSE(layer->touchMode);
+    EXPECT_FALSE(layer->flags().isTouchMode());
     engine::UserDefault::resetInstance();
     EXPECT_FALSE(engine::UserDefault::getInstance()->getBoolForKey("touchmode", true));
     layer->setTouchMode(true);

@@ -144,10 +144,10 @@ TEST_F(Effects, CheerPlaysItsSoundsAndFlashAfterTheDelay) {
 }
 
 TEST_F(Effects, CloudOnlyWithTheWindmillMeterAndAtItsSixPlaces) {
-    layer->stage = 2;
+    layer->progress().setStage(2);
     layer->addCloud();
     EXPECT_EQ(layer->getChildByTag(MainLayer::kCloudTag), nullptr);
-    layer->stage = 12;
+    layer->progress().setStage(12);
     layer->addCloud();
     engine::Node* cloud = layer->getChildByTag(MainLayer::kCloudTag);
     ASSERT_NE(cloud, nullptr);

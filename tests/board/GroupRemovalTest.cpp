@@ -36,19 +36,19 @@ class GroupScoring : public BoardFixture, public ::testing::WithParamInterface<S
 TEST_P(GroupScoring, TapRemovesGroupAndPaysItsPointsBlockByBlock) {
     const ScoreCase& c = GetParam();
     engine::UserDefault::getInstance()->setIntegerForKey("actmode_lv", c.storedLevel);
-    layer->actMode = c.actMode;
+    layer->activity().setActive(c.actMode);
     auto rows = checker();
     for (int i = 0; i < c.n; ++i) paint(rows, groupCell(i).first, groupCell(i).second, 'R');
     // A move that survives the removal, so the stage does not end and pay a bonus.
     paint(rows, 9, 9, 'G');
     paint(rows, 8, 9, 'G');
     setBoard(rows);
-    layer->score = 0;
-    const int timeBefore = layer->actTime;
+    layer->progress().setScore(0);
+    const int timeBefore = layer->activity().timeLeft();
 
     tap(0, 0);
 
-    EXPECT_TRUE(layer->boardBusy);
+    EXPECT_TRUE(layer->flags().isBoardBusy());
     for (const auto& [cell, points] : c.subScores) {
         Block* b = layer->blockAt(cell.first, cell.second);
         ASSERT_NE(b, nullptr);
@@ -56,7 +56,7 @@ TEST_P(GroupScoring, TapRemovesGroupAndPaysItsPointsBlockByBlock) {
         EXPECT_EQ(b->subScore, points) << "cell " << cell.first << "," << cell.second;
         EXPECT_EQ(b->bigGroup, c.bigGroup);
     }
-    EXPECT_EQ(layer->actTime, timeBefore + c.extraSeconds);
+    EXPECT_EQ(layer->activity().timeLeft(), timeBefore + c.extraSeconds);
     engine::Sprite* cheer = findCheer(layer);
     if (c.cheer) {
         ASSERT_NE(cheer, nullptr) << "expected the cheer " << c.cheer;
@@ -68,7 +68,7 @@ TEST_P(GroupScoring, TapRemovesGroupAndPaysItsPointsBlockByBlock) {
     }
 
     ASSERT_TRUE(settle());
-    EXPECT_EQ(layer->score, c.expectedScore);
+    EXPECT_EQ(layer->progress().score(), c.expectedScore);
     EXPECT_EQ(layer->getCurStateId(), kStatePlay);
 }
 
@@ -107,7 +107,7 @@ TEST_F(GroupRemoval, PopsAreStaggeredInWalkOrderColumnByColumnFromTheTop) {
 
 TEST_F(GroupRemoval, MultipliedGroupShowsTheMultipliedTextAndTheAnalyticsEvent) {
     engine::UserDefault::getInstance()->setIntegerForKey("actmode_lv", 3);
-    layer->actMode = true;
+    layer->activity().setActive(true);
     auto rows = checker();
     for (int i = 0; i < 14; ++i) paint(rows, groupCell(i).first, groupCell(i).second, 'R');
     setBoard(rows);
@@ -127,7 +127,7 @@ TEST_F(GroupRemoval, LoneBlockIsNeitherPreviewedNorRemovedAndClearsTheLabel) {
     ASSERT_NE(layer->getChildByTag(1), nullptr);
     tap(5, 5);  // a lone yellow or purple block
     EXPECT_EQ(layer->getChildByTag(1), nullptr);
-    EXPECT_FALSE(layer->boardBusy);
+    EXPECT_FALSE(layer->flags().isBoardBusy());
     for (Block* b : layer->blockGrid) {
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->selectCount, 0);
@@ -151,7 +151,7 @@ TEST_F(GroupRemoval, TwoTapModePreviewsThenRemovesAndSwitchesBetweenGroups) {
     EXPECT_TRUE(layer->blockAt(0, 0)->selected);
     EXPECT_TRUE(layer->blockAt(0, 0)->outline->isVisible());
     EXPECT_EQ(layer->blockAt(0, 0)->state, BlockStateIdle);
-    EXPECT_FALSE(layer->boardBusy);
+    EXPECT_FALSE(layer->flags().isBoardBusy());
     auto* label = dynamic_cast<engine::LabelBMFont*>(layer->getChildByTag(1));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getString(), stringFormat(text("MainLayerStr35").c_str(), 2, 20));
@@ -165,11 +165,11 @@ TEST_F(GroupRemoval, TwoTapModePreviewsThenRemovesAndSwitchesBetweenGroups) {
 
     // The second tap on any block of the outlined group removes it.
     tap(5, 6);
-    EXPECT_TRUE(layer->boardBusy);
+    EXPECT_TRUE(layer->flags().isBoardBusy());
     for (int col = 4; col <= 6; ++col) EXPECT_EQ(layer->blockAt(5, col)->state, BlockStateDestroying);
     EXPECT_EQ(layer->blockAt(0, 0)->state, BlockStateIdle);
     ASSERT_TRUE(settle());
-    EXPECT_EQ(layer->score, 45);
+    EXPECT_EQ(layer->progress().score(), 45);
 }
 
 TEST_F(GroupRemoval, OutlinedGroupIsRemovedByOneTapAfterSwitchingToOneTapMode) {
@@ -205,10 +205,10 @@ TEST_F(GroupRemoval, TapsAreIgnoredWhileAPopupIsShown) {
     paint(rows, 0, 0, 'R');
     paint(rows, 0, 1, 'R');
     setBoard(rows);
-    layer->popupShown = true;
+    layer->flags().setPopupShown(true);
     tap(0, 0);
     EXPECT_EQ(layer->blockAt(0, 0)->state, BlockStateIdle);
-    layer->popupShown = false;
+    layer->flags().setPopupShown(false);
     tap(0, 0);
     EXPECT_EQ(layer->blockAt(0, 0)->state, BlockStateDestroying);
 }
@@ -231,13 +231,13 @@ TEST_F(GroupRemoval, GainingScoreStaysInTheLeftHalf) {
 }
 
 TEST_F(GroupRemoval, BonusStageGoalsCountThePlayersPopsUpToWhatIsNeeded) {
-    layer->bonusStage = 1;
-    layer->bonusData = {{BlockColorRed, {0, 2}}, {BlockColorBlue, {0, 5}}};
+    layer->bonus().setKind(1);
+    layer->bonus().goals() = {{BlockColorRed, {0, 2}}, {BlockColorBlue, {0, 5}}};
     engine::LabelBMFont* labels[2] = {engine::LabelBMFont::create("00", "fnt/wb.fnt"),
                                       engine::LabelBMFont::create("00", "fnt/wb.fnt")};
     for (int i = 0; i < 2; ++i) {
         layer->addChild(labels[i]);
-        layer->bonusGoalLabels[i] = labels[i];
+        layer->bonus().setGoalLabel(i, labels[i]);
     }
     auto rows = checker();
     for (int col = 0; col < 3; ++col) paint(rows, 0, col, 'R');
@@ -248,15 +248,15 @@ TEST_F(GroupRemoval, BonusStageGoalsCountThePlayersPopsUpToWhatIsNeeded) {
     setBoard(rows);
     tap(0, 0);
     ASSERT_TRUE(settle());
-    EXPECT_EQ(layer->bonusData[BlockColorRed].first, 2) << "three red pops, two needed";
+    EXPECT_EQ(layer->bonus().goals()[BlockColorRed].first, 2) << "three red pops, two needed";
     EXPECT_EQ(labels[0]->getString(), "02");
     tap(5, 5);
     ASSERT_TRUE(settle());
-    EXPECT_EQ(layer->bonusData[BlockColorBlue].first, 2);
+    EXPECT_EQ(layer->bonus().goals()[BlockColorBlue].first, 2);
     EXPECT_EQ(labels[1]->getString(), "02");
     // Swept blocks carry no points and count for nothing.
     layer->changeState(kStateResult);
     step(200);
-    EXPECT_EQ(layer->bonusData[BlockColorBlue].first, 2);
-    layer->bonusGoalLabels[0] = layer->bonusGoalLabels[1] = nullptr;
+    EXPECT_EQ(layer->bonus().goals()[BlockColorBlue].first, 2);
+    for (int i = 0; i < 2; ++i) layer->bonus().setGoalLabel(i, nullptr);
 }

@@ -65,7 +65,7 @@ TEST_F(BoardScreenshot, RemovalInProgress) {
         group.push_back({5, col});
     }
     randomBoardWithGroup(group);
-    layer->score = 0;
+    layer->progress().setScore(0);
     tap(4, 2);
     step(14);  // a few pops done: scores flying, particles bursting, the rest waiting
     int popped = 0;

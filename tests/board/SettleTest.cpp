@@ -60,7 +60,7 @@ TEST_F(Settle, FallSpeedIsClampedTo1000UnitsPerSecond) {
         float dy = y - falling->getPositionY();
         y = falling->getPositionY();
         fastest = std::max(fastest, dy);
-        return !layer->boardBusy;
+        return !layer->flags().isBoardBusy();
     }));
     EXPECT_NEAR(fastest, 1000.f / 60.f, 1e-3f);
 }
@@ -173,7 +173,7 @@ TEST_F(Settle, LandingsInTheTwoFramesAfterALandingSoundAreSilent) {
         b->setPositionY(b->getPositionY() + lift[col]);
         b->state = BlockStateMoving;
     }
-    layer->boardBusy = true;
+    layer->flags().setBoardBusy(true);
     step(1);
     EXPECT_EQ(plays("landing.mp3"), 1);
     step(1);
@@ -184,7 +184,7 @@ TEST_F(Settle, LandingsInTheTwoFramesAfterALandingSoundAreSilent) {
 }
 
 TEST_F(Settle, ActivityModeRefillsEmptiedCellsInTheFrameTheFallStarts) {
-    layer->actMode = true;
+    layer->activity().setActive(true);
     auto rows = checker();
     paint(rows, 0, 0, 'R');
     paint(rows, 0, 1, 'R');
@@ -210,7 +210,7 @@ TEST_F(Settle, RemovingTheLastBlocksEndsTheStage) {
     std::vector<std::string> rows(10, "..........");
     rows[9] = "..RR......";
     setBoard(rows);
-    layer->stage = 0;
+    layer->progress().setStage(0);
     tap(0, 2);
     ASSERT_TRUE(settle());
     EXPECT_EQ(layer->numberOfBlocks(), 0);
@@ -225,23 +225,23 @@ TEST_F(Settle, CalmNeedsPackedColumnsAndIdleBlocks) {
     EXPECT_FALSE(layer->isAllBlockCalmDown());
     layer->fillEmptyColumns();
     EXPECT_FALSE(layer->isAllBlockCalmDown()) << "a block is sliding";
-    layer->boardBusy = true;
+    layer->flags().setBoardBusy(true);
     ASSERT_TRUE(settle());
     EXPECT_TRUE(layer->isAllBlockCalmDown());
     EXPECT_EQ(layer->blockAt(0, 1)->color, BlockColorRed);
 }
 
 TEST_F(Settle, ActivityLevelRisesOnThePopThatReachesItsThreshold) {
-    layer->actMode = true;
+    layer->activity().setActive(true);
     engine::UserDefault::getInstance()->setIntegerForKey("actmode_lv", 0);
     auto rows = checker();
     paint(rows, 0, 0, 'R');
     paint(rows, 0, 1, 'R');
     setBoard(rows);
-    layer->score = 2990;
+    layer->progress().setScore(2990);
     tap(0, 0);
     ASSERT_TRUE(settle());
-    EXPECT_EQ(layer->score, 3010);
+    EXPECT_EQ(layer->progress().score(), 3010);
     EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("actmode_lv", -1), 1);
     auto* rank = dynamic_cast<engine::LabelBMFont*>(layer->getChildByTag(MainLayer::kRankLabelTag));
     ASSERT_NE(rank, nullptr);
@@ -250,7 +250,7 @@ TEST_F(Settle, ActivityLevelRisesOnThePopThatReachesItsThreshold) {
 }
 
 TEST_F(Settle, RefilledBlockOutlinedWhileItGrowsInStillEndsFullSizeAndOpaque) {
-    layer->actMode = true;
+    layer->activity().setActive(true);
     layer->setTouchMode(false);
     auto rows = checker();
     for (int col = 0; col < 3; ++col) paint(rows, 0, col, 'R');

@@ -20,7 +20,7 @@ TEST_F(SpecialBlocks, TappedRainbowTakesTheLargestNeighbouringGroup) {
     EXPECT_EQ(layer->blockAt(5, 6)->state, BlockStateDestroying);
     EXPECT_EQ(layer->blockAt(4, 3)->state, BlockStateIdle);
     ASSERT_TRUE(settle());
-    EXPECT_EQ(layer->score, 80) << "4 blocks with the rainbow";
+    EXPECT_EQ(layer->progress().score(), 80) << "4 blocks with the rainbow";
 }
 
 TEST_F(SpecialBlocks, RainbowTieGoesToTheLowerColour) {
@@ -83,7 +83,7 @@ TEST_F(SpecialBlocks, BombInTheMiddleTakesNineBlocksInOneFrameFor405) {
     ASSERT_TRUE(stepUntil([&] { return layer->blockAt(4, 4) == nullptr || layer->blockAt(4, 4)->state != BlockStateDestroying; }, 60));
     EXPECT_EQ(plays("pop_star.mp3"), 1) << "nine pops in one frame make one pop sound";
     ASSERT_TRUE(settle());
-    EXPECT_EQ(layer->score, 405);
+    EXPECT_EQ(layer->progress().score(), 405);
 }
 
 TEST_F(SpecialBlocks, BombInACornerTakesFourAndSparesBusyBlocks) {
@@ -107,7 +107,7 @@ TEST_F(SpecialBlocks, FallingBombSetsNothingOff) {
     bomb->state = BlockStateMoving;
     bomb->targetPos = bomb->getPosition();
     tap(5, 5);
-    EXPECT_FALSE(layer->boardBusy);
+    EXPECT_FALSE(layer->flags().isBoardBusy());
     EXPECT_EQ(layer->blockAt(5, 4)->state, BlockStateIdle);
     EXPECT_EQ(layer->blockAt(5, 4)->selectCount, 0);
 }
@@ -146,11 +146,11 @@ class SpecialEarning : public BoardFixture, public ::testing::WithParamInterface
 
 TEST_P(SpecialEarning, LargeGroupInTheActivityModeEarnsASpecialAtTheTappedCell) {
     const EarnCase& c = GetParam();
-    layer->actMode = true;
+    layer->activity().setActive(true);
     auto rows = checker();
     for (int col = 0; col < c.groupSize; ++col) paint(rows, 0, col, 'R');
     setBoard(rows);
-    layer->score = c.score;
+    layer->progress().setScore(c.score);
     tap(0, 0);
     EXPECT_EQ(layer->specialColor, c.expectedSpecial);
     // The tapped cell pops first; the special block takes its place, idle.
@@ -179,17 +179,17 @@ TEST_F(SpecialBlocks, NoSpecialOutsideTheActivityMode) {
     auto rows = checker();
     for (int col = 0; col < 9; ++col) paint(rows, 0, col, 'R');
     setBoard(rows);
-    layer->score = 10000;
+    layer->progress().setScore(10000);
     tap(0, 0);
     EXPECT_EQ(layer->specialColor, 0);
 }
 
 TEST_F(SpecialBlocks, SpecialIsNotPlacedWhenTheBoardBecameEmpty) {
-    layer->actMode = true;
+    layer->activity().setActive(true);
     std::vector<std::string> rows(10, "..........");
     rows[9] = "RRRRRRRR..";
     setBoard(rows);
-    layer->score = 6000;
+    layer->progress().setScore(6000);
     // The last block in walk order pops last: with it the board is empty.
     tap(0, 7);
     ASSERT_EQ(layer->specialColor, BlockColorBoom);
@@ -202,7 +202,7 @@ TEST_F(SpecialBlocks, SpecialIsNotPlacedWhenTheBoardBecameEmpty) {
     }
 
     // The next game is a normal one on a new board: popping that cell earns nothing.
-    layer->actMode = false;
+    layer->activity().setActive(false);
     layer->createBlocks();
     auto rows2 = checker();
     paint(rows2, 0, 6, 'R');
@@ -220,18 +220,18 @@ TEST_F(SpecialBlocks, SpecialIsNotPlacedWhenTheBoardBecameEmpty) {
 }
 
 TEST_F(SpecialBlocks, ClockRunningOutBeforeTheTappedCellPopsPlacesNoSpecialInTheSweep) {
-    layer->actMode = true;
+    layer->activity().setActive(true);
     engine::UserDefault::getInstance()->setIntegerForKey("actmode_lv", 10);
     auto rows = checker();
     for (int col = 0; col < 8; ++col) paint(rows, 0, col, 'R');
     setBoard(rows);
-    layer->score = 1000000;
+    layer->progress().setScore(1000000);
     // The tapped cell is the last of the walk: it would pop 0.525 s later.
     tap(0, 7);
     ASSERT_EQ(layer->specialColor, BlockColorBoom);
     step(2);
     // The last second of the clock ends the game at the top level: straight to the result.
-    layer->actTime = 1;
+    layer->activity().setTimeLeft(1);
     layer->updateMove(1.f);
     ASSERT_EQ(layer->getCurStateId(), kStateResult);
     bool specialSeen = false;

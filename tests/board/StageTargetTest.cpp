@@ -19,12 +19,12 @@ class ClearScore : public BoardFixture, public ::testing::WithParamInterface<Tar
 
 TEST_P(ClearScore, TargetOfTheStage) {
     const TargetCase& c = GetParam();
-    layer->stage = c.stage;
-    layer->oldClearScore = c.oldStep;
+    layer->progress().setStage(c.stage);
+    layer->progress().setOldClearScore(c.oldStep);
     EXPECT_EQ(layer->getClearScore(), c.target) << "stage index " << c.stage;
-    layer->score = c.target - 1;
+    layer->progress().setScore(c.target - 1);
     EXPECT_FALSE(layer->isStageCleared());
-    layer->score = c.target;
+    layer->progress().setScore(c.target);
     EXPECT_TRUE(layer->isStageCleared());
 }
 
@@ -39,10 +39,10 @@ INSTANTIATE_TEST_SUITE_P(Table, ClearScore,
 using StageTarget = BoardFixture;
 
 TEST_F(StageTarget, ActivityModeHasNoReachableTarget) {
-    layer->actMode = true;
-    layer->stage = 3;
+    layer->activity().setActive(true);
+    layer->progress().setStage(3);
     EXPECT_EQ(layer->getClearScore(), 999999999);
-    layer->score = 999999998;
+    layer->progress().setScore(999999998);
     EXPECT_FALSE(layer->isStageCleared());
 }
 
@@ -50,7 +50,7 @@ class Bonus : public BoardFixture, public ::testing::WithParamInterface<BonusCas
 
 TEST_P(Bonus, ClearingBonusForTheBlocksLeft) {
     const BonusCase& c = GetParam();
-    layer->reviveUsed = c.revived;
+    layer->progress().setReviveUsed(c.revived);
     EXPECT_EQ(layer->getBonus(c.left), c.bonus) << c.left << " blocks left";
 }
 
@@ -82,8 +82,8 @@ TEST_F(StageTarget, ResultStatePopsThreeLeftBlocksAtOneSecondAndAfter) {
     rows[8] = "R.........";
     rows[9] = "GB........";
     setBoard(rows);
-    layer->stage = 0;
-    layer->score = 500;
+    layer->progress().setStage(0);
+    layer->progress().setScore(500);
     layer->changeState(kStateResult);
     int frame = 0;
     int popFrames[3] = {};
@@ -100,7 +100,7 @@ TEST_F(StageTarget, ResultStatePopsThreeLeftBlocksAtOneSecondAndAfter) {
     EXPECT_EQ(popFrames[1], 66);
     EXPECT_EQ(popFrames[2], 70);
     EXPECT_EQ(plays("pop_star.mp3"), 3);
-    EXPECT_EQ(layer->score, 500) << "no points for swept blocks before the bonus is paid";
+    EXPECT_EQ(layer->progress().score(), 500) << "no points for swept blocks before the bonus is paid";
 }
 
 namespace {
@@ -115,7 +115,7 @@ std::vector<std::string> thirtyBlocks() {
 
 TEST_F(StageTarget, TenthSweptBlockRetimesTheRestAtShortIntervals) {
     setBoard(thirtyBlocks());
-    layer->stage = 0;
+    layer->progress().setStage(0);
     layer->changeState(kStateResult);
     ASSERT_TRUE(stepUntil([&] { return layer->numberOfBlocks() <= 20; }, 200));
     ASSERT_EQ(layer->numberOfBlocks(), 20);
@@ -132,7 +132,7 @@ TEST_F(StageTarget, TenthSweptBlockRetimesTheRestAtShortIntervals) {
 }
 
 TEST_F(StageTarget, ActivityModeSpreadsOnlyTheFirstThreeColumns) {
-    layer->actMode = true;
+    layer->activity().setActive(true);
     setBoard(checker());
     layer->destroyBlocksImmediately();
     EXPECT_FLOAT_EQ(layer->blockAt(9, 0)->delay, 0.f);
@@ -148,14 +148,14 @@ TEST_F(StageTarget, BonusStageSweepPaysFivePointsPerBlock) {
     rows[8] = "RG........";
     rows[9] = "GR........";
     setBoard(rows);
-    layer->score = 0;
+    layer->progress().setScore(0);
     layer->stageOver(0.f);
-    EXPECT_TRUE(layer->boardBusy);
+    EXPECT_TRUE(layer->flags().isBoardBusy());
     EXPECT_FLOAT_EQ(layer->blockAt(1, 0)->delay, 0.075f);
     EXPECT_FLOAT_EQ(layer->blockAt(1, 1)->delay, 0.095f);
     EXPECT_FLOAT_EQ(layer->blockAt(0, 0)->delay, 0.115f);
     ASSERT_TRUE(settle());
-    EXPECT_EQ(layer->score, 20);
+    EXPECT_EQ(layer->progress().score(), 20);
     EXPECT_EQ(layer->numberOfBlocks(), 0);
     EXPECT_EQ(layer->getCurStateId(), kStateResult);
 }

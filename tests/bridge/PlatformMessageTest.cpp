@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/bridge/HostBridge.h"
 #include "game/bridge/PlatformHost.h"
 #include "game/bridge/PlatformMessage.h"
 #include "game/flow/MainLayer.h"
@@ -83,34 +84,39 @@ TEST_F(PlatformMessageTest, NoAdvertWhileAVideoPlays) {
 TEST_F(PlatformMessageTest, AnalyticsTextsAreCutTo127BytesAtACharacterBoundary) {
     const std::string ascii(200, 'a');
     MainLayer::trackEvent(ascii);
-    EXPECT_EQ(std::string(MainLayer::szEventString).size(), 127u);
-    EXPECT_EQ(MainLayer::sEventState, 1);
+    EXPECT_EQ(std::string(HostBridge::eventString()).size(), 127u);
+    EXPECT_EQ(HostBridge::eventState(), 1);
     ASSERT_FALSE(host.sent.empty());
     EXPECT_EQ(host.sent.back().type, TrackEvent);
     EXPECT_EQ(host.sent.back().text, ascii) << "the message itself carries the whole name";
     std::string chinese;
     for (int i = 0; i < 60; ++i) chinese += "关";  // 180 bytes
     MainLayer::trackEvent(chinese, "label");
-    EXPECT_EQ(std::string(MainLayer::szEventString).size(), 126u) << "42 whole characters";
-    EXPECT_STREQ(MainLayer::szLabelString, "label");
-    EXPECT_EQ(MainLayer::sEventState, 2);
+    EXPECT_EQ(std::string(HostBridge::eventString()).size(), 126u) << "42 whole characters";
+    EXPECT_STREQ(HostBridge::labelString(), "label");
+    EXPECT_EQ(HostBridge::eventState(), 2);
 }
 
 TEST(HostCodes, SetTheHostSwitches) {
-    MainLayer::s_showWeb = MainLayer::s_WebAuto = MainLayer::s_custom_phone = MainLayer::needWaiting = false;
+    HostBridge::setShowsWeb(false);
+    HostBridge::setWebAuto(false);
+    HostBridge::setCustomPhone(false);
+    HostBridge::setWaitingNeeded(false);
     for (int code : {381, 382, 383, 384}) MainLayer::setMessage(code);
-    EXPECT_TRUE(MainLayer::s_showWeb);
-    EXPECT_TRUE(MainLayer::s_WebAuto);
-    EXPECT_TRUE(MainLayer::s_custom_phone);
-    EXPECT_TRUE(MainLayer::needWaiting);
+    EXPECT_TRUE(HostBridge::showsWeb());
+    EXPECT_TRUE(HostBridge::isWebAuto());
+    EXPECT_TRUE(HostBridge::isCustomPhone());
+    EXPECT_TRUE(HostBridge::isWaitingNeeded());
     MainLayer::setMessage(385);
-    EXPECT_FALSE(MainLayer::needWaiting);
+    EXPECT_FALSE(HostBridge::isWaitingNeeded());
     MainLayer::setMessage(601);
-    EXPECT_EQ(MainLayer::_serviceProvider, "ChinaTelecom");
+    EXPECT_EQ(HostBridge::serviceProvider(), "ChinaTelecom");
     MainLayer::setMessage(891);  // nothing, and no play layer needed
     MainLayer::setMessage(12345);
-    MainLayer::s_showWeb = MainLayer::s_WebAuto = MainLayer::s_custom_phone = false;
-    MainLayer::_serviceProvider = "China";
+    HostBridge::setShowsWeb(false);
+    HostBridge::setWebAuto(false);
+    HostBridge::setCustomPhone(false);
+    HostBridge::setServiceProvider("China");
 }
 
 }  // namespace

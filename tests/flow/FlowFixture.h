@@ -21,6 +21,7 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/render/NullRenderer.h"
 #include "game/board/Block.h"
+#include "game/bridge/HostBridge.h"
 #include "game/bridge/PlatformHost.h"
 #include "game/bridge/PlatformMessage.h"
 #include "game/content/LanguageUtil.h"
@@ -80,9 +81,9 @@ protected:
         if (HasFatalFailure()) return;
         Block::s_scale = engine::Size(1.f, 1.f);
         MainLayer::lastLandingFrame = -100;
-        MainLayer::s_fixedSeed = 7;
-        MainLayer::s_showWeb = false;
-        MainLayer::curMonth = 0;
+        MainLayer::setFixedSeed(7);
+        HostBridge::setShowsWeb(false);
+        HostBridge::setNetMonth(0);
         GameTrace::setSink([this](const Json::Value& record) { trace.push_back(record); });
         beforeLayer();
         scene = MainLayer::scene();
@@ -115,8 +116,8 @@ protected:
     }
     int frames() const { return static_cast<int>(engine::Director::getInstance()->getTotalFrames()); }
     int state() const { return layer->getCurStateId(); }
-    MenuState* menu() const { return static_cast<MenuState*>(layer->stateMachine->getState(kStateMenu)); }
-    ResultState* result() const { return static_cast<ResultState*>(layer->stateMachine->getState(kStateResult)); }
+    MenuState* menu() const { return static_cast<MenuState*>(layer->stateMachine()->getState(kStateMenu)); }
+    ResultState* result() const { return static_cast<ResultState*>(layer->stateMachine()->getState(kStateResult)); }
 
     void tap(float x, float y) {
         auto* input = engine::Director::getInstance()->getEventDispatcher();
@@ -163,10 +164,10 @@ protected:
     // settle finds no move, so the result state follows.
     void playStageWith(int count) {
         layer->changeState(kStateStage);
-        layer->resumed = true;  // play keeps the (empty) board; the test lays out its own
+        layer->flags().setResumed(true);  // play keeps the (empty) board; the test lays out its own
         ASSERT_GE(stepUntil([&] { return state() == kStatePlay; }), 0);
         placeLoneBlocks(count);
-        layer->boardBusy = true;
+        layer->flags().setBoardBusy(true);
     }
 
     std::vector<Json::Value> trace;

@@ -11,47 +11,47 @@ namespace {
 using HudTest = FlowFixture;
 
 TEST_F(HudTest, CounterClosesFourPercentOfTheGapPerFrameAndSnaps) {
-    layer->score = 1234;
-    layer->displayScore = 0;
+    layer->progress().setScore(1234);
+    layer->progress().setDisplayScore(0);
     layer->updateScore();
-    EXPECT_NEAR(layer->displayScore, 49.36, 1e-3);
+    EXPECT_NEAR(layer->progress().displayScore(), 49.36, 1e-3);
     int frames = 1;
-    while (layer->displayScore != 1234.0 && frames < 1000) {
-        const double before = layer->displayScore;
+    while (layer->progress().displayScore() != 1234.0 && frames < 1000) {
+        const double before = layer->progress().displayScore();
         layer->updateScore();
-        ASSERT_GE(layer->displayScore - before, 0.05 - 1e-9) << "at least 0.05 per frame";
+        ASSERT_GE(layer->progress().displayScore() - before, 0.05 - 1e-9) << "at least 0.05 per frame";
         ++frames;
     }
-    EXPECT_EQ(layer->displayScore, 1234.0) << "snapped after " << frames << " frames";
-    EXPECT_EQ(layer->scoreLabel->getString(), "1234");
+    EXPECT_EQ(layer->progress().displayScore(), 1234.0) << "snapped after " << frames << " frames";
+    EXPECT_EQ(layer->hud().scoreLabel()->getString(), "1234");
     layer->resetGame();
-    EXPECT_EQ(layer->displayScore, 0.0);
-    EXPECT_EQ(layer->scoreLabel->getString(), "0");
+    EXPECT_EQ(layer->progress().displayScore(), 0.0);
+    EXPECT_EQ(layer->hud().scoreLabel()->getString(), "0");
 }
 
 TEST_F(HudTest, HighScoreFollowsTheCounterButNotInABonusStage) {
-    EXPECT_EQ(layer->hiScore, 1000);
-    layer->score = 1500;
-    layer->displayScore = 1499.95;
+    EXPECT_EQ(layer->progress().hiScore(), 1000);
+    layer->progress().setScore(1500);
+    layer->progress().setDisplayScore(1499.95);
     layer->updateScore();
-    EXPECT_EQ(layer->hiScore, 1500);
-    EXPECT_EQ(layer->hiScoreLabel->getString(), formatKey("MainLayerStr34", 1500));
-    layer->bonusStage = 1;
-    layer->score = 2500;
-    layer->displayScore = 2499.95;
+    EXPECT_EQ(layer->progress().hiScore(), 1500);
+    EXPECT_EQ(layer->hud().hiScoreLabel()->getString(), formatKey("MainLayerStr34", 1500));
+    layer->bonus().setKind(1);
+    layer->progress().setScore(2500);
+    layer->progress().setDisplayScore(2499.95);
     layer->updateScore();
-    EXPECT_EQ(layer->hiScore, 1500);
-    layer->bonusStage = 0;
+    EXPECT_EQ(layer->progress().hiScore(), 1500);
+    layer->bonus().setKind(0);
 }
 
 TEST_F(HudTest, FirstStartWritesTheHighScoreFileAsBase64) {
     auto* files = engine::FileUtils::getInstance();
     ASSERT_TRUE(files->isFileExistInWritablePath("hiscore.txt"));
     EXPECT_EQ(files->getStringFromWritablePath("hiscore.txt"), "MTAwMA==");
-    EXPECT_EQ(layer->hiScoreLabel->getString(), formatKey("MainLayerStr34", 1000));
+    EXPECT_EQ(layer->hud().hiScoreLabel()->getString(), formatKey("MainLayerStr34", 1000));
     layer->saveHiScore(4321);
     EXPECT_EQ(Base64ParseData(files->getStringFromWritablePath("hiscore.txt")), "4321");
-    layer->hiScoreEnabled = false;
+    layer->progress().setHiScoreEnabled(false);
     layer->saveHiScore(9999);
     EXPECT_EQ(Base64ParseData(files->getStringFromWritablePath("hiscore.txt")), "4321") << "not in the activity mode";
 }
@@ -65,7 +65,7 @@ protected:
     }
 };
 
-TEST_F(StoredHighScore, IsReadAtStartUp) { EXPECT_EQ(layer->hiScore, 23456); }
+TEST_F(StoredHighScore, IsReadAtStartUp) { EXPECT_EQ(layer->progress().hiScore(), 23456); }
 
 TEST(BlockScale, KeepsCellsSquareOnAnyScreen) {
     struct Case {
@@ -85,36 +85,36 @@ TEST_F(HudTest, WindmillFillsInStagesElevenToTwentyAndBlowsTheCloudAway) {
         bool sure;
     };
     for (const Case c : {Case{9, false}, Case{10, true}, Case{19, true}, Case{20, false}}) {
-        layer->stage = c.stage;
+        layer->progress().setStage(c.stage);
         EXPECT_EQ(layer->getMillSure(), c.sure) << "stage index " << c.stage;
     }
-    layer->stage = 12;
-    layer->millCount = 2;
+    layer->progress().setStage(12);
+    layer->hud().setMillCount(2);
     layer->setMillPercentage();
-    EXPECT_FLOAT_EQ(layer->windMillBar->getPercentage(), 50.f);
+    EXPECT_FLOAT_EQ(layer->hud().windMillBar()->getPercentage(), 50.f);
     layer->updateWindMill();
     layer->updateWindMill();
-    EXPECT_EQ(layer->millCount, 4);
+    EXPECT_EQ(layer->hud().millCount(), 4);
     step(61);
-    EXPECT_FLOAT_EQ(layer->windMillBar->getPercentage(), 100.f);
-    EXPECT_GT(layer->windMillWheel->getNumberOfRunningActions(), 0u) << "the full wheel turns";
+    EXPECT_FLOAT_EQ(layer->hud().windMillBar()->getPercentage(), 100.f);
+    EXPECT_GT(layer->hud().windMillWheel()->getNumberOfRunningActions(), 0u) << "the full wheel turns";
     layer->updateWindMill();
-    EXPECT_EQ(layer->millCount, 4);
+    EXPECT_EQ(layer->hud().millCount(), 4);
     // A cloud on the board and a full meter: the tap blows it away and empties the meter.
     layer->addChild(engine::Sprite::create(), 6, MainLayer::kCloudTag);
-    layer->boardBusy = false;
-    layer->popupShown = false;
+    layer->flags().setBoardBusy(false);
+    layer->flags().setPopupShown(false);
     layer->OnWindMillClicked(nullptr);
     EXPECT_EQ(layer->getChildByTag(MainLayer::kCloudTag), nullptr);
-    EXPECT_EQ(layer->millCount, 0);
-    EXPECT_FLOAT_EQ(layer->windMillBar->getPercentage(), 0.f);
+    EXPECT_EQ(layer->hud().millCount(), 0);
+    EXPECT_FLOAT_EQ(layer->hud().windMillBar()->getPercentage(), 0.f);
     // At 75 % with a cloud the tap changes nothing.
-    layer->millCount = 3;
+    layer->hud().setMillCount(3);
     layer->setMillPercentage();
     layer->addChild(engine::Sprite::create(), 6, MainLayer::kCloudTag);
     layer->OnWindMillClicked(nullptr);
     EXPECT_NE(layer->getChildByTag(MainLayer::kCloudTag), nullptr);
-    EXPECT_EQ(layer->millCount, 3);
+    EXPECT_EQ(layer->hud().millCount(), 3);
 }
 
 }  // namespace

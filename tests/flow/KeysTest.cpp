@@ -11,11 +11,11 @@ TEST_F(KeysTest, BackOnTheMenuAsksBeforeLeavingAndBackAgainClosesTheQuestion) {
     auto* alert = dynamic_cast<AlertView*>(layer->getChildByTag(AlertView::kTag));
     ASSERT_NE(alert, nullptr) << "the exit question";
     EXPECT_EQ(alert->getLocalZOrder(), 100);
-    EXPECT_TRUE(layer->popupShown);
+    EXPECT_TRUE(layer->flags().isPopupShown());
     EXPECT_NE(layer->getChildByTag(100), nullptr) << "dimmed";
     key(engine::KeyCode::Back);
     EXPECT_EQ(layer->getChildByTag(AlertView::kTag), nullptr);
-    EXPECT_FALSE(layer->popupShown);
+    EXPECT_FALSE(layer->flags().isPopupShown());
     EXPECT_EQ(layer->getChildByTag(100), nullptr);
     EXPECT_EQ(host.count(ExitGame), 0);
 }
@@ -28,7 +28,7 @@ TEST_F(KeysTest, ConfirmingTheExitQuestionAsksTheHostToEndTheGame) {
     EXPECT_EQ(host.count(ExitGame), 1);
     step(2);
     EXPECT_EQ(layer->getChildByTag(AlertView::kTag), nullptr);
-    EXPECT_FALSE(layer->popupShown);
+    EXPECT_FALSE(layer->flags().isPopupShown());
 }
 
 TEST_F(KeysTest, ChannelsWithTheirOwnExitDialogGetMessageSixteenAtOnce) {
@@ -48,21 +48,21 @@ TEST_F(KeysTest, BackIsIgnoredOnceTheMenuIsLeftForAGame) {
     ASSERT_TRUE(menu()->starting);
     key(engine::KeyCode::Back);
     EXPECT_EQ(layer->getChildByTag(AlertView::kTag), nullptr);
-    EXPECT_FALSE(layer->popupShown);
+    EXPECT_FALSE(layer->flags().isPopupShown());
 }
 
 TEST_F(KeysTest, BackInPlayEndsAPropModeFirstThenLeavesForTheMenuWithTheGameSaved) {
     playStageWith(0);
     layer->createBlockAtRow(0, 0, BlockColorRed);
     layer->createBlockAtRow(0, 1, BlockColorRed);
-    layer->boardBusy = false;
+    layer->flags().setBoardBusy(false);
     step(1);
     ASSERT_EQ(state(), kStatePlay);
 
-    layer->boardBusy = true;
+    layer->flags().setBoardBusy(true);
     key(engine::KeyCode::Back);
     EXPECT_EQ(state(), kStatePlay) << "ignored while the board settles";
-    layer->boardBusy = false;
+    layer->flags().setBoardBusy(false);
 
     layer->colorMode = true;
     key(engine::KeyCode::Back);
@@ -77,8 +77,8 @@ TEST_F(KeysTest, BackInPlayEndsAPropModeFirstThenLeavesForTheMenuWithTheGameSave
     key(engine::KeyCode::Back);
     EXPECT_EQ(state(), kStateMenu);
     EXPECT_TRUE(layer->savedGameExists()) << "the game is saved on the way out";
-    EXPECT_EQ(layer->score, 0);
-    EXPECT_EQ(layer->stage, -1);
+    EXPECT_EQ(layer->progress().score(), 0);
+    EXPECT_EQ(layer->progress().stage(), -1);
 }
 
 TEST_F(KeysTest, BackIsIgnoredWhileAnotherSceneRuns) {
@@ -100,7 +100,7 @@ TEST_F(KeysTest, MenuKeyOpensTheOptionsOnlyDuringPlayAndNotUnderAPopup) {
     playStageWith(0);
     layer->createBlockAtRow(0, 0, BlockColorRed);
     layer->createBlockAtRow(0, 1, BlockColorRed);
-    layer->boardBusy = false;
+    layer->flags().setBoardBusy(false);
     step(1);
     layer->showPopup(true, false);
     key(engine::KeyCode::Menu);
@@ -108,7 +108,7 @@ TEST_F(KeysTest, MenuKeyOpensTheOptionsOnlyDuringPlayAndNotUnderAPopup) {
     layer->showPopup(false, false);
     key(engine::KeyCode::Menu);
     EXPECT_TRUE(layer->optionsOpen);
-    EXPECT_TRUE(layer->popupShown);
+    EXPECT_TRUE(layer->flags().isPopupShown());
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ TEST_F(MenuTest, EntryBuildsTheButtonsAndTheTitle) {
     EXPECT_TRUE(menu()->settingsItem->isVisible());
     EXPECT_FALSE(menu()->taskItem->isVisible()) << "no active task rows";
     EXPECT_EQ(host.count(MenuEnter), 1);
-    for (engine::Sprite* light : layer->lights) EXPECT_TRUE(light->isVisible());
+    for (int i = 0; i < Hud::kLightCount; ++i) EXPECT_TRUE(layer->hud().light(i)->isVisible());
     // The big buttons pop in after 0.4 s and 0.5 s.
     EXPECT_LT(menu()->startItem->getScaleX(), 0.1f);
     step(30);
@@ -52,7 +52,7 @@ TEST_F(MenuTest, StartWithASavedGameAsksAndOkStartsANewGame) {
     step(40);
     tapNode(menu()->startItem);
     ASSERT_GE(stepUntil([&] { return state() == kStatePlay; }), 0);
-    ASSERT_GE(stepUntil([&] { return !layer->boardBusy; }), 0);
+    ASSERT_GE(stepUntil([&] { return !layer->flags().isBoardBusy(); }), 0);
     key(engine::KeyCode::Back);
     ASSERT_EQ(state(), kStateMenu);
     ASSERT_TRUE(layer->savedGameExists());
@@ -72,14 +72,14 @@ TEST_F(MenuTest, StartWithASavedGameAsksAndOkStartsANewGame) {
     step(2);
     EXPECT_EQ(layer->getChildByTag(AlertView::kTag), nullptr);
     EXPECT_GE(stepUntil([&] { return state() == kStateStage; }), 50);
-    EXPECT_EQ(layer->stage, 0);
+    EXPECT_EQ(layer->progress().stage(), 0);
 }
 
 TEST_F(MenuTest, ContinueRestoresTheSavedStageOneSecondLater) {
     step(40);
     tapNode(menu()->startItem);
     ASSERT_GE(stepUntil([&] { return state() == kStatePlay; }), 0);
-    ASSERT_GE(stepUntil([&] { return !layer->boardBusy; }), 0);
+    ASSERT_GE(stepUntil([&] { return !layer->flags().isBoardBusy(); }), 0);
     const int blocks = layer->numberOfBlocks();
     key(engine::KeyCode::Back);
     ASSERT_EQ(state(), kStateMenu);
@@ -94,7 +94,7 @@ TEST_F(MenuTest, ContinueRestoresTheSavedStageOneSecondLater) {
     const int waited = stepUntil([&] { return state() != kStateMenu; });
     EXPECT_EQ(waited, 60);
     EXPECT_EQ(state(), kStatePlay);
-    EXPECT_EQ(layer->stage, 0);
+    EXPECT_EQ(layer->progress().stage(), 0);
     EXPECT_EQ(layer->numberOfBlocks(), blocks);
 }
 
@@ -106,7 +106,7 @@ TEST_F(MenuTest, ButtonsDoNothingDuringTheCountdown) {
     tapNode(settings());
     tapNode(menu()->actModeItem);
     EXPECT_FALSE(layer->optionsOpen);
-    EXPECT_FALSE(layer->popupShown);
+    EXPECT_FALSE(layer->flags().isPopupShown());
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST_F(StageFlowTest, StartWithoutSavedGameCountsDownOneSecondThenTheIntroLastsF
     EXPECT_EQ(layer->getChildByTag(456), nullptr) << "no question without a saved game";
     EXPECT_EQ(stepUntil([&] { return state() == kStateStage; }), 60) << "1-s countdown";
     EXPECT_EQ(layer->getChildByTag(MenuState::kMainMenuTag), nullptr) << "menu buttons gone";
-    EXPECT_EQ(layer->stage, 0);
+    EXPECT_EQ(layer->progress().stage(), 0);
     EXPECT_EQ(stepUntil([&] { return state() == kStatePlay; }), 240) << "4-s intro";
     // The intro's trace: the stage index, its target and the score it starts with.
     bool found = false;
@@ -41,7 +41,7 @@ TEST_F(StageFlowTest, StartWithoutSavedGameCountsDownOneSecondThenTheIntroLastsF
     EXPECT_TRUE(found);
     // Play fills a board that drops in and settles.
     EXPECT_EQ(layer->numberOfBlocks(), 100);
-    EXPECT_GE(stepUntil([&] { return !layer->boardBusy; }), 1);
+    EXPECT_GE(stepUntil([&] { return !layer->flags().isBoardBusy(); }), 1);
     EXPECT_EQ(state(), kStatePlay);
 }
 
@@ -49,7 +49,7 @@ TEST_F(StageFlowTest, ClearedBoardPaysTwoThousandInFifteenPercentSteps) {
     playStageWith(0);
     ASSERT_EQ(stepUntil([&] { return state() == kStateResult; }, 5), 1);
     ResultState* r = result();
-    EXPECT_EQ(layer->bonusLeft, 2000);
+    EXPECT_EQ(layer->progress().bonusLeft(), 2000);
     EXPECT_EQ(r->bonusLabel->getString(), "2000");
     // 1 s until the labels fly up with the fireworks and the applause.
     EXPECT_EQ(stepUntil([&] { return r->transferring; }), 60);
@@ -57,12 +57,12 @@ TEST_F(StageFlowTest, ClearedBoardPaysTwoThousandInFifteenPercentSteps) {
     EXPECT_GT(r->bonusLabel->getNumberOfRunningActions(), 0u) << "the labels fly up";
     // Then 0.5 s, then 15 % of the rest per frame.
     std::vector<int> steps;
-    int last = layer->bonusLeft;
-    const int waited = stepUntil([&] { return layer->bonusLeft != 2000; });
+    int last = layer->progress().bonusLeft();
+    const int waited = stepUntil([&] { return layer->progress().bonusLeft() != 2000; });
     EXPECT_EQ(waited, 30);
     while (last > 0) {
-        steps.push_back(last - layer->bonusLeft);
-        last = layer->bonusLeft;
+        steps.push_back(last - layer->progress().bonusLeft());
+        last = layer->progress().bonusLeft();
         if (last > 0) step();
     }
     ASSERT_GE(steps.size(), 4u);
@@ -70,10 +70,10 @@ TEST_F(StageFlowTest, ClearedBoardPaysTwoThousandInFifteenPercentSteps) {
     EXPECT_EQ(steps[1], 255);
     EXPECT_EQ(steps[2], 216);
     EXPECT_LE(steps.back(), 6) << "the last few points go in one step";
-    EXPECT_EQ(layer->score, 2000);
+    EXPECT_EQ(layer->progress().score(), 2000);
     // The counter catches up, 0.5 s later the next stage's intro begins.
     EXPECT_GE(stepUntil([&] { return state() == kStateStage; }), 30);
-    EXPECT_EQ(layer->stage, 1);
+    EXPECT_EQ(layer->progress().stage(), 1);
     bool sawResult = false;
     for (const Json::Value& rec : trace)
         if (rec["event"].asString() == "result") {
@@ -91,7 +91,7 @@ TEST_F(StageFlowTest, ThreeBlocksLeftCountTheShownBonusDownBlockByBlock) {
     playStageWith(3);
     ASSERT_EQ(stepUntil([&] { return state() == kStateResult; }, 5), 1);
     ResultState* r = result();
-    EXPECT_EQ(layer->remainingAtEnd, 3);
+    EXPECT_EQ(layer->progress().remainingAtEnd(), 3);
     std::vector<std::string> shown{r->bonusLabel->getString()};
     while (layer->numberOfBlocks() > 0 && shown.size() < 10) {
         step();
@@ -100,16 +100,16 @@ TEST_F(StageFlowTest, ThreeBlocksLeftCountTheShownBonusDownBlockByBlock) {
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"2000", "1980", "1920", "1820"}));
     EXPECT_FALSE(r->sweptAll) << "fewer than ten blocks are never swept at once";
-    EXPECT_EQ(layer->bonusLeft, 1820);
+    EXPECT_EQ(layer->progress().bonusLeft(), 1820);
     EXPECT_GE(stepUntil([&] { return state() == kStateStage; }), 1);
-    EXPECT_EQ(layer->score, 1820);
+    EXPECT_EQ(layer->progress().score(), 1820);
 }
 
 TEST_F(StageFlowTest, ThirtyBlocksLeftAreSweptAtTheTenthPopAndTheFailedStageOffersARevive) {
     playStageWith(30);
     ASSERT_EQ(stepUntil([&] { return state() == kStateResult; }, 5), 1);
     ResultState* r = result();
-    EXPECT_EQ(layer->bonusLeft, 0);
+    EXPECT_EQ(layer->progress().bonusLeft(), 0);
     ASSERT_GE(stepUntil([&] { return r->sweptAll; }), 1);
     EXPECT_EQ(layer->numberOfBlocks(), 20) << "swept when the shown bonus reached 0";
     ASSERT_GE(stepUntil([&] { return r->transferring; }), 1);
@@ -123,10 +123,10 @@ TEST_F(StageFlowTest, ThirtyBlocksLeftAreSweptAtTheTenthPopAndTheFailedStageOffe
     // Declining ends the game; 3.5 s later the menu is back and the saved game is gone.
     r->testGameOver(nullptr);
     EXPECT_EQ(state(), kStateGameOver);
-    EXPECT_TRUE(layer->popupShown);
+    EXPECT_TRUE(layer->flags().isPopupShown());
     EXPECT_FALSE(layer->savedGameExists());
     EXPECT_EQ(stepUntil([&] { return state() == kStateMenu; }), 210);
-    EXPECT_FALSE(layer->popupShown);
+    EXPECT_FALSE(layer->flags().isPopupShown());
     EXPECT_EQ(layer->getChildByTag(999), nullptr);
     const auto changes = stateChanges();
     ASSERT_GE(changes.size(), 5u);
@@ -144,8 +144,8 @@ TEST_F(StageFlowTest, ReviveReplaysTheSameStageFromItsStartingScore) {
         layer->changeState(kStateMenu);
         playStageWith(30);
         ASSERT_GE(stepUntil([&] { return layer->getChildByTag(LifeLayer::kTag) != nullptr; }), 1);
-        ASSERT_EQ(layer->stage, 0);
-        layer->score = 700;  // as if the stage had scored before it failed
+        ASSERT_EQ(layer->progress().stage(), 0);
+        layer->progress().setScore(700);  // as if the stage had scored before it failed
         const int stars = layer->luckyStars;
         if (c.byVideo) {
             MainLayer::setMessage(823);  // the host's "video watched"
@@ -154,23 +154,23 @@ TEST_F(StageFlowTest, ReviveReplaysTheSameStageFromItsStartingScore) {
         }
         EXPECT_EQ(state(), kStateStage) << "video " << c.byVideo;
         EXPECT_EQ(layer->getChildByTag(LifeLayer::kTag), nullptr);
-        EXPECT_FALSE(layer->popupShown);
-        EXPECT_EQ(layer->stage, 0) << "the same stage again";
-        EXPECT_EQ(layer->score, 0) << "back to the score the stage began with";
+        EXPECT_FALSE(layer->flags().isPopupShown());
+        EXPECT_EQ(layer->progress().stage(), 0) << "the same stage again";
+        EXPECT_EQ(layer->progress().score(), 0) << "back to the score the stage began with";
         EXPECT_EQ(stars - layer->luckyStars, c.starsSpent);
         EXPECT_EQ(result()->reviveCount, c.reviveCount);
-        EXPECT_FALSE(layer->reviveUsed) << "the intro clears the revive flag again";
-        layer->resumed = true;
+        EXPECT_FALSE(layer->progress().isReviveUsed()) << "the intro clears the revive flag again";
+        layer->flags().setResumed(true);
         ASSERT_GE(stepUntil([&] { return state() == kStatePlay; }), 1);
         result()->reviveCount = 0;
     }
 }
 
 TEST_F(StageFlowTest, TargetReachedBeforePlayShowsTheBadgeAtPlayEntryAndNotAgain) {
-    layer->score = 5000;  // carried in: more than stage 1's target
+    layer->progress().setScore(5000);  // carried in: more than stage 1's target
     engine::AudioEngine::getInstance()->resetStats();
     playStageWith(0);
-    EXPECT_TRUE(layer->stageClearShown);
+    EXPECT_TRUE(layer->flags().isStageClearShown());
     int badges = 0;
     for (engine::Node* child : layer->getChildren()) badges += child->getTag() == MainLayer::kStageClearTag;
     EXPECT_EQ(badges, 5) << "the badge and its four-copy tail";
@@ -194,7 +194,7 @@ TEST_F(StageFlowTest, InterstitialTimerIsArmedOnlyAfterPlayHasBegun) {
     // A board with one move that nobody plays: play goes on.
     layer->createBlockAtRow(0, 0, BlockColorRed);
     layer->createBlockAtRow(0, 1, BlockColorRed);
-    layer->boardBusy = false;
+    layer->flags().setBoardBusy(false);
     EXPECT_FALSE(layer->isScheduled("handleCP")) << "the play entry still reports the intro";
     layer->BeginCP(true);
     EXPECT_TRUE(layer->isScheduled("handleCP"));
@@ -213,15 +213,15 @@ TEST_F(StageFlowTest, IntroOfStageSevenAsksForAnInterstitialUnlessRevived) {
         int expected;
     };
     for (const Case c : {Case{false, 1}, Case{true, 0}}) {
-        layer->stage = 5;  // the next intro is the 0-based stage 6
-        layer->resumed = false;
+        layer->progress().setStage(5);  // the next intro is the 0-based stage 6
+        layer->flags().setResumed(false);
         layer->changeState(kStateStage);
-        layer->reviveJustDone = c.revived;
+        layer->progress().setReviveJustDone(c.revived);
         const int before = host.count(ShowInterstitial);
-        layer->resumed = true;
+        layer->flags().setResumed(true);
         ASSERT_GE(stepUntil([&] { return state() == kStatePlay; }), 1);
         EXPECT_EQ(host.count(ShowInterstitial) - before, c.expected) << "revived " << c.revived;
-        EXPECT_FALSE(layer->reviveJustDone);
+        EXPECT_FALSE(layer->progress().isReviveJustDone());
         layer->changeState(kStateMenu);
     }
 }

@@ -12,6 +12,7 @@
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/UserDefault.h"
 #include "flow/FlowFixture.h"
+#include "game/bridge/HostBridge.h"
 #include "game/flow/MainLayer.h"
 #include "game/online/ConfigManager.h"
 
@@ -44,9 +45,9 @@ protected:
         engine::FileUtils::resetInstance();
         engine::FileUtils::getInstance()->setAssetRoot(assets.path());
         engine::FileUtils::getInstance()->setWritablePath(data.path());
-        MainLayer::_channelID = "desktop";
-        MainLayer::_clientVersion = "1.0";
-        MainLayer::_serviceProvider = "China";
+        HostBridge::setChannelId("desktop");
+        HostBridge::setClientVersion("1.0");
+        HostBridge::setServiceProvider("China");
         server = std::make_unique<EventServerProcess>(events.path());
         ASSERT_GT(server->port(), 0) << "event server did not start: " << server->process().output();
         writeFile(assets / "server", server->base() + "\n");
@@ -222,9 +223,9 @@ TEST_F(ConfigManagerTest, ValuesOfTheWrongTypeReadAsTheirDefaults) {
 }
 
 TEST_F(ConfigManagerTest, ParametersFromOutsideAreEncodedInTheUrl) {
-    MainLayer::_channelID = "a&b=c d";
-    MainLayer::_clientVersion = "1.0+\xCE\xB2/x?y#z";
-    MainLayer::_serviceProvider = "ChinaMobile";
+    HostBridge::setChannelId("a&b=c d");
+    HostBridge::setClientVersion("1.0+\xCE\xB2/x?y#z");
+    HostBridge::setServiceProvider("ChinaMobile");
     requestWith(R"({"shareid": 3})");
     const std::string query =
         "getConfig?game_id=default&channel=a%26b%3Dc%20d&version=1.0%2B%CE%B2%2Fx%3Fy%23z&serviceProvider=ChinaMobile";
@@ -251,7 +252,7 @@ TEST_F(ConfigManagerTest, TheSampleEventsAnnounceEveryEventType) {
 class ConfigInPlayLayerTest : public FlowFixture {
 protected:
     void beforeLayer() override {
-        MainLayer::_serviceProvider = "China";
+        HostBridge::setServiceProvider("China");
         writeFile(events / "getConfig.json", R"({"shareid": 7, "closeAllChallenge": true, "lottery": 4, "slots": 2})");
         server = std::make_unique<EventServerProcess>(events.path());
     }

@@ -44,8 +44,8 @@ TEST_F(KilledProcess, SavedGameSurvives) {
                                            "..........", "..........", "R.........", "RG........", "GBYP@*RGBY"};
     runAndKill([this, rows] {
         enterPlayWithEmptyBoard();
-        layer->stage = 5;
-        layer->score = 4321;
+        layer->progress().setStage(5);
+        layer->progress().setScore(4321);
         setBoard(rows);
         layer->backLogic();
     });
@@ -54,7 +54,7 @@ TEST_F(KilledProcess, SavedGameSurvives) {
     layer->loadGame();
     layer->resumeGame();
     EXPECT_EQ(layer->getCurStateId(), kStatePlay);
-    EXPECT_EQ(layer->stage, 5);
-    EXPECT_EQ(layer->score, 4321);
+    EXPECT_EQ(layer->progress().stage(), 5);
+    EXPECT_EQ(layer->progress().score(), 4321);
     EXPECT_EQ(boardText(), rows);
 }

@@ -36,10 +36,10 @@ protected:
     // Play runs out of moves on an empty board: the result state follows.
     void finishStageWithScore(int stageIndex, int score) {
         enterPlayWithEmptyBoard();
-        layer->stage = stageIndex;
-        layer->score = score;
-        layer->displayScore = score;
-        layer->boardBusy = true;
+        layer->progress().setStage(stageIndex);
+        layer->progress().setScore(score);
+        layer->progress().setDisplayScore(score);
+        layer->flags().setBoardBusy(true);
         ASSERT_TRUE(stepUntil([&] { return layer->getCurStateId() == kStateResult; }, 200));
         step(2);
     }
@@ -47,9 +47,9 @@ protected:
 
 TEST_F(SaveGame, GameLeftInPlayContinuesWithTheSameBoardScoreAndState) {
     enterPlayWithEmptyBoard();
-    layer->stage = 2;
-    layer->score = 1234;
-    layer->displayScore = 1234;
+    layer->progress().setStage(2);
+    layer->progress().setScore(1234);
+    layer->progress().setDisplayScore(1234);
     const auto rows = board37();
     setBoard(rows);
     ASSERT_EQ(layer->numberOfBlocks(), 37);
@@ -62,15 +62,15 @@ TEST_F(SaveGame, GameLeftInPlayContinuesWithTheSameBoardScoreAndState) {
     EXPECT_EQ(layer->getCurStateId(), kStatePlay) << "play resumes without the stage intro";
     step(90);
     EXPECT_EQ(layer->getCurStateId(), kStatePlay);
-    EXPECT_EQ(layer->stage, 2);
-    EXPECT_EQ(layer->score, 1234);
+    EXPECT_EQ(layer->progress().stage(), 2);
+    EXPECT_EQ(layer->progress().score(), 1234);
     EXPECT_EQ(layer->numberOfBlocks(), 37);
     EXPECT_EQ(boardText(), rows);
 }
 
 TEST_F(SaveGame, PassedResultSavesTheNextStageWithTheTotalScore) {
     finishStageWithScore(3, 8200);
-    const int total = layer->totalScore;
+    const int total = layer->progress().totalScore();
     EXPECT_EQ(total, 8200 + 2000) << "an empty board pays the full bonus";
     layer->saveGame();
     int length = 0;
@@ -87,13 +87,13 @@ TEST_F(SaveGame, PassedResultSavesTheNextStageWithTheTotalScore) {
     continueSavedGame();
     EXPECT_EQ(layer->getCurStateId(), kStateStage) << "the next stage's intro";
     ASSERT_TRUE(stepUntil([&] { return layer->getCurStateId() == kStatePlay; }, 600));
-    EXPECT_EQ(layer->stage, 4);
-    EXPECT_EQ(layer->score, total);
+    EXPECT_EQ(layer->progress().stage(), 4);
+    EXPECT_EQ(layer->progress().score(), total);
 }
 
 TEST_F(SaveGame, FailedResultLeavesNoRecord) {
     enterPlayWithEmptyBoard();
-    layer->stage = 0;
+    layer->progress().setStage(0);
     setBoard(board37());
     layer->saveGame();
     ASSERT_TRUE(layer->savedGameExists());
@@ -137,7 +137,7 @@ TEST_F(SaveGame, DamagedRecordCountsAsNoSavedGame) {
         layer->loadGame();
         layer->resumeGame();
         EXPECT_EQ(layer->getCurStateId(), kStateStage) << c.what;
-        EXPECT_FALSE(layer->resumed) << c.what;
+        EXPECT_FALSE(layer->flags().isResumed()) << c.what;
         layer->changeState(kStateMenu);
         layer->resetGame();
     }
@@ -164,11 +164,11 @@ TEST_F(SaveGame, ItemRecordReadsAsZeroWhenAbsentAndRoundTrips) {
 
 TEST_F(SaveGame, ActivityGameKeepsItsTimeAndCountersInItsOwnFile) {
     enterPlayWithEmptyBoard();
-    layer->actMode = true;
-    layer->actTime = 17;
-    layer->actClearCount = 3;
-    layer->actClearColor = 2;
-    layer->score = 640;
+    layer->activity().setActive(true);
+    layer->activity().setTimeLeft(17);
+    layer->activity().setClearCount(3);
+    layer->activity().setClearColor(2);
+    layer->progress().setScore(640);
     setBoard(board37());
     layer->saveGame();
     EXPECT_EQ(storedInt("clear_count_act"), 3);
@@ -179,32 +179,32 @@ TEST_F(SaveGame, ActivityGameKeepsItsTimeAndCountersInItsOwnFile) {
     EXPECT_EQ(words[0], 17) << "word 0 holds the seconds left";
     EXPECT_FALSE(engine::FileUtils::getInstance()->isFileExistInWritablePath(save::kSaveFile));
 
-    layer->actTime = 40;
-    layer->actClearCount = 0;
+    layer->activity().setTimeLeft(40);
+    layer->activity().setClearCount(0);
     clearBoard();
     layer->loadGame();
     layer->resumeGame();
-    EXPECT_EQ(layer->actTime, 17);
-    EXPECT_EQ(layer->actClearCount, 3);
-    EXPECT_EQ(layer->actClearColor, 2);
+    EXPECT_EQ(layer->activity().timeLeft(), 17);
+    EXPECT_EQ(layer->activity().clearCount(), 3);
+    EXPECT_EQ(layer->activity().clearColor(), 2);
     EXPECT_EQ(layer->numberOfBlocks(), 37);
 
     layer->removeSavedGame();
     EXPECT_EQ(storedInt("clear_color_act"), 5);
-    EXPECT_EQ(layer->actTime, 40);
+    EXPECT_EQ(layer->activity().timeLeft(), 40);
     EXPECT_FALSE(layer->savedGameExists());
-    layer->actMode = false;
+    layer->activity().setActive(false);
 }
 
 TEST_F(SaveGame, BonusStageSavesItsGoalsBesideTheGameRecord) {
     enterPlayWithEmptyBoard();
-    layer->stage = 4;
-    layer->bonusStage = 1;
-    layer->bonusData = {{3, {2, 9}}, {1, {5, 6}}};
-    layer->scoreBeforeBonus = 12000;
+    layer->progress().setStage(4);
+    layer->bonus().setKind(1);
+    layer->bonus().goals() = {{3, {2, 9}}, {1, {5, 6}}};
+    layer->bonus().setScoreBeforeBonus(12000);
     setBoard(board37());
     layer->saveGame();
-    layer->bonusStage = 0;
+    layer->bonus().setKind(0);
     int length = 0;
     readRecord(save::kSaveBonusFile, length);
     EXPECT_EQ(length, save::kGameRecordBytes);
@@ -223,9 +223,9 @@ TEST_F(SaveGame, BonusStageSavesItsGoalsBesideTheGameRecord) {
 }
 
 TEST_F(SaveGame, HighScoreFileIsReadUpToItsLineBreakAndWrittenWhenMissing) {
-    EXPECT_EQ(layer->hiScore, 1000);
+    EXPECT_EQ(layer->progress().hiScore(), 1000);
     EXPECT_EQ(fileText(save::kHiScoreFile), "MTAwMA==");
     ASSERT_TRUE(engine::FileUtils::getInstance()->writeFileAtomically(save::kHiScoreFile, std::string_view("MTIzNDU=\n")));
     restartProcess();
-    EXPECT_EQ(layer->hiScore, 12345);
+    EXPECT_EQ(layer->progress().hiScore(), 12345);
 }

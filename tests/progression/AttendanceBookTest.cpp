@@ -15,7 +15,7 @@ protected:
         ProgressionFixture::SetUp();
         skipDailyDialog();
     }
-    MenuState* menu() const { return static_cast<MenuState*>(layer->stateMachine->getState(kStateMenu)); }
+    MenuState* menu() const { return static_cast<MenuState*>(layer->stateMachine()->getState(kStateMenu)); }
     AttendanceBook* book() const { return dynamic_cast<AttendanceBook*>(layer->getChildByTag(AttendanceBook::kTag)); }
 
     // The player opens the book from the menu and the host answers with `now`.
@@ -37,7 +37,7 @@ protected:
         for (int i = 0; i < 200 && b->getAlert(); ++i) step();
         press(b->getCloseButton());
         EXPECT_EQ(book(), nullptr);
-        EXPECT_FALSE(layer->popupShown);
+        EXPECT_FALSE(layer->flags().isPopupShown());
     }
     std::vector<AttendanceCell::CellStatus> statuses(AttendanceBook* b) const {
         std::vector<AttendanceCell::CellStatus> out;
@@ -98,7 +98,7 @@ protected:
 TEST_F(Attendance, OneSlotOpensPerCalendarDayAndItsRewardIsPaidOnce) {
     AttendanceBook* b = openAt(march(10));
     ASSERT_NE(b, nullptr);
-    EXPECT_TRUE(layer->popupShown);
+    EXPECT_TRUE(layer->flags().isPopupShown());
     EXPECT_EQ(b->getLocalZOrder(), 205);
     EXPECT_EQ(todaySlot(b), 1) << "an empty month opens slot 1";
     const int hammers = layer->getPropNum(PROP_HAMMER);
@@ -210,5 +210,5 @@ TEST_F(Attendance, NetworkFailuresLeaveEverySlotPlain) {
     PlatformMessage::getInstance()->receiveMessage(NetTime, "{\"date\":1773115200}");
     step();
     EXPECT_EQ(book(), nullptr);
-    EXPECT_FALSE(layer->popupShown);
+    EXPECT_FALSE(layer->flags().isPopupShown());
 }

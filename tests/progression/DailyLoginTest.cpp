@@ -32,7 +32,7 @@ protected:
 TEST_F(DailyLoginFlow, FirstRunOffersDayOneAndASecondStartThatDayOffersNothing) {
     DailyLogin* d = dialog();
     ASSERT_NE(d, nullptr) << "a fresh install starts a new day";
-    EXPECT_TRUE(layer->popupShown);
+    EXPECT_TRUE(layer->flags().isPopupShown());
     EXPECT_EQ(d->getLocalZOrder(), 204);
     EXPECT_EQ(d->tile(1)->getType(), DailyItem::kReached);
     EXPECT_EQ(d->tile(2)->getType(), DailyItem::kAhead);
@@ -100,7 +100,7 @@ TEST_F(DailyLoginFlow, TappingTheTileThenOkCollectsOnce) {
     step(70);
     EXPECT_EQ(layer->luckyStars, before + 2) << "each day is paid once";
     EXPECT_EQ(dialog(), nullptr);
-    EXPECT_FALSE(layer->popupShown) << "the screen lock ends after a second";
+    EXPECT_FALSE(layer->flags().isPopupShown()) << "the screen lock ends after a second";
 
     // A day reached but not collected (the app closed with the dialog up) is paid later.
     startAt(day(11));

@@ -1,6 +1,7 @@
 // The daily task panel: which rows it lists, the claim button's rules, the rewards it pays
 // and the records it leaves.
 #include "ProgressionFixture.h"
+#include "game/bridge/HostBridge.h"
 #include "game/progression/ActiveLayer.h"
 
 namespace {
@@ -34,16 +35,16 @@ protected:
         layer->superWithActive();
         ActiveLayer* p = panel();
         EXPECT_NE(p, nullptr);
-        EXPECT_TRUE(layer->popupShown);
+        EXPECT_TRUE(layer->flags().isPopupShown());
         EXPECT_TRUE(ActiveLayer::isShowActiveLayer());
         return p;
     }
     void close() {
         press(panel()->getCloseButton());
         EXPECT_EQ(panel(), nullptr);
-        EXPECT_FALSE(layer->popupShown);
+        EXPECT_FALSE(layer->flags().isPopupShown());
         EXPECT_FALSE(ActiveLayer::isShowActiveLayer());
-        EXPECT_STREQ(MainLayer::szEventString, "关闭今日任务按钮");
+        EXPECT_STREQ(HostBridge::eventString(), "关闭今日任务按钮");
     }
     ActiveItem* item(ActiveLayer* p, int type) const {
         for (ActiveItem* i : p->getItems())
@@ -85,7 +86,7 @@ TEST_F(DailyTasks, LoginTaskReadiedByTheMenuIsClaimedOnceForGood) {
     const int hammers = layer->getPropNum(PROP_HAMMER);
     press(login->getButton());
     EXPECT_EQ(layer->getPropNum(PROP_HAMMER), hammers + 2) << "PROPS 1 pays hammers";
-    EXPECT_STREQ(MainLayer::szEventString, "玩家携带_" "4" "个锤子道具") << "the grant's own event follows the claim";
+    EXPECT_STREQ(HostBridge::eventString(), "玩家携带_" "4" "个锤子道具") << "the grant's own event follows the claim";
     EXPECT_TRUE(login->isClaimedShown());
     EXPECT_FALSE(login->getButton()->isEnabled());
     press(login->getButton());

@@ -2,6 +2,7 @@
 // follows, rewarded levels open the level-up dialog whose button pays the stars; the level
 // dialog opened from the indicator and its red dot.
 #include "ProgressionFixture.h"
+#include "game/bridge/HostBridge.h"
 #include "game/progression/LevelIndicator.h"
 
 #include <algorithm>
@@ -26,11 +27,11 @@ protected:
     }
     // Play on a board whose bottom row holds a red group of n (n <= 10) over a checker.
     void playWithRedRow(int n) {
-        layer->popupShown = false;
-        layer->resumed = true;
+        layer->flags().setPopupShown(false);
+        layer->flags().setResumed(true);
         layer->changeState(kStatePlay);
         step();
-        layer->popupShown = false;
+        layer->flags().setPopupShown(false);
         for (int row = 0; row < kBoardSize; ++row)
             for (int col = 0; col < kBoardSize; ++col) {
                 if (Block* b = layer->blockAt(row, col)) {
@@ -51,7 +52,7 @@ protected:
     }
     void removeRedRow() {
         touchAt(layer->originBlockPositionAtRow(0, 0));
-        for (int i = 0; i < 600 && layer->boardBusy; ++i) step();
+        for (int i = 0; i < 600 && layer->flags().isBoardBusy(); ++i) step();
         step();
     }
     LevelIndicator* indicator() const { return layer->levelIndicator; }
@@ -96,11 +97,11 @@ TEST_F(LevelFlow, RemovalsGainExperienceAndARewardedLevelPaysOnlyThroughItsButto
     EXPECT_EQ(profile->getExp(), 2u);
     EXPECT_NEAR(indicator()->getProgress(), 2.f / 260.f, 1e-5);
     EXPECT_EQ(indicator()->getLevelLabel()->getString(), formatKey("LevelIndicatorStr1", 2));
-    EXPECT_STREQ(MainLayer::szEventString, "升到2级");
+    EXPECT_STREQ(HostBridge::eventString(), "升到2级");
 
     engine::Node* dialog = levelUpDialog();
     ASSERT_NE(dialog, nullptr) << "level 2 carries 2 stars";
-    EXPECT_TRUE(layer->popupShown);
+    EXPECT_TRUE(layer->flags().isPopupShown());
     EXPECT_TRUE(hasText(dialog, "×2")) << "this level's reward";
     EXPECT_TRUE(hasText(dialog, "5")) << "next rewarded level";
     EXPECT_TRUE(hasText(dialog, "×3")) << "and its reward";
@@ -108,7 +109,7 @@ TEST_F(LevelFlow, RemovalsGainExperienceAndARewardedLevelPaysOnlyThroughItsButto
 
     press(findNamed(dialog, "get"));
     EXPECT_EQ(levelUpDialog(), nullptr);
-    EXPECT_FALSE(layer->popupShown);
+    EXPECT_FALSE(layer->flags().isPopupShown());
     EXPECT_EQ(layer->luckyStars, starsBefore + 2);
     EXPECT_EQ(stored("luckystars"), starsBefore + 2);
 }
@@ -121,7 +122,7 @@ TEST_F(LevelFlow, WithoutTheAutomaticDialogsALevelsStarsArePaidAtOnce) {
     removeRedRow();
     EXPECT_EQ(PersonalProfile::getInstance()->getLevel(), 2u);
     EXPECT_EQ(levelUpDialog(), nullptr);
-    EXPECT_FALSE(layer->popupShown);
+    EXPECT_FALSE(layer->flags().isPopupShown());
     EXPECT_EQ(layer->luckyStars, stars + 2);
     EXPECT_EQ(stored("luckystars"), stars + 2);
 }
@@ -135,7 +136,7 @@ TEST_F(LevelFlow, LevelsWithoutRewardOpenNoDialogAndTheTimedModeGainsNothing) {
     EXPECT_EQ(levelUpDialog(), nullptr);
 
     const unsigned expBefore = PersonalProfile::getInstance()->getExp();
-    layer->actMode = true;
+    layer->activity().setActive(true);
     PersonalProfile::getInstance()->AddExpByBlocks(31);
     EXPECT_EQ(PersonalProfile::getInstance()->getExp(), expBefore);
 }
@@ -158,14 +159,14 @@ TEST_F(LevelFlow, LevelDialogFromTheIndicatorClearsTheRedDotForGood) {
     press(indicator()->getTapArea());
     engine::Node* dialog = layer->getChildByTag(LevelIndicator::kDialogTag);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(layer->popupShown);
-    EXPECT_STREQ(MainLayer::szEventString, "点击主界面等级按钮");
+    EXPECT_TRUE(layer->flags().isPopupShown());
+    EXPECT_STREQ(HostBridge::eventString(), "点击主界面等级按钮");
     EXPECT_TRUE(hasText(dialog, "LV:99")) << "level 99 names itself as the next rewarded level";
     EXPECT_FALSE(indicator()->isDotShown());
     for (int i = 0; i < 20; ++i) step();  // the pop-in
     press(findNamed(dialog, "close"));
     EXPECT_EQ(layer->getChildByTag(LevelIndicator::kDialogTag), nullptr);
-    EXPECT_FALSE(layer->popupShown);
+    EXPECT_FALSE(layer->flags().isPopupShown());
 
     restartProcess();
     EXPECT_FALSE(indicator()->isDotShown()) << "the dot stays gone in later runs";

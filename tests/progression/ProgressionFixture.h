@@ -21,6 +21,7 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/render/NullRenderer.h"
 #include "game/board/Block.h"
+#include "game/bridge/HostBridge.h"
 #include "game/bridge/PlatformHost.h"
 #include "game/bridge/PlatformMessage.h"
 #include "game/content/LanguageUtil.h"
@@ -85,8 +86,8 @@ protected:
         auto* director = engine::Director::getInstance();
         RewardDialogs::autoOpen = true;
         PlatformMessage::setHost(&host);
-        MainLayer::s_fixedSeed = 7;
-        MainLayer::s_showWeb = false;
+        MainLayer::setFixedSeed(7);
+        HostBridge::setShowsWeb(false);
         if (beforeLayer) beforeLayer();
         scene = MainLayer::scene();
         ASSERT_NE(scene, nullptr);

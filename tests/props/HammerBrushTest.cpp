@@ -75,7 +75,7 @@ TEST_F(HammerBrush, SecondTapOnTheTargetSmashesItForFivePoints) {
     auto rows = checker();
     paint(rows, 9, 0, '.');  // a hole so the board can settle without a full refill
     setBoard(rows);
-    layer->score = 100;
+    layer->progress().setScore(100);
     press(layer->hammerButton);
     ASSERT_TRUE(layer->hammerMode);
     tap(4, 4);
@@ -85,9 +85,9 @@ TEST_F(HammerBrush, SecondTapOnTheTargetSmashesItForFivePoints) {
     EXPECT_FALSE(layer->hammerMode);
     EXPECT_EQ(layer->getPropNum(PROP_HAMMER), 1);
     EXPECT_EQ(storedInt("hammerCount"), 1);
-    ASSERT_TRUE(stepUntil([&] { return layer->score == 105; }, 600)) << "expected 105, got " << layer->score;
+    ASSERT_TRUE(stepUntil([&] { return layer->progress().score() == 105; }, 600)) << "expected 105, got " << layer->progress().score();
     settle();
-    EXPECT_EQ(layer->score, 105);
+    EXPECT_EQ(layer->progress().score(), 105);
 }
 
 TEST_F(HammerBrush, SuggestedTargetAndHammerSide) {
@@ -155,7 +155,7 @@ TEST_F(HammerBrush, BrushRepaintsTheTargetAndSpendsOneBrush) {
     EXPECT_EQ(layer->blockAt(0, 0)->color, BlockColorGreen);
     EXPECT_EQ(layer->getPropNum(PROP_PENCIL), 1);
     EXPECT_EQ(storedInt("selectedColorCount"), 1);
-    EXPECT_TRUE(layer->boardBusy) << "the board is checked again";
+    EXPECT_TRUE(layer->flags().isBoardBusy()) << "the board is checked again";
 }
 
 TEST_F(HammerBrush, BoughtBrushThatLeavesNoGroupIsChargedAndEndsTheStage) {

@@ -1,10 +1,11 @@
 // The inventory on a real play layer: first-play gifts, labels, grants and spends, prices.
 #include "PlayLayerFixture.h"
+#include "game/bridge/HostBridge.h"
 
 using Inventory = PlayLayerFixture;
 
 TEST_F(Inventory, FreshInstallGivesTwentyStarsAndTwoOfEachBoardPropOnce) {
-    EXPECT_TRUE(layer->firstPlay);
+    EXPECT_TRUE(layer->flags().isFirstPlay());
     EXPECT_EQ(layer->getPropNum(PROP_LUCKY_STAR), 20);
     EXPECT_EQ(layer->getPropNum(PROP_HAMMER), 2);
     EXPECT_EQ(layer->getPropNum(PROP_SHUFFLE), 2);
@@ -20,7 +21,7 @@ TEST_F(Inventory, FreshInstallGivesTwentyStarsAndTwoOfEachBoardPropOnce) {
     // The next run takes the stored values, without a second gift.
     layer->addProp(PROP_LUCKY_STAR, -13);
     restartProcess();
-    EXPECT_FALSE(layer->firstPlay);
+    EXPECT_FALSE(layer->flags().isFirstPlay());
     EXPECT_EQ(layer->getPropNum(PROP_LUCKY_STAR), 7);
     EXPECT_EQ(layer->getPropNum(PROP_HAMMER), 2);
     EXPECT_TRUE(engine::UserDefault::getInstance()->getBoolForKey("sound_save"));
@@ -31,7 +32,7 @@ TEST_F(Inventory, GrantsRefreshTheLabelOnTheNextFrameAndAnnounceTheCount) {
     step();
     EXPECT_EQ(countLabel(layer->hammerButton), " ");
     layer->addProp(PROP_HAMMER, 3);
-    EXPECT_STREQ(MainLayer::szEventString, "玩家携带_3个锤子道具");
+    EXPECT_STREQ(HostBridge::eventString(), "玩家携带_3个锤子道具");
     EXPECT_EQ(countLabel(layer->hammerButton), " ") << "labels follow on the next frame";
     step();
     EXPECT_EQ(countLabel(layer->hammerButton), formatKey("MainLayerStr10", 3));
@@ -44,11 +45,11 @@ TEST_F(Inventory, SpendsNeverGoBelowWhatIsOwnedButGrantsMayGoNegative) {
     EXPECT_EQ(layer->getPropNum(PROP_SHUFFLE), 0);
     EXPECT_EQ(storedInt("pack_2", -99), 0);
 
-    MainLayer::szEventString[0] = '\0';
+    HostBridge::clearEvent();
     layer->addProp(PROP_LUCKY_STAR, -28);
     EXPECT_EQ(layer->getPropNum(PROP_LUCKY_STAR), -8);
     EXPECT_EQ(storedInt("luckystars"), -8);
-    EXPECT_STREQ(MainLayer::szEventString, "") << "lucky stars send no analytics event";
+    EXPECT_STREQ(HostBridge::eventString(), "") << "lucky stars send no analytics event";
 
     EXPECT_EQ(MainLayer::getPropTypeByID(0), PROP_LUCKY_STAR);
     EXPECT_EQ(MainLayer::getPropTypeByID(6), PROP_LUCKY_STAR);
@@ -57,7 +58,7 @@ TEST_F(Inventory, SpendsNeverGoBelowWhatIsOwnedButGrantsMayGoNegative) {
 
 TEST_F(Inventory, PriceLabelIsSingleAndSitsHigherInTheTimedMode) {
     for (bool timed : {false, true}) {
-        layer->actMode = timed;
+        layer->activity().setActive(timed);
         layer->showItemPrice(10);
         layer->showItemPrice(layer->getHammerPrice());
         int labels = 0;
@@ -70,7 +71,7 @@ TEST_F(Inventory, PriceLabelIsSingleAndSitsHigherInTheTimedMode) {
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->getString(), formatKey("MainLayerStr8", 10));
     }
-    layer->actMode = false;
+    layer->activity().setActive(false);
 }
 
 TEST_F(Inventory, BalanceLabelFollowsTheRefreshRequest) {

@@ -65,11 +65,11 @@ protected:
 
     // Play with an empty board (the kept-board flag makes the play state fill nothing).
     void enterPlayWithEmptyBoard() {
-        layer->popupShown = false;
-        layer->resumed = true;
+        layer->flags().setPopupShown(false);
+        layer->flags().setResumed(true);
         layer->changeState(kStatePlay);
         step(1);
-        layer->popupShown = false;
+        layer->flags().setPopupShown(false);
         clearBoard();
     }
 

@@ -12,21 +12,21 @@ protected:
     // with no move left: the result state runs and opens the revive dialog.
     LifeLayer* failStageOne(int startScore, int score) {
         enterPlayWithEmptyBoard();
-        layer->stage = 0;
-        layer->score = startScore;
+        layer->progress().setStage(0);
+        layer->progress().setScore(startScore);
         layer->saveStage();
-        layer->score = score;
-        layer->displayScore = score;
+        layer->progress().setScore(score);
+        layer->progress().setDisplayScore(score);
         setBoard(checker());
         layer->saveGame();  // a game left earlier and continued
-        layer->boardBusy = true;
+        layer->flags().setBoardBusy(true);
         EXPECT_TRUE(stepUntil([&] { return layer->getChildByTag(LifeLayer::kTag) != nullptr; }, 4000))
             << "the revive dialog did not open";
         step(20);  // the dialog's grow-in
         return dynamic_cast<LifeLayer*>(layer->getChildByTag(LifeLayer::kTag));
     }
     ResultState* resultState() const {
-        return static_cast<ResultState*>(layer->stateMachine->getState(kStateResult));
+        return static_cast<ResultState*>(layer->stateMachine()->getState(kStateResult));
     }
 };
 
@@ -38,7 +38,7 @@ TEST_F(Revive, PriceGrowsWithTheStageAndTheRevivesUsed) {
     ResultState* result = resultState();
     ASSERT_NE(result, nullptr);
     for (const Case& c : cases) {
-        layer->stage = c.stageIndex;
+        layer->progress().setStage(c.stageIndex);
         result->reviveCount = c.revives;
         EXPECT_EQ(result->getNeededStars(), c.price) << "stage " << c.stageIndex + 1 << ", revive " << c.revives;
     }
@@ -49,7 +49,7 @@ TEST_F(Revive, PayingReplaysTheStageFromItsStartingScore) {
     LifeLayer* dialog = failStageOne(300, 700);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(result_need, 6);
-    EXPECT_TRUE(layer->popupShown);
+    EXPECT_TRUE(layer->flags().isPopupShown());
     ASSERT_EQ(layer->luckyStars, 20);
 
     press(dialog->payButton);
@@ -57,11 +57,11 @@ TEST_F(Revive, PayingReplaysTheStageFromItsStartingScore) {
     EXPECT_EQ(layer->getChildByTag(LifeLayer::kTag), nullptr);
     EXPECT_EQ(layer->luckyStars, 14);
     EXPECT_EQ(storedInt("luckystars"), 14);
-    EXPECT_EQ(layer->score, 300);
+    EXPECT_EQ(layer->progress().score(), 300);
     EXPECT_EQ(layer->getCurStateId(), kStateStage);
-    EXPECT_EQ(layer->stage, 0) << "the same stage again";
+    EXPECT_EQ(layer->progress().stage(), 0) << "the same stage again";
     EXPECT_TRUE(layer->isUseRefreshItem());
-    EXPECT_FALSE(layer->popupShown);
+    EXPECT_FALSE(layer->flags().isPopupShown());
 }
 
 TEST_F(Revive, TooFewStarsLeaveTheDialogOpen) {
@@ -123,7 +123,7 @@ TEST_F(Revive, VideoReviveIsOfferedWhenTheHostHasOneAndTheSwitchAllowsIt) {
     step(2);  // the video's end is handled on the next frame
     EXPECT_EQ(layer->getCurStateId(), kStateStage);
     EXPECT_EQ(layer->luckyStars, 20) << "a video revive costs no stars";
-    EXPECT_EQ(layer->score, 300);
+    EXPECT_EQ(layer->progress().score(), 300);
     ConfigManager::GetInstance()->isVideoLife = false;
     PlatformMessage::setHost(nullptr);
 }
@@ -131,8 +131,8 @@ TEST_F(Revive, VideoReviveIsOfferedWhenTheHostHasOneAndTheSwitchAllowsIt) {
 TEST_F(Revive, ActivityContinueBuysSixSecondsAndKeepsTheClockRunning) {
     enterPlayWithEmptyBoard();
     setBoard(checker());
-    layer->actMode = true;
-    layer->actTime = 0;
+    layer->activity().setActive(true);
+    layer->activity().setTimeLeft(0);
     layer->showLifeLayer(layer->getAddTimePrice(false), 2);
     step(20);
     auto* dialog = dynamic_cast<LifeLayer*>(layer->getChildByTag(LifeLayer::kTag));
@@ -141,11 +141,11 @@ TEST_F(Revive, ActivityContinueBuysSixSecondsAndKeepsTheClockRunning) {
     press(dialog->payButton);
     step();
     EXPECT_EQ(layer->getChildByTag(LifeLayer::kTag), nullptr);
-    EXPECT_EQ(layer->actTime, 5) << "six seconds and one tick at once";
+    EXPECT_EQ(layer->activity().timeLeft(), 5) << "six seconds and one tick at once";
     EXPECT_EQ(layer->luckyStars, 10);
     EXPECT_EQ(storedInt("actLifeCount"), 1);
     EXPECT_TRUE(layer->isScheduled("updateMove")) << "the clock runs again";
-    EXPECT_FALSE(layer->popupShown);
+    EXPECT_FALSE(layer->flags().isPopupShown());
     layer->unschedule("updateMove");
-    layer->actMode = false;
+    layer->activity().setActive(false);
 }

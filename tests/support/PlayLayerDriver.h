@@ -28,7 +28,7 @@ protected:
     }
     // Lets a removal settle completely: the play state clears boardBusy once all is calm.
     bool settle(int limit = 3000) {
-        return stepUntil([&] { return !layer->boardBusy; }, limit);
+        return stepUntil([&] { return !layer->flags().isBoardBusy(); }, limit);
     }
 
     void clearBoard() {

@@ -8,7 +8,7 @@ using DialogsTest = FlowFixture;
 
 TEST_F(DialogsTest, PopupDimsWithTag100AndTheSecondLayerLeavesTheFlagAlone) {
     layer->showPopup(true, false);
-    EXPECT_TRUE(layer->popupShown);
+    EXPECT_TRUE(layer->flags().isPopupShown());
     ASSERT_NE(layer->getChildByTag(100), nullptr);
     EXPECT_EQ(layer->getChildByTag(100)->getLocalZOrder(), 100);
     layer->showPopup(true, true);
@@ -16,13 +16,13 @@ TEST_F(DialogsTest, PopupDimsWithTag100AndTheSecondLayerLeavesTheFlagAlone) {
     EXPECT_EQ(layer->getChildByTag(202)->getLocalZOrder(), 202);
     layer->showPopup(false, true);
     EXPECT_EQ(layer->getChildByTag(202), nullptr);
-    EXPECT_TRUE(layer->popupShown) << "the upper layer does not touch the flag";
+    EXPECT_TRUE(layer->flags().isPopupShown()) << "the upper layer does not touch the flag";
     layer->showPopup(true, false);  // again: still one dimming layer
     int dims = 0;
     for (engine::Node* child : layer->getChildren()) dims += child->getTag() == 100;
     EXPECT_EQ(dims, 1);
     layer->showPopup(false, false);
-    EXPECT_FALSE(layer->popupShown);
+    EXPECT_FALSE(layer->flags().isPopupShown());
     EXPECT_EQ(layer->getChildByTag(100), nullptr);
 }
 
@@ -43,12 +43,12 @@ TEST_F(DialogsTest, LeftButtonRunsOnlyItsCallbackWhileDimmedThenTheDialogGoes) {
         [&](engine::Ref* target) {
             ++ok;
             seen = target;
-            dimmedDuringCallback = layer->popupShown && layer->getChildByTag(AlertView::kTag) != nullptr;
+            dimmedDuringCallback = layer->flags().isPopupShown() && layer->getChildByTag(AlertView::kTag) != nullptr;
         },
         [&](engine::Ref*) { ++cancel; });
     ASSERT_NE(alert, nullptr);
     layer->addChild(alert, 100, AlertView::kTag);
-    EXPECT_TRUE(layer->popupShown);
+    EXPECT_TRUE(layer->flags().isPopupShown());
     step(20);  // the panel has popped in
     alert->button1Callback(nullptr);
     alert->button1Callback(nullptr);  // a second tap before it is gone
@@ -58,7 +58,7 @@ TEST_F(DialogsTest, LeftButtonRunsOnlyItsCallbackWhileDimmedThenTheDialogGoes) {
     EXPECT_EQ(seen, layer);
     EXPECT_TRUE(dimmedDuringCallback);
     EXPECT_EQ(layer->getChildByTag(AlertView::kTag), nullptr);
-    EXPECT_FALSE(layer->popupShown);
+    EXPECT_FALSE(layer->flags().isPopupShown());
     // Now a new question may be asked.
     EXPECT_NE(AlertView::create("t", "m", "ok", "cancel", layer, nullptr, nullptr), nullptr);
 }
@@ -68,7 +68,7 @@ TEST_F(DialogsTest, QuestionSwallowsTouchesBelowIt) {
     AlertView* alert = AlertView::create("t", "m", "ok", "cancel", layer, nullptr, nullptr);
     ASSERT_NE(alert, nullptr);
     layer->addChild(alert, 100, AlertView::kTag);
-    layer->popupShown = false;  // even without the flag, the dialog itself takes the touch
+    layer->flags().setPopupShown(false);  // even without the flag, the dialog itself takes the touch
     tapNode(menu()->startItem);
     EXPECT_FALSE(menu()->starting);
 }

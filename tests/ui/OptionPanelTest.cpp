@@ -25,7 +25,7 @@ protected:
         playStageWith(0);
         layer->createBlockAtRow(0, 0, BlockColorRed);
         layer->createBlockAtRow(0, 1, BlockColorRed);
-        layer->boardBusy = false;
+        layer->flags().setBoardBusy(false);
         step(1);
     }
     std::string badge() const {
@@ -71,30 +71,30 @@ TEST_F(OptionPanelTest, DuringPlayTheMainMenuButtonSavesAndGoesBack) {
     EXPECT_EQ(state(), kStateMenu);
     EXPECT_TRUE(layer->savedGameExists());
     EXPECT_FALSE(layer->optionsOpen);
-    EXPECT_FALSE(layer->popupShown);
+    EXPECT_FALSE(layer->flags().isPopupShown());
 }
 
 TEST_F(OptionPanelTest, OpeningTwiceOnlyDimsAgain) {
     layer->showOptionPanel();
     engine::Node* panel = layer->optionPanel;
-    layer->popupShown = false;
+    layer->flags().setPopupShown(false);
     layer->showOptionPanel();
     EXPECT_EQ(layer->optionPanel, panel);
-    EXPECT_TRUE(layer->popupShown);
+    EXPECT_TRUE(layer->flags().isPopupShown());
 }
 
 TEST_F(OptionPanelTest, ModeSwitchStoresTheModeAndShowsItsBadgeAndNotice) {
     layer->showOptionPanel();
     EXPECT_EQ(badge(), "1");
     click(4);
-    EXPECT_FALSE(layer->touchMode);
+    EXPECT_FALSE(layer->flags().isTouchMode());
     EXPECT_FALSE(engine::UserDefault::getInstance()->getBoolForKey("touchmode", true));
     EXPECT_EQ(badge(), "2");
     EXPECT_TRUE(layer->noticeShown);
     EXPECT_NE(layer->getChildByTag(202), nullptr);
     layer->AlertOkClicked(nullptr);
     click(4);
-    EXPECT_TRUE(layer->touchMode);
+    EXPECT_TRUE(layer->flags().isTouchMode());
     EXPECT_EQ(badge(), "1");
 }
 
@@ -137,7 +137,7 @@ TEST_F(OptionPanelTest, WhileHelpOrAboutIsOpenOtherButtonsAreIgnoredSilently) {
     EXPECT_FALSE(layer->optionsOpen);
     step(20);
     EXPECT_EQ(layer->optionPanel, nullptr);
-    EXPECT_FALSE(layer->popupShown);
+    EXPECT_FALSE(layer->flags().isPopupShown());
 }
 
 TEST_F(OptionPanelTest, OptionsButtonIsIgnoredInPropModesAndWhileTheBoardSettles) {
@@ -145,9 +145,9 @@ TEST_F(OptionPanelTest, OptionsButtonIsIgnoredInPropModesAndWhileTheBoardSettles
     layer->hammerMode = true;
     layer->onPressedOptionButton(nullptr);
     layer->hammerMode = false;
-    layer->boardBusy = true;
+    layer->flags().setBoardBusy(true);
     layer->onPressedOptionButton(nullptr);
-    layer->boardBusy = false;
+    layer->flags().setBoardBusy(false);
     EXPECT_FALSE(layer->optionsOpen);
     EXPECT_NE(layer->getChildByTag(3), nullptr) << "the play screen's options button";
 }

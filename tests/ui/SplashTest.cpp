@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "../flow/FlowFixture.h"
+#include "game/bridge/HostBridge.h"
 #include "game/flow/AppDelegate.h"
 #include "game/ui/SplashScene.h"
 
@@ -35,7 +36,7 @@ TEST_F(SplashTest, LeadsIntoThePlaySceneAfterTheLogoAndTakesTheVersionReport) {
     auto* director = engine::Director::getInstance();
     engine::Scene* splash = AppDelegate::getInstance()->applicationDidFinishLaunching(engine::Size(1080, 1920));
     EXPECT_NEAR(Block::s_scale.height, 0.84375f, 1e-5);
-    EXPECT_EQ(MainLayer::_bannerOffset, 90);
+    EXPECT_EQ(HostBridge::bannerOffset(), 90);
     director->runWithScene(splash);
     ASSERT_FALSE(replying.types.empty());
     EXPECT_EQ(replying.types.front(), VersionInfo);
@@ -50,8 +51,8 @@ TEST_F(SplashTest, LeadsIntoThePlaySceneAfterTheLogoAndTakesTheVersionReport) {
     EXPECT_GE(frames, 119);
     EXPECT_LE(frames, 122);
     EXPECT_EQ(GameConfig::GetInstance()->versionName, "2.3.4");
-    EXPECT_EQ(MainLayer::_clientVersion, "2.3.4") << "start-up copies the host's report";
-    EXPECT_EQ(MainLayer::_channelID, "test");
+    EXPECT_EQ(HostBridge::clientVersion(), "2.3.4") << "start-up copies the host's report";
+    EXPECT_EQ(HostBridge::channelId(), "test");
     EXPECT_EQ(std::count(replying.types.begin(), replying.types.end(), SplashEnd), 1)
         << "the huawei channel is told that the splash ended";
     EXPECT_EQ(MainLayer::getInstance()->getCurStateId(), kStateMenu);

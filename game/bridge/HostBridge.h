@@ -1,0 +1,79 @@
+// What the host has told the game and what the game has handed the host: the last analytics
+// event (the phone host pulls its details through these getters), the network date, the
+// switches the host sets with its codes (announcement page, waiting screen, custom phone,
+// service provider) and the host-set channel, version and banner height. Process-wide;
+// depends on nothing. The play layer's bridge operations (game/bridge/HostCalls.cpp) write it.
+#pragma once
+
+#include <string>
+
+// The bridge's process state in one place, private and reached by name, so the desktop host,
+// the tests and the fresh-process set-up never write loose statics.
+class HostBridge {
+public:
+    // The last analytics event: 0 none (or taken by the host), 1 a name, 2 a name and a label.
+    static int eventState() { return sEventState; }
+    static const char* eventString() { return szEventString; }
+    static const char* labelString() { return szLabelString; }
+    // Keeps an event's texts for the host, each cut to 127 bytes at a character boundary.
+    static void recordEvent(const std::string& name);
+    static void recordEvent(const std::string& name, const std::string& label);
+    // The host has pulled the event's details.
+    static void markEventTaken() { sEventState = 0; }
+    // No event at all: the state and both texts empty.
+    static void clearEvent();
+
+    // The network date (seconds) and month, once the host has answered; the seconds since.
+    static int netDate() { return dateT; }
+    static void setNetDate(int seconds) { dateT = seconds; }
+    static int netMonth() { return curMonth; }
+    static void setNetMonth(int month) { curMonth = month; }
+    static bool hasNetDate() { return isNetDate; }
+    static void setHasNetDate(bool on) { isNetDate = on; }
+    static float netElapsed() { return netElapsed_; }
+    static void setNetElapsed(float seconds) { netElapsed_ = seconds; }
+    // Advances the seconds since the network date, once one has arrived.
+    static void advanceNetClock(float dt) {
+        if (isNetDate) netElapsed_ += dt;
+    }
+
+    // Switches set by the host's codes.
+    static bool showsWeb() { return s_showWeb; }
+    static void setShowsWeb(bool on) { s_showWeb = on; }
+    static bool isWebAuto() { return s_WebAuto; }
+    static void setWebAuto(bool on) { s_WebAuto = on; }
+    static bool isWaitingNeeded() { return needWaiting; }
+    static void setWaitingNeeded(bool on) { needWaiting = on; }
+    static bool isCustomPhone() { return s_custom_phone; }
+    static void setCustomPhone(bool on) { s_custom_phone = on; }
+    static const std::string& serviceProvider() { return _serviceProvider; }
+    static void setServiceProvider(const std::string& name) { _serviceProvider = name; }
+
+    // Reported by the host at start-up.
+    static int bannerOffset() { return _bannerOffset; }
+    static void setBannerOffset(int height) { _bannerOffset = height; }
+    static const std::string& channelId() { return _channelID; }
+    static void setChannelId(const std::string& channel) { _channelID = channel; }
+    static const std::string& clientVersion() { return _clientVersion; }
+    static void setClientVersion(const std::string& version) { _clientVersion = version; }
+
+    // Everything back to the values of a fresh process.
+    static void reset();
+
+private:
+    static int sEventState;
+    static char szEventString[128];
+    static char szLabelString[128];
+    static int dateT;
+    static int curMonth;
+    static bool isNetDate;
+    static float netElapsed_;
+    static bool s_showWeb;
+    static bool s_WebAuto;
+    static bool needWaiting;
+    static bool s_custom_phone;
+    static std::string _serviceProvider;
+    static int _bannerOffset;
+    static std::string _channelID;
+    static std::string _clientVersion;
+};
