@@ -1,6 +1,9 @@
-// The play layer: holds the board, the heads-up display, the state machine and almost all
-// game logic for the whole life of the process. Declared once here, grouped by subsystem;
+// The play layer: the layer of the play scene for the whole life of the process, and the
+// operations the rest of the game calls on it. Declared once here, grouped by subsystem;
 // each group's operations are defined in that subsystem's folder (game/board/..., game/props/...).
+// Its state lives in components it owns, one per subsystem, reached through accessors
+// (progress(), flags(), hud(), activity(), bonus(), ...); outside drivers read it through
+// PlayLayerProbe (game/flow/PlayLayerProbe.h).
 #pragma once
 
 #include <map>

@@ -15,9 +15,9 @@
 #include "engine/base/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/NullRenderer.h"
-#include "game/bridge/HostBridge.h"
 #include "game/bridge/PlatformMessage.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayLayerProbe.h"
 #include "game/online/GameConfig.h"
 
 namespace {
@@ -107,7 +107,7 @@ TEST_F(DesktopHostTest, AnalyticsEventsAreAppendedAsJsonLines) {
     EXPECT_FALSE(events[0].isMember("label"));
     EXPECT_EQ(events[1]["label"].asString(), "点1下");
     EXPECT_EQ(events[1]["time"].asInt64(), 1700000000);
-    EXPECT_EQ(HostBridge::eventState(), 0) << "the host took the details";
+    EXPECT_EQ(PlayLayerProbe::lastHostEvent().state, 0) << "the host took the details";
 }
 
 TEST_F(DesktopHostTest, RewardedVideoIsWatchedToTheEndOrSkippedWithoutReward) {

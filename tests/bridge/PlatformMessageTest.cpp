@@ -120,3 +120,35 @@ TEST(HostCodes, SetTheHostSwitches) {
 }
 
 }  // namespace
+
+TEST(HostBridgeState, TheNetClockRunsOnlyOnceTheDateHasArrivedAndResetForgetsEverything) {
+    HostBridge::reset();
+    HostBridge::advanceNetClock(2.5f);
+    EXPECT_FLOAT_EQ(HostBridge::netElapsed(), 0.f) << "no date from the host yet";
+    HostBridge::setNetDate(1798000000);
+    HostBridge::setHasNetDate(true);
+    HostBridge::advanceNetClock(2.5f);
+    EXPECT_FLOAT_EQ(HostBridge::netElapsed(), 2.5f);
+
+    HostBridge::recordEvent("name", "label");
+    for (int code : {381, 382, 383, 384, 600}) MainLayer::setMessage(code);
+    HostBridge::setBannerOffset(150);
+    HostBridge::setChannelId("test");
+    HostBridge::setClientVersion("2.0");
+    HostBridge::reset();
+    EXPECT_EQ(HostBridge::eventState(), 0);
+    EXPECT_STREQ(HostBridge::eventString(), "");
+    EXPECT_STREQ(HostBridge::labelString(), "");
+    EXPECT_EQ(HostBridge::netDate(), 0);
+    EXPECT_EQ(HostBridge::netMonth(), 0);
+    EXPECT_FALSE(HostBridge::hasNetDate());
+    EXPECT_FLOAT_EQ(HostBridge::netElapsed(), 0.f);
+    EXPECT_FALSE(HostBridge::showsWeb());
+    EXPECT_FALSE(HostBridge::isWebAuto());
+    EXPECT_FALSE(HostBridge::isCustomPhone());
+    EXPECT_FALSE(HostBridge::isWaitingNeeded());
+    EXPECT_EQ(HostBridge::serviceProvider(), "China");
+    EXPECT_EQ(HostBridge::bannerOffset(), 90);
+    EXPECT_EQ(HostBridge::channelId(), "");
+    EXPECT_EQ(HostBridge::clientVersion(), "");
+}

@@ -30,6 +30,7 @@
 #include "game/flow/GameTrace.h"
 #include "game/flow/MainLayer.h"
 #include "game/flow/MenuState.h"
+#include "game/flow/PlayLayerProbe.h"
 #include "game/online/GameConfig.h"
 #include "game/progression/PersonalProfile.h"
 #include "support/GameProcess.h"
@@ -115,9 +116,10 @@ protected:
         return done() ? limit : -1;
     }
     int frames() const { return static_cast<int>(engine::Director::getInstance()->getTotalFrames()); }
-    int state() const { return layer->getCurStateId(); }
-    MenuState* menu() const { return static_cast<MenuState*>(layer->stateMachine()->getState(kStateMenu)); }
-    ResultState* result() const { return static_cast<ResultState*>(layer->stateMachine()->getState(kStateResult)); }
+    PlayLayerProbe probe() const { return PlayLayerProbe(*layer); }
+    int state() const { return probe().state(); }
+    MenuState* menu() const { return probe().menu(); }
+    ResultState* result() const { return probe().result(); }
 
     void tap(float x, float y) {
         auto* input = engine::Director::getInstance()->getEventDispatcher();

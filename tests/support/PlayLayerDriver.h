@@ -12,6 +12,7 @@
 #include "engine/Engine.h"
 #include "game/board/Block.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayLayerProbe.h"
 
 class PlayLayerDriver {
 protected:
@@ -28,7 +29,7 @@ protected:
     }
     // Lets a removal settle completely: the play state clears boardBusy once all is calm.
     bool settle(int limit = 3000) {
-        return stepUntil([&] { return !layer->flags().isBoardBusy(); }, limit);
+        return stepUntil([&] { return !PlayLayerProbe(*layer).isBoardBusy(); }, limit);
     }
 
     void clearBoard() {
