@@ -85,11 +85,12 @@ void StageState::onUpdate(float dt) {
 }
 
 void StageState::onExit() {
-    MainLayer* layer = owner;
-    if (!layer->progress().isReviveJustDone() && (layer->progress().stage() == 6 || layer->progress().stage() == 16 || layer->progress().stage() == 26)) {
+    StageProgress& progress = owner->progress();
+    const int stage = progress.stage();
+    if (!progress.isReviveJustDone() && (stage == 6 || stage == 16 || stage == 26)) {
         PlatformMessage::getInstance()->sendMessage(ShowInterstitial, "");
     }
-    layer->progress().setReviveJustDone(false);
+    progress.setReviveJustDone(false);
 }
 
 // ------------------------------------------------------------------ play
@@ -165,6 +166,7 @@ ResultState* ResultState::getResultState() { return s_running; }
 
 void ResultState::onEnter() {
     MainLayer* layer = owner;
+    StageProgress& progress = layer->progress();
     transferring = false;
     sweptAll = false;
     endHandled = false;
@@ -173,11 +175,11 @@ void ResultState::onEnter() {
     transferDelay = 0.5f;
     s_running = this;
 
-    layer->progress().setRemainingAtEnd(layer->destroyRemainingBlocks());
+    progress.setRemainingAtEnd(layer->destroyRemainingBlocks());
     if (layer->activity().isActive()) layer->unschedule("updateMove");
 
     releaseLabels();
-    bonusLabel = LabelBMFont::create(layer->progress().isReviveUsed() ? "2500" : "2000", kWbFont);
+    bonusLabel = LabelBMFont::create(progress.isReviveUsed() ? "2500" : "2000", kWbFont);
     bonusLabel->setPosition(340, 360);
     bonusLabel->setScale(1.5f);
     bonusLabel->retain();
@@ -189,18 +191,18 @@ void ResultState::onEnter() {
     layer->addChild(bonusCaption, 1);
     layer->removeChildByTag(MainLayer::kCloudTag);
 
-    MovingLabel* remaining = MovingLabel::labelWithString(formatKey("ResultStateSrt2", layer->progress().remainingAtEnd()), kWbFont,
-                                                          Vec2(320, 300), 65);
+    MovingLabel* remaining = MovingLabel::labelWithString(formatKey("ResultStateSrt2", progress.remainingAtEnd()),
+                                                          kWbFont, Vec2(320, 300), 65);
     remaining->autoRemove = false;  // stays until the result ends
     remaining->runAction(Blink::create(1.0f, 10));
     remaining->retain();
     remainingLabel = remaining;
     layer->addChild(remainingLabel, 1);
 
-    lastBlockCount = layer->progress().remainingAtEnd();
-    layer->progress().setBonusLeft(layer->getBonus(layer->progress().remainingAtEnd()));
-    layer->progress().setScoreAtEnd(layer->progress().score());
-    layer->progress().setTotalScore(layer->progress().score() + layer->progress().bonusLeft());
+    lastBlockCount = progress.remainingAtEnd();
+    progress.setBonusLeft(layer->getBonus(progress.remainingAtEnd()));
+    progress.setScoreAtEnd(progress.score());
+    progress.setTotalScore(progress.score() + progress.bonusLeft());
     showLabels(!layer->activity().isActive());
 }
 
@@ -263,29 +265,33 @@ void ResultState::onUpdate(float dt) {
     transferDelay -= dt;
     if (transferDelay > kTimerEpsilon) return;
     transferDelay = 0;
-    if (layer->progress().bonusLeft() >= 1) {
-        int step = static_cast<int>(std::floor(layer->progress().bonusLeft() * 0.15));
-        if (step < 1) step = layer->progress().bonusLeft();
-        layer->progress().setBonusLeft(layer->progress().bonusLeft() - step);
-        layer->progress().setScore(layer->progress().score() + step);
-        bonusLabel->setString(stringFormat("%d", layer->progress().bonusLeft()));
+    StageProgress& progress = layer->progress();
+    if (progress.bonusLeft() >= 1) {
+        int step = static_cast<int>(std::floor(progress.bonusLeft() * 0.15));
+        if (step < 1) step = progress.bonusLeft();
+        progress.setBonusLeft(progress.bonusLeft() - step);
+        progress.addScore(step);
+        bonusLabel->setString(stringFormat("%d", progress.bonusLeft()));
         layer->updateScore();
-        if (layer->isStageCleared() && !layer->flags().isStageClearShown() && layer->bonus().kind() == 0) layer->displayStageClear();
+        if (layer->isStageCleared() && !layer->flags().isStageClearShown() && layer->bonus().kind() == 0) {
+            layer->displayStageClear();
+        }
     }
-    if (layer->progress().bonusLeft() > 0) return;
-    if (layer->progress().displayScore() != static_cast<double>(layer->progress().score())) return;
+    if (progress.bonusLeft() > 0) return;
+    if (progress.displayScore() != static_cast<double>(progress.score())) return;
     finishDelay -= dt;
     if (finishDelay <= kTimerEpsilon) decide();
 }
 
 void ResultState::decide() {
     MainLayer* layer = owner;
+    const StageProgress& progress = layer->progress();
     const bool passed = layer->isStageCleared() || layer->bonus().kind() != 0;
     if (passed) {
-        const int u = layer->progress().stage() + 1;
-        GameTrace::result(layer->progress().remainingAtEnd(), layer->progress().totalScore() - layer->progress().scoreAtEnd(), layer->progress().score(),
+        const int u = progress.stage() + 1;
+        GameTrace::result(progress.remainingAtEnd(), progress.totalScore() - progress.scoreAtEnd(), progress.score(),
                           layer->getClearScore(), true);
-        engine::log("currStage %d, %d", u, layer->progress().score());
+        engine::log("currStage %d, %d", u, progress.score());
         Challenge::getInstance()->passStage(u);
         Lottery::getInstance()->passStage(u);
         if (u <= 30 || (u <= 100 && u % 5 == 0)) {
@@ -309,7 +315,7 @@ void ResultState::decide() {
     }
     if (endHandled) return;
     endHandled = true;
-    GameTrace::result(layer->progress().remainingAtEnd(), layer->progress().totalScore() - layer->progress().scoreAtEnd(), layer->progress().score(),
+    GameTrace::result(progress.remainingAtEnd(), progress.totalScore() - progress.scoreAtEnd(), progress.score(),
                       layer->getClearScore(), false);
     if (layer->activity().isActive()) {
         layer->showResult();

@@ -1,5 +1,5 @@
-// The heads-up display of the play layer: its nodes, the score board's moves and the
-// menu title with its five pulsing lights.
+// The heads-up display of the play layer: the Hud component's nodes and its score label,
+// the score board's moves and the menu title with its five pulsing lights.
 #include "game/board/Block.h"
 #include "game/board/MovingLabel.h"
 #include "game/content/LanguageUtil.h"
@@ -138,11 +138,12 @@ void MainLayer::hideScoreBoard() {
 
 void MainLayer::addTitle() {
     for (int i = 0; i < Hud::kLightCount; ++i) {
-        if (!hud_.light(i)) continue;
-        hud_.light(i)->stopAllActions();
-        hud_.light(i)->setVisible(true);
-        hud_.light(i)->setPosition(kLights[i].at);
-        hud_.light(i)->setOpacity(kLights[i].opacity);
+        Sprite* light = hud_.light(i);
+        if (!light) continue;
+        light->stopAllActions();
+        light->setVisible(true);
+        light->setPosition(kLights[i].at);
+        light->setOpacity(kLights[i].opacity);
     }
     for (Sprite* node : {hud_.title(), hud_.titleAnchor()}) {
         if (!node) continue;
@@ -157,13 +158,14 @@ void MainLayer::showTitle() {
         if (node) node->runAction(FadeIn::create(1.0f));
     }
     for (int i = 0; i < Hud::kLightCount; ++i) {
-        if (!hud_.light(i)) continue;
+        Sprite* light = hud_.light(i);
+        if (!light) continue;
         const float d = kLights[i].fade;
         FiniteTimeAction* first = kLights[i].fadeInFirst ? static_cast<FiniteTimeAction*>(FadeIn::create(d))
                                                          : static_cast<FiniteTimeAction*>(FadeOut::create(d));
         FiniteTimeAction* second = kLights[i].fadeInFirst ? static_cast<FiniteTimeAction*>(FadeOut::create(d))
                                                           : static_cast<FiniteTimeAction*>(FadeIn::create(d));
-        hud_.light(i)->runAction(RepeatForever::create(Sequence::create(first, DelayTime::create(0.5f), second, nullptr)));
+        light->runAction(RepeatForever::create(Sequence::create(first, DelayTime::create(0.5f), second, nullptr)));
     }
 }
 

@@ -21,7 +21,8 @@ void MainLayer::createWindMill() {
     };
     Sprite* normal = image("windMillbkBG.png");
     Sprite* selected = image("windMillbkBG.png");
-    MenuItemSprite* windMillButton = MenuItemSprite::create(normal, selected, [this](Ref* sender) { OnWindMillClicked(sender); });
+    MenuItemSprite* windMillButton =
+        MenuItemSprite::create(normal, selected, [this](Ref* sender) { OnWindMillClicked(sender); });
     windMillButton->setAnchorPoint(Vec2(0.5f, 0.5f));
     windMillButton->setPosition(64 * scale.width, 782);
     windMillButton->setScale(scale.width, scale.height);
@@ -40,7 +41,9 @@ void MainLayer::createWindMill() {
     hud_.setWindMill(windMillButton, windMillWheel, windMillBar);
 }
 
-bool MainLayer::getMillSure() const { return !activity_.isActive() && progress_.stage() >= 10 && progress_.stage() <= 19; }
+bool MainLayer::getMillSure() const {
+    return !activity_.isActive() && progress_.stage() >= 10 && progress_.stage() <= 19;
+}
 
 void MainLayer::updateWindMill() {
     if (!getMillSure()) return;
