@@ -126,7 +126,8 @@ void Autoplay::step() {
         host->skipOverlay();
         return;
     }
-    const int state = layer->getCurStateId();
+    const PlayLayerProbe probe(*layer);
+    const int state = probe.state();
     if (state != lastState) {
         lastState = state;
         waitFrames = kSettleFrames;
@@ -167,7 +168,6 @@ void Autoplay::step() {
                 waitFrames = kSettleFrames;
                 return;
             }
-            const PlayLayerProbe probe(*layer);
             MenuState* menu = probe.menu();
             if (!menu || menu->starting || probe.isPopupShown() || menu->coolDown || !menu->startItem) return;
             const Vec2 at = menu->startItem->getParent()->convertToWorldSpace(menu->startItem->getPosition());

@@ -11,7 +11,6 @@
 #include "game/bridge/HostBridge.h"
 #include "game/bridge/PlatformMessage.h"
 #include "game/content/ResourcePath.h"
-#include "game/flow/MainLayer.h"
 #include "game/flow/PlayLayerProbe.h"
 
 using namespace engine;
