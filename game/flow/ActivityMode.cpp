@@ -58,9 +58,9 @@ void MainLayer::updateMove(float) {
     if (colorMode) EndColorClicked();
     const int level = engine::UserDefault::getInstance()->getIntegerForKey("actmode_lv", 0);
     if (level <= 9 && progress_.score() < getlvScore(level)) {
-        if (warningFrame) {
-            warningFrame->stopAllActions();
-            warningFrame->setVisible(false);
+        if (engine::Node* frame = activity_.warningFrame()) {
+            frame->stopAllActions();
+            frame->setVisible(false);
         }
         showLifeLayer(getAddTimePrice(false), 2);
     } else {
