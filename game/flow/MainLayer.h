@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "game/activity/ActivitySession.h"
 #include "game/board/BoardTypes.h"
-#include "game/flow/ActivitySession.h"
-#include "game/flow/BonusRound.h"
+#include "game/bonus/BonusRound.h"
 #include "game/flow/Hud.h"
 #include "game/flow/PlayFlags.h"
 #include "game/flow/StageProgress.h"
@@ -148,15 +148,15 @@ public:
     void removeSprite(engine::Node* node);
 
     // ---------------------------------------------------------------- activity mode and bonus stage
-    // The parts of these modes that the board calls into (game/flow/ActivityRank.cpp,
-    // game/flow/BonusGift.cpp).
+    // The parts of these modes that the board calls into (game/activity/ActivityRank.cpp,
+    // game/bonus/BonusGift.cpp).
     int getParamK() const;                  // score multiplier of big groups: the stored level, at least 1
     static int getlvScore(int level);       // score that reaches the next activity level
     void updateMove(float dt);              // the activity clock's one-second tick (extra time forces one)
     void endCurActmode();                   // the activity game ends: its result follows
     void updatePoint();                     // level check and rank label after every pop
     static constexpr int kRankLabelTag = 9;
-    // The two modes' state (game/flow/ActivitySession.h, game/flow/BonusRound.h).
+    // The two modes' state (game/activity/ActivitySession.h, game/bonus/BonusRound.h).
     ActivitySession& activity() { return activity_; }
     const ActivitySession& activity() const { return activity_; }
     BonusRound& bonus() { return bonus_; }
@@ -280,10 +280,10 @@ public:
     // Main-loop steps 6 and 7: an arrived remote configuration and finished downloads.
     void applyRemoteConfiguration();
 
-    // Bonus stage (game/flow/BonusStage.cpp).
+    // Bonus stage (game/bonus/BonusStage.cpp).
     void startBonus(bool resumed);
     void stopBonus(bool removeRecord);
-    // Activity mode and its intro panel (game/flow/ActivityMode.cpp).
+    // Activity mode and its intro panel (game/activity/ActivityMode.cpp).
     void showBridge();
     void removeBridge();
     void pause_act();

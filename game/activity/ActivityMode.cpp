@@ -3,6 +3,7 @@
 // activity-mode work; until then the menu's activity-mode button says so and the mode is
 // never entered, so the entries below that only act inside the mode do nothing. The clock
 // tick and the end of a run are complete; they act on the frame only once one exists.
+// The mode's state is the layer's ActivitySession (game/activity/ActivitySession.h).
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
 #include "game/bridge/HostBridge.h"

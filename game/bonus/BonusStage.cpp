@@ -1,7 +1,8 @@
 // Entering and leaving the bonus stage. The bonus stage's board and goal display come with
 // the bonus-stage work; the event data that would name a bonus gift are not available yet
 // (Lottery::getBonusGift never names one), so startBonus is only reached by a resumed
-// record, which it declines.
+// record, which it declines. The stage's state is the layer's BonusRound
+// (game/bonus/BonusRound.h).
 #include "engine/base/Log.h"
 #include "game/content/SoundManager.h"
 #include "game/flow/MainLayer.h"
