@@ -7,6 +7,7 @@
 #include "engine/base/WeakRef.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
@@ -20,12 +21,8 @@ public:
 
     // Builds the score board, the backgrounds and the title into `layer`.
     void build(engine::Layer& layer, int hiScore);
-    // The windmill meter's nodes, built with the prop menu.
-    void setWindMill(engine::MenuItemSprite* button, engine::Sprite* wheel, engine::ProgressTimer* bar) {
-        windMillButton_ = button;
-        windMillWheel_ = wheel;
-        windMillBar_ = bar;
-    }
+    // Builds the windmill meter's button, wheel and bar into the prop menu (WindMill.cpp).
+    void buildWindMill(engine::Menu& propMenu, const engine::MenuCallback& onClick);
     // Shows `shown` in the score label when it differs from the number shown last.
     void showScore(int shown);
 

@@ -2,6 +2,7 @@
 // blows the cloud off the board.
 #include "game/board/Block.h"
 #include "game/content/ResourcePath.h"
+#include "game/flow/Hud.h"
 #include "game/flow/MainLayer.h"
 
 using namespace engine;
@@ -14,6 +15,10 @@ void MainLayer::createWindMill() {
         propMenu->setVisible(false);
         addChild(propMenu, 0, kPropMenuTag);
     }
+    hud_.buildWindMill(*propMenu, [this](Ref* sender) { OnWindMillClicked(sender); });
+}
+
+void Hud::buildWindMill(Menu& propMenu, const MenuCallback& onClick) {
     const Size& scale = Block::s_scale;
     auto image = [](const char* name) {
         Sprite* sprite = Sprite::create(ResourcePath::makeImagePath(name));
@@ -21,8 +26,7 @@ void MainLayer::createWindMill() {
     };
     Sprite* normal = image("windMillbkBG.png");
     Sprite* selected = image("windMillbkBG.png");
-    MenuItemSprite* windMillButton =
-        MenuItemSprite::create(normal, selected, [this](Ref* sender) { OnWindMillClicked(sender); });
+    MenuItemSprite* windMillButton = MenuItemSprite::create(normal, selected, onClick);
     windMillButton->setAnchorPoint(Vec2(0.5f, 0.5f));
     windMillButton->setPosition(64 * scale.width, 782);
     windMillButton->setScale(scale.width, scale.height);
@@ -37,8 +41,10 @@ void MainLayer::createWindMill() {
     windMillBar->setPosition(wheelSize.width / 2, wheelSize.height / 2);
     windMillBar->setPercentage(0);
     windMillWheel->addChild(windMillBar);
-    propMenu->addChild(windMillButton);
-    hud_.setWindMill(windMillButton, windMillWheel, windMillBar);
+    propMenu.addChild(windMillButton);
+    windMillButton_ = windMillButton;
+    windMillWheel_ = windMillWheel;
+    windMillBar_ = windMillBar;
 }
 
 bool MainLayer::getMillSure() const {
