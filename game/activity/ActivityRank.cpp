@@ -35,7 +35,7 @@ void MainLayer::updatePoint() {
         store->flush();
     }
     std::string text = stringFormat("Rank.%d", level);
-    if (auto* label = dynamic_cast<engine::LabelBMFont*>(getChildByTag(kRankLabelTag))) {
+    if (auto* label = dynamic_cast<engine::LabelBMFont*>(getChildByTag(ActivitySession::kRankLabelTag))) {
         label->setString(text);
         return;
     }
@@ -44,5 +44,5 @@ void MainLayer::updatePoint() {
     // Just above the board: the centre of a row 10, raised by 8 scaled units.
     float y = originBlockPositionAtRow(kBoardSize, 0).y + 8.f * Block::s_scale.height;
     label->setPosition(5.f, y);
-    addChild(label, 6, kRankLabelTag);
+    addChild(label, 6, ActivitySession::kRankLabelTag);
 }

@@ -11,6 +11,9 @@
 // instead of sharing loose fields.
 class ActivitySession {
 public:
+    // Tag of the rank label above the board (a child of the layer).
+    static constexpr int kRankLabelTag = 9;
+
     bool isActive() const { return active_; }
     void setActive(bool on) { active_ = on; }
     // Seconds left on the mode's clock.

@@ -72,7 +72,7 @@ void Hud::build(Layer& layer, int hiScore) {
     backgroundGlow_->setPosition(bgSize.width / 2, bgSize.height / 2);
     backgroundGlow_->setOpacity(150);
     backgroundGlow_->setVisible(false);
-    background_->addChild(backgroundGlow_, 0, MainLayer::kBackgroundGlowTag);
+    background_->addChild(backgroundGlow_, 0, kBackgroundGlowTag);
 
     playBackground_ = imageOrEmpty("bg_classic.png");
     const Size playSize = playBackground_->getContentSize();

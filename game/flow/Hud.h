@@ -18,6 +18,9 @@
 class Hud {
 public:
     static constexpr int kLightCount = 5;
+    // Tags of the stage-clear badges (children of the layer) and of the background's glow.
+    static constexpr int kStageClearTag = 0;
+    static constexpr int kBackgroundGlowTag = 150;
 
     // Builds the score board, the backgrounds and the title into `layer`.
     void build(engine::Layer& layer, int hiScore);

@@ -155,7 +155,6 @@ public:
     void updateMove(float dt);              // the activity clock's one-second tick (extra time forces one)
     void endCurActmode();                   // the activity game ends: its result follows
     void updatePoint();                     // level check and rank label after every pop
-    static constexpr int kRankLabelTag = 9;
     // The two modes' state (game/activity/ActivitySession.h, game/bonus/BonusRound.h).
     ActivitySession& activity() { return activity_; }
     const ActivitySession& activity() const { return activity_; }
@@ -273,8 +272,6 @@ public:
     // >= 0: init() seeds rand() with it instead of the clock (--seed, tests).
     static void setFixedSeed(long seed) { fixedSeed_ = seed; }
     static long fixedSeed() { return fixedSeed_; }
-    static constexpr int kStageClearTag = 0;
-    static constexpr int kBackgroundGlowTag = 150;
     void showNormalGameLabels();
     void removeStageClearBadge();
     // Main-loop steps 6 and 7: an arrived remote configuration and finished downloads.

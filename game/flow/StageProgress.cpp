@@ -151,11 +151,11 @@ void MainLayer::displayStageClear() {
             badge->runAction(Sequence::create(DelayTime::create(0.06f * i), Show::create(), ScaleTo::create(0.15f, 0.8f),
                                               DelayTime::create(0.5f), fly, RemoveSelf::create(), nullptr));
         }
-        addChild(badge, 2, kStageClearTag);
+        addChild(badge, 2, Hud::kStageClearTag);
     }
     SoundManager::sharedManager()->playSound(8);
 }
 
 void MainLayer::removeStageClearBadge() {
-    while (Node* badge = getChildByTag(kStageClearTag)) badge->removeFromParentAndCleanup(true);
+    while (Node* badge = getChildByTag(Hud::kStageClearTag)) badge->removeFromParentAndCleanup(true);
 }

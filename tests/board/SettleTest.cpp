@@ -243,7 +243,7 @@ TEST_F(Settle, ActivityLevelRisesOnThePopThatReachesItsThreshold) {
     ASSERT_TRUE(settle());
     EXPECT_EQ(layer->progress().score(), 3010);
     EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("actmode_lv", -1), 1);
-    auto* rank = dynamic_cast<engine::LabelBMFont*>(layer->getChildByTag(MainLayer::kRankLabelTag));
+    auto* rank = dynamic_cast<engine::LabelBMFont*>(layer->getChildByTag(ActivitySession::kRankLabelTag));
     ASSERT_NE(rank, nullptr);
     EXPECT_EQ(rank->getString(), "Rank.1");
     EXPECT_EQ(rank->getLocalZOrder(), 6);

@@ -172,12 +172,12 @@ TEST_F(StageFlowTest, TargetReachedBeforePlayShowsTheBadgeAtPlayEntryAndNotAgain
     playStageWith(0);
     EXPECT_TRUE(layer->flags().isStageClearShown());
     int badges = 0;
-    for (engine::Node* child : layer->getChildren()) badges += child->getTag() == MainLayer::kStageClearTag;
+    for (engine::Node* child : layer->getChildren()) badges += child->getTag() == Hud::kStageClearTag;
     EXPECT_EQ(badges, 5) << "the badge and its four-copy tail";
     EXPECT_EQ(effectPlays("Sounds/button_start.mp3"), 1);
     ASSERT_GE(stepUntil([&] { return state() == kStateStage; }), 1);
     EXPECT_EQ(effectPlays("Sounds/button_start.mp3"), 1) << "the badge is not shown again during the result";
-    EXPECT_EQ(layer->getChildByTag(MainLayer::kStageClearTag), nullptr) << "the result's end removes the badge";
+    EXPECT_EQ(layer->getChildByTag(Hud::kStageClearTag), nullptr) << "the result's end removes the badge";
 }
 
 TEST_F(StageFlowTest, ChangeToTheCurrentStateKeepsTheMenuAsItIs) {
