@@ -104,7 +104,8 @@ void Autoplay::tap(float x, float y) {
 }
 
 bool Autoplay::playMove(MainLayer* layer) {
-    if (layer->boardBusy || layer->popupShown || layer->hammerMode || layer->colorMode || layer->shuffleRunning) return false;
+    if (layer->boardBusy || layer->popupShown || layer->isHammerMode() || layer->isColorMode() || layer->isShuffling())
+        return false;
     if (!layer->isAllBlockCalmDown()) return false;
     std::array<int, 100> colors{};
     for (int i = 0; i < 100; ++i) {

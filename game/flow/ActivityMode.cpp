@@ -49,8 +49,8 @@ void MainLayer::updateMove(float) {
     }
     if (actTime > 0) return;
     unschedule("updateMove");
-    if (hammerMode) endHammer();
-    if (colorMode) EndColorClicked();
+    if (isHammerMode()) endHammer();
+    if (isColorMode()) EndColorClicked();
     const int level = engine::UserDefault::getInstance()->getIntegerForKey("actmode_lv", 0);
     if (level <= 9 && score < getlvScore(level)) {
         if (warningFrame) {
@@ -72,7 +72,7 @@ void MainLayer::endCurActmode() {
         actModeLabel->stopAllActions();
         actModeLabel->setScale(1.0f);
     }
-    if (hammerMode) endHammer();
-    if (colorMode) EndColorClicked();
+    if (isHammerMode()) endHammer();
+    if (isColorMode()) EndColorClicked();
     changeState(kStateResult);
 }

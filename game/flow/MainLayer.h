@@ -10,6 +10,9 @@
 
 #include "engine/Engine.h"
 #include "game/board/BoardTypes.h"
+#include "game/props/PropBar.h"
+#include "game/props/PropInventory.h"
+#include "game/props/PropModes.h"
 #include "game/props/PropType.h"
 
 class Block;
@@ -370,22 +373,17 @@ public:
     // (tag 1003) with the lucky-star panel and the prop buttons and their labels (PropSetup.cpp).
     void initProps();
 
-    // Inventory and lucky stars (PropInventory.cpp).
-    std::map<std::string, int> propCounts;  // "pack_%d" -> count, mirrored in the settings store
-    int luckyStars = 0;                     // the authoritative balance ("luckystars")
-    int hammerUsedCount = 0;
-    int shuffleUsedCount = 0;
-    int selectColorUsedCount = 0;
-    int addTimeUsedCount = 0;
-    int actLifeUsedCount = 0;
-    bool propLabelsDirty = false;
-    static bool isRefreshProp;              // any part may ask for a refresh on the next frame
-    engine::Menu* propMenu = nullptr;       // tag 1003; flow adds the windmill button to it
-    engine::MenuItemSprite* luckyStarPanel = nullptr;  // tag 1001
-    engine::MenuItemSprite* hammerButton = nullptr;
-    engine::MenuItemSprite* shuffleButton = nullptr;
-    engine::MenuItemSprite* colorButton = nullptr;
-    engine::MenuItemSprite* addTimeButton = nullptr;
+    // Inventory and lucky stars (PropInventory.cpp): counts, balance, use counters.
+    PropInventory& props() { return props_; }
+    const PropInventory& props() const { return props_; }
+    // The prop menu (tag 1003; flow adds the windmill button to it), the lucky-star panel
+    // (tag 1001) and the prop buttons.
+    const PropBar& propBar() const { return propBar_; }
+    // Any part may ask for a refresh of every count label and the balance label on the
+    // next frame (`isRefreshProp`); the fresh-process set-up withdraws a pending request.
+    static void requestPropRefresh() { isRefreshProp = true; }
+    static bool isPropRefreshRequested() { return isRefreshProp; }
+    static void withdrawPropRefresh() { isRefreshProp = false; }
     static constexpr int kPropMenuTag = 1003;
     static constexpr int kLuckyStarPanelTag = 1001;
     static constexpr int kLuckyStarLabelTag = 1002;
@@ -421,17 +419,14 @@ public:
     // Takes a price straight from the balance and saves it (revives, paid prop actions).
     void spendLuckyStars(int n);
 
-    // Hammer and colour brush (Hammer.cpp, ColorBrush.cpp).
-    bool hammerMode = false;
-    bool colorMode = false;
-    Block* hammerTarget = nullptr;          // a board block, not owning
-    Block* colorTarget = nullptr;
-    engine::Sprite* colorPanel = nullptr;   // child of the layer while shown
-    engine::RefPtr<engine::Action> hammerAnimation;  // the looping hammer frames, built once, run as clones
+    // Hammer and colour brush (Hammer.cpp, ColorBrush.cpp); the modes' state, with the
+    // shuffle's run and the extra time's spin.
+    PropModes& propModes() { return propModes_; }
+    const PropModes& propModes() const { return propModes_; }
     static constexpr int kHammerOverlayTag = 360;
     static constexpr int kColorBackTag = 5;
-    bool isHammerMode() const { return hammerMode; }
-    bool isColorMode() const { return colorMode; }
+    bool isHammerMode() const { return propModes_.isHammerMode(); }
+    bool isColorMode() const { return propModes_.isColorMode(); }
     bool propButtonsBlocked() const;        // dialog, settling board, shuffle, gift box
     bool isBoardBlock(const Block* block) const;  // still in the grid (targets may have been cleared)
     Block* suggestedTarget() const;
@@ -446,11 +441,7 @@ public:
     void EndColorClicked();
 
     // Shuffle and the revived-stage flag (Shuffle.cpp).
-    bool shuffleRunning = false;
-    bool isShuffling() const { return shuffleRunning; }
-    Block* shuffleSnapshot[kBoardCells] = {};
-    std::pair<int, int> shuffleTargets[kBoardCells] = {};
-    int shufflePendingMoves = 0;
+    bool isShuffling() const { return propModes_.isShuffling(); }
     void OnShuffleClicked(engine::Ref* sender);
     void BeginShuffle();
     void ShuffleResultAction();
@@ -460,7 +451,6 @@ public:
     bool isUseRefreshItem() const;
 
     // Extra time and the idle hint (ExtraTime.cpp, IdleHint.cpp).
-    bool addTimeRunning = false;
     void OnAddTimeClicked();
     void AddTimeResultAction();
     void BeginAI();
@@ -469,6 +459,14 @@ public:
 
     // The revive dialog after a failed stage (game/flow/LifeLayer.cpp).
     void showLifeLayer(int need, int type);
+
+private:
+    PropInventory props_;
+    PropBar propBar_;
+    PropModes propModes_;
+    static bool isRefreshProp;
+
+public:
 
     // ---------------------------------------------------------------- persistence (game/persistence)
     // Saved games (SaveGame.cpp, BonusSave.cpp): the record of the last read is kept here.

@@ -272,16 +272,16 @@ void MenuState::startNewGame() {
     layer->resetGame();
     layer->removeSavedGame();
     if (layer->actMode) {
-        layer->addTimeUsedCount = 0;
+        layer->props().setUsedCount(PropUse::AddTime, 0);
         layer->saveAddTimeUsedCount();
-        layer->actLifeUsedCount = 0;
+        layer->props().setUsedCount(PropUse::ActLife, 0);
         layer->saveActLifeUsedCount();
     }
-    layer->hammerUsedCount = 0;
+    layer->props().setUsedCount(PropUse::Hammer, 0);
     layer->saveHammerUsedCount();
-    layer->shuffleUsedCount = 0;
+    layer->props().setUsedCount(PropUse::Shuffle, 0);
     layer->saveShuffleUsedCount();
-    layer->selectColorUsedCount = 0;
+    layer->props().setUsedCount(PropUse::SelectColor, 0);
     layer->SaveSelectColorCount();
     starting = true;
     newGame = true;

@@ -72,7 +72,7 @@ void MainLayer::setMillPercentage() {
 }
 
 void MainLayer::OnWindMillClicked(Ref*) {
-    if (popupShown || shuffleRunning || giftPopupOpen || boardBusy) return;
+    if (popupShown || isShuffling() || giftPopupOpen || boardBusy) return;
     if (isHammerMode()) endHammer();
     if (isColorMode()) EndColorClicked();
     StopAI();

@@ -120,7 +120,8 @@ void MainLayer::showOptionPanel() {
     star->setScale(0.7f);
     star->setPosition(size.width / 2 - 50, 76 + raise);
     panel->addChild(star);
-    auto* balance = LabelBMFont::create(stringFormat("×%d", luckyStars), ResourcePath::makeFntPath("wol.fnt"));
+    auto* balance = LabelBMFont::create(stringFormat("×%d", props().luckyStars()),
+                                        ResourcePath::makeFntPath("wol.fnt"));
     balance->setScale(1.5f);
     balance->setAnchorPoint(Vec2(0, 0.5f));
     balance->setPosition(size.width / 2 - 16, 72 + raise);

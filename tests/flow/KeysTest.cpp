@@ -64,14 +64,14 @@ TEST_F(KeysTest, BackInPlayEndsAPropModeFirstThenLeavesForTheMenuWithTheGameSave
     EXPECT_EQ(state(), kStatePlay) << "ignored while the board settles";
     layer->boardBusy = false;
 
-    layer->colorMode = true;
+    layer->propModes().setColorMode(true);
     key(engine::KeyCode::Back);
-    EXPECT_FALSE(layer->colorMode);
+    EXPECT_FALSE(layer->isColorMode());
     EXPECT_EQ(state(), kStatePlay);
 
-    layer->hammerMode = true;
+    layer->propModes().setHammerMode(true);
     key(engine::KeyCode::Back);
-    EXPECT_FALSE(layer->hammerMode);
+    EXPECT_FALSE(layer->isHammerMode());
     EXPECT_EQ(state(), kStatePlay);
 
     key(engine::KeyCode::Back);

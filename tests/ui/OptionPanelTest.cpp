@@ -142,9 +142,9 @@ TEST_F(OptionPanelTest, WhileHelpOrAboutIsOpenOtherButtonsAreIgnoredSilently) {
 
 TEST_F(OptionPanelTest, OptionsButtonIsIgnoredInPropModesAndWhileTheBoardSettles) {
     toPlay();
-    layer->hammerMode = true;
+    layer->propModes().setHammerMode(true);
     layer->onPressedOptionButton(nullptr);
-    layer->hammerMode = false;
+    layer->propModes().setHammerMode(false);
     layer->boardBusy = true;
     layer->onPressedOptionButton(nullptr);
     layer->boardBusy = false;
