@@ -10,6 +10,7 @@
 
 #include "engine/Engine.h"
 #include "game/board/BoardTypes.h"
+#include "game/persistence/SaveSlot.h"
 #include "game/props/PropBar.h"
 #include "game/props/PropInventory.h"
 #include "game/props/PropModes.h"
@@ -469,10 +470,10 @@ private:
 public:
 
     // ---------------------------------------------------------------- persistence (game/persistence)
-    // Saved games (SaveGame.cpp, BonusSave.cpp): the record of the last read is kept here.
-    unsigned char saveRecord[412] = {};
-    int saveRecordLength = 0;
-    int itemRecord[4] = {};                 // the legacy item record, written back unchanged
+    // Saved games (SaveGame.cpp, BonusSave.cpp): the record of the last read and the legacy
+    // item record are kept in the save slot.
+    SaveSlot& saveSlot() { return saveSlot_; }
+    const SaveSlot& saveSlot() const { return saveSlot_; }
     void saveGame();
     void loadGame();
     void resumeGame();
@@ -488,4 +489,7 @@ public:
     // Settings of the player (SettingsData.cpp); loadData2/saveData2 are declared with the stage.
     void loadData();
     void saveData();
+
+private:
+    SaveSlot saveSlot_;
 };
