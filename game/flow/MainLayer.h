@@ -15,6 +15,7 @@
 #include "game/props/PropInventory.h"
 #include "game/props/PropModes.h"
 #include "game/props/PropType.h"
+#include "game/ui/DialogState.h"
 
 class Block;
 class Fireworks;
@@ -268,8 +269,9 @@ public:
     void showPopup(bool show, bool second);
     void showAlert(const std::string& title, const std::string& message);
     void AlertOkClicked(engine::Ref* sender);
-    bool noticeShown = false;
-    engine::Node* noticePanel = nullptr;
+    // The notice's and the options panel's state.
+    DialogState& dialogs() { return dialogs_; }
+    const DialogState& dialogs() const { return dialogs_; }
 
     // Options panel and help (game/ui).
     void enableOptionButton();
@@ -283,13 +285,11 @@ public:
     void updateModeSwitch(engine::Ref* item);
     void showAbout();
     void saveVolume();
-    bool optionsOpen = false;
-    bool optionsFromMenu = false;
-    engine::Node* optionPanel = nullptr;
-    engine::Node* aboutPanel = nullptr;
-    engine::Node* soundStateLabel = nullptr;
-    engine::Node* soundTick = nullptr;
-    engine::Node* modeBadge = nullptr;
+
+private:
+    DialogState dialogs_;
+
+public:
 
     // The bridge to the host (game/bridge).
     static void trackEvent(const std::string& name);

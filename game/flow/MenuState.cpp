@@ -362,7 +362,7 @@ void MenuState::onBox(Ref*) {
 void MenuState::onAbout(Ref*) {
     MainLayer* layer = owner;
     if (layer->popupShown) return;
-    layer->optionsFromMenu = true;
+    layer->dialogs().setOptionsFromMenu(true);
     layer->showOptionPanel();
     layer->trackEvent("点击主界面设置按钮");
 }

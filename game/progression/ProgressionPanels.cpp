@@ -137,7 +137,8 @@ void MainLayer::superWithActive() {
     ActiveLayer* panel = ActiveLayer::create();
     if (!panel) return;
     // Over the options panel when it is the front layer, else on the play layer.
-    Node* holder = (optionsOpen && optionPanel && optionPanel->getParent()) ? optionPanel->getParent() : this;
+    Node* options = dialogs_.optionPanel();
+    Node* holder = (dialogs_.isOptionsOpen() && options && options->getParent()) ? options->getParent() : this;
     showPopup(true, false);
     holder->addChild(panel, 204, ActiveLayer::kTag);
 }
