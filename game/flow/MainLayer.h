@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "game/board/BoardTypes.h"
 #include "game/persistence/SaveSlot.h"
+#include "game/progression/ProgressionHud.h"
 #include "game/props/PropBar.h"
 #include "game/props/PropInventory.h"
 #include "game/props/PropModes.h"
@@ -360,7 +361,11 @@ public:
     void ShowLevelUpAwardDial();
     void ShowLevelUpAwardDialOnClick(engine::Ref* sender);
     static constexpr int kLevelUpDialogTag = 20150518;
-    class LevelIndicator* levelIndicator = nullptr;  // child of the layer (z 4)
+    // The level indicator (a child of the layer, z 4) and its place on the screen.
+    const ProgressionHud& progressionHud() const { return progressionHud_; }
+
+private:
+    ProgressionHud progressionHud_;
 
 private:
     void createHud();

@@ -28,26 +28,11 @@ LabelBMFont* fontLabel(const std::string& text, const char* font) {
 
 }  // namespace
 
-void MainLayer::createLevelIndicator() {
-    if (levelIndicator) {
-        levelIndicator->removeFromParentAndCleanup(true);
-        levelIndicator = nullptr;
-    }
-    LevelIndicator* indicator = LevelIndicator::create();
-    if (!indicator) return;
-    indicator->setPosition(40, 894);
-    addChild(indicator, 4);
-    levelIndicator = indicator;
-    PersonalProfile::getInstance()->AddListener(indicator);
-}
+void MainLayer::createLevelIndicator() { progressionHud_.createLevelIndicator(this); }
 
-void MainLayer::setIndicatorOnTop(bool onTop) {
-    if (levelIndicator) levelIndicator->setPosition(40, onTop ? 894 : 825);
-}
+void MainLayer::setIndicatorOnTop(bool onTop) { progressionHud_.setIndicatorOnTop(onTop); }
 
-void MainLayer::showIndicator(bool show) {
-    if (levelIndicator) levelIndicator->setVisible(show);
-}
+void MainLayer::showIndicator(bool show) { progressionHud_.showIndicator(show); }
 
 void MainLayer::createLevelUpAwardController() {
     if (s_awardController) PersonalProfile::getInstance()->RemoveListener(s_awardController.get());

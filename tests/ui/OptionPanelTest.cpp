@@ -108,7 +108,9 @@ TEST_F(OptionPanelTest, SoundButtonSwitchesTheSound) {
     EXPECT_EQ(label->getString(), textForKey("MainLayerStr17"));
     EXPECT_EQ(layer->dialogs().soundTick(), nullptr);
     click(6);
-    EXPECT_EQ(dynamic_cast<engine::LabelBMFont*>(layer->dialogs().soundStateLabel())->getString(), textForKey("MainLayerStr16"));
+    label = dynamic_cast<engine::LabelBMFont*>(layer->dialogs().soundStateLabel());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), textForKey("MainLayerStr16"));
     EXPECT_NE(layer->dialogs().soundTick(), nullptr);
 }
 
