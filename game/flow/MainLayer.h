@@ -473,7 +473,6 @@ private:
     static bool isRefreshProp;
 
 public:
-
     // ---------------------------------------------------------------- persistence (game/persistence)
     // Saved games (SaveGame.cpp, BonusSave.cpp): the record of the last read and the legacy
     // item record are kept in the save slot.

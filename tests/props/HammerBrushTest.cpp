@@ -223,3 +223,30 @@ TEST_F(HammerBrush, HammerEndsAtOnceWithoutATargetAndTheBrushWaitsForOne) {
     EXPECT_EQ(layer->propModes().colorTarget(), layer->blockAt(0, 5));
     EXPECT_NE(layer->propModes().colorPanel(), nullptr);
 }
+
+TEST_F(HammerBrush, TargetsAreForgottenWithTheirBlocksSoAReplacementNeedsItsOwnFirstTap) {
+    // The blocks are freed with the board, not when a mode ends: a block laid where a freed
+    // target stood is a new block, and a tap on it only moves the hammer there.
+    for (bool hammer : {true, false}) {
+        setBoard(checker());
+        step();  // the new blocks are held by the board alone
+        auto target = [&] { return hammer ? layer->propModes().hammerTarget() : layer->propModes().colorTarget(); };
+        press(layer->propBar().button(hammer ? PROP_HAMMER : PROP_PENCIL));
+        tap(4, 4);
+        ASSERT_EQ(target(), layer->blockAt(4, 4));
+        clearBoard();
+        EXPECT_EQ(target(), nullptr) << (hammer ? "hammer" : "brush");
+        setBoard(checker());
+        tap(4, 4);
+        EXPECT_EQ(target(), layer->blockAt(4, 4)) << (hammer ? "hammer" : "brush");
+        if (hammer) {
+            EXPECT_TRUE(layer->isHammerMode()) << "nothing was smashed";
+            EXPECT_EQ(layer->getPropNum(PROP_HAMMER), 2);
+            press(layer->propBar().button(PROP_HAMMER));  // cancel
+        } else {
+            press(layer->propBar().button(PROP_PENCIL));  // cancel
+        }
+        step();
+        EXPECT_FALSE(layer->isHammerMode() || layer->isColorMode());
+    }
+}
