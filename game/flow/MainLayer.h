@@ -11,7 +11,7 @@
 #include "engine/Engine.h"
 #include "game/board/BoardTypes.h"
 #include "game/persistence/SaveSlot.h"
-#include "game/progression/ProgressionHud.h"
+#include "game/progression/LevelListeners.h"
 #include "game/props/PropBar.h"
 #include "game/props/PropInventory.h"
 #include "game/props/PropModes.h"
@@ -361,11 +361,11 @@ public:
     void ShowLevelUpAwardDial();
     void ShowLevelUpAwardDialOnClick(engine::Ref* sender);
     static constexpr int kLevelUpDialogTag = 20150518;
-    // The level indicator (a child of the layer, z 4) and its place on the screen.
-    const ProgressionHud& progressionHud() const { return progressionHud_; }
+    // The level indicator (a child of the layer, z 4) and the award controller.
+    const LevelListeners& levelListeners() const { return levelListeners_; }
 
 private:
-    ProgressionHud progressionHud_;
+    LevelListeners levelListeners_;
 
 private:
     void createHud();

@@ -17,28 +17,20 @@ using namespace engine;
 
 namespace {
 
-// The reward controller lives as long as the play layer that created it.
-RefPtr<LevelUpAwardController> s_awardController;
-
 LabelBMFont* fontLabel(const std::string& text, const char* font) {
     LabelBMFont* l = LabelBMFont::create(ResourcePath::G2U(text), ResourcePath::makeFntPath(font));
     return l ? l : LabelBMFont::create();
 }
 
-
 }  // namespace
 
-void MainLayer::createLevelIndicator() { progressionHud_.createLevelIndicator(this); }
+void MainLayer::createLevelIndicator() { levelListeners_.createLevelIndicator(this); }
 
-void MainLayer::setIndicatorOnTop(bool onTop) { progressionHud_.setIndicatorOnTop(onTop); }
+void MainLayer::setIndicatorOnTop(bool onTop) { levelListeners_.setIndicatorOnTop(onTop); }
 
-void MainLayer::showIndicator(bool show) { progressionHud_.showIndicator(show); }
+void MainLayer::showIndicator(bool show) { levelListeners_.showIndicator(show); }
 
-void MainLayer::createLevelUpAwardController() {
-    if (s_awardController) PersonalProfile::getInstance()->RemoveListener(s_awardController.get());
-    s_awardController = RefPtr<LevelUpAwardController>(new LevelUpAwardController());
-    PersonalProfile::getInstance()->AddListener(s_awardController.get());
-}
+void MainLayer::createLevelUpAwardController() { levelListeners_.createLevelUpAwardController(); }
 
 void MainLayer::ShowLevelUpAwardDial() {
     if (getChildByTag(kLevelUpDialogTag)) return;

@@ -54,7 +54,7 @@ protected:
         for (int i = 0; i < 600 && layer->boardBusy; ++i) step();
         step();
     }
-    LevelIndicator* indicator() const { return layer->progressionHud().levelIndicator(); }
+    LevelIndicator* indicator() const { return layer->levelListeners().levelIndicator(); }
     engine::Node* levelUpDialog() const { return layer->getChildByTag(MainLayer::kLevelUpDialogTag); }
 };
 
