@@ -291,7 +291,6 @@ private:
     DialogState dialogs_;
 
 public:
-
     // The bridge to the host (game/bridge).
     static void trackEvent(const std::string& name);
     static void trackEvent(const std::string& name, const std::string& label);
