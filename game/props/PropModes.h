@@ -16,8 +16,8 @@
 
 class Block;
 
-// Owned by the play layer: at most one of the modes runs, and whatever it points at in the
-// scene graph reads as null once the graph has freed it.
+// Owned by the play layer, so that board code asks for a mode instead of reading a flag of
+// the layer; whatever a mode points at in the scene graph reads as null once it is freed.
 class PropModes {
 public:
     // ---- hammer
