@@ -55,8 +55,8 @@ void MainLayer::updateMove(float) {
     }
     if (actTime > 0) return;
     unschedule("updateMove");
-    if (hammerMode) endHammer();
-    if (colorMode) EndColorClicked();
+    if (isHammerMode()) endHammer();
+    if (isColorMode()) EndColorClicked();
     const int level = engine::UserDefault::getInstance()->getIntegerForKey("actmode_lv", 0);
     if (level <= 9 && progress_.score() < getlvScore(level)) {
         if (engine::Node* frame = activity_.warningFrame()) {
@@ -76,7 +76,7 @@ void MainLayer::endCurActmode() {
         actModeLabel->stopAllActions();
         actModeLabel->setScale(1.0f);
     }
-    if (hammerMode) endHammer();
-    if (colorMode) EndColorClicked();
+    if (isHammerMode()) endHammer();
+    if (isColorMode()) EndColorClicked();
     changeState(kStateResult);
 }

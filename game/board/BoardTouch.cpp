@@ -33,7 +33,8 @@ void MainLayer::onTouchesBegan(const std::vector<engine::Touch*>& touches, engin
     if (getCurStateId() == kStateResult) return;
     // Restarting the idle hint also sets its idle time back to zero.
     BeginAI();
-    if (colorPanel && colorPanel->getParent() && colorPanel->isVisible() &&
+    if (engine::Sprite* colorPanel = propModes().colorPanel();
+        colorPanel && colorPanel->getParent() && colorPanel->isVisible() &&
         colorPanel->getBoundingBox().containsPoint(point))
         return;  // the panel's own buttons handle it
     Block* block = findBlockAt(point);
@@ -44,18 +45,18 @@ void MainLayer::onTouchesBegan(const std::vector<engine::Touch*>& touches, engin
         return;
     }
     hideItemPrice();
-    if (hammerMode)
+    if (isHammerMode())
         handleHammer(block);
-    else if (colorMode)
+    else if (isColorMode())
         handleSelectColor(block);
     else
         selectGroupOf(block, point);
 }
 
 void MainLayer::onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event*) {
-    if (!hammerMode || flags_.isPopupShown() || touches.empty() || !touches.front()) return;
+    if (!isHammerMode() || flags_.isPopupShown() || touches.empty() || !touches.front()) return;
     Block* block = findBlockAt(convertToNodeSpace(touches.front()->getLocation()));
-    if (block && block != hammerTarget) {
+    if (block && block != propModes().hammerTarget()) {
         deselectAllBlocks();
         handleHammer(block);
     }

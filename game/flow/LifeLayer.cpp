@@ -178,13 +178,13 @@ void LifeLayer::keepAliveThisFrame() {
 
 void LifeLayer::onLifeConsume(Ref*) {
     MainLayer* layer = MainLayer::getInstance();
-    if (layer == nullptr || layer->luckyStars < result_need) return;
+    if (layer == nullptr || layer->props().luckyStars() < result_need) return;
     keepAliveThisFrame();
     if (type == 1) {
         if (ResultState* result = ResultState::getResultState()) result->completeStarRevive(nullptr);
         return;
     }
-    ++layer->actLifeUsedCount;
+    layer->props().countUse(PropUse::ActLife);
     layer->saveActLifeUsedCount();
     layer->activity().setTimeLeft(layer->activity().timeLeft() + 6);
     layer->updateMove(1.0f);

@@ -18,7 +18,13 @@
 #include "game/flow/Hud.h"
 #include "game/flow/PlayFlags.h"
 #include "game/flow/StageProgress.h"
+#include "game/persistence/SaveSlot.h"
+#include "game/progression/LevelListeners.h"
+#include "game/props/PropBar.h"
+#include "game/props/PropInventory.h"
+#include "game/props/PropModes.h"
 #include "game/props/PropType.h"
+#include "game/ui/DialogState.h"
 
 class Block;
 class Fireworks;
@@ -229,8 +235,9 @@ public:
     void showPopup(bool show, bool second);
     void showAlert(const std::string& title, const std::string& message);
     void AlertOkClicked(engine::Ref* sender);
-    bool noticeShown = false;
-    engine::Node* noticePanel = nullptr;
+    // The notice's and the options panel's state.
+    DialogState& dialogs() { return dialogs_; }
+    const DialogState& dialogs() const { return dialogs_; }
 
     // Options panel and help (game/ui).
     void enableOptionButton();
@@ -244,14 +251,11 @@ public:
     void updateModeSwitch(engine::Ref* item);
     void showAbout();
     void saveVolume();
-    bool optionsOpen = false;
-    bool optionsFromMenu = false;
-    engine::Node* optionPanel = nullptr;
-    engine::Node* aboutPanel = nullptr;
-    engine::Node* soundStateLabel = nullptr;
-    engine::Node* soundTick = nullptr;
-    engine::Node* modeBadge = nullptr;
 
+private:
+    DialogState dialogs_;
+
+public:
     // The bridge to the host (game/bridge).
     static void trackEvent(const std::string& name);
     static void trackEvent(const std::string& name, const std::string& label);
@@ -307,7 +311,11 @@ public:
     void ShowLevelUpAwardDial();
     void ShowLevelUpAwardDialOnClick(engine::Ref* sender);
     static constexpr int kLevelUpDialogTag = 20150518;
-    class LevelIndicator* levelIndicator = nullptr;  // child of the layer (z 4)
+    // The level indicator (a child of the layer, z 4) and the award controller.
+    const LevelListeners& levelListeners() const { return levelListeners_; }
+
+private:
+    LevelListeners levelListeners_;
 
 private:
     void createHud();
@@ -329,22 +337,17 @@ public:
     // (tag 1003) with the lucky-star panel and the prop buttons and their labels (PropSetup.cpp).
     void initProps();
 
-    // Inventory and lucky stars (PropInventory.cpp).
-    std::map<std::string, int> propCounts;  // "pack_%d" -> count, mirrored in the settings store
-    int luckyStars = 0;                     // the authoritative balance ("luckystars")
-    int hammerUsedCount = 0;
-    int shuffleUsedCount = 0;
-    int selectColorUsedCount = 0;
-    int addTimeUsedCount = 0;
-    int actLifeUsedCount = 0;
-    bool propLabelsDirty = false;
-    static bool isRefreshProp;              // any part may ask for a refresh on the next frame
-    engine::Menu* propMenu = nullptr;       // tag 1003; flow adds the windmill button to it
-    engine::MenuItemSprite* luckyStarPanel = nullptr;  // tag 1001
-    engine::MenuItemSprite* hammerButton = nullptr;
-    engine::MenuItemSprite* shuffleButton = nullptr;
-    engine::MenuItemSprite* colorButton = nullptr;
-    engine::MenuItemSprite* addTimeButton = nullptr;
+    // Inventory and lucky stars (PropInventory.cpp): counts, balance, use counters.
+    PropInventory& props() { return props_; }
+    const PropInventory& props() const { return props_; }
+    // The prop menu (tag 1003; flow adds the windmill button to it), the lucky-star panel
+    // (tag 1001) and the prop buttons.
+    const PropBar& propBar() const { return propBar_; }
+    // Any part may ask for a refresh of every count label and the balance label on the
+    // next frame (`isRefreshProp`); the fresh-process set-up withdraws a pending request.
+    static void requestPropRefresh() { isRefreshProp = true; }
+    static bool isPropRefreshRequested() { return isRefreshProp; }
+    static void withdrawPropRefresh() { isRefreshProp = false; }
     static constexpr int kPropMenuTag = 1003;
     static constexpr int kLuckyStarPanelTag = 1001;
     static constexpr int kLuckyStarLabelTag = 1002;
@@ -380,17 +383,14 @@ public:
     // Takes a price straight from the balance and saves it (revives, paid prop actions).
     void spendLuckyStars(int n);
 
-    // Hammer and colour brush (Hammer.cpp, ColorBrush.cpp).
-    bool hammerMode = false;
-    bool colorMode = false;
-    Block* hammerTarget = nullptr;          // a board block, not owning
-    Block* colorTarget = nullptr;
-    engine::Sprite* colorPanel = nullptr;   // child of the layer while shown
-    engine::RefPtr<engine::Action> hammerAnimation;  // the looping hammer frames, built once, run as clones
+    // Hammer and colour brush (Hammer.cpp, ColorBrush.cpp); the modes' state, with the
+    // shuffle's run and the extra time's spin.
+    PropModes& propModes() { return propModes_; }
+    const PropModes& propModes() const { return propModes_; }
     static constexpr int kHammerOverlayTag = 360;
     static constexpr int kColorBackTag = 5;
-    bool isHammerMode() const { return hammerMode; }
-    bool isColorMode() const { return colorMode; }
+    bool isHammerMode() const { return propModes_.isHammerMode(); }
+    bool isColorMode() const { return propModes_.isColorMode(); }
     bool propButtonsBlocked() const;        // dialog, settling board, shuffle, gift box
     bool isBoardBlock(const Block* block) const;  // still in the grid (targets may have been cleared)
     Block* suggestedTarget() const;
@@ -405,11 +405,7 @@ public:
     void EndColorClicked();
 
     // Shuffle and the revived-stage flag (Shuffle.cpp).
-    bool shuffleRunning = false;
-    bool isShuffling() const { return shuffleRunning; }
-    Block* shuffleSnapshot[kBoardCells] = {};
-    std::pair<int, int> shuffleTargets[kBoardCells] = {};
-    int shufflePendingMoves = 0;
+    bool isShuffling() const { return propModes_.isShuffling(); }
     void OnShuffleClicked(engine::Ref* sender);
     void BeginShuffle();
     void ShuffleResultAction();
@@ -419,7 +415,6 @@ public:
     bool isUseRefreshItem() const;
 
     // Extra time and the idle hint (ExtraTime.cpp, IdleHint.cpp).
-    bool addTimeRunning = false;
     void OnAddTimeClicked();
     void AddTimeResultAction();
     void BeginAI();
@@ -429,11 +424,18 @@ public:
     // The revive dialog after a failed stage (game/flow/LifeLayer.cpp).
     void showLifeLayer(int need, int type);
 
+private:
+    PropInventory props_;
+    PropBar propBar_;
+    PropModes propModes_;
+    static bool isRefreshProp;
+
+public:
     // ---------------------------------------------------------------- persistence (game/persistence)
-    // Saved games (SaveGame.cpp, BonusSave.cpp): the record of the last read is kept here.
-    unsigned char saveRecord[412] = {};
-    int saveRecordLength = 0;
-    int itemRecord[4] = {};                 // the legacy item record, written back unchanged
+    // Saved games (SaveGame.cpp, BonusSave.cpp): the record of the last read and the legacy
+    // item record are kept in the save slot.
+    SaveSlot& saveSlot() { return saveSlot_; }
+    const SaveSlot& saveSlot() const { return saveSlot_; }
     void saveGame();
     void loadGame();
     void resumeGame();
@@ -449,4 +451,7 @@ public:
     // Settings of the player (SettingsData.cpp); loadData2/saveData2 are declared with the stage.
     void loadData();
     void saveData();
+
+private:
+    SaveSlot saveSlot_;
 };

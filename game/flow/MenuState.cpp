@@ -273,16 +273,16 @@ void MenuState::startNewGame() {
     layer->resetGame();
     layer->removeSavedGame();
     if (layer->activity().isActive()) {
-        layer->addTimeUsedCount = 0;
+        layer->props().setUsedCount(PropUse::AddTime, 0);
         layer->saveAddTimeUsedCount();
-        layer->actLifeUsedCount = 0;
+        layer->props().setUsedCount(PropUse::ActLife, 0);
         layer->saveActLifeUsedCount();
     }
-    layer->hammerUsedCount = 0;
+    layer->props().setUsedCount(PropUse::Hammer, 0);
     layer->saveHammerUsedCount();
-    layer->shuffleUsedCount = 0;
+    layer->props().setUsedCount(PropUse::Shuffle, 0);
     layer->saveShuffleUsedCount();
-    layer->selectColorUsedCount = 0;
+    layer->props().setUsedCount(PropUse::SelectColor, 0);
     layer->SaveSelectColorCount();
     starting = true;
     newGame = true;
@@ -363,7 +363,7 @@ void MenuState::onBox(Ref*) {
 void MenuState::onAbout(Ref*) {
     MainLayer* layer = owner;
     if (layer->flags().isPopupShown()) return;
-    layer->optionsFromMenu = true;
+    layer->dialogs().setOptionsFromMenu(true);
     layer->showOptionPanel();
     layer->trackEvent("点击主界面设置按钮");
 }

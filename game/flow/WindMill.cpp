@@ -85,7 +85,7 @@ void MainLayer::setMillPercentage() {
 }
 
 void MainLayer::OnWindMillClicked(Ref*) {
-    if (flags_.isPopupShown() || shuffleRunning || bonus_.isGiftPopupOpen() || flags_.isBoardBusy()) return;
+    if (flags_.isPopupShown() || isShuffling() || bonus_.isGiftPopupOpen() || flags_.isBoardBusy()) return;
     if (isHammerMode()) endHammer();
     if (isColorMode()) EndColorClicked();
     StopAI();

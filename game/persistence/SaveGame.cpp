@@ -1,8 +1,7 @@
 // The saved game: the play layer writes stage, score, state and board into "save.dat" (or
 // the activity mode's or the bonus stage's file) when the player leaves for the menu, and
-// Resume rebuilds the game from it. A record is checked before it is applied.
-#include <cstring>
-
+// Resume rebuilds the game from it. A record is read into the layer's SaveSlot and checked
+// before it is applied.
 #include "engine/Engine.h"
 #include "game/board/Block.h"
 #include "game/flow/MainLayer.h"
@@ -85,17 +84,17 @@ void MainLayer::loadGame() {
         name = save::kSaveBonusFile;
         bonus = true;
     }
-    CryptoFile(name, save::kKeyGame).read(reinterpret_cast<char*>(saveRecord), saveRecordLength, save::kGameRecordBytes);
+    saveSlot_.readGameRecord(name);
     if (bonus) loadBonusGame();
 }
 
 void MainLayer::resumeGame() {
     engine::log("MainLayer::resumeGame");
     std::string why;
-    if (saveRecordLength != save::kGameRecordBytes) {
-        why = "the record holds " + std::to_string(saveRecordLength) + " bytes";
+    if (!saveSlot_.holdsRecord()) {
+        why = "the record holds " + std::to_string(saveSlot_.length()) + " bytes";
     } else {
-        why = save::checkGameRecord(save::GameRecord::fromBytes(saveRecord));
+        why = save::checkGameRecord(saveSlot_.gameRecord());
     }
     if (!why.empty()) {
         // A damaged record counts as no saved game: a new game starts instead.
@@ -104,7 +103,7 @@ void MainLayer::resumeGame() {
         changeState(kStateStage);
         return;
     }
-    const save::GameRecord record = save::GameRecord::fromBytes(saveRecord);
+    const save::GameRecord record = saveSlot_.gameRecord();
     progress_.setStage(record.words[save::kWordStage]);
     progress_.setScore(record.words[save::kWordScore]);
     progress_.setDisplayScore(progress_.score());
@@ -133,10 +132,9 @@ void MainLayer::resumeGame() {
 
 bool MainLayer::savedGameExists() {
     if (!activity_.isActive() && saveBonusGameExist()) return true;
-    CryptoFile(gameFileFor(activity_.isActive()), save::kKeyGame)
-        .read(reinterpret_cast<char*>(saveRecord), saveRecordLength, save::kGameRecordBytes);
-    if (saveRecordLength != save::kGameRecordBytes) return false;
-    const std::string why = save::checkGameRecord(save::GameRecord::fromBytes(saveRecord));
+    saveSlot_.readGameRecord(gameFileFor(activity_.isActive()));
+    if (!saveSlot_.holdsRecord()) return false;
+    const std::string why = save::checkGameRecord(saveSlot_.gameRecord());
     if (!why.empty()) {
         engine::log("saved game refused: %s", why.c_str());
         return false;
@@ -163,18 +161,6 @@ void MainLayer::removeSavedGame() {
     writeRemovedRecord(gameFileFor(activity_.isActive()), save::kKeyGame);
 }
 
-void MainLayer::loadItemInfo() {
-    unsigned char bytes[save::kItemRecordBytes] = {};
-    int length = 0;
-    CryptoFile(save::kItemFile, save::kKeyGame).read(reinterpret_cast<char*>(bytes), length, save::kItemRecordBytes);
-    if (length != save::kItemRecordBytes) std::memset(bytes, 0, sizeof bytes);
-    const save::ItemRecord record = save::ItemRecord::fromBytes(bytes);
-    for (int i = 0; i < save::kItemRecordWords; ++i) itemRecord[i] = record.words[static_cast<std::size_t>(i)];
-}
+void MainLayer::loadItemInfo() { saveSlot_.readItemRecord(); }
 
-void MainLayer::saveItemInfo() {
-    save::ItemRecord record;
-    record.words = {itemRecord[0], itemRecord[1], 0, 0};
-    const auto bytes = record.toBytes();
-    CryptoFile(save::kItemFile, save::kKeyGame).write(reinterpret_cast<const char*>(bytes.data()), save::kItemRecordBytes);
-}
+void MainLayer::saveItemInfo() { saveSlot_.writeItemRecord(); }

@@ -49,8 +49,9 @@ bool isStoredBlockColor(int code);
 struct GameRecord {
     std::array<int32_t, kGameRecordWords> words{};
 
-    int32_t cell(int row, int col) const { return words[kWordBoard + row * 10 + col]; }
-    void setCell(int row, int col, int32_t code) { words[kWordBoard + row * 10 + col] = code; }
+    int32_t cell(int row, int col) const { return words[cellWord(row, col)]; }
+    void setCell(int row, int col, int32_t code) { words[cellWord(row, col)] = code; }
+    static std::size_t cellWord(int row, int col) { return static_cast<std::size_t>(kWordBoard + row * 10 + col); }
 
     std::array<unsigned char, kGameRecordBytes> toBytes() const;
     static GameRecord fromBytes(const unsigned char* bytes);

@@ -17,43 +17,20 @@ using namespace engine;
 
 namespace {
 
-// The reward controller lives as long as the play layer that created it.
-RefPtr<LevelUpAwardController> s_awardController;
-
 LabelBMFont* fontLabel(const std::string& text, const char* font) {
     LabelBMFont* l = LabelBMFont::create(ResourcePath::G2U(text), ResourcePath::makeFntPath(font));
     return l ? l : LabelBMFont::create();
 }
 
-
 }  // namespace
 
-void MainLayer::createLevelIndicator() {
-    if (levelIndicator) {
-        levelIndicator->removeFromParentAndCleanup(true);
-        levelIndicator = nullptr;
-    }
-    LevelIndicator* indicator = LevelIndicator::create();
-    if (!indicator) return;
-    indicator->setPosition(40, 894);
-    addChild(indicator, 4);
-    levelIndicator = indicator;
-    PersonalProfile::getInstance()->AddListener(indicator);
-}
+void MainLayer::createLevelIndicator() { levelListeners_.createLevelIndicator(this); }
 
-void MainLayer::setIndicatorOnTop(bool onTop) {
-    if (levelIndicator) levelIndicator->setPosition(40, onTop ? 894 : 825);
-}
+void MainLayer::setIndicatorOnTop(bool onTop) { levelListeners_.setIndicatorOnTop(onTop); }
 
-void MainLayer::showIndicator(bool show) {
-    if (levelIndicator) levelIndicator->setVisible(show);
-}
+void MainLayer::showIndicator(bool show) { levelListeners_.showIndicator(show); }
 
-void MainLayer::createLevelUpAwardController() {
-    if (s_awardController) PersonalProfile::getInstance()->RemoveListener(s_awardController.get());
-    s_awardController = RefPtr<LevelUpAwardController>(new LevelUpAwardController());
-    PersonalProfile::getInstance()->AddListener(s_awardController.get());
-}
+void MainLayer::createLevelUpAwardController() { levelListeners_.createLevelUpAwardController(); }
 
 void MainLayer::ShowLevelUpAwardDial() {
     if (getChildByTag(kLevelUpDialogTag)) return;
@@ -137,7 +114,8 @@ void MainLayer::superWithActive() {
     ActiveLayer* panel = ActiveLayer::create();
     if (!panel) return;
     // Over the options panel when it is the front layer, else on the play layer.
-    Node* holder = (optionsOpen && optionPanel && optionPanel->getParent()) ? optionPanel->getParent() : this;
+    Node* options = dialogs_.optionPanel();
+    Node* holder = (dialogs_.isOptionsOpen() && options && options->getParent()) ? options->getParent() : this;
     showPopup(true, false);
     holder->addChild(panel, 204, ActiveLayer::kTag);
 }

@@ -29,8 +29,8 @@ void MainLayer::OnColorClicked(engine::Ref* /*sender*/) {
         return;
     }
     if (propButtonsBlocked()) return;
-    if (hammerMode) endHammer();
-    if (colorMode) {
+    if (isHammerMode()) endHammer();
+    if (isColorMode()) {
         EndColorClicked();
         return;
     }
@@ -39,12 +39,12 @@ void MainLayer::OnColorClicked(engine::Ref* /*sender*/) {
 
 void MainLayer::beginSelectColor() {
     const bool owned = checkPropEnough(PROP_PENCIL, 1);
-    if (!owned && luckyStars < GetSelectColorPrice()) return;
+    if (!owned && props_.luckyStars() < GetSelectColorPrice()) return;
     StopAI();
-    colorMode = true;
-    if (colorButton) {
-        colorButton->stopAllActions();
-        colorButton->runAction(blockScalePulse(1.2f));
+    propModes_.setColorMode(true);
+    if (engine::MenuItemSprite* button = propBar_.button(PROP_PENCIL)) {
+        button->stopAllActions();
+        button->runAction(blockScalePulse(1.2f));
     }
     trackEvent("点击画笔道具");
     if (owned) {
@@ -54,21 +54,21 @@ void MainLayer::beginSelectColor() {
     }
     handleSelectColor(suggestedTarget());
     if (owned) return;
-    luckyStars -= GetSelectColorPrice();
-    engine::UserDefault::getInstance()->setIntegerForKey(keys::kLuckyStars, luckyStars);
+    props_.addLuckyStars(-GetSelectColorPrice());
+    engine::UserDefault::getInstance()->setIntegerForKey(keys::kLuckyStars, props_.luckyStars());
     showItemPrice(GetSelectColorPrice());
     // One commit for the stars paid and the brush bought; the colour change spends it.
     addProp(PROP_PENCIL, 1);
 }
 
 void MainLayer::handleSelectColor(Block* block) {
-    if (block == colorTarget) return;
-    if (colorPanel != nullptr) {
-        removeAtFrameEnd(colorPanel);
-        colorPanel = nullptr;
-        if (isBoardBlock(colorTarget)) restoreBlockScale(colorTarget);
+    if (block == propModes_.colorTarget()) return;
+    if (engine::Sprite* shown = propModes_.colorPanel()) {
+        removeAtFrameEnd(shown);
+        propModes_.setColorPanel(nullptr);
+        if (isBoardBlock(propModes_.colorTarget())) restoreBlockScale(propModes_.colorTarget());
     }
-    colorTarget = block;
+    propModes_.setColorTarget(block);
     if (block == nullptr) return;
     block->stopAllActions();
     block->runAction(blockScalePulse(0.8f));
@@ -120,36 +120,37 @@ void MainLayer::handleSelectColor(Block* block) {
     }
     menu->alignItemsHorizontallyWithPadding(8.f);
     panel->addChild(menu, 2);
-    colorPanel = panel;
+    propModes_.setColorPanel(panel);
     addChild(panel, 10);
 }
 
 void MainLayer::OnColorPanelClicked(engine::Ref* item) {
     auto* node = dynamic_cast<engine::Node*>(item);
     const int tag = node ? node->getTag() : kColorBackTag;
-    if (tag == kColorBackTag || !colorMode) {
+    if (tag == kColorBackTag || !isColorMode()) {
         EndColorClicked();
         return;
     }
-    if (!isBoardBlock(colorTarget)) {
+    Block* target = propModes_.colorTarget();
+    if (!isBoardBlock(target)) {
         EndColorClicked();
         return;
     }
-    const int row = colorTarget->row;
-    const int col = colorTarget->col;
-    removeAtFrameEnd(colorTarget);
-    colorTarget = nullptr;
+    const int row = target->row;
+    const int col = target->col;
+    removeAtFrameEnd(target);
+    propModes_.setColorTarget(nullptr);
     createBlockAtRow(row, col, static_cast<BlockColor>(tag));
     EndColorClicked();
     SoundManager::sharedManager()->playSound(1);
     if (checkPropEnough(PROP_PENCIL, 1)) {
         removeProp(PROP_PENCIL, 1);
     } else {
-        luckyStars -= GetSelectColorPrice();
+        props_.addLuckyStars(-GetSelectColorPrice());
         saveData();
         showItemPrice(GetSelectColorPrice());
     }
-    ++selectColorUsedCount;
+    props_.countUse(PropUse::SelectColor);
     SaveSelectColorCount();
     flags_.setBoardBusy(true);
     trackEvent("成功使用画笔道具");
@@ -157,13 +158,13 @@ void MainLayer::OnColorPanelClicked(engine::Ref* item) {
 
 void MainLayer::EndColorClicked() {
     trackEvent("点击画笔道具返回键");
-    colorMode = false;
-    if (colorButton) restoreBlockScale(colorButton);
-    if (colorPanel != nullptr) {
-        removeAtFrameEnd(colorPanel);
-        colorPanel = nullptr;
-        if (isBoardBlock(colorTarget)) restoreBlockScale(colorTarget);
-        colorTarget = nullptr;
+    propModes_.setColorMode(false);
+    if (engine::MenuItemSprite* button = propBar_.button(PROP_PENCIL)) restoreBlockScale(button);
+    if (engine::Sprite* shown = propModes_.colorPanel()) {
+        removeAtFrameEnd(shown);
+        propModes_.setColorPanel(nullptr);
+        if (isBoardBlock(propModes_.colorTarget())) restoreBlockScale(propModes_.colorTarget());
+        propModes_.setColorTarget(nullptr);
     }
     hideItemNote();
     BeginAI();

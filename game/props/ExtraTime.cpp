@@ -5,29 +5,29 @@
 #include "game/persistence/SettingsKeys.h"
 
 void MainLayer::OnAddTimeClicked() {
-    if (propButtonsBlocked() || addTimeRunning) return;
+    if (propButtonsBlocked() || propModes_.isAddTimeRunning()) return;
     if (checkPropEnough(PROP_ADDTIME, 1)) {
         removeProp(PROP_ADDTIME, 1);
-    } else if (luckyStars < getAddTimePrice(true)) {
+    } else if (props_.luckyStars() < getAddTimePrice(true)) {
         return;
     } else {
         spendLuckyStars(getAddTimePrice(true));
         showItemPrice(getAddTimePrice(true));
     }
-    addTimeRunning = true;
+    propModes_.setAddTimeRunning(true);
     trackEvent("点击加时道具");
-    if (addTimeButton) {
-        addTimeButton->runAction(engine::Sequence::create(engine::RotateBy::create(0.3f, 360.f),
-                                                          engine::CallFunc::create([this] { AddTimeResultAction(); }),
-                                                          nullptr));
+    if (engine::MenuItemSprite* button = propBar_.button(PROP_ADDTIME)) {
+        button->runAction(engine::Sequence::create(engine::RotateBy::create(0.3f, 360.f),
+                                                   engine::CallFunc::create([this] { AddTimeResultAction(); }),
+                                                   nullptr));
     } else {
-        addTimeRunning = false;
+        propModes_.setAddTimeRunning(false);
     }
-    ++addTimeUsedCount;
+    props_.countUse(PropUse::AddTime);
     saveAddTimeUsedCount();
     // Six more seconds and one tick at once: the display gains five now.
     activity_.setTimeLeft(activity_.timeLeft() + 6);
     updateMove(1.0f);
 }
 
-void MainLayer::AddTimeResultAction() { addTimeRunning = false; }
+void MainLayer::AddTimeResultAction() { propModes_.setAddTimeRunning(false); }

@@ -15,7 +15,7 @@ bool MainLayer::isBoardBlock(const Block* block) const {
 }
 
 bool MainLayer::propButtonsBlocked() const {
-    return flags_.isPopupShown() || flags_.isBoardBusy() || shuffleRunning || bonus_.isGiftPopupOpen();
+    return flags_.isPopupShown() || flags_.isBoardBusy() || isShuffling() || bonus_.isGiftPopupOpen();
 }
 
 Block* MainLayer::suggestedTarget() const {
@@ -38,8 +38,8 @@ Block* MainLayer::suggestedTarget() const {
 
 void MainLayer::OnHammerClicked(engine::Ref* /*sender*/) {
     if (propButtonsBlocked()) return;
-    if (colorMode) EndColorClicked();
-    if (hammerMode) {
+    if (isColorMode()) EndColorClicked();
+    if (isHammerMode()) {
         endHammer();
         return;
     }
@@ -48,12 +48,12 @@ void MainLayer::OnHammerClicked(engine::Ref* /*sender*/) {
 
 void MainLayer::beginHammer() {
     const bool owned = checkPropEnough(PROP_HAMMER, 1);
-    if (!owned && luckyStars < getHammerPrice()) return;
+    if (!owned && props_.luckyStars() < getHammerPrice()) return;
     StopAI();
-    hammerMode = true;
-    if (hammerButton) {
-        hammerButton->stopAllActions();
-        hammerButton->runAction(blockScalePulse(1.2f));
+    propModes_.setHammerMode(true);
+    if (engine::MenuItemSprite* button = propBar_.button(PROP_HAMMER)) {
+        button->stopAllActions();
+        button->runAction(blockScalePulse(1.2f));
     }
     handleHammer(suggestedTarget());
     if (owned) {
@@ -64,13 +64,13 @@ void MainLayer::beginHammer() {
     trackEvent("点击小锤图标");
     // The stars and the bought hammer are committed together; the smash spends the hammer,
     // a cancel leaves it in the inventory.
-    luckyStars -= getHammerPrice();
-    engine::UserDefault::getInstance()->setIntegerForKey(keys::kLuckyStars, luckyStars);
+    props_.addLuckyStars(-getHammerPrice());
+    engine::UserDefault::getInstance()->setIntegerForKey(keys::kLuckyStars, props_.luckyStars());
     addProp(PROP_HAMMER, 1);
 }
 
 void MainLayer::handleHammer(Block* block) {
-    if (!hammerMode) return;
+    if (!isHammerMode()) return;
     if (block == nullptr) {
         block = blockAt(0, 0);
         if (block == nullptr) {
@@ -78,7 +78,7 @@ void MainLayer::handleHammer(Block* block) {
             return;
         }
     }
-    if (block == hammerTarget) {
+    if (block == propModes_.hammerTarget()) {
         // Smash: the removal pipeline pops it after the delay and adds its 5 points.
         flags_.setBoardBusy(true);
         block->subScore = 5;
@@ -89,10 +89,10 @@ void MainLayer::handleHammer(Block* block) {
         if (checkPropEnough(PROP_HAMMER, 1)) {
             removeProp(PROP_HAMMER, 1);
         } else {
-            luckyStars -= getHammerPrice();
+            props_.addLuckyStars(-getHammerPrice());
             saveData();
         }
-        ++hammerUsedCount;
+        props_.countUse(PropUse::Hammer);
         saveHammerUsedCount();
         endHammer();
         EndCheckBlocks();
@@ -101,7 +101,7 @@ void MainLayer::handleHammer(Block* block) {
         return;
     }
 
-    hammerTarget = block;
+    propModes_.setHammerTarget(block);
     Block* overlay = createBlock(block->color);
     if (overlay == nullptr || blockBatch == nullptr) return;
     overlay->setScale(1.2f * Block::s_scale.width, 1.2f * Block::s_scale.height);
@@ -118,20 +118,20 @@ void MainLayer::handleHammer(Block* block) {
         hammer->setPositionX(8.f);
     }
     overlay->addChild(hammer, 2);
-    if (hammerAnimation) {
-        if (engine::Action* swing = hammerAnimation->clone()) hammer->runAction(swing);
+    if (engine::Action* animation = propModes_.hammerAnimation()) {
+        if (engine::Action* swing = animation->clone()) hammer->runAction(swing);
     }
 }
 
 void MainLayer::endHammer() {
     // The way back to the menu ends the hammer after the board was reset; a brush pick or a
     // shuffle in progress ends with it, so that no panel stays up and no button stays locked.
-    if (colorMode) EndColorClicked();
-    if (shuffleRunning) abandonShuffle();
-    hammerMode = false;
-    if (hammerButton) restoreBlockScale(hammerButton);
+    if (isColorMode()) EndColorClicked();
+    if (isShuffling()) abandonShuffle();
+    propModes_.setHammerMode(false);
+    if (engine::MenuItemSprite* button = propBar_.button(PROP_HAMMER)) restoreBlockScale(button);
     if (blockBatch) blockBatch->removeChildByTag(kHammerOverlayTag);
-    hammerTarget = nullptr;
+    propModes_.setHammerTarget(nullptr);
     hideItemPrice();
     BeginAI();
 }

@@ -22,7 +22,7 @@ void MainLayer::BeginAI() {
 
 void MainLayer::handleAI(float /*dt*/) {
     // A board touch re-arms the hint also in a prop mode; the mode's end re-arms it again.
-    if (hammerMode || colorMode || shuffleRunning) return;
+    if (isHammerMode() || isColorMode() || isShuffling()) return;
     // From the top row down, left to right; ties keep the block found first.
     Block* best = nullptr;
     int bestSize = 0;

@@ -1,4 +1,4 @@
-// The player's props and lucky stars: counts cached on the play layer and mirrored in the
+// The play layer's prop operations: the counts of its PropInventory mirrored in the
 // settings store, flushed after every change so that a killed process loses nothing; the
 // prices, the use counters and the small labels the play screen shows for them.
 #include <cstdio>
@@ -31,11 +31,11 @@ const char* carryEventFormat(PROPTYPE type) {
 void commitGrant(MainLayer& layer, PROPTYPE type, int count) {
     const std::string key = keys::pack(type);
     auto* store = engine::UserDefault::getInstance();
-    if (type == PROP_LUCKY_STAR) store->setIntegerForKey(keys::kLuckyStars, layer.luckyStars);
-    layer.propCounts[key] = count;
+    if (type == PROP_LUCKY_STAR) store->setIntegerForKey(keys::kLuckyStars, layer.props().luckyStars());
+    layer.props().setCount(type, count);
     store->setIntegerForKey(key, count);
     store->flush();
-    layer.propLabelsDirty = true;
+    layer.props().markLabelsDirty();
     if (const char* format = carryEventFormat(type)) layer.trackEvent(stringFormat(format, count));
 }
 
@@ -44,38 +44,35 @@ void commitGrant(MainLayer& layer, PROPTYPE type, int count) {
 void MainLayer::loadPropNum() {
     auto* store = engine::UserDefault::getInstance();
     for (int type = PROP_LUCKY_STAR; type <= PROP_ADDTIME; ++type) {
-        const std::string key = keys::pack(type);
-        propCounts[key] = store->getIntegerForKey(key, keys::packDefault(type));
+        const int stored = store->getIntegerForKey(keys::pack(type), keys::packDefault(type));
+        props_.setCount(static_cast<PROPTYPE>(type), stored);
     }
 }
 
 void MainLayer::addProp(PROPTYPE type, int n) {
-    auto it = propCounts.find(keys::pack(type));
-    const int count = (it == propCounts.end()) ? n : it->second + n;
-    if (type == PROP_LUCKY_STAR) luckyStars += n;
+    const int count = props_.isKnown(type) ? props_.count(type) + n : n;
+    if (type == PROP_LUCKY_STAR) props_.addLuckyStars(n);
     commitGrant(*this, type, count);
 }
 
 void MainLayer::setProp(PROPTYPE type, int n) {
-    if (type == PROP_LUCKY_STAR) luckyStars = n;
+    if (type == PROP_LUCKY_STAR) props_.setLuckyStars(n);
     commitGrant(*this, type, n);
 }
 
 bool MainLayer::removeProp(PROPTYPE type, int n) {
-    const std::string key = keys::pack(type);
-    auto it = propCounts.find(key);
-    if (it == propCounts.end() || it->second < n) {
+    if (!props_.hasAtLeast(type, n)) {
         engine::log("=== 道具不足");
         return false;
     }
-    const int count = it->second - n;
-    it->second = count;
+    const int count = props_.count(type) - n;
+    props_.setCount(type, count);
     auto* store = engine::UserDefault::getInstance();
     if (type == PROP_LUCKY_STAR) {
-        luckyStars -= n;
-        store->setIntegerForKey(keys::kLuckyStars, luckyStars);
+        props_.addLuckyStars(-n);
+        store->setIntegerForKey(keys::kLuckyStars, props_.luckyStars());
     }
-    store->setIntegerForKey(key, count);
+    store->setIntegerForKey(keys::pack(type), count);
     store->flush();
     refreshProp(type, count);
     if (const char* format = carryEventFormat(type)) trackEvent(stringFormat(format, count));
@@ -83,26 +80,17 @@ bool MainLayer::removeProp(PROPTYPE type, int n) {
 }
 
 int MainLayer::getPropNum(PROPTYPE type) const {
-    if (type == PROP_LUCKY_STAR) return luckyStars;
-    auto it = propCounts.find(keys::pack(type));
-    return it == propCounts.end() ? 0 : it->second;
+    if (type == PROP_LUCKY_STAR) return props_.luckyStars();
+    return props_.count(type);
 }
 
 bool MainLayer::checkPropEnough(PROPTYPE type, int n) const {
-    auto it = propCounts.find(keys::pack(type));
-    return it != propCounts.end() && it->second >= n;
+    return props_.hasAtLeast(type, n);
 }
 
 void MainLayer::refreshProp(PROPTYPE type, int n) {
     if (n < 1) n = getPropNum(type);
-    engine::MenuItemSprite* button = nullptr;
-    switch (type) {
-        case PROP_HAMMER: button = hammerButton; break;
-        case PROP_SHUFFLE: button = shuffleButton; break;
-        case PROP_PENCIL: button = colorButton; break;
-        case PROP_ADDTIME: button = addTimeButton; break;
-        default: return;
-    }
+    engine::MenuItemSprite* button = propBar_.button(type);
     if (button == nullptr) return;
     auto* label = dynamic_cast<engine::LabelBMFont*>(button->getChildByTag(kPropCountLabelTag));
     if (label == nullptr) return;
@@ -121,11 +109,13 @@ PROPTYPE MainLayer::getPropTypeByID(int id) {
     return (id >= 1 && id <= 5) ? static_cast<PROPTYPE>(id) : PROP_LUCKY_STAR;
 }
 
-void MainLayer::saveHammerUsedCount() { storeSettingInt(keys::kHammerCount, hammerUsedCount); }
-void MainLayer::saveShuffleUsedCount() { storeSettingInt(keys::kShuffleCount, shuffleUsedCount); }
-void MainLayer::SaveSelectColorCount() { storeSettingInt(keys::kSelectedColorCount, selectColorUsedCount); }
-void MainLayer::saveAddTimeUsedCount() { storeSettingInt(keys::kAddTimeCount, addTimeUsedCount); }
-void MainLayer::saveActLifeUsedCount() { storeSettingInt(keys::kActLifeCount, actLifeUsedCount); }
+void MainLayer::saveHammerUsedCount() { storeSettingInt(keys::kHammerCount, props_.usedCount(PropUse::Hammer)); }
+void MainLayer::saveShuffleUsedCount() { storeSettingInt(keys::kShuffleCount, props_.usedCount(PropUse::Shuffle)); }
+void MainLayer::SaveSelectColorCount() {
+    storeSettingInt(keys::kSelectedColorCount, props_.usedCount(PropUse::SelectColor));
+}
+void MainLayer::saveAddTimeUsedCount() { storeSettingInt(keys::kAddTimeCount, props_.usedCount(PropUse::AddTime)); }
+void MainLayer::saveActLifeUsedCount() { storeSettingInt(keys::kActLifeCount, props_.usedCount(PropUse::ActLife)); }
 
 int MainLayer::getHammerPrice() const { return kPropPrice; }
 int MainLayer::GetShufflePrice() const { return kPropPrice; }
@@ -164,7 +154,7 @@ void MainLayer::RefreshLuckStarsLabel(float /*dt*/) {
     if (menu == nullptr) return;
     engine::Node* panel = menu->getChildByTag(kLuckyStarPanelTag);
     if (panel == nullptr) return;
-    auto* label = engine::LabelBMFont::create(ResourcePath::G2U(formatKey("MainLayerStr10", luckyStars)),
+    auto* label = engine::LabelBMFont::create(ResourcePath::G2U(formatKey("MainLayerStr10", props_.luckyStars())),
                                               ResourcePath::makeFntPath("bs.fnt"));
     if (label == nullptr) return;
     label->setAnchorPoint(engine::Vec2(1.f, 0.5f));
@@ -175,10 +165,7 @@ void MainLayer::RefreshLuckStarsLabel(float /*dt*/) {
 }
 
 void MainLayer::refreshPropDisplay() {
-    if (propLabelsDirty) {
-        propLabelsDirty = false;
-        refreshPropNumTotal();
-    }
+    if (props_.takeLabelsDirty()) refreshPropNumTotal();
     if (isRefreshProp) {
         refreshPropNumTotal();
         RefreshLuckStarsLabel(0.f);
@@ -187,6 +174,6 @@ void MainLayer::refreshPropDisplay() {
 }
 
 void MainLayer::spendLuckyStars(int n) {
-    luckyStars -= n;
+    props_.addLuckyStars(-n);
     saveData();
 }

@@ -41,34 +41,40 @@ engine::MenuItemSprite* makePropButton(const std::string& image, const char* ini
 }  // namespace
 
 void MainLayer::initProps() {
-    propCounts.clear();
+    props_.forgetCounts();
     loadPropNum();
     loadData();
 
-    propMenu = engine::Menu::create();
-    propMenu->setPosition(0.f, 0.f);
-    propMenu->setVisible(false);
-    addChild(propMenu, 3, kPropMenuTag);
+    engine::Menu* menu = engine::Menu::create();
+    menu->setPosition(0.f, 0.f);
+    menu->setVisible(false);
+    addChild(menu, 3, kPropMenuTag);
+    propBar_.setMenu(menu);
 
-    luckyStarPanel = engine::MenuItemSprite::create(imageSprite("shop.png"), imageSprite("shop.png"));
+    auto* luckyStarPanel = engine::MenuItemSprite::create(imageSprite("shop.png"), imageSprite("shop.png"));
     luckyStarPanel->setPosition(540.f, 920.f);
     luckyStarPanel->setScale(Block::s_scale.width, Block::s_scale.height);
-    propMenu->addChild(luckyStarPanel, 0, kLuckyStarPanelTag);
+    menu->addChild(luckyStarPanel, 0, kLuckyStarPanelTag);
+    propBar_.setLuckyStarPanel(luckyStarPanel);
 
-    hammerButton = makePropButton("hammer.png", "MainLayerStr1", [this](engine::Ref* s) { OnHammerClicked(s); },
-                                  engine::Vec2(594.f, 832.f));
-    shuffleButton = makePropButton("item_shuffle.png", "MainLayerStr7",
-                                   [this](engine::Ref* s) { OnShuffleClicked(s); }, engine::Vec2(524.f, 832.f));
-    colorButton = makePropButton("item_color.png", "MainLayerStr7", [this](engine::Ref* s) { OnColorClicked(s); },
-                                 engine::Vec2(458.f, 832.f));
-    addTimeButton = makePropButton("item_addtime.png", "MainLayerStr7",
-                                   [this](engine::Ref* s) { OnColorClicked(s); }, engine::Vec2(458.f, 832.f));
+    auto* hammerButton = makePropButton("hammer.png", "MainLayerStr1", [this](engine::Ref* s) { OnHammerClicked(s); },
+                                        engine::Vec2(594.f, 832.f));
+    auto* shuffleButton = makePropButton("item_shuffle.png", "MainLayerStr7",
+                                         [this](engine::Ref* s) { OnShuffleClicked(s); }, engine::Vec2(524.f, 832.f));
+    auto* colorButton = makePropButton("item_color.png", "MainLayerStr7", [this](engine::Ref* s) { OnColorClicked(s); },
+                                       engine::Vec2(458.f, 832.f));
+    auto* addTimeButton = makePropButton("item_addtime.png", "MainLayerStr7",
+                                         [this](engine::Ref* s) { OnColorClicked(s); }, engine::Vec2(458.f, 832.f));
     for (engine::MenuItemSprite* button : {hammerButton, shuffleButton, colorButton, addTimeButton}) {
-        if (button) propMenu->addChild(button, 1);
+        if (button) menu->addChild(button, 1);
     }
     if (addTimeButton) addTimeButton->setVisible(false);
+    propBar_.setButton(PROP_HAMMER, hammerButton);
+    propBar_.setButton(PROP_SHUFFLE, shuffleButton);
+    propBar_.setButton(PROP_PENCIL, colorButton);
+    propBar_.setButton(PROP_ADDTIME, addTimeButton);
 
-    if (engine::ActionInterval* swing = createHammerAnimation()) hammerAnimation = swing;
+    if (engine::ActionInterval* swing = createHammerAnimation()) propModes_.setHammerAnimation(swing);
 
     refreshPropNumTotal();
     RefreshLuckStarsLabel(0.f);

@@ -10,21 +10,21 @@
 
 void MainLayer::OnShuffleClicked(engine::Ref* /*sender*/) {
     if (propButtonsBlocked()) return;
-    if (hammerMode) endHammer();
-    if (colorMode) EndColorClicked();
+    if (isHammerMode()) endHammer();
+    if (isColorMode()) EndColorClicked();
     if (checkPropEnough(PROP_SHUFFLE, 1)) {
         BeginShuffle();
-        ++shuffleUsedCount;
+        props_.countUse(PropUse::Shuffle);
         saveShuffleUsedCount();
         trackEvent("使用重排");
         removeProp(PROP_SHUFFLE, 1);
         return;
     }
-    if (luckyStars < GetShufflePrice()) return;
-    luckyStars -= GetShufflePrice();
+    if (props_.luckyStars() < GetShufflePrice()) return;
+    props_.addLuckyStars(-GetShufflePrice());
     saveData();
     BeginShuffle();
-    ++shuffleUsedCount;
+    props_.countUse(PropUse::Shuffle);
     saveShuffleUsedCount();
     trackEvent("使用重排");
 }
@@ -32,19 +32,19 @@ void MainLayer::OnShuffleClicked(engine::Ref* /*sender*/) {
 void MainLayer::BeginShuffle() {
     if (touchListener) touchListener->setEnabled(false);
     StopAI();
-    shuffleRunning = true;
+    propModes_.setShuffling(true);
     for (Block* block : blockGrid) {
         if (block) block->selectCount = 0;
     }
     if (!checkPropEnough(PROP_SHUFFLE, 1)) showItemPrice(GetShufflePrice());
 
     std::vector<std::pair<int, int>> cells;
-    for (Block*& slot : shuffleSnapshot) slot = nullptr;
+    propModes_.clearShuffleSnapshot();
     for (int row = 0; row < kBoardSize; ++row) {
         for (int col = 0; col < kBoardSize; ++col) {
             Block* block = blockAt(row, col);
             if (block == nullptr) continue;
-            shuffleSnapshot[row * kBoardSize + col] = block;
+            propModes_.setShuffleSnapshot(row * kBoardSize + col, block);
             cells.emplace_back(row, col);
         }
     }
@@ -62,52 +62,53 @@ void MainLayer::BeginShuffle() {
         }
     }
     // The k-th occupied cell in row-major order goes to the cell taken from the back.
-    shufflePendingMoves = 0;
+    propModes_.resetShuffleMoves();
     for (int row = 0; row < kBoardSize; ++row) {
         for (int col = 0; col < kBoardSize; ++col) {
             Block* block = blockAt(row, col);
             if (block == nullptr) continue;
             const std::pair<int, int> destination = cells.back();
             cells.pop_back();
-            shuffleTargets[row * kBoardSize + col] = destination;
+            propModes_.setShuffleTarget(row * kBoardSize + col, destination);
             block->runAction(engine::Sequence::create(
                 engine::MoveTo::create(0.3f, originBlockPositionAtRow(destination.first, destination.second)),
                 engine::CallFunc::create([this] { ShuffleResultAction(); }), nullptr));
-            ++shufflePendingMoves;
+            propModes_.addShuffleMove();
         }
     }
-    if (shuffleButton) shuffleButton->runAction(engine::RotateBy::create(0.3f, 360.f));
+    if (engine::MenuItemSprite* button = propBar_.button(PROP_SHUFFLE)) {
+        button->runAction(engine::RotateBy::create(0.3f, 360.f));
+    }
 }
 
 void MainLayer::ShuffleResultAction() {
-    if (--shufflePendingMoves > 0) return;
-    shufflePendingMoves = 0;
+    if (!propModes_.finishShuffleMove()) return;
     // The grid was left alone while the blocks moved; now each goes to its destination.
     Block* placed[kBoardCells] = {};
     for (int index = 0; index < kBoardCells; ++index) {
-        if (blockGrid[index] == nullptr || shuffleSnapshot[index] == nullptr) continue;
-        const std::pair<int, int> destination = shuffleTargets[index];
-        placed[destination.first * kBoardSize + destination.second] = shuffleSnapshot[index];
+        if (blockGrid[index] == nullptr || propModes_.shuffleSnapshot(index) == nullptr) continue;
+        const std::pair<int, int> destination = propModes_.shuffleTarget(index);
+        placed[destination.first * kBoardSize + destination.second] = propModes_.shuffleSnapshot(index);
     }
     for (int index = 0; index < kBoardCells; ++index) {
         if (placed[index] == nullptr) continue;
         setBlockAtRow(index / kBoardSize, index % kBoardSize, placed[index]);
     }
-    for (Block*& slot : shuffleSnapshot) slot = nullptr;
+    propModes_.clearShuffleSnapshot();
     flags_.setBoardBusy(true);
     EndShuffle();
 }
 
 void MainLayer::abandonShuffle() {
     // The moving blocks are gone with their callbacks; only the bookkeeping is left to undo.
-    shufflePendingMoves = 0;
-    for (Block*& slot : shuffleSnapshot) slot = nullptr;
+    propModes_.resetShuffleMoves();
+    propModes_.clearShuffleSnapshot();
     EndShuffle();
 }
 
 void MainLayer::EndShuffle() {
     if (touchListener) touchListener->setEnabled(true);
-    shuffleRunning = false;
+    propModes_.setShuffling(false);
     BeginAI();
 }
 

@@ -38,7 +38,7 @@ bool HelpLayer::init() {
 }
 
 void HelpLayer::onPressedResume(Ref*) {
-    if (MainLayer* layer = MainLayer::getInstance()) layer->noticeShown = false;
+    if (MainLayer* layer = MainLayer::getInstance()) layer->dialogs().setNoticeShown(false);
     setVisible(false);
     runAction(RemoveSelf::create());  // next frame: this runs inside the page's own menu
 }

@@ -46,22 +46,22 @@ void MainLayer::disableOptionButton() { removeChildByTag(kOptionButtonTag); }
 
 void MainLayer::onPressedOptionButton(Ref*) {
     if (isHammerMode() || isColorMode() || flags_.isPopupShown() || bonus_.giftBox() != nullptr || flags_.isBoardBusy()) return;
-    optionsFromMenu = false;
+    dialogs_.setOptionsFromMenu(false);
     showOptionPanel();
 }
 
 void MainLayer::showOptionPanel() {
     if (flags_.isPopupShown()) return;
     showPopup(true, false);
-    if (optionsOpen) return;
-    optionsOpen = true;
+    if (dialogs_.isOptionsOpen()) return;
+    dialogs_.setOptionsOpen(true);
     if (activity_.isActive()) pause_act();
 
     const bool onMenu = getCurStateId() == kStateMenu;
     const Size& size = kPanelSize;
     Scale9Sprite* panel = panels::panel(size);
     panel->setScale(Block::s_scale.width, Block::s_scale.height);
-    optionPanel = panel;
+    dialogs_.setOptionPanel(panel);
     addChild(panel, 101);
     Scale9Sprite* bar = panels::titleBar(Size(290, 52), "option_title.png");
     bar->setPosition(220, 700);
@@ -120,7 +120,8 @@ void MainLayer::showOptionPanel() {
     star->setScale(0.7f);
     star->setPosition(size.width / 2 - 50, 76 + raise);
     panel->addChild(star);
-    auto* balance = LabelBMFont::create(stringFormat("×%d", luckyStars), ResourcePath::makeFntPath("wol.fnt"));
+    auto* balance = LabelBMFont::create(stringFormat("×%d", props().luckyStars()),
+                                        ResourcePath::makeFntPath("wol.fnt"));
     balance->setScale(1.5f);
     balance->setAnchorPoint(Vec2(0, 0.5f));
     balance->setPosition(size.width / 2 - 16, 72 + raise);
@@ -158,9 +159,7 @@ void MainLayer::showOptionPanel() {
         service->setPosition(size.width / 2, 30);
         panel->addChild(service);
     }
-    soundStateLabel = nullptr;
-    soundTick = nullptr;
-    modeBadge = nullptr;
+    dialogs_.forgetSwitches();
     if (modeItem) updateModeSwitch(modeItem);
     updateSoundSwitch(sound);
 
@@ -171,20 +170,20 @@ void MainLayer::showOptionPanel() {
 }
 
 void MainLayer::showOptionPanelDone() {
-    if (!optionsFromMenu) PlatformMessage::getInstance()->sendMessage(ShowInterstitial, "");
+    if (!dialogs_.isOptionsFromMenu()) PlatformMessage::getInstance()->sendMessage(ShowInterstitial, "");
     BeginCP(true);
 }
 
 void MainLayer::onOptionButtonClicked(Ref* sender) {
     auto* item = dynamic_cast<Node*>(sender);
     if (!item) return;
-    if (optionPanel) optionPanel->setVisible(true);
+    if (Node* panel = dialogs_.optionPanel()) panel->setVisible(true);
     const int tag = item->getTag();
-    if (noticeShown && tag != kAboutCloseTag) return;
+    if (dialogs_.isNoticeShown() && tag != kAboutCloseTag) return;
     SoundManager::sharedManager()->playSound(8);
     switch (tag) {
         case 1:
-            optionsOpen = false;
+            dialogs_.setOptionsOpen(false);
             saveGame();
             resetGame();
             saveVolume();
@@ -196,11 +195,11 @@ void MainLayer::onOptionButtonClicked(Ref* sender) {
         case 2:
             trackEvent("点击小帮手按钮");
             addChild(HelpLayer::create(), 300);
-            noticeShown = true;
+            dialogs_.setNoticeShown(true);
             break;
         case 3:
-            noticeShown = true;
-            if (optionPanel) optionPanel->setVisible(false);
+            dialogs_.setNoticeShown(true);
+            if (Node* panel = dialogs_.optionPanel()) panel->setVisible(false);
             showAbout();
             break;
         case 4:
@@ -211,11 +210,11 @@ void MainLayer::onOptionButtonClicked(Ref* sender) {
             showAlert("", textForKey(flags_.isTouchMode() ? "MainLayerStr19" : "MainLayerStr20"));
             break;
         case 5:
-            optionsOpen = false;
-            if (optionPanel) {
-                optionPanel->stopAllActions();
-                optionPanel->runAction(Sequence::create(MoveTo::create(0.3f, Vec2(-640, 480)),
-                                                        CallFunc::create([this] { closeOptionPanel(); }), nullptr));
+            dialogs_.setOptionsOpen(false);
+            if (Node* panel = dialogs_.optionPanel()) {
+                panel->stopAllActions();
+                panel->runAction(Sequence::create(MoveTo::create(0.3f, Vec2(-640, 480)),
+                                                  CallFunc::create([this] { closeOptionPanel(); }), nullptr));
             } else {
                 closeOptionPanel();
             }
@@ -226,14 +225,12 @@ void MainLayer::onOptionButtonClicked(Ref* sender) {
             updateSoundSwitch(item);
             break;
         case kAboutCloseTag:
-            if (aboutPanel) {
-                Node* about = aboutPanel;
-                aboutPanel = nullptr;
+            if (Node* about = dialogs_.takeAboutPanel()) {
                 about->setVisible(false);
                 about->runAction(RemoveSelf::create());  // next frame, outside its own menu
             }
-            if (optionPanel) optionPanel->setVisible(true);
-            noticeShown = false;
+            if (Node* panel = dialogs_.optionPanel()) panel->setVisible(true);
+            dialogs_.setNoticeShown(false);
             break;
         case 101:
         case 102:
@@ -247,52 +244,48 @@ void MainLayer::onOptionButtonClicked(Ref* sender) {
 }
 
 void MainLayer::closeOptionPanel() {
-    if (optionPanel) {
-        Node* panel = optionPanel;
-        optionPanel = nullptr;
+    // The switches go with the panel.
+    if (Node* panel = dialogs_.takeOptionPanel()) {
         panel->setVisible(false);
         panel->stopAllActions();
         panel->runAction(RemoveSelf::create());  // next frame, outside its own menu
     }
-    soundStateLabel = nullptr;
-    soundTick = nullptr;
-    modeBadge = nullptr;
     showPopup(false, false);
 }
 
 void MainLayer::updateSoundSwitch(Ref* sender) {
     auto* item = dynamic_cast<Node*>(sender);
     if (!item) return;
-    if (soundStateLabel) soundStateLabel->removeFromParentAndCleanup(true);
-    soundStateLabel = nullptr;
+    if (Node* label = dialogs_.soundStateLabel()) label->removeFromParentAndCleanup(true);
     const Size size = item->getContentSize();
     const bool on = SoundManager::sharedManager()->getIsSoundOn();
     if (on) {
-        if (!soundTick) {
+        if (!dialogs_.soundTick()) {
             Sprite* tick = panels::image("daily_mark.png");
             tick->setPosition(size.width / 2, size.height / 2);
             tick->setScale(0);
             tick->runAction(Sequence::create(ScaleTo::create(0.15f, 0.8f), ScaleTo::create(0.15f, 0.3f),
                                              ScaleTo::create(0.1f, 0.5f), nullptr));
             item->addChild(tick);
-            soundTick = tick;
+            dialogs_.setSoundTick(tick);
         }
-    } else if (soundTick) {
-        soundTick->removeFromParentAndCleanup(true);
-        soundTick = nullptr;
+    } else if (Node* tick = dialogs_.soundTick()) {
+        // Forgotten at once: a tick drawn this frame lives on until the frame ends.
+        tick->removeFromParentAndCleanup(true);
+        dialogs_.setSoundTick(nullptr);
     }
     auto* label = LabelBMFont::create(textForKey(on ? "MainLayerStr16" : "MainLayerStr17"),
                                       ResourcePath::makeFntPath("db.fnt"));
     label->setPosition(60, size.height / 2);
     label->setScale(1 / 1.3f);
     item->addChild(label);
-    soundStateLabel = label;
+    dialogs_.setSoundStateLabel(label);
 }
 
 void MainLayer::updateModeSwitch(Ref* sender) {
     auto* item = dynamic_cast<Node*>(sender);
     if (!item) return;
-    if (modeBadge) modeBadge->removeFromParentAndCleanup(true);
+    if (Node* old = dialogs_.modeBadge()) old->removeFromParentAndCleanup(true);
     const Size size = item->getContentSize();
     Sprite* badge = panels::image("option_button41.png");
     badge->setAnchorPoint(Vec2(1, 0.5f));
@@ -301,11 +294,11 @@ void MainLayer::updateModeSwitch(Ref* sender) {
     label->setPosition(32, 20);
     badge->addChild(label, 0, 1);
     item->addChild(badge);
-    modeBadge = badge;
+    dialogs_.setModeBadge(badge);
 }
 
 void MainLayer::showAbout() {
-    noticeShown = true;
+    dialogs_.setNoticeShown(true);
     const Size size(448, 648);
     Scale9Sprite* panel = panels::panel(size);
     panel->setScale(Block::s_scale.width, Block::s_scale.height);
@@ -328,7 +321,7 @@ void MainLayer::showAbout() {
     auto* text = LabelBMFont::create(statement, ResourcePath::makeFntPath("bs.fnt"), 380, TextHAlignment::Center);
     text->setPosition(size.width / 2, size.height / 2);
     panel->addChild(text);
-    aboutPanel = panel;
+    dialogs_.setAboutPanel(panel);
     addChild(panel, 102);
 }
 

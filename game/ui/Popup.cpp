@@ -17,8 +17,8 @@ void MainLayer::showPopup(bool show, bool second) {
 }
 
 void MainLayer::showAlert(const std::string& /*title: the title picture is fixed*/, const std::string& message) {
-    if (noticeShown) return;
-    noticeShown = true;
+    if (dialogs_.isNoticeShown()) return;
+    dialogs_.setNoticeShown(true);
     const Size panelSize(562, 334);
     Scale9Sprite* panel = panels::panel(panelSize);
     panel->setPosition(320, 480);
@@ -35,17 +35,15 @@ void MainLayer::showAlert(const std::string& /*title: the title picture is fixed
     menu->setPosition(0, 0);
     menu->addChild(ok);
     panel->addChild(menu);
-    noticePanel = panel;
+    dialogs_.setNoticePanel(panel);
     addChild(panel, 1000);
 }
 
 void MainLayer::AlertOkClicked(Ref*) {
     showPopup(false, true);
-    noticeShown = false;
-    if (noticePanel) {
+    dialogs_.setNoticeShown(false);
+    if (Node* panel = dialogs_.takeNoticePanel()) {
         // Removed on the next frame: this runs inside the panel's own menu.
-        Node* panel = noticePanel;
-        noticePanel = nullptr;
         panel->setVisible(false);
         panel->runAction(RemoveSelf::create());
     }

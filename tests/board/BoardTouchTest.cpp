@@ -28,16 +28,16 @@ TEST_F(BoardTouch, DraggingMovesTheHammerTargetOnlyInHammerMode) {
     dispatcher->dispatchTouchBegan(1, centre(2, 2));
     dispatcher->dispatchTouchMoved(1, centre(3, 3));
     dispatcher->dispatchTouchEnded(1, centre(3, 3));
-    EXPECT_EQ(layer->hammerTarget, nullptr) << "dragging outside hammer mode does nothing";
+    EXPECT_EQ(layer->propModes().hammerTarget(), nullptr) << "dragging outside hammer mode does nothing";
 
-    layer->hammerMode = true;
+    layer->propModes().setHammerMode(true);
     dispatcher->dispatchTouchBegan(1, centre(2, 2));
-    EXPECT_EQ(layer->hammerTarget, layer->blockAt(2, 2));
+    EXPECT_EQ(layer->propModes().hammerTarget(), layer->blockAt(2, 2));
     dispatcher->dispatchTouchMoved(1, centre(3, 3));
-    EXPECT_EQ(layer->hammerTarget, layer->blockAt(3, 3));
+    EXPECT_EQ(layer->propModes().hammerTarget(), layer->blockAt(3, 3));
     EXPECT_EQ(layer->blockAt(3, 3)->state, BlockStateIdle) << "moving never smashes";
     dispatcher->dispatchTouchMoved(1, centre(3, 4));
-    EXPECT_EQ(layer->hammerTarget, layer->blockAt(3, 4));
+    EXPECT_EQ(layer->propModes().hammerTarget(), layer->blockAt(3, 4));
     dispatcher->dispatchTouchEnded(1, centre(3, 4));
     EXPECT_EQ(layer->blockAt(2, 2)->state, BlockStateIdle);
 }
@@ -47,9 +47,9 @@ TEST_F(BoardTouch, HammerModeTapGoesToTheHammerNotToTheGroup) {
     paint(rows, 0, 0, 'R');
     paint(rows, 0, 1, 'R');
     setBoard(rows);
-    layer->hammerMode = true;
+    layer->propModes().setHammerMode(true);
     tap(0, 0);
-    EXPECT_EQ(layer->hammerTarget, layer->blockAt(0, 0));
+    EXPECT_EQ(layer->propModes().hammerTarget(), layer->blockAt(0, 0));
     EXPECT_EQ(layer->blockAt(0, 1)->state, BlockStateIdle) << "no group removal in hammer mode";
     EXPECT_EQ(layer->getChildByTag(MainLayer::kGroupLabelTag), nullptr);
 }

@@ -64,14 +64,14 @@ TEST_F(KeysTest, BackInPlayEndsAPropModeFirstThenLeavesForTheMenuWithTheGameSave
     EXPECT_EQ(state(), kStatePlay) << "ignored while the board settles";
     layer->flags().setBoardBusy(false);
 
-    layer->colorMode = true;
+    layer->propModes().setColorMode(true);
     key(engine::KeyCode::Back);
-    EXPECT_FALSE(layer->colorMode);
+    EXPECT_FALSE(layer->isColorMode());
     EXPECT_EQ(state(), kStatePlay);
 
-    layer->hammerMode = true;
+    layer->propModes().setHammerMode(true);
     key(engine::KeyCode::Back);
-    EXPECT_FALSE(layer->hammerMode);
+    EXPECT_FALSE(layer->isHammerMode());
     EXPECT_EQ(state(), kStatePlay);
 
     key(engine::KeyCode::Back);
@@ -89,14 +89,14 @@ TEST_F(KeysTest, BackIsIgnoredWhileAnotherSceneRuns) {
     key(engine::KeyCode::Back);
     EXPECT_EQ(layer->getChildByTag(AlertView::kTag), nullptr);
     key(engine::KeyCode::Menu);
-    EXPECT_FALSE(layer->optionsOpen);
+    EXPECT_FALSE(layer->dialogs().isOptionsOpen());
     director->popScene();
     step(1);
 }
 
 TEST_F(KeysTest, MenuKeyOpensTheOptionsOnlyDuringPlayAndNotUnderAPopup) {
     key(engine::KeyCode::Menu);
-    EXPECT_FALSE(layer->optionsOpen) << "not on the main menu";
+    EXPECT_FALSE(layer->dialogs().isOptionsOpen()) << "not on the main menu";
     playStageWith(0);
     layer->createBlockAtRow(0, 0, BlockColorRed);
     layer->createBlockAtRow(0, 1, BlockColorRed);
@@ -104,10 +104,10 @@ TEST_F(KeysTest, MenuKeyOpensTheOptionsOnlyDuringPlayAndNotUnderAPopup) {
     step(1);
     layer->showPopup(true, false);
     key(engine::KeyCode::Menu);
-    EXPECT_FALSE(layer->optionsOpen) << "not under a popup";
+    EXPECT_FALSE(layer->dialogs().isOptionsOpen()) << "not under a popup";
     layer->showPopup(false, false);
     key(engine::KeyCode::Menu);
-    EXPECT_TRUE(layer->optionsOpen);
+    EXPECT_TRUE(layer->dialogs().isOptionsOpen());
     EXPECT_TRUE(layer->flags().isPopupShown());
 }
 

@@ -10,7 +10,7 @@ protected:
     engine::MenuItem* settings() const { return menu()->settingsItem; }
     void closeOptions() {
         layer->closeOptionPanel();
-        layer->optionsOpen = false;
+        layer->dialogs().setOptionsOpen(false);
         step(1);
     }
 };
@@ -33,18 +33,18 @@ TEST_F(MenuTest, EntryBuildsTheButtonsAndTheTitle) {
 
 TEST_F(MenuTest, SettingsTwiceWithinOneAndAHalfSecondsOpensTheOptionsOnce) {
     tapNode(settings());
-    EXPECT_TRUE(layer->optionsOpen);
-    EXPECT_TRUE(layer->optionsFromMenu);
+    EXPECT_TRUE(layer->dialogs().isOptionsOpen());
+    EXPECT_TRUE(layer->dialogs().isOptionsFromMenu());
     closeOptions();
     step(60);  // 1 s: the cool-down is over, the bottom lock is not
     EXPECT_FALSE(menu()->coolDown);
     EXPECT_TRUE(menu()->bottomLock) << "lock time " << menu()->bottomLockTime;
     tapNode(settings());
-    EXPECT_FALSE(layer->optionsOpen) << "the bottom row is locked for 1.5 s";
+    EXPECT_FALSE(layer->dialogs().isOptionsOpen()) << "the bottom row is locked for 1.5 s";
     // A tap the lock swallowed does not restart it: 1.5 s after the first tap it works.
     step(29);
     tapNode(settings());
-    EXPECT_TRUE(layer->optionsOpen);
+    EXPECT_TRUE(layer->dialogs().isOptionsOpen());
 }
 
 TEST_F(MenuTest, StartWithASavedGameAsksAndOkStartsANewGame) {
@@ -105,7 +105,7 @@ TEST_F(MenuTest, ButtonsDoNothingDuringTheCountdown) {
     step(10);
     tapNode(settings());
     tapNode(menu()->actModeItem);
-    EXPECT_FALSE(layer->optionsOpen);
+    EXPECT_FALSE(layer->dialogs().isOptionsOpen());
     EXPECT_FALSE(layer->flags().isPopupShown());
 }
 

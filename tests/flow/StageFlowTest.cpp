@@ -146,7 +146,7 @@ TEST_F(StageFlowTest, ReviveReplaysTheSameStageFromItsStartingScore) {
         ASSERT_GE(stepUntil([&] { return layer->getChildByTag(LifeLayer::kTag) != nullptr; }), 1);
         ASSERT_EQ(layer->progress().stage(), 0);
         layer->progress().setScore(700);  // as if the stage had scored before it failed
-        const int stars = layer->luckyStars;
+        const int stars = layer->props().luckyStars();
         if (c.byVideo) {
             MainLayer::setMessage(823);  // the host's "video watched"
         } else {
@@ -157,7 +157,7 @@ TEST_F(StageFlowTest, ReviveReplaysTheSameStageFromItsStartingScore) {
         EXPECT_FALSE(layer->flags().isPopupShown());
         EXPECT_EQ(layer->progress().stage(), 0) << "the same stage again";
         EXPECT_EQ(layer->progress().score(), 0) << "back to the score the stage began with";
-        EXPECT_EQ(stars - layer->luckyStars, c.starsSpent);
+        EXPECT_EQ(stars - layer->props().luckyStars(), c.starsSpent);
         EXPECT_EQ(result()->reviveCount, c.reviveCount);
         EXPECT_FALSE(layer->progress().isReviveUsed()) << "the intro clears the revive flag again";
         layer->flags().setResumed(true);

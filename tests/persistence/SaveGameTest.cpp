@@ -147,19 +147,20 @@ TEST_F(SaveGame, OversizedSaveFileIsNoRecord) {
     std::vector<char> big(600, 1);
     ASSERT_TRUE(CryptoFile(save::kSaveFile, save::kKeyGame).write(big.data(), 600));
     EXPECT_FALSE(layer->savedGameExists());
-    EXPECT_EQ(layer->saveRecordLength, 600);
+    EXPECT_EQ(layer->saveSlot().length(), 600);
 }
 
 TEST_F(SaveGame, ItemRecordReadsAsZeroWhenAbsentAndRoundTrips) {
     layer->loadItemInfo();
-    EXPECT_EQ(layer->itemRecord[0], 0);
-    layer->itemRecord[0] = 3;
-    layer->itemRecord[1] = 8;
+    EXPECT_EQ(layer->saveSlot().itemWord(0), 0);
+    layer->saveSlot().setItemWord(0, 3);
+    layer->saveSlot().setItemWord(1, 8);
     layer->saveItemInfo();
-    layer->itemRecord[0] = layer->itemRecord[1] = 0;
+    layer->saveSlot().setItemWord(0, 0);
+    layer->saveSlot().setItemWord(1, 0);
     layer->loadItemInfo();
-    EXPECT_EQ(layer->itemRecord[0], 3);
-    EXPECT_EQ(layer->itemRecord[1], 8);
+    EXPECT_EQ(layer->saveSlot().itemWord(0), 3);
+    EXPECT_EQ(layer->saveSlot().itemWord(1), 8);
 }
 
 TEST_F(SaveGame, ActivityGameKeepsItsTimeAndCountersInItsOwnFile) {
@@ -219,7 +220,7 @@ TEST_F(SaveGame, BonusStageSavesItsGoalsBesideTheGameRecord) {
     // The event that offered the bonus is gone: its record is removed, the game resumes.
     layer->loadGame();
     EXPECT_FALSE(layer->saveBonusGameExist());
-    EXPECT_EQ(layer->saveRecordLength, save::kGameRecordBytes);
+    EXPECT_EQ(layer->saveSlot().length(), save::kGameRecordBytes);
 }
 
 TEST_F(SaveGame, HighScoreFileIsReadUpToItsLineBreakAndWrittenWhenMissing) {

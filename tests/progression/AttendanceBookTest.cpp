@@ -123,11 +123,11 @@ TEST_F(Attendance, OneSlotOpensPerCalendarDayAndItsRewardIsPaidOnce) {
     closeBook();
 
     restartProcess();
-    const int stars = layer->luckyStars;
+    const int stars = layer->props().luckyStars();
     b = openAt(march(11, 0));
     EXPECT_EQ(todaySlot(b), 2);
     press(b->cell(2));
-    EXPECT_EQ(layer->luckyStars, stars + 15);
+    EXPECT_EQ(layer->props().luckyStars(), stars + 15);
     EXPECT_EQ(alertText(b), formatKey("AttendanceBook6", textForKey("GameItem_LuckyStar").c_str(), 15));
     EXPECT_EQ(rows().size(), 2u);
 }
@@ -136,7 +136,7 @@ TEST_F(Attendance, GiftSlotWaitsForItsGetButton) {
     seed({march(1), march(2), march(3), march(4), march(5), march(6)});
     AttendanceBook* b = openAt(march(9));
     ASSERT_EQ(todaySlot(b), 7);
-    const int stars = layer->luckyStars;
+    const int stars = layer->props().luckyStars();
     const int hammers = layer->getPropNum(PROP_HAMMER);
     press(b->cell(7));
     ASSERT_NE(b->getDialog(), nullptr) << "slot 7 opens the gift dialog";
@@ -152,7 +152,7 @@ TEST_F(Attendance, GiftSlotWaitsForItsGetButton) {
     EXPECT_EQ(b->getDialog(), nullptr);
     EXPECT_EQ(b->cell(7)->getStatus(), AttendanceCell::kSigned);
     EXPECT_EQ(rows().size(), 7u);
-    EXPECT_EQ(layer->luckyStars, stars + 20);
+    EXPECT_EQ(layer->props().luckyStars(), stars + 20);
     EXPECT_EQ(layer->getPropNum(PROP_HAMMER), hammers + 1);
 }
 

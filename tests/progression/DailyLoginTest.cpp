@@ -17,12 +17,12 @@ protected:
         DailyLogin* d = dialog();
         EXPECT_NE(d, nullptr);
         if (!d) return 0;
-        const int before = layer->luckyStars;
+        const int before = layer->props().luckyStars();
         step(20);  // the dialog's pop-in
         press(d->getOkItem());
         step(40);
         EXPECT_EQ(dialog(), nullptr) << "the dialog closes after OK";
-        return layer->luckyStars - before;
+        return layer->props().luckyStars() - before;
     }
     long long day(int n, int hour = 12, int minute = 0) const { return localTime(2026, 3, n, hour, minute); }
 };
@@ -39,7 +39,7 @@ TEST_F(DailyLoginFlow, FirstRunOffersDayOneAndASecondStartThatDayOffersNothing) 
     EXPECT_TRUE(engine::UserDefault::getInstance()->getBoolForKey("free_luckydraw_isreset", false));
     EXPECT_EQ(collectWithOk(), 2);
     EXPECT_EQ(stored("total_award_days"), 1);
-    EXPECT_EQ(stored("luckystars"), layer->luckyStars);
+    EXPECT_EQ(stored("luckystars"), layer->props().luckyStars());
 
     startAt(day(10, 22, 30));
     EXPECT_EQ(dialog(), nullptr) << "same day";
@@ -89,16 +89,16 @@ TEST_F(DailyLoginFlow, TappingTheTileThenOkCollectsOnce) {
     DailyLogin* d = dialog();
     ASSERT_NE(d, nullptr);
     step(20);
-    const int before = layer->luckyStars;
+    const int before = layer->props().luckyStars();
     press(d->tile(1));
     EXPECT_TRUE(d->tile(1)->isMarked());
-    EXPECT_EQ(layer->luckyStars, before + 2);
+    EXPECT_EQ(layer->props().luckyStars(), before + 2);
     press(d->tile(2));  // a day still ahead
     EXPECT_FALSE(d->tile(2)->isMarked());
     press(d->tile(1));  // already ticked
     press(d->getOkItem());
     step(70);
-    EXPECT_EQ(layer->luckyStars, before + 2) << "each day is paid once";
+    EXPECT_EQ(layer->props().luckyStars(), before + 2) << "each day is paid once";
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_FALSE(layer->flags().isPopupShown()) << "the screen lock ends after a second";
 

@@ -104,19 +104,19 @@ TEST_F(DailyTasks, LoginTaskReadiedByTheMenuIsClaimedOnceForGood) {
 
 TEST_F(DailyTasks, ScoreTaskWithThreeClaimsPaysThreeTimesEachAfterBeingDoneAgain) {
     DailyTaskRecords::getInstance()->setRows({row(1, 3, 1, 3, 7, 4)});
-    const int stars = layer->luckyStars;
+    const int stars = layer->props().luckyStars();
     for (int claim = 1; claim <= 3; ++claim) {
         SCOPED_TRACE(claim);
         ActiveLayer* p = open();
         ActiveItem* score = item(p, 3);
         ASSERT_NE(score, nullptr);
         press(score->getButton());
-        EXPECT_EQ(layer->luckyStars, stars + 4 * claim) << "PROPS 7 pays lucky stars";
+        EXPECT_EQ(layer->props().luckyStars(), stars + 4 * claim) << "PROPS 7 pays lucky stars";
         EXPECT_EQ(ActiveLayer::getLt(3).TIMES, 3 - claim);
         EXPECT_EQ(score->isClaimedShown(), claim == 3);
         EXPECT_EQ(score->timesText(), claim < 3 ? stringFormat("%d 次", 3 - claim) : std::string());
         press(score->getButton());  // not ready again yet
-        EXPECT_EQ(layer->luckyStars, stars + 4 * claim);
+        EXPECT_EQ(layer->props().luckyStars(), stars + 4 * claim);
         close();
         ActiveLayer::setCanByType(3);
     }

@@ -55,7 +55,7 @@ protected:
         for (int i = 0; i < 600 && layer->flags().isBoardBusy(); ++i) step();
         step();
     }
-    LevelIndicator* indicator() const { return layer->levelIndicator; }
+    LevelIndicator* indicator() const { return layer->levelListeners().levelIndicator(); }
     engine::Node* levelUpDialog() const { return layer->getChildByTag(MainLayer::kLevelUpDialogTag); }
 };
 
@@ -89,7 +89,7 @@ TEST_F(LevelFlow, IndicatorShowsTheStoredLevelAndItsProgressAtTheMenuPlace) {
 
 TEST_F(LevelFlow, RemovalsGainExperienceAndARewardedLevelPaysOnlyThroughItsButton) {
     startAt(1, 190);
-    const int starsBefore = layer->luckyStars;
+    const int starsBefore = layer->props().luckyStars();
     playWithRedRow(10);  // 10 blocks: 12 experience
     removeRedRow();
     PersonalProfile* profile = PersonalProfile::getInstance();
@@ -105,25 +105,25 @@ TEST_F(LevelFlow, RemovalsGainExperienceAndARewardedLevelPaysOnlyThroughItsButto
     EXPECT_TRUE(hasText(dialog, "×2")) << "this level's reward";
     EXPECT_TRUE(hasText(dialog, "5")) << "next rewarded level";
     EXPECT_TRUE(hasText(dialog, "×3")) << "and its reward";
-    EXPECT_EQ(layer->luckyStars, starsBefore) << "nothing is paid before the button";
+    EXPECT_EQ(layer->props().luckyStars(), starsBefore) << "nothing is paid before the button";
 
     press(findNamed(dialog, "get"));
     EXPECT_EQ(levelUpDialog(), nullptr);
     EXPECT_FALSE(layer->flags().isPopupShown());
-    EXPECT_EQ(layer->luckyStars, starsBefore + 2);
+    EXPECT_EQ(layer->props().luckyStars(), starsBefore + 2);
     EXPECT_EQ(stored("luckystars"), starsBefore + 2);
 }
 
 TEST_F(LevelFlow, WithoutTheAutomaticDialogsALevelsStarsArePaidAtOnce) {
     startAt(1, 199);
     RewardDialogs::autoOpen = false;
-    const int stars = layer->luckyStars;
+    const int stars = layer->props().luckyStars();
     playWithRedRow(2);
     removeRedRow();
     EXPECT_EQ(PersonalProfile::getInstance()->getLevel(), 2u);
     EXPECT_EQ(levelUpDialog(), nullptr);
     EXPECT_FALSE(layer->flags().isPopupShown());
-    EXPECT_EQ(layer->luckyStars, stars + 2);
+    EXPECT_EQ(layer->props().luckyStars(), stars + 2);
     EXPECT_EQ(stored("luckystars"), stars + 2);
 }
 

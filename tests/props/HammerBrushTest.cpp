@@ -18,16 +18,16 @@ protected:
     }
     std::vector<int> panelTags() const {
         std::vector<int> tags;
-        if (!layer->colorPanel) return tags;
-        for (engine::Node* child : layer->colorPanel->getChildren())
+        if (!layer->propModes().colorPanel()) return tags;
+        for (engine::Node* child : layer->propModes().colorPanel()->getChildren())
             if (auto* menu = dynamic_cast<engine::Menu*>(child))
                 for (engine::Node* item : menu->getChildren()) tags.push_back(item->getTag());
         return tags;
     }
     // The colour panel's item with this tag (a colour, or the back item), or null.
     engine::Node* panelItem(int tag) const {
-        if (!layer->colorPanel) return nullptr;
-        for (engine::Node* child : layer->colorPanel->getChildren())
+        if (!layer->propModes().colorPanel()) return nullptr;
+        for (engine::Node* child : layer->propModes().colorPanel()->getChildren())
             if (auto* menu = dynamic_cast<engine::Menu*>(child)) return menu->getChildByTag(tag);
         return nullptr;
     }
@@ -43,19 +43,19 @@ protected:
 TEST_F(HammerBrush, HammerBoughtWithStarsThenCancelledKeepsTheBoughtHammer) {
     setBoard(checker());
     layer->setProp(PROP_HAMMER, 0);
-    ASSERT_EQ(layer->luckyStars, 20);
+    ASSERT_EQ(layer->props().luckyStars(), 20);
 
-    press(layer->hammerButton);
-    EXPECT_TRUE(layer->hammerMode);
+    press(layer->propBar().button(PROP_HAMMER));
+    EXPECT_TRUE(layer->isHammerMode());
     EXPECT_NE(overlay(), nullptr);
     EXPECT_NE(layer->getChildByTag(MainLayer::kPriceLabelTag), nullptr) << "a bought hammer shows its price";
-    EXPECT_EQ(layer->luckyStars, 10);
+    EXPECT_EQ(layer->props().luckyStars(), 10);
     EXPECT_EQ(layer->getPropNum(PROP_HAMMER), 1);
 
-    press(layer->hammerButton);  // cancel
-    EXPECT_FALSE(layer->hammerMode);
+    press(layer->propBar().button(PROP_HAMMER));  // cancel
+    EXPECT_FALSE(layer->isHammerMode());
     EXPECT_EQ(overlay(), nullptr);
-    EXPECT_EQ(layer->luckyStars, 10);
+    EXPECT_EQ(layer->props().luckyStars(), 10);
     EXPECT_EQ(layer->getPropNum(PROP_HAMMER), 1);
     EXPECT_EQ(storedInt("luckystars"), 10);
     EXPECT_EQ(storedInt("pack_1"), 1);
@@ -66,9 +66,9 @@ TEST_F(HammerBrush, WithoutStockOrStarsTheHammerDoesNotStart) {
     setBoard(checker());
     layer->setProp(PROP_HAMMER, 0);
     layer->setProp(PROP_LUCKY_STAR, 9);
-    press(layer->hammerButton);
-    EXPECT_FALSE(layer->hammerMode);
-    EXPECT_EQ(layer->luckyStars, 9);
+    press(layer->propBar().button(PROP_HAMMER));
+    EXPECT_FALSE(layer->isHammerMode());
+    EXPECT_EQ(layer->props().luckyStars(), 9);
 }
 
 TEST_F(HammerBrush, SecondTapOnTheTargetSmashesItForFivePoints) {
@@ -76,13 +76,13 @@ TEST_F(HammerBrush, SecondTapOnTheTargetSmashesItForFivePoints) {
     paint(rows, 9, 0, '.');  // a hole so the board can settle without a full refill
     setBoard(rows);
     layer->progress().setScore(100);
-    press(layer->hammerButton);
-    ASSERT_TRUE(layer->hammerMode);
+    press(layer->propBar().button(PROP_HAMMER));
+    ASSERT_TRUE(layer->isHammerMode());
     tap(4, 4);
-    EXPECT_EQ(layer->hammerTarget, layer->blockAt(4, 4)) << "the first tap only moves the hammer";
+    EXPECT_EQ(layer->propModes().hammerTarget(), layer->blockAt(4, 4)) << "the first tap only moves the hammer";
     EXPECT_EQ(layer->getPropNum(PROP_HAMMER), 2);
     tap(4, 4);
-    EXPECT_FALSE(layer->hammerMode);
+    EXPECT_FALSE(layer->isHammerMode());
     EXPECT_EQ(layer->getPropNum(PROP_HAMMER), 1);
     EXPECT_EQ(storedInt("hammerCount"), 1);
     ASSERT_TRUE(stepUntil([&] { return layer->progress().score() == 105; }, 600)) << "expected 105, got " << layer->progress().score();
@@ -100,8 +100,8 @@ TEST_F(HammerBrush, SuggestedTargetAndHammerSide) {
     paint(rows, 2, 6, 'R');
     paint(rows, 0, 0, 'Y');
     setBoard(rows);
-    press(layer->hammerButton);
-    EXPECT_EQ(layer->hammerTarget, layer->blockAt(1, 6));
+    press(layer->propBar().button(PROP_HAMMER));
+    EXPECT_EQ(layer->propModes().hammerTarget(), layer->blockAt(1, 6));
     ASSERT_NE(hammerSprite(), nullptr);
     EXPECT_FALSE(hammerSprite()->isFlippedX());
     EXPECT_FLOAT_EQ(hammerSprite()->getPositionX(), 50.f);
@@ -109,7 +109,7 @@ TEST_F(HammerBrush, SuggestedTargetAndHammerSide) {
     ASSERT_NE(hammerSprite(), nullptr);
     EXPECT_TRUE(hammerSprite()->isFlippedX()) << "columns 7 to 9 flip the hammer";
     EXPECT_FLOAT_EQ(hammerSprite()->getPositionX(), 8.f);
-    press(layer->hammerButton);
+    press(layer->propBar().button(PROP_HAMMER));
 
     // Nothing of value below the top row: the bottom-left block is suggested.
     std::vector<std::string> flat(10, "..........");
@@ -118,26 +118,26 @@ TEST_F(HammerBrush, SuggestedTargetAndHammerSide) {
     paint(flat, 8, 4, 'G');
     paint(flat, 0, 0, 'B');
     setBoard(flat);
-    press(layer->hammerButton);
-    EXPECT_EQ(layer->hammerTarget, layer->blockAt(0, 0));
-    press(layer->hammerButton);
+    press(layer->propBar().button(PROP_HAMMER));
+    EXPECT_EQ(layer->propModes().hammerTarget(), layer->blockAt(0, 0));
+    press(layer->propBar().button(PROP_HAMMER));
 }
 
 TEST_F(HammerBrush, BrushOnARedBlockOffersFourColoursAndBackChargesNothing) {
     auto rows = checker();
     paint(rows, 5, 4, 'R');
     setBoard(rows);
-    press(layer->colorButton);
-    ASSERT_TRUE(layer->colorMode);
+    press(layer->propBar().button(PROP_PENCIL));
+    ASSERT_TRUE(layer->isColorMode());
     tap(5, 4);
-    EXPECT_EQ(layer->colorTarget, layer->blockAt(5, 4));
+    EXPECT_EQ(layer->propModes().colorTarget(), layer->blockAt(5, 4));
     EXPECT_EQ(panelTags(), (std::vector<int>{1, 2, 3, 4, MainLayer::kColorBackTag}));
     press(panelItem(MainLayer::kColorBackTag));
     step();
-    EXPECT_FALSE(layer->colorMode);
-    EXPECT_EQ(layer->colorPanel, nullptr);
+    EXPECT_FALSE(layer->isColorMode());
+    EXPECT_EQ(layer->propModes().colorPanel(), nullptr);
     EXPECT_EQ(layer->getPropNum(PROP_PENCIL), 2) << "going back charges nothing";
-    EXPECT_EQ(layer->luckyStars, 20);
+    EXPECT_EQ(layer->props().luckyStars(), 20);
     EXPECT_EQ(layer->blockAt(5, 4)->color, BlockColorRed);
     EXPECT_TRUE(allBlocksAtBlockScale());
 }
@@ -146,11 +146,11 @@ TEST_F(HammerBrush, BrushRepaintsTheTargetAndSpendsOneBrush) {
     auto rows = checker();
     paint(rows, 0, 0, '*');
     setBoard(rows);
-    press(layer->colorButton);
+    press(layer->propBar().button(PROP_PENCIL));
     tap(0, 0);
     EXPECT_EQ(panelTags(), (std::vector<int>{0, 1, 2, 3, 4, MainLayer::kColorBackTag})) << "a special block gets all five";
     layer->OnColorPanelClicked(panelItem(BlockColorGreen));
-    EXPECT_FALSE(layer->colorMode);
+    EXPECT_FALSE(layer->isColorMode());
     ASSERT_NE(layer->blockAt(0, 0), nullptr);
     EXPECT_EQ(layer->blockAt(0, 0)->color, BlockColorGreen);
     EXPECT_EQ(layer->getPropNum(PROP_PENCIL), 1);
@@ -165,17 +165,17 @@ TEST_F(HammerBrush, BoughtBrushThatLeavesNoGroupIsChargedAndEndsTheStage) {
     paint(rows, 0, 1, 'R');
     setBoard(rows);
     layer->setProp(PROP_PENCIL, 0);
-    press(layer->colorButton);
-    ASSERT_TRUE(layer->colorMode);
-    EXPECT_EQ(layer->luckyStars, 10) << "the brush is bought for ten stars";
+    press(layer->propBar().button(PROP_PENCIL));
+    ASSERT_TRUE(layer->isColorMode());
+    EXPECT_EQ(layer->props().luckyStars(), 10) << "the brush is bought for ten stars";
     tap(0, 0);
-    ASSERT_EQ(layer->colorTarget, layer->blockAt(0, 0));
+    ASSERT_EQ(layer->propModes().colorTarget(), layer->blockAt(0, 0));
     press(panelItem(BlockColorGreen));
-    EXPECT_FALSE(layer->colorMode);
+    EXPECT_FALSE(layer->isColorMode());
     ASSERT_NE(layer->blockAt(0, 0), nullptr);
     EXPECT_EQ(layer->blockAt(0, 0)->color, BlockColorGreen);
     EXPECT_EQ(layer->getPropNum(PROP_PENCIL), 0) << "the bought brush is spent by the change";
-    EXPECT_EQ(layer->luckyStars, 10);
+    EXPECT_EQ(layer->props().luckyStars(), 10);
     EXPECT_EQ(storedInt("luckystars"), 10);
     EXPECT_EQ(storedInt("pack_3"), 0);
     EXPECT_TRUE(stepUntil([&] { return layer->getCurStateId() == kStateResult; }, 300))
@@ -186,23 +186,23 @@ TEST_F(HammerBrush, ColourPanelStaysOnTheBoardWithTheArrowOverTheColumn) {
     auto rows = checker();
     setBoard(rows);
     for (int col : {0, 9}) {
-        press(layer->colorButton);
+        press(layer->propBar().button(PROP_PENCIL));
         tap(5, col);  // above the panel of the suggested block
-        ASSERT_NE(layer->colorPanel, nullptr);
-        ASSERT_EQ(layer->colorTarget, layer->blockAt(5, col));
+        ASSERT_NE(layer->propModes().colorPanel(), nullptr);
+        ASSERT_EQ(layer->propModes().colorTarget(), layer->blockAt(5, col));
         // Over the edge columns the panel stays inside the board ("color_bg.png" is at
         // most 438 units wide for that).
-        const engine::Rect box = layer->colorPanel->getBoundingBox();
+        const engine::Rect box = layer->propModes().colorPanel()->getBoundingBox();
         EXPECT_GE(box.getMinX(), 0.f) << "column " << col;
         EXPECT_LE(box.getMaxX(), 640.f) << "column " << col;
-        EXPECT_FLOAT_EQ(layer->colorPanel->getPositionY(), centre(5, col).y + box.size.height);
+        EXPECT_FLOAT_EQ(layer->propModes().colorPanel()->getPositionY(), centre(5, col).y + box.size.height);
         engine::Node* arrow = nullptr;
-        for (engine::Node* child : layer->colorPanel->getChildren())
+        for (engine::Node* child : layer->propModes().colorPanel()->getChildren())
             if (child->getAnchorPoint().y == 1.f) arrow = child;
         ASSERT_NE(arrow, nullptr);
-        const engine::Vec2 tip = layer->colorPanel->convertToWorldSpace(arrow->getPosition());
+        const engine::Vec2 tip = layer->propModes().colorPanel()->convertToWorldSpace(arrow->getPosition());
         EXPECT_NEAR(tip.x, centre(5, col).x, 0.5f) << "column " << col;
-        press(layer->colorButton);  // cancel
+        press(layer->propBar().button(PROP_PENCIL));  // cancel
         step();
     }
 }
@@ -211,15 +211,42 @@ TEST_F(HammerBrush, HammerEndsAtOnceWithoutATargetAndTheBrushWaitsForOne) {
     std::vector<std::string> rows(10, "..........");
     paint(rows, 0, 5, 'R');  // nothing of value and an empty bottom-left cell
     setBoard(rows);
-    press(layer->hammerButton);
-    EXPECT_FALSE(layer->hammerMode);
+    press(layer->propBar().button(PROP_HAMMER));
+    EXPECT_FALSE(layer->isHammerMode());
     EXPECT_EQ(layer->getPropNum(PROP_HAMMER), 2);
 
-    press(layer->colorButton);
-    EXPECT_TRUE(layer->colorMode) << "the brush stays on without a target";
-    EXPECT_EQ(layer->colorTarget, nullptr);
-    EXPECT_EQ(layer->colorPanel, nullptr);
+    press(layer->propBar().button(PROP_PENCIL));
+    EXPECT_TRUE(layer->isColorMode()) << "the brush stays on without a target";
+    EXPECT_EQ(layer->propModes().colorTarget(), nullptr);
+    EXPECT_EQ(layer->propModes().colorPanel(), nullptr);
     tap(0, 5);
-    EXPECT_EQ(layer->colorTarget, layer->blockAt(0, 5));
-    EXPECT_NE(layer->colorPanel, nullptr);
+    EXPECT_EQ(layer->propModes().colorTarget(), layer->blockAt(0, 5));
+    EXPECT_NE(layer->propModes().colorPanel(), nullptr);
+}
+
+TEST_F(HammerBrush, TargetsAreForgottenWithTheirBlocksSoAReplacementNeedsItsOwnFirstTap) {
+    // The blocks are freed with the board, not when a mode ends: a block laid where a freed
+    // target stood is a new block, and a tap on it only moves the hammer there.
+    for (bool hammer : {true, false}) {
+        setBoard(checker());
+        step();  // the new blocks are held by the board alone
+        auto target = [&] { return hammer ? layer->propModes().hammerTarget() : layer->propModes().colorTarget(); };
+        press(layer->propBar().button(hammer ? PROP_HAMMER : PROP_PENCIL));
+        tap(4, 4);
+        ASSERT_EQ(target(), layer->blockAt(4, 4));
+        clearBoard();
+        EXPECT_EQ(target(), nullptr) << (hammer ? "hammer" : "brush");
+        setBoard(checker());
+        tap(4, 4);
+        EXPECT_EQ(target(), layer->blockAt(4, 4)) << (hammer ? "hammer" : "brush");
+        if (hammer) {
+            EXPECT_TRUE(layer->isHammerMode()) << "nothing was smashed";
+            EXPECT_EQ(layer->getPropNum(PROP_HAMMER), 2);
+            press(layer->propBar().button(PROP_HAMMER));  // cancel
+        } else {
+            press(layer->propBar().button(PROP_PENCIL));  // cancel
+        }
+        step();
+        EXPECT_FALSE(layer->isHammerMode() || layer->isColorMode());
+    }
 }

@@ -52,11 +52,11 @@ TEST_F(IdleHint, StoppingTheHintShowsABlockThatWasStillFadingIn) {
     fresh->setScale(0.f);
     fresh->runAction(engine::Spawn::create(engine::FadeIn::create(0.5f), engine::ScaleTo::create(0.5f, 1.f), nullptr));
     step(10);
-    press(layer->hammerButton);  // a prop mode starts and stops the hint
+    press(layer->propBar().button(PROP_HAMMER));  // a prop mode starts and stops the hint
     step(40);
     EXPECT_EQ(fresh->getOpacity(), 255);
     EXPECT_FLOAT_EQ(fresh->getScaleX(), Block::s_scale.width);
-    press(layer->hammerButton);  // cancel
+    press(layer->propBar().button(PROP_HAMMER));  // cancel
 }
 
 TEST_F(IdleHint, NoHintDuringAPropMode) {
@@ -64,16 +64,16 @@ TEST_F(IdleHint, NoHintDuringAPropMode) {
     paint(rows, 0, 0, 'R');
     paint(rows, 0, 1, 'R');
     setBoard(rows);
-    press(layer->colorButton);
-    ASSERT_TRUE(layer->colorMode);
-    Block* target = layer->colorTarget;
+    press(layer->propBar().button(PROP_PENCIL));
+    ASSERT_TRUE(layer->isColorMode());
+    Block* target = layer->propModes().colorTarget();
     step(400);
     for (Block* b : layer->blockGrid) {
         if (b && b != target) {
             EXPECT_EQ(b->getNumberOfRunningActions(), 0u) << "cell " << b->row << "," << b->col;
         }
     }
-    press(layer->colorButton);  // back out
+    press(layer->propBar().button(PROP_PENCIL));  // back out
     step(301);
     EXPECT_TRUE(pulsing(0, 0)) << "the hint resumes 5 s after the mode ends";
 }

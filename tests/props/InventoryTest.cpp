@@ -12,10 +12,10 @@ TEST_F(Inventory, FreshInstallGivesTwentyStarsAndTwoOfEachBoardPropOnce) {
     EXPECT_EQ(layer->getPropNum(PROP_PENCIL), 2);
     EXPECT_EQ(layer->getPropNum(PROP_ADDTIME), 0);
     const std::string two = formatKey("MainLayerStr10", 2);
-    EXPECT_EQ(countLabel(layer->hammerButton), two);
-    EXPECT_EQ(countLabel(layer->shuffleButton), two);
-    EXPECT_EQ(countLabel(layer->colorButton), two);
-    EXPECT_EQ(countLabel(layer->addTimeButton), " ") << "a count of 0 shows a single space";
+    EXPECT_EQ(countLabel(layer->propBar().button(PROP_HAMMER)), two);
+    EXPECT_EQ(countLabel(layer->propBar().button(PROP_SHUFFLE)), two);
+    EXPECT_EQ(countLabel(layer->propBar().button(PROP_PENCIL)), two);
+    EXPECT_EQ(countLabel(layer->propBar().button(PROP_ADDTIME)), " ") << "a count of 0 shows a single space";
     EXPECT_EQ(balanceLabel(), formatKey("MainLayerStr10", 20));
 
     // The next run takes the stored values, without a second gift.
@@ -30,12 +30,12 @@ TEST_F(Inventory, FreshInstallGivesTwentyStarsAndTwoOfEachBoardPropOnce) {
 TEST_F(Inventory, GrantsRefreshTheLabelOnTheNextFrameAndAnnounceTheCount) {
     layer->setProp(PROP_HAMMER, 0);
     step();
-    EXPECT_EQ(countLabel(layer->hammerButton), " ");
+    EXPECT_EQ(countLabel(layer->propBar().button(PROP_HAMMER)), " ");
     layer->addProp(PROP_HAMMER, 3);
     EXPECT_STREQ(HostBridge::eventString(), "玩家携带_3个锤子道具");
-    EXPECT_EQ(countLabel(layer->hammerButton), " ") << "labels follow on the next frame";
+    EXPECT_EQ(countLabel(layer->propBar().button(PROP_HAMMER)), " ") << "labels follow on the next frame";
     step();
-    EXPECT_EQ(countLabel(layer->hammerButton), formatKey("MainLayerStr10", 3));
+    EXPECT_EQ(countLabel(layer->propBar().button(PROP_HAMMER)), formatKey("MainLayerStr10", 3));
     EXPECT_EQ(storedInt("pack_1"), 3);
 }
 
@@ -76,8 +76,8 @@ TEST_F(Inventory, PriceLabelIsSingleAndSitsHigherInTheTimedMode) {
 
 TEST_F(Inventory, BalanceLabelFollowsTheRefreshRequest) {
     layer->addProp(PROP_LUCKY_STAR, 5);
-    MainLayer::isRefreshProp = true;
+    MainLayer::requestPropRefresh();
     step();
-    EXPECT_FALSE(MainLayer::isRefreshProp);
+    EXPECT_FALSE(MainLayer::isPropRefreshRequested());
     EXPECT_EQ(balanceLabel(), formatKey("MainLayerStr10", 25));
 }

@@ -50,12 +50,12 @@ TEST_F(Revive, PayingReplaysTheStageFromItsStartingScore) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(result_need, 6);
     EXPECT_TRUE(layer->flags().isPopupShown());
-    ASSERT_EQ(layer->luckyStars, 20);
+    ASSERT_EQ(layer->props().luckyStars(), 20);
 
     press(dialog->payButton);
     step();
     EXPECT_EQ(layer->getChildByTag(LifeLayer::kTag), nullptr);
-    EXPECT_EQ(layer->luckyStars, 14);
+    EXPECT_EQ(layer->props().luckyStars(), 14);
     EXPECT_EQ(storedInt("luckystars"), 14);
     EXPECT_EQ(layer->progress().score(), 300);
     EXPECT_EQ(layer->getCurStateId(), kStateStage);
@@ -71,7 +71,7 @@ TEST_F(Revive, TooFewStarsLeaveTheDialogOpen) {
     press(dialog->payButton);
     step();
     EXPECT_NE(layer->getChildByTag(LifeLayer::kTag), nullptr);
-    EXPECT_EQ(layer->luckyStars, 5);
+    EXPECT_EQ(layer->props().luckyStars(), 5);
     EXPECT_FALSE(dialog->videoButton->isVisible()) << "no video offered while the remote switch is off";
 }
 
@@ -122,7 +122,7 @@ TEST_F(Revive, VideoReviveIsOfferedWhenTheHostHasOneAndTheSwitchAllowsIt) {
     EXPECT_EQ(host.videosShown, 1);
     step(2);  // the video's end is handled on the next frame
     EXPECT_EQ(layer->getCurStateId(), kStateStage);
-    EXPECT_EQ(layer->luckyStars, 20) << "a video revive costs no stars";
+    EXPECT_EQ(layer->props().luckyStars(), 20) << "a video revive costs no stars";
     EXPECT_EQ(layer->progress().score(), 300);
     ConfigManager::GetInstance()->isVideoLife = false;
     PlatformMessage::setHost(nullptr);
@@ -142,7 +142,7 @@ TEST_F(Revive, ActivityContinueBuysSixSecondsAndKeepsTheClockRunning) {
     step();
     EXPECT_EQ(layer->getChildByTag(LifeLayer::kTag), nullptr);
     EXPECT_EQ(layer->activity().timeLeft(), 5) << "six seconds and one tick at once";
-    EXPECT_EQ(layer->luckyStars, 10);
+    EXPECT_EQ(layer->props().luckyStars(), 10);
     EXPECT_EQ(storedInt("actLifeCount"), 1);
     EXPECT_TRUE(layer->isScheduled("updateMove")) << "the clock runs again";
     EXPECT_FALSE(layer->flags().isPopupShown());

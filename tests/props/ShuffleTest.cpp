@@ -29,10 +29,10 @@ protected:
         return rows;
     }
     std::vector<std::string> shuffleOnce() {
-        press(layer->shuffleButton);
-        EXPECT_TRUE(layer->shuffleRunning);
+        press(layer->propBar().button(PROP_SHUFFLE));
+        EXPECT_TRUE(layer->isShuffling());
         step(19);  // the 0.3 s of moves
-        EXPECT_FALSE(layer->shuffleRunning);
+        EXPECT_FALSE(layer->isShuffling());
         return boardText();
     }
 };
@@ -87,22 +87,22 @@ TEST_F(ShuffleProp, TwoBlocksMakeOneDrawFromTheDefaultSeed) {
 TEST_F(ShuffleProp, PaidShuffleCostsTenStarsAndButtonsWaitForTheMoves) {
     setBoard(mixedBoard());
     layer->setProp(PROP_SHUFFLE, 0);
-    press(layer->shuffleButton);
-    ASSERT_TRUE(layer->shuffleRunning);
-    EXPECT_EQ(layer->luckyStars, 10);
+    press(layer->propBar().button(PROP_SHUFFLE));
+    ASSERT_TRUE(layer->isShuffling());
+    EXPECT_EQ(layer->props().luckyStars(), 10);
     EXPECT_NE(layer->getChildByTag(MainLayer::kPriceLabelTag), nullptr);
-    press(layer->shuffleButton);
-    press(layer->hammerButton);
-    EXPECT_FALSE(layer->hammerMode) << "prop buttons are ignored while the blocks move";
-    EXPECT_EQ(layer->luckyStars, 10);
+    press(layer->propBar().button(PROP_SHUFFLE));
+    press(layer->propBar().button(PROP_HAMMER));
+    EXPECT_FALSE(layer->isHammerMode()) << "prop buttons are ignored while the blocks move";
+    EXPECT_EQ(layer->props().luckyStars(), 10);
     step(19);
-    EXPECT_FALSE(layer->shuffleRunning);
+    EXPECT_FALSE(layer->isShuffling());
     EXPECT_EQ(storedInt("luckystars"), 10);
 }
 
 TEST_F(ShuffleProp, EmptyBoardEndsAtOnceWithTouchBack) {
-    press(layer->shuffleButton);
-    EXPECT_FALSE(layer->shuffleRunning);
+    press(layer->propBar().button(PROP_SHUFFLE));
+    EXPECT_FALSE(layer->isShuffling());
     EXPECT_TRUE(layer->touchListener->isEnabled());
 }
 
@@ -115,13 +115,13 @@ TEST_F(ShuffleProp, RevivedStageFlagIsStored) {
 
 TEST_F(ShuffleProp, LeavingForTheMenuDuringTheMovesUnlocksTheProps) {
     setBoard(mixedBoard());
-    press(layer->shuffleButton);
-    ASSERT_TRUE(layer->shuffleRunning);
+    press(layer->propBar().button(PROP_SHUFFLE));
+    ASSERT_TRUE(layer->isShuffling());
     step(5);
     engine::Director::getInstance()->getEventDispatcher()->dispatchKeyReleased(engine::KeyCode::Back);
     step(2);
     ASSERT_EQ(layer->getCurStateId(), kStateMenu);
-    EXPECT_FALSE(layer->shuffleRunning);
+    EXPECT_FALSE(layer->isShuffling());
     EXPECT_TRUE(layer->touchListener->isEnabled());
 
     enterPlayWithEmptyBoard();

@@ -76,17 +76,17 @@ TEST_F(DialogsTest, QuestionSwallowsTouchesBelowIt) {
 TEST_F(DialogsTest, NoticeShowsOnceUntilItsOkAndUsesTheUpperDimming) {
     layer->showPopup(true, true);
     layer->showAlert("ignored", "first");
-    engine::Node* first = layer->noticePanel;
+    engine::Node* first = layer->dialogs().noticePanel();
     ASSERT_NE(first, nullptr);
     layer->showAlert("ignored", "second");
-    EXPECT_EQ(layer->noticePanel, first) << "one notice at a time";
+    EXPECT_EQ(layer->dialogs().noticePanel(), first) << "one notice at a time";
     layer->AlertOkClicked(nullptr);
     step(1);
     EXPECT_EQ(layer->getChildByTag(202), nullptr);
-    EXPECT_FALSE(layer->noticeShown);
+    EXPECT_FALSE(layer->dialogs().isNoticeShown());
     for (engine::Node* child : layer->getChildren()) EXPECT_NE(child, first) << "the notice is gone";
     layer->showAlert("ignored", "third");
-    EXPECT_NE(layer->noticePanel, nullptr);
+    EXPECT_NE(layer->dialogs().noticePanel(), nullptr);
 }
 
 }  // namespace

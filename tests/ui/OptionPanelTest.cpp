@@ -10,8 +10,8 @@ class OptionPanelTest : public FlowFixture {
 protected:
     // The panel's item with a tag, searched through its menus.
     engine::Node* item(int tag) const {
-        if (!layer->optionPanel) return nullptr;
-        for (engine::Node* child : layer->optionPanel->getChildren())
+        if (!layer->dialogs().optionPanel()) return nullptr;
+        for (engine::Node* child : layer->dialogs().optionPanel()->getChildren())
             if (auto* menu = dynamic_cast<engine::Menu*>(child))
                 if (engine::Node* found = menu->getChildByTag(tag)) return found;
         return nullptr;
@@ -37,9 +37,9 @@ protected:
 };
 
 TEST_F(OptionPanelTest, OnTheMenuTheMainMenuButtonIsAbsentAndTheLegalButtonsPresent) {
-    layer->optionsFromMenu = true;
+    layer->dialogs().setOptionsFromMenu(true);
     layer->showOptionPanel();
-    ASSERT_TRUE(layer->optionsOpen);
+    ASSERT_TRUE(layer->dialogs().isOptionsOpen());
     ASSERT_NE(item(1), nullptr);
     EXPECT_FALSE(item(1)->isVisible()) << "the main-menu button is hidden on the menu";
     // The hidden button keeps its place at the top of the column, which stands 72 above the
@@ -48,7 +48,7 @@ TEST_F(OptionPanelTest, OnTheMenuTheMainMenuButtonIsAbsentAndTheLegalButtonsPres
     ASSERT_NE(help, nullptr);
     const float pitch = help->getContentSize().height + 14;
     const float helpY = help->getParent()->getPositionY() + help->getPositionY();
-    EXPECT_FLOAT_EQ(helpY, layer->optionPanel->getContentSize().height / 2 + 72 + pitch / 2)
+    EXPECT_FLOAT_EQ(helpY, layer->dialogs().optionPanel()->getContentSize().height / 2 + 72 + pitch / 2)
         << "help button height in the panel";
     EXPECT_NE(item(101), nullptr);
     EXPECT_NE(item(102), nullptr);
@@ -62,7 +62,7 @@ TEST_F(OptionPanelTest, OnTheMenuTheMainMenuButtonIsAbsentAndTheLegalButtonsPres
 TEST_F(OptionPanelTest, DuringPlayTheMainMenuButtonSavesAndGoesBack) {
     toPlay();
     layer->onPressedOptionButton(nullptr);
-    ASSERT_TRUE(layer->optionsOpen);
+    ASSERT_TRUE(layer->dialogs().isOptionsOpen());
     EXPECT_NE(item(1), nullptr);
     EXPECT_EQ(item(101), nullptr);
     step(30);
@@ -70,16 +70,16 @@ TEST_F(OptionPanelTest, DuringPlayTheMainMenuButtonSavesAndGoesBack) {
     click(1);
     EXPECT_EQ(state(), kStateMenu);
     EXPECT_TRUE(layer->savedGameExists());
-    EXPECT_FALSE(layer->optionsOpen);
+    EXPECT_FALSE(layer->dialogs().isOptionsOpen());
     EXPECT_FALSE(layer->flags().isPopupShown());
 }
 
 TEST_F(OptionPanelTest, OpeningTwiceOnlyDimsAgain) {
     layer->showOptionPanel();
-    engine::Node* panel = layer->optionPanel;
+    engine::Node* panel = layer->dialogs().optionPanel();
     layer->flags().setPopupShown(false);
     layer->showOptionPanel();
-    EXPECT_EQ(layer->optionPanel, panel);
+    EXPECT_EQ(layer->dialogs().optionPanel(), panel);
     EXPECT_TRUE(layer->flags().isPopupShown());
 }
 
@@ -90,7 +90,7 @@ TEST_F(OptionPanelTest, ModeSwitchStoresTheModeAndShowsItsBadgeAndNotice) {
     EXPECT_FALSE(layer->flags().isTouchMode());
     EXPECT_FALSE(engine::UserDefault::getInstance()->getBoolForKey("touchmode", true));
     EXPECT_EQ(badge(), "2");
-    EXPECT_TRUE(layer->noticeShown);
+    EXPECT_TRUE(layer->dialogs().isNoticeShown());
     EXPECT_NE(layer->getChildByTag(202), nullptr);
     layer->AlertOkClicked(nullptr);
     click(4);
@@ -103,52 +103,54 @@ TEST_F(OptionPanelTest, SoundButtonSwitchesTheSound) {
     ASSERT_TRUE(SoundManager::sharedManager()->getIsSoundOn());
     click(6);
     EXPECT_FALSE(SoundManager::sharedManager()->getIsSoundOn());
-    auto* label = dynamic_cast<engine::LabelBMFont*>(layer->soundStateLabel);
+    auto* label = dynamic_cast<engine::LabelBMFont*>(layer->dialogs().soundStateLabel());
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getString(), textForKey("MainLayerStr17"));
-    EXPECT_EQ(layer->soundTick, nullptr);
+    EXPECT_EQ(layer->dialogs().soundTick(), nullptr);
     click(6);
-    EXPECT_EQ(dynamic_cast<engine::LabelBMFont*>(layer->soundStateLabel)->getString(), textForKey("MainLayerStr16"));
-    EXPECT_NE(layer->soundTick, nullptr);
+    label = dynamic_cast<engine::LabelBMFont*>(layer->dialogs().soundStateLabel());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), textForKey("MainLayerStr16"));
+    EXPECT_NE(layer->dialogs().soundTick(), nullptr);
 }
 
 TEST_F(OptionPanelTest, WhileHelpOrAboutIsOpenOtherButtonsAreIgnoredSilently) {
     layer->showOptionPanel();
     click(2);
-    EXPECT_TRUE(layer->noticeShown);
+    EXPECT_TRUE(layer->dialogs().isNoticeShown());
     engine::AudioEngine::getInstance()->resetStats();
     click(6);
     EXPECT_TRUE(SoundManager::sharedManager()->getIsSoundOn()) << "ignored under the help page";
     EXPECT_EQ(engine::AudioEngine::getInstance()->getStats().effectsPlayed, 0);
-    layer->noticeShown = false;
+    layer->dialogs().setNoticeShown(false);
     click(3);
-    ASSERT_NE(layer->aboutPanel, nullptr);
-    EXPECT_FALSE(layer->optionPanel->isVisible());
+    ASSERT_NE(layer->dialogs().aboutPanel(), nullptr);
+    EXPECT_FALSE(layer->dialogs().optionPanel()->isVisible());
     click(5);
-    EXPECT_TRUE(layer->optionsOpen) << "close is ignored under the about page";
+    EXPECT_TRUE(layer->dialogs().isOptionsOpen()) << "close is ignored under the about page";
     engine::Node* close = nullptr;
-    for (engine::Node* child : layer->aboutPanel->getChildren())
+    for (engine::Node* child : layer->dialogs().aboutPanel()->getChildren())
         if (auto* menu = dynamic_cast<engine::Menu*>(child)) close = menu->getChildByTag(7);
     ASSERT_NE(close, nullptr);
     layer->onOptionButtonClicked(close);
-    EXPECT_FALSE(layer->noticeShown);
-    EXPECT_EQ(layer->aboutPanel, nullptr);
+    EXPECT_FALSE(layer->dialogs().isNoticeShown());
+    EXPECT_EQ(layer->dialogs().aboutPanel(), nullptr);
     click(5);
-    EXPECT_FALSE(layer->optionsOpen);
+    EXPECT_FALSE(layer->dialogs().isOptionsOpen());
     step(20);
-    EXPECT_EQ(layer->optionPanel, nullptr);
+    EXPECT_EQ(layer->dialogs().optionPanel(), nullptr);
     EXPECT_FALSE(layer->flags().isPopupShown());
 }
 
 TEST_F(OptionPanelTest, OptionsButtonIsIgnoredInPropModesAndWhileTheBoardSettles) {
     toPlay();
-    layer->hammerMode = true;
+    layer->propModes().setHammerMode(true);
     layer->onPressedOptionButton(nullptr);
-    layer->hammerMode = false;
+    layer->propModes().setHammerMode(false);
     layer->flags().setBoardBusy(true);
     layer->onPressedOptionButton(nullptr);
     layer->flags().setBoardBusy(false);
-    EXPECT_FALSE(layer->optionsOpen);
+    EXPECT_FALSE(layer->dialogs().isOptionsOpen());
     EXPECT_NE(layer->getChildByTag(3), nullptr) << "the play screen's options button";
 }
 
