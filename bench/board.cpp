@@ -43,7 +43,7 @@ void clearBoard(MainLayer* layer) {
     for (int row = 0; row < kBoardSize; ++row)
         for (int col = 0; col < kBoardSize; ++col)
             if (Block* b = layer->blockAt(row, col)) {
-                layer->blockBatch->removeChild(b, true);
+                layer->blockBatch()->removeChild(b, true);
                 layer->setBlockAtRow(row, col, nullptr);
             }
 }
@@ -86,7 +86,7 @@ void BM_SettleFrameOf20BlockRemoval(benchmark::State& state) {
         for (int row = 0; row < 2; ++row)
             for (int col = 0; col < kBoardSize; ++col) {
                 Block* b = layer->blockAt(row, col);
-                b->state = BlockStateDestroying;
+                layer->setBlockState(b, BlockStateDestroying);
                 b->delay = 0.f;
                 b->subScore = 5 * (2 * (row * 10 + col) + 1);
             }
@@ -105,8 +105,8 @@ void BM_SettleFrameFullBoardFalling(benchmark::State& state) {
     fillChecker(layer);
     for (auto _ : state) {
         state.PauseTiming();
-        for (Block* b : layer->blockGrid) {
-            b->state = BlockStateMoving;
+        for (Block* b : layer->blocks()) {
+            layer->setBlockState(b, BlockStateMoving);
             b->targetPos = layer->originBlockPositionAtRow(b->row, b->col);
             b->setPosition(b->targetPos.x, b->targetPos.y + 300.f);
             b->velocityY = 0.f;

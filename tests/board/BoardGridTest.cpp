@@ -77,7 +77,7 @@ TEST_F(BoardGrid, NewBoardDropsInFromAboveUnlessAStoredBoardWasRestored) {
     for (int row = 0; row < 10; ++row)
         for (int col = 0; col < 10; ++col) {
             Block* b = layer->blockAt(row, col);
-            EXPECT_EQ(b->state, BlockStateMoving);
+            EXPECT_EQ(layer->stateOf(b), BlockStateMoving);
             EXPECT_LE(b->color, BlockColorPurple);
             engine::Vec2 c = centre(row, col);
             EXPECT_EQ(b->targetPos, c);
@@ -87,7 +87,7 @@ TEST_F(BoardGrid, NewBoardDropsInFromAboveUnlessAStoredBoardWasRestored) {
         }
     layer->boardBusy = true;
     ASSERT_TRUE(settle());
-    for (Block* b : layer->blockGrid) EXPECT_EQ(b->getPosition(), centre(b->row, b->col));
+    for (Block* b : layer->blocks()) EXPECT_EQ(b->getPosition(), centre(b->row, b->col));
 }
 
 TEST_F(BoardGrid, DeselectOnlyActsOnASelectedBlock) {
@@ -127,7 +127,7 @@ TEST_F(BoardGrid, BonusStageBlocksUseTheirSpecialPictures) {
 TEST_F(BoardGrid, NoBlockOfAColourThatIsNotOne) {
     EXPECT_EQ(layer->createBlockAtRow(2, 2, BlockColorNone), nullptr);
     EXPECT_EQ(layer->blockAt(2, 2), nullptr);
-    EXPECT_EQ(layer->blockBatch->getChildrenCount(), 0u);
+    EXPECT_EQ(layer->blockBatch()->getChildrenCount(), 0u);
 }
 
 TEST_F(BoardGrid, TouchModeIsStored) {

@@ -71,7 +71,7 @@ TEST_F(StageTarget, RemainingBlocksAreMarkedColumnByColumnFromTheTopWithoutPoint
     const struct { int row, col; float delay; } expected[] = {{1, 0, 1.0f}, {0, 0, 1.075f}, {0, 3, 1.15f}};
     for (const auto& e : expected) {
         Block* b = layer->blockAt(e.row, e.col);
-        EXPECT_EQ(b->state, BlockStateDestroying);
+        EXPECT_EQ(layer->stateOf(b), BlockStateDestroying);
         EXPECT_FLOAT_EQ(b->delay, e.delay) << "cell " << e.row << "," << e.col;
         EXPECT_EQ(b->subScore, 0);
     }
@@ -140,7 +140,7 @@ TEST_F(StageTarget, ActivityModeSpreadsOnlyTheFirstThreeColumns) {
     EXPECT_FLOAT_EQ(layer->blockAt(0, 2)->delay, 29 * 0.075f);
     for (int col = 3; col < 10; ++col)
         for (int row = 0; row < 10; ++row) EXPECT_FLOAT_EQ(layer->blockAt(row, col)->delay, 29 * 0.075f);
-    EXPECT_EQ(layer->blockAt(5, 5)->state, BlockStateIdle) << "re-timing does not change the state";
+    EXPECT_EQ(layer->stateOf(layer->blockAt(5, 5)), BlockStateIdle) << "re-timing does not change the state";
 }
 
 TEST_F(StageTarget, BonusStageSweepPaysFivePointsPerBlock) {

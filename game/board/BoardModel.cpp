@@ -1,0 +1,332 @@
+// BoardModel: the board's rules on the grid of colour codes (see BoardModel.h). Standard
+// library only.
+#include "game/board/BoardModel.h"
+
+#include <algorithm>
+
+namespace {
+// Targets of the first twenty stages; beyond them the target grows by a fixed step.
+constexpr int kClearScores[20] = {1000,  3000,  6000,  8000,  10000, 13000, 15000, 17000, 20000, 23000,
+                                  25000, 27200, 29500, 32500, 35000, 37500, 39700, 42000, 44500, 47500};
+
+bool joins(BlockColor cell, BlockColor color) { return cell == color || cell == BlockColorRgb; }
+}  // namespace
+
+// ---------------------------------------------------------------- cells
+
+void BoardModel::place(int row, int col, BlockColor color) {
+    BoardCell cell;
+    cell.color = color;
+    cells_[index(row, col)] = cell;
+}
+
+void BoardModel::moveBlock(int fromRow, int fromCol, int toRow, int toCol) {
+    cells_[index(toRow, toCol)] = cells_[index(fromRow, fromCol)];
+    cells_[index(fromRow, fromCol)] = BoardCell{};
+}
+
+void BoardModel::clear() { cells_.fill(BoardCell{}); }
+
+int BoardModel::numberOfBlocks() const {
+    return static_cast<int>(std::count_if(cells_.begin(), cells_.end(), [](const BoardCell& c) { return !c.empty(); }));
+}
+
+bool BoardModel::anyBlockBusy() const {
+    for (const BoardCell& c : cells_)
+        if (!c.empty() && c.state != BlockStateIdle) return true;
+    return false;
+}
+
+// ---------------------------------------------------------------- groups and marks
+
+int BoardModel::visitSameBlocksAtRow(int row, int col, BlockColor color, BlockState state, int mark) {
+    if (!hasBlock(row, col)) return 0;
+    BoardCell& cell = cells_[index(row, col)];
+    if (cell.visited) return 0;
+    // Marked before the tests so that every cell is examined once per search.
+    cell.visited = true;
+    if (cell.state != state || !joins(cell.color, color)) return 0;
+    cell.selectCount = mark;
+    int count = 1;
+    if (col > 0) count += visitSameBlocksAtRow(row, col - 1, color, state, mark);
+    if (col < kBoardSize - 1) count += visitSameBlocksAtRow(row, col + 1, color, state, mark);
+    if (row > 0) count += visitSameBlocksAtRow(row - 1, col, color, state, mark);
+    if (row < kBoardSize - 1) count += visitSameBlocksAtRow(row + 1, col, color, state, mark);
+    return count;
+}
+
+void BoardModel::resetvisitFlags() {
+    for (BoardCell& c : cells_) c.visited = false;
+}
+
+void BoardModel::resetSelectCount() {
+    for (BoardCell& c : cells_) c.selectCount = 0;
+}
+
+int BoardModel::visitBow(int row, int col) {
+    // A bomb that is itself falling or popping sets nothing off: it would clear the cells
+    // around a place it is leaving and stay on the board.
+    if (stateAt(row, col) != BlockStateIdle) return 0;
+    int n = 0;
+    for (int r = row - 1; r <= row + 1; ++r) {
+        for (int c = col - 1; c <= col + 1; ++c) {
+            if (!hasBlock(r, c) || stateAt(r, c) != BlockStateIdle) continue;
+            ++cells_[index(r, c)].selectCount;
+            ++n;
+        }
+    }
+    return n;
+}
+
+int BoardModel::visitRgb(int row, int col) {
+    BoardCell& rainbow = cells_[index(row, col)];
+    const int previousMark = rainbow.selectCount;
+    int best = BlockColorRed;
+    int bestSize = -1;
+    // The rainbow searches as each plain colour in turn.
+    for (int c = BlockColorRed; c <= BlockColorPurple; ++c) {
+        rainbow.color = static_cast<BlockColor>(c);
+        int size = visitSameBlocksAtRow(row, col, rainbow.color, BlockStateIdle, 0);
+        resetvisitFlags();
+        if (size > bestSize) {  // strictly larger: on a tie the lower colour stays
+            bestSize = size;
+            best = c;
+        }
+    }
+    resetSelectCount();
+    rainbow.color = static_cast<BlockColor>(best);
+    int mark;
+    if (previousMark > 0) {
+        rainbow.selectCount = 1;
+        mark = 2;
+    } else {
+        mark = rainbow.selectCount + 1;
+    }
+    int n = visitSameBlocksAtRow(row, col, rainbow.color, BlockStateIdle, mark);
+    rainbow.color = BlockColorRgb;
+    return n;
+}
+
+int BoardModel::floodSize(int row, int col, BlockColor color) const {
+    std::array<bool, kBoardCells> seen{};
+    int stack[kBoardCells];
+    int top = 0;
+    int count = 0;
+    auto push = [&](int r, int c) {
+        if (!inside(r, c)) return;
+        const std::size_t i = index(r, c);
+        const BoardCell& cell = cells_[i];
+        if (seen[i] || cell.empty() || cell.state != BlockStateIdle || !joins(cell.color, color)) return;
+        seen[i] = true;
+        stack[top++] = indexOf(r, c);
+    };
+    push(row, col);
+    while (top > 0) {
+        const int i = stack[--top];
+        ++count;
+        const int r = i / kBoardSize, c = i % kBoardSize;
+        push(r - 1, c);
+        push(r + 1, c);
+        push(r, c - 1);
+        push(r, c + 1);
+    }
+    return count;
+}
+
+int BoardModel::groupSizeAt(int row, int col) const {
+    const BlockColor color = colorAt(row, col);
+    if (color == BlockColorNone || color == BlockColorBoom || stateAt(row, col) != BlockStateIdle) return 0;
+    if (color != BlockColorRgb) return floodSize(row, col, color);
+    int best = 0;
+    for (int c = BlockColorRed; c <= BlockColorPurple; ++c) best = std::max(best, floodSize(row, col, static_cast<BlockColor>(c)));
+    return best;
+}
+
+std::vector<CellPos> BoardModel::markedCells() const {
+    std::vector<CellPos> cells;
+    for (int col = 0; col < kBoardSize; ++col)
+        for (int row = kBoardSize - 1; row >= 0; --row)
+            if (hasBlock(row, col) && selectCountAt(row, col) != 0) cells.emplace_back(row, col);
+    return cells;
+}
+
+bool BoardModel::isAnySolution() {
+    // A search from a block finds more than itself exactly when the block rests and a
+    // resting neighbour joins its colour, so one look at the neighbours does; the one
+    // search that the scan would have ended with is then run for its marks.
+    for (int row = kBoardSize - 1; row >= 0; --row) {
+        for (int col = 0; col < kBoardSize; ++col) {
+            const BoardCell& cell = cells_[index(row, col)];
+            if (cell.empty() || cell.state != BlockStateIdle) continue;
+            const int around[4][2] = {{row, col - 1}, {row, col + 1}, {row - 1, col}, {row + 1, col}};
+            bool grouped = false;
+            for (const auto& at : around) {
+                if (!hasBlock(at[0], at[1])) continue;
+                const BoardCell& next = cells_[index(at[0], at[1])];
+                if (next.state == BlockStateIdle && joins(next.color, cell.color)) {
+                    grouped = true;
+                    break;
+                }
+            }
+            if (!grouped) continue;
+            resetvisitFlags();
+            visitSameBlocksAtRow(row, col, cell.color, BlockStateIdle, cell.selectCount);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- settle
+
+bool BoardModel::isEmptyColumn(int col) const {
+    for (int row = 0; row < kBoardSize; ++row)
+        if (hasBlock(row, col)) return false;
+    return true;
+}
+
+bool BoardModel::isMovingColumn(int col) const {
+    for (int row = 0; row < kBoardSize; ++row)
+        if (hasBlock(row, col) && stateAt(row, col) != BlockStateIdle) return true;
+    return false;
+}
+
+bool BoardModel::isAllBlockCalmDown() const {
+    if (anyBlockBusy()) return false;
+    for (int col = kBoardSize - 2; col >= 0; --col)
+        if (isEmptyColumn(col) && !isEmptyColumn(col + 1)) return false;
+    return true;
+}
+
+std::vector<BlockMove> BoardModel::checkBlanks() {
+    std::vector<BlockMove> moves;
+    if (anyBlockBusy()) return moves;
+    for (int col = 0; col < kBoardSize; ++col) {
+        for (int hole = 0; hole < kBoardSize; ++hole) {
+            if (hasBlock(hole, col)) continue;
+            int above = hole + 1;
+            while (above < kBoardSize && !(hasBlock(above, col) && stateAt(above, col) == BlockStateIdle)) ++above;
+            if (above >= kBoardSize) continue;
+            setState(above, col, BlockStateMoving);
+            moveBlock(above, col, hole, col);
+            moves.push_back({above, col, hole, col});
+        }
+    }
+    return moves;
+}
+
+std::vector<BlockMove> BoardModel::fillEmptyColumns() {
+    std::vector<BlockMove> moves;
+    for (int empty = 0; empty < kBoardSize; ++empty) {
+        if (!isEmptyColumn(empty)) continue;
+        for (int col = empty + 1; col < kBoardSize; ++col)
+            if (isMovingColumn(col)) return moves;  // wait until nothing right of the gap moves
+        int source = empty + 1;
+        while (source < kBoardSize && isEmptyColumn(source)) ++source;
+        if (source >= kBoardSize) continue;
+        for (int row = 0; row < kBoardSize; ++row) {
+            if (!hasBlock(row, source)) continue;
+            setState(row, source, BlockStateMoving);
+            moveBlock(row, source, row, empty);
+            moves.push_back({row, source, row, empty});
+        }
+    }
+    return moves;
+}
+
+// ---------------------------------------------------------------- scoring
+
+int BoardModel::getBonus(int n, bool revived) {
+    int bonus = revived ? 2500 - 25 * n * n : 2000 - 20 * n * n;
+    return std::max(bonus, 0);
+}
+
+int BoardModel::getClearScore(int stage, bool actMode, bool oldClearScore, const std::vector<int>& configured) {
+    if (actMode) return 999999999;
+    if (stage >= 20) return 47500 + (oldClearScore ? 4000 : 3000) * (stage - 19);
+    int i = std::max(stage, 0);
+    if (i < static_cast<int>(configured.size())) return configured[static_cast<std::size_t>(i)];
+    return kClearScores[i];
+}
+
+// ---------------------------------------------------------------- hammer, brush, hints
+
+void BoardModel::smash(int row, int col) {
+    BoardCell& cell = cells_[index(row, col)];
+    cell.selectCount = 0;
+    cell.state = BlockStateDestroying;
+}
+
+int BoardModel::getBlockValue(int row, int col) const {
+    const BlockColor self = colorAt(row, col);
+    const BlockColor above = colorAt(row + 1, col);
+    if (self == BlockColorNone || above == BlockColorNone || !isPlainColor(above) || above == self) return 0;
+    int count = 1;  // the block above itself
+    const BlockColor others[3] = {colorAt(row - 1, col), colorAt(row, col - 1), colorAt(row, col + 1)};
+    for (BlockColor c : others)
+        if (c == above) ++count;
+    return count;
+}
+
+CellPos BoardModel::suggestedTarget() const {
+    // The top row is never suggested; ties keep the earlier block in scan order.
+    CellPos best{-1, -1};
+    int bestValue = 0;
+    for (int row = 0; row < kBoardSize - 1; ++row) {
+        for (int col = 0; col < kBoardSize; ++col) {
+            if (!hasBlock(row, col)) continue;
+            const int value = getBlockValue(row, col);
+            if (value > bestValue) {
+                bestValue = value;
+                best = {row, col};
+            }
+        }
+    }
+    return best.first >= 0 ? best : CellPos{0, 0};
+}
+
+CellPos BoardModel::markLargestGroup() {
+    CellPos best{-1, -1};
+    int bestSize = 0;
+    for (int row = kBoardSize - 1; row >= 0; --row) {
+        for (int col = 0; col < kBoardSize; ++col) {
+            if (!hasBlock(row, col)) continue;
+            resetSelectCount();
+            resetvisitFlags();
+            const int size = visitSameBlocksAtRow(row, col, colorAt(row, col), BlockStateIdle, 1);
+            if (size > bestSize) {
+                bestSize = size;
+                best = {row, col};
+            }
+        }
+    }
+    if (best.first < 0) return best;
+    resetSelectCount();
+    resetvisitFlags();
+    visitSameBlocksAtRow(best.first, best.second, colorAt(best.first, best.second), BlockStateIdle, 1);
+    return best;
+}
+
+// ---------------------------------------------------------------- shuffle
+
+std::array<CellPos, kBoardCells> BoardModel::shuffleTargets(const Draw& draw) const {
+    std::array<CellPos, kBoardCells> targets{};
+    std::vector<CellPos> cells;
+    for (int row = 0; row < kBoardSize; ++row)
+        for (int col = 0; col < kBoardSize; ++col)
+            if (hasBlock(row, col)) cells.emplace_back(row, col);
+    const int n = static_cast<int>(cells.size());
+    for (int i = 0; i <= n - 2; ++i) {
+        const int j = static_cast<int>(draw(static_cast<uint32_t>(n - 1 - i)));
+        if (j != 0) std::swap(cells[static_cast<std::size_t>(i)], cells[static_cast<std::size_t>(i + j)]);
+    }
+    // The k-th occupied cell in row-major order goes to the cell taken from the back.
+    for (int row = 0; row < kBoardSize; ++row) {
+        for (int col = 0; col < kBoardSize; ++col) {
+            if (!hasBlock(row, col)) continue;
+            targets[index(row, col)] = cells.back();
+            cells.pop_back();
+        }
+    }
+    return targets;
+}
