@@ -152,23 +152,33 @@ std::vector<CellPos> BoardModel::markedCells() const {
 
 bool BoardModel::isAnySolution() {
     // A search from a block finds more than itself exactly when the block rests and a
-    // resting neighbour joins its colour, so one look at the neighbours does; the one
-    // search that the scan would have ended with is then run for its marks.
-    for (int row = kBoardSize - 1; row >= 0; --row) {
+    // resting neighbour joins its colour (same colour or a rainbow), so a look at the four
+    // neighbours replaces the search. The codes sit in a frame of empty cells so that the
+    // look needs no bounds; the scan keeps the game's order (top row first) because the
+    // first block with a group runs its search for the marks it leaves.
+    constexpr int kStride = kBoardSize + 2;
+    int code[kStride * kStride];
+    std::fill(std::begin(code), std::end(code), -1);
+    bool marked = false;
+    for (int row = 0; row < kBoardSize; ++row) {
         for (int col = 0; col < kBoardSize; ++col) {
             const BoardCell& cell = cells_[index(row, col)];
-            if (cell.empty() || cell.state != BlockStateIdle) continue;
-            const int around[4][2] = {{row, col - 1}, {row, col + 1}, {row - 1, col}, {row + 1, col}};
-            bool grouped = false;
-            for (const auto& at : around) {
-                if (!hasBlock(at[0], at[1])) continue;
-                const BoardCell& next = cells_[index(at[0], at[1])];
-                if (next.state == BlockStateIdle && joins(next.color, cell.color)) {
-                    grouped = true;
-                    break;
-                }
-            }
-            if (!grouped) continue;
+            if (!cell.empty() && cell.state == BlockStateIdle) code[(row + 1) * kStride + col + 1] = cell.color;
+            marked |= cell.selectCount != 0;
+        }
+    }
+    auto joinsCode = [](int next, int self) { return next == self || next == BlockColorRgb; };
+    for (int row = kBoardSize - 1; row >= 0; --row) {
+        for (int col = 0; col < kBoardSize; ++col) {
+            const int at = (row + 1) * kStride + col + 1;
+            const int self = code[at];
+            if (self < 0) continue;
+            if (!joinsCode(code[at - 1], self) && !joinsCode(code[at + 1], self) && !joinsCode(code[at - kStride], self) &&
+                !joinsCode(code[at + kStride], self))
+                continue;
+            // Without any mark on the board that search would change nothing.
+            if (!marked) return true;
+            const BoardCell& cell = cells_[index(row, col)];
             resetvisitFlags();
             visitSameBlocksAtRow(row, col, cell.color, BlockStateIdle, cell.selectCount);
             return true;
