@@ -1,6 +1,5 @@
 // The grid and its geometry: hit testing at the board's edges for several screen shapes,
-// the hammer's block value, the falling start board, selection outlines and the bonus
-// stage's block pictures.
+// the falling start board, selection outlines and the bonus stage's block pictures.
 #include "BoardFixture.h"
 
 using BoardGrid = BoardFixture;
@@ -50,21 +49,6 @@ TEST_F(BoardGrid, CellCentresFollowTheBlockScale) {
     Block* b = layer->createBlockAtRow(3, 3, BlockColorBlue);
     EXPECT_FLOAT_EQ(b->getScaleX(), 1.f);
     EXPECT_FLOAT_EQ(b->getScaleY(), 0.84375f);
-}
-
-TEST_F(BoardGrid, BlockValueCountsTheNeighboursOfTheBlockAbovesColour) {
-    std::vector<std::string> rows(10, "..........");
-    rows[7] = "..B.Y*....";
-    rows[8] = ".GRG.Y.R..";
-    rows[9] = ".BB.GR.R..";
-    setBoard(rows);
-    EXPECT_EQ(layer->getBlockValue(1, 2), 2) << "blue above, blue below";
-    EXPECT_EQ(layer->getBlockValue(0, 2), 1) << "red above, no red around";
-    EXPECT_EQ(layer->getBlockValue(1, 1), 0) << "nothing above";
-    EXPECT_EQ(layer->getBlockValue(1, 5), 0) << "a bomb above";
-    EXPECT_EQ(layer->getBlockValue(0, 7), 0) << "the same colour above";
-    EXPECT_EQ(layer->getBlockValue(0, 4), 0) << "nothing above";
-    EXPECT_EQ(layer->getBlockValue(1, 4), 0) << "empty cell";
 }
 
 TEST_F(BoardGrid, NewBoardDropsInFromAboveUnlessAStoredBoardWasRestored) {

@@ -218,19 +218,6 @@ TEST_F(Settle, RemovingTheLastBlocksEndsTheStage) {
     EXPECT_EQ(layer->getCurStateId(), kStateResult);
 }
 
-TEST_F(Settle, CalmNeedsPackedColumnsAndIdleBlocks) {
-    std::vector<std::string> rows(10, "..........");
-    rows[9] = "R.R.......";
-    setBoard(rows);
-    EXPECT_FALSE(layer->isAllBlockCalmDown());
-    layer->fillEmptyColumns();
-    EXPECT_FALSE(layer->isAllBlockCalmDown()) << "a block is sliding";
-    layer->boardBusy = true;
-    ASSERT_TRUE(settle());
-    EXPECT_TRUE(layer->isAllBlockCalmDown());
-    EXPECT_EQ(layer->blockAt(0, 1)->color, BlockColorRed);
-}
-
 TEST_F(Settle, ActivityLevelRisesOnThePopThatReachesItsThreshold) {
     layer->actMode = true;
     engine::UserDefault::getInstance()->setIntegerForKey("actmode_lv", 0);

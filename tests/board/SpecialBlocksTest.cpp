@@ -1,5 +1,5 @@
-// Rainbow and bomb blocks: how a tapped rainbow picks its group, the bomb's square, and how
-// the activity mode earns and places them.
+// Rainbow and bomb blocks on the play layer: taps on them, and how the activity mode earns
+// and places them. Their rules on the grid are tested on the model (BoardModelTest).
 #include "BoardFixture.h"
 
 using SpecialBlocks = BoardFixture;
@@ -21,33 +21,6 @@ TEST_F(SpecialBlocks, TappedRainbowTakesTheLargestNeighbouringGroup) {
     EXPECT_EQ(layer->stateOf(layer->blockAt(4, 3)), BlockStateIdle);
     ASSERT_TRUE(settle());
     EXPECT_EQ(layer->score, 80) << "4 blocks with the rainbow";
-}
-
-TEST_F(SpecialBlocks, RainbowTieGoesToTheLowerColour) {
-    std::vector<std::string> rows(10, "..........");
-    rows[9] = "PP@RR.GG..";
-    setBoard(rows);
-    tap(0, 2);
-    EXPECT_EQ(layer->stateOf(layer->blockAt(0, 3)), BlockStateDestroying) << "red before purple";
-    EXPECT_EQ(layer->stateOf(layer->blockAt(0, 4)), BlockStateDestroying);
-    EXPECT_EQ(layer->stateOf(layer->blockAt(0, 1)), BlockStateIdle);
-}
-
-TEST_F(SpecialBlocks, RainbowJoinsTheSearchOfEitherColourOnce) {
-    auto rows = checker();
-    paint(rows, 0, 0, 'R');
-    paint(rows, 0, 1, '@');
-    paint(rows, 0, 2, 'B');
-    paint(rows, 0, 3, 'B');
-    setBoard(rows);
-    layer->resetvisitFlags();
-    EXPECT_EQ(layer->visitSameBlocksAtRow(0, 0, BlockColorRed, BlockStateIdle, 1), 2);
-    layer->resetvisitFlags();
-    EXPECT_EQ(layer->visitSameBlocksAtRow(0, 3, BlockColorBlue, BlockStateIdle, 1), 3);
-    layer->resetSelectCount();
-    tap(0, 0);
-    EXPECT_EQ(layer->stateOf(layer->blockAt(0, 1)), BlockStateDestroying);
-    EXPECT_EQ(layer->stateOf(layer->blockAt(0, 2)), BlockStateIdle);
 }
 
 TEST_F(SpecialBlocks, TwoTapRainbowPreviewsThenRemovesItsGroup) {
@@ -86,19 +59,6 @@ TEST_F(SpecialBlocks, BombInTheMiddleTakesNineBlocksInOneFrameFor405) {
     EXPECT_EQ(layer->score, 405);
 }
 
-TEST_F(SpecialBlocks, BombInACornerTakesFourAndSparesBusyBlocks) {
-    auto rows = checker();
-    paint(rows, 0, 0, '*');
-    setBoard(rows);
-    layer->setBlockState(layer->blockAt(1, 1), BlockStateMoving);
-    layer->blockAt(1, 1)->targetPos = layer->blockAt(1, 1)->getPosition();
-    layer->resetSelectCount();
-    EXPECT_EQ(layer->visitBow(layer->blockAt(0, 0)), 3);
-    layer->setBlockState(layer->blockAt(1, 1), BlockStateIdle);
-    layer->resetSelectCount();
-    EXPECT_EQ(layer->visitBow(layer->blockAt(0, 0)), 4);
-}
-
 TEST_F(SpecialBlocks, FallingBombSetsNothingOff) {
     auto rows = checker();
     paint(rows, 5, 5, '*');
@@ -110,19 +70,6 @@ TEST_F(SpecialBlocks, FallingBombSetsNothingOff) {
     EXPECT_FALSE(layer->boardBusy);
     EXPECT_EQ(layer->stateOf(layer->blockAt(5, 4)), BlockStateIdle);
     EXPECT_EQ(layer->selectCountOf(layer->blockAt(5, 4)), 0);
-}
-
-TEST_F(SpecialBlocks, LoneBombIsNoMoveButTwoBombsAre) {
-    auto rows = checker();
-    paint(rows, 5, 5, '*');
-    setBoard(rows);
-    EXPECT_FALSE(layer->isAnySolution());
-    paint(rows, 5, 6, '*');
-    setBoard(rows);
-    EXPECT_TRUE(layer->isAnySolution());
-    paint(rows, 5, 6, '@');
-    setBoard(rows);
-    EXPECT_TRUE(layer->isAnySolution());
 }
 
 TEST_F(SpecialBlocks, StageEndsWhenOnlyALoneBombIsLeft) {

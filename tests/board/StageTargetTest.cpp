@@ -1,42 +1,20 @@
-// Stage targets, the clearing bonus and the sweep of the blocks left at the end of a stage
-// as the result state runs it.
+// The play layer's stage target and clearing bonus, and the sweep of the blocks left at the
+// end of a stage as the result state runs it.
 #include "BoardFixture.h"
 
-namespace {
-struct TargetCase {
-    int stage;
-    bool oldStep;
-    int target;
-};
-struct BonusCase {
-    int left;
-    bool revived;
-    int bonus;
-};
-}  // namespace
+using StageTarget = BoardFixture;
 
-class ClearScore : public BoardFixture, public ::testing::WithParamInterface<TargetCase> {};
-
-TEST_P(ClearScore, TargetOfTheStage) {
-    const TargetCase& c = GetParam();
-    layer->stage = c.stage;
-    layer->oldClearScore = c.oldStep;
-    EXPECT_EQ(layer->getClearScore(), c.target) << "stage index " << c.stage;
-    layer->score = c.target - 1;
+// The tables themselves are the model's (BoardModelTest); the layer hands over its stage,
+// mode, table and revive.
+TEST_F(StageTarget, StageIsClearedAtTheTargetOfItsStage) {
+    layer->stage = 20;
+    layer->oldClearScore = true;
+    EXPECT_EQ(layer->getClearScore(), 51500);
+    layer->score = 51499;
     EXPECT_FALSE(layer->isStageCleared());
-    layer->score = c.target;
+    layer->score = 51500;
     EXPECT_TRUE(layer->isStageCleared());
 }
-
-INSTANTIATE_TEST_SUITE_P(Table, ClearScore,
-                         ::testing::Values(TargetCase{0, false, 1000}, TargetCase{1, false, 3000},
-                                           TargetCase{9, false, 23000}, TargetCase{11, true, 27200},
-                                           TargetCase{19, false, 47500}, TargetCase{19, true, 47500},
-                                           TargetCase{20, false, 50500}, TargetCase{20, true, 51500},
-                                           TargetCase{21, false, 53500}, TargetCase{21, true, 55500},
-                                           TargetCase{29, false, 77500}, TargetCase{29, true, 87500}));
-
-using StageTarget = BoardFixture;
 
 TEST_F(StageTarget, ActivityModeHasNoReachableTarget) {
     layer->actMode = true;
@@ -46,21 +24,12 @@ TEST_F(StageTarget, ActivityModeHasNoReachableTarget) {
     EXPECT_FALSE(layer->isStageCleared());
 }
 
-class Bonus : public BoardFixture, public ::testing::WithParamInterface<BonusCase> {};
-
-TEST_P(Bonus, ClearingBonusForTheBlocksLeft) {
-    const BonusCase& c = GetParam();
-    layer->reviveUsed = c.revived;
-    EXPECT_EQ(layer->getBonus(c.left), c.bonus) << c.left << " blocks left";
+TEST_F(StageTarget, RevivedStagePaysItsOwnBonus) {
+    layer->reviveUsed = false;
+    EXPECT_EQ(layer->getBonus(9), 380);
+    layer->reviveUsed = true;
+    EXPECT_EQ(layer->getBonus(9), 475);
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, Bonus,
-    ::testing::Values(BonusCase{0, false, 2000}, BonusCase{1, false, 1980}, BonusCase{2, false, 1920},
-                      BonusCase{3, false, 1820}, BonusCase{4, false, 1680}, BonusCase{5, false, 1500},
-                      BonusCase{6, false, 1280}, BonusCase{7, false, 1020}, BonusCase{8, false, 720},
-                      BonusCase{9, false, 380}, BonusCase{10, false, 0}, BonusCase{40, false, 0},
-                      BonusCase{0, true, 2500}, BonusCase{9, true, 475}, BonusCase{10, true, 0}));
 
 TEST_F(StageTarget, RemainingBlocksAreMarkedColumnByColumnFromTheTopWithoutPoints) {
     std::vector<std::string> rows(10, "..........");
