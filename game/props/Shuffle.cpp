@@ -1,5 +1,6 @@
 // The shuffle: every block moves to another occupied cell, so the occupied cells stay the
-// same while the colours are redistributed; and the flag that marks a revived stage.
+// same while the colours are redistributed; and the flag that marks a revived stage. The
+// reordering is the BoardModel's; the sprites travel to their new cells.
 #include <array>
 #include <vector>
 
@@ -37,7 +38,6 @@ void MainLayer::BeginShuffle() {
     board_.resetSelectCount();
     if (!checkPropEnough(PROP_SHUFFLE, 1)) showItemPrice(GetShufflePrice());
 
-    for (Block*& slot : shuffleSnapshot) slot = nullptr;
     for (int i = 0; i < kBoardCells; ++i) shuffleSnapshot[i] = blockGrid_[static_cast<size_t>(i)];
     if (board_.numberOfBlocks() == 0) {
         EndShuffle();

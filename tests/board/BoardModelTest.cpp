@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                   0, 1, 2,
                   {"..........", "..........", "..........", "..........", "..........", "..........", "..........",
                    "..........", "..........", ".11......."}}),
-    [](const ::testing::TestParamInfo<GroupCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<GroupCase>& tp) { return std::string(tp.param.name); });
 
 TEST(BoardModelGroups, RainbowJoinsTheSearchOfEitherColourOnce) {
     auto rows = checker();
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"plainThroughARainbow", "RR@BBB....", 0, 3}, SizeCase{"bombIsNoGroup", "**........", 0, 0},
                       SizeCase{"movingIsNoGroup", "rR........", 0, 0}, SizeCase{"emptyCell", "R.........", 1, 0},
                       SizeCase{"lone", "RB........", 0, 1}),
-    [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SizeCase>& tp) { return std::string(tp.param.name); });
 
 // ---------------------------------------------------------------- special blocks
 
@@ -293,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(Table, BombSquare,
                          ::testing::Values(BombCase{"middle", 5, 5, {}, 9}, BombCase{"corner", 0, 0, {}, 4},
                                            BombCase{"cornerSparesABusyBlock", 0, 0, {{1, 1}}, 3},
                                            BombCase{"edge", 9, 4, {}, 6}, BombCase{"fallingBombTakesNothing", 5, 5, {{5, 5}}, 0}),
-                         [](const ::testing::TestParamInfo<BombCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<BombCase>& tp) { return std::string(tp.param.name); });
 
 // ---------------------------------------------------------------- the move test
 
@@ -326,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SolutionCase{"rainbowNextToAnything", {{{0, 0}, '@'}}, true},
                       SolutionCase{"pairWithAMovingHalf", {{{3, 3}, 'R'}, {{3, 4}, 'r'}}, false},
                       SolutionCase{"pairAcrossAHole", {{{3, 3}, 'R'}, {{3, 4}, '.'}, {{3, 5}, 'R'}}, false}),
-    [](const ::testing::TestParamInfo<SolutionCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SolutionCase>& tp) { return std::string(tp.param.name); });
 
 TEST(BoardModelMoveTest, EmptyBoardHasNoMove) {
     BoardModel board;
@@ -339,7 +339,7 @@ TEST(BoardModelMoveTest, AgreesWithASearchFromEveryBlockOnRandomBoards) {
         BoardModel board;
         for (int row = 0; row < kBoardSize; ++row)
             for (int col = 0; col < kBoardSize; ++col) {
-                const uint32_t r = random() % 40;
+                const auto r = static_cast<uint32_t>(random() % 40);
                 if (r < 8) continue;  // empty
                 BlockColor color = static_cast<BlockColor>(r % 5);
                 if (r == 8) color = BlockColorBoom;
@@ -641,7 +641,7 @@ TEST_P(ShuffleDraws, OneDrawPerBlockButTheLast) {
 INSTANTIATE_TEST_SUITE_P(Table, ShuffleDraws,
                          ::testing::Values(DrawCountCase{"empty", 0, 0}, DrawCountCase{"one", 1, 0},
                                            DrawCountCase{"two", 2, 1}, DrawCountCase{"full", 100, 99}),
-                         [](const ::testing::TestParamInfo<DrawCountCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<DrawCountCase>& tp) { return std::string(tp.param.name); });
 
 TEST(BoardModelShuffle, DrawsOfZeroHandTheCellsOutFromTheBack) {
     Rows rows = empty();
