@@ -10,6 +10,20 @@ constexpr int kClearScores[20] = {1000,  3000,  6000,  8000,  10000, 13000, 1500
                                   25000, 27200, 29500, 32500, 35000, 37500, 39700, 42000, 44500, 47500};
 
 bool joins(BlockColor cell, BlockColor color) { return cell == color || cell == BlockColorRgb; }
+
+// The one group search of the board: `enter(row, col)` is asked about each cell reached
+// and says whether it joins; the search goes on from the cells that do, left, right,
+// down, up. `enter` must say no to a cell it was asked about before.
+template <class Enter>
+int searchGroup(int row, int col, Enter& enter) {
+    if (!BoardModel::inside(row, col) || !enter(row, col)) return 0;
+    int count = 1;
+    if (col > 0) count += searchGroup(row, col - 1, enter);
+    if (col < kBoardSize - 1) count += searchGroup(row, col + 1, enter);
+    if (row > 0) count += searchGroup(row - 1, col, enter);
+    if (row < kBoardSize - 1) count += searchGroup(row + 1, col, enter);
+    return count;
+}
 }  // namespace
 
 // ---------------------------------------------------------------- cells
@@ -40,19 +54,16 @@ bool BoardModel::anyBlockBusy() const {
 // ---------------------------------------------------------------- groups and marks
 
 int BoardModel::visitSameBlocksAtRow(int row, int col, BlockColor color, BlockState state, int mark) {
-    if (!hasBlock(row, col)) return 0;
-    BoardCell& cell = cells_[index(row, col)];
-    if (cell.visited) return 0;
-    // Marked before the tests so that every cell is examined once per search.
-    cell.visited = true;
-    if (cell.state != state || !joins(cell.color, color)) return 0;
-    cell.selectCount = mark;
-    int count = 1;
-    if (col > 0) count += visitSameBlocksAtRow(row, col - 1, color, state, mark);
-    if (col < kBoardSize - 1) count += visitSameBlocksAtRow(row, col + 1, color, state, mark);
-    if (row > 0) count += visitSameBlocksAtRow(row - 1, col, color, state, mark);
-    if (row < kBoardSize - 1) count += visitSameBlocksAtRow(row + 1, col, color, state, mark);
-    return count;
+    auto enter = [&](int r, int c) {
+        BoardCell& cell = cells_[index(r, c)];
+        if (cell.empty() || cell.visited) return false;
+        // Marked before the tests so that every cell is examined once per search.
+        cell.visited = true;
+        if (cell.state != state || !joins(cell.color, color)) return false;
+        cell.selectCount = mark;
+        return true;
+    };
+    return searchGroup(row, col, enter);
 }
 
 void BoardModel::resetvisitFlags() {
@@ -109,28 +120,14 @@ int BoardModel::visitRgb(int row, int col) {
 
 int BoardModel::floodSize(int row, int col, BlockColor color) const {
     std::array<bool, kBoardCells> seen{};
-    int stack[kBoardCells];
-    int top = 0;
-    int count = 0;
-    auto push = [&](int r, int c) {
-        if (!inside(r, c)) return;
-        const std::size_t i = index(r, c);
-        const BoardCell& cell = cells_[i];
-        if (seen[i] || cell.empty() || cell.state != BlockStateIdle || !joins(cell.color, color)) return;
-        seen[i] = true;
-        stack[top++] = indexOf(r, c);
+    auto enter = [&](int r, int c) {
+        const BoardCell& cell = cells_[index(r, c)];
+        bool& once = seen[index(r, c)];
+        if (cell.empty() || once) return false;
+        once = true;
+        return cell.state == BlockStateIdle && joins(cell.color, color);
     };
-    push(row, col);
-    while (top > 0) {
-        const int i = stack[--top];
-        ++count;
-        const int r = i / kBoardSize, c = i % kBoardSize;
-        push(r - 1, c);
-        push(r + 1, c);
-        push(r, c - 1);
-        push(r, c + 1);
-    }
-    return count;
+    return searchGroup(row, col, enter);
 }
 
 int BoardModel::groupSizeAt(int row, int col) const {

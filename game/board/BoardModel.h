@@ -136,7 +136,8 @@ public:
     std::array<CellPos, kBoardCells> shuffleTargets(const Draw& draw) const;
 
 private:
-    // The size of a search from the cell as `color`, on a scratch copy of the visited flags.
+    // The size of a search for resting blocks from the cell as `color`, with visited flags
+    // of its own and no marks.
     int floodSize(int row, int col, BlockColor color) const;
     static std::size_t index(int row, int col) { return static_cast<std::size_t>(indexOf(row, col)); }
     std::array<BoardCell, kBoardCells> cells_{};
