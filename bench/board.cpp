@@ -1,6 +1,8 @@
-// Board benchmarks on a headless play layer: the end-of-stage move test on a full board,
-// and the heaviest settle frame of a removal (twenty blocks popping at once, the column
-// compaction and the column closing).
+// Board benchmarks. Through the BoardModel alone: the end-of-stage move test on a full
+// board, a group search with its marks, and the removal and fall plan of a 20-block group.
+// Through a headless play layer: the same move test and the heaviest settle frame of a
+// removal (twenty blocks popping at once with their points, labels and particles, the
+// column compaction and the column closing).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -14,6 +16,7 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/render/NullRenderer.h"
 #include "game/board/Block.h"
+#include "game/board/BoardModel.h"
 #include "game/board/MovingLabel.h"
 #include "game/flow/MainLayer.h"
 
@@ -43,7 +46,7 @@ void clearBoard(MainLayer* layer) {
     for (int row = 0; row < kBoardSize; ++row)
         for (int col = 0; col < kBoardSize; ++col)
             if (Block* b = layer->blockAt(row, col)) {
-                layer->blockBatch->removeChild(b, true);
+                layer->blockBatch()->removeChild(b, true);
                 layer->setBlockAtRow(row, col, nullptr);
             }
 }
@@ -55,6 +58,76 @@ void fillChecker(MainLayer* layer) {
         for (int col = 0; col < kBoardSize; ++col)
             layer->createBlockAtRow(row, col, (row + col) % 2 ? BlockColorYellow : BlockColorPurple);
 }
+
+// The model of a full yellow and purple checker board: no group anywhere.
+BoardModel checkerModel() {
+    BoardModel board;
+    for (int row = 0; row < kBoardSize; ++row)
+        for (int col = 0; col < kBoardSize; ++col)
+            board.place(row, col, (row + col) % 2 ? BlockColorYellow : BlockColorPurple);
+    return board;
+}
+
+// The checker board with its two bottom rows red: one group of 20.
+BoardModel twentyGroupModel() {
+    BoardModel board = checkerModel();
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < kBoardSize; ++col) board.place(row, col, BlockColorRed);
+    return board;
+}
+
+void BM_ModelIsAnySolutionFullBoardNoMove(benchmark::State& state) {
+    BoardModel board = checkerModel();
+    for (auto _ : state) benchmark::DoNotOptimize(board.isAnySolution());
+}
+BENCHMARK(BM_ModelIsAnySolutionFullBoardNoMove);
+
+void BM_ModelIsAnySolutionRandomFullBoard(benchmark::State& state) {
+    BoardModel board;
+    srand(7);
+    for (int row = 0; row < kBoardSize; ++row)
+        for (int col = 0; col < kBoardSize; ++col) board.place(row, col, static_cast<BlockColor>(rand() % 5));
+    for (auto _ : state) benchmark::DoNotOptimize(board.isAnySolution());
+}
+BENCHMARK(BM_ModelIsAnySolutionRandomFullBoard);
+
+// The tap's search: a group of 20 marked, as the removal needs it.
+void BM_ModelGroupSearch20(benchmark::State& state) {
+    BoardModel board = twentyGroupModel();
+    for (auto _ : state) {
+        board.resetSelectCount();
+        board.resetvisitFlags();
+        benchmark::DoNotOptimize(board.visitSameBlocksAtRow(0, 0, BlockColorRed, BlockStateIdle, 1));
+    }
+}
+BENCHMARK(BM_ModelGroupSearch20);
+
+// What the built-in player asks of every cell: the group a tap would take.
+void BM_ModelGroupSizeAtEveryCell(benchmark::State& state) {
+    BoardModel board;
+    srand(7);
+    for (int row = 0; row < kBoardSize; ++row)
+        for (int col = 0; col < kBoardSize; ++col) board.place(row, col, static_cast<BlockColor>(rand() % 5));
+    for (auto _ : state)
+        for (int row = 0; row < kBoardSize; ++row)
+            for (int col = 0; col < kBoardSize; ++col) benchmark::DoNotOptimize(board.groupSizeAt(row, col));
+}
+BENCHMARK(BM_ModelGroupSizeAtEveryCell);
+
+// The rules' side of a 20-block removal: the group taken, its cells emptied, then the fall
+// and column-closing plans.
+void BM_ModelSettleOf20BlockRemoval(benchmark::State& state) {
+    const BoardModel start = twentyGroupModel();
+    for (auto _ : state) {
+        BoardModel board = start;
+        board.resetvisitFlags();
+        board.visitSameBlocksAtRow(0, 0, BlockColorRed, BlockStateIdle, 1);
+        for (const CellPos& at : board.markedCells()) board.remove(at.first, at.second);
+        benchmark::DoNotOptimize(board.checkBlanks());
+        benchmark::DoNotOptimize(board.fillEmptyColumns());
+    }
+}
+BENCHMARK(BM_ModelSettleOf20BlockRemoval);
 
 void BM_IsAnySolutionFullBoardNoMove(benchmark::State& state) {
     MainLayer* layer = playLayer();
@@ -86,7 +159,7 @@ void BM_SettleFrameOf20BlockRemoval(benchmark::State& state) {
         for (int row = 0; row < 2; ++row)
             for (int col = 0; col < kBoardSize; ++col) {
                 Block* b = layer->blockAt(row, col);
-                b->state = BlockStateDestroying;
+                layer->setBlockState(b, BlockStateDestroying);
                 b->delay = 0.f;
                 b->subScore = 5 * (2 * (row * 10 + col) + 1);
             }
@@ -105,8 +178,8 @@ void BM_SettleFrameFullBoardFalling(benchmark::State& state) {
     fillChecker(layer);
     for (auto _ : state) {
         state.PauseTiming();
-        for (Block* b : layer->blockGrid) {
-            b->state = BlockStateMoving;
+        for (Block* b : layer->blocks()) {
+            layer->setBlockState(b, BlockStateMoving);
             b->targetPos = layer->originBlockPositionAtRow(b->row, b->col);
             b->setPosition(b->targetPos.x, b->targetPos.y + 300.f);
             b->velocityY = 0.f;

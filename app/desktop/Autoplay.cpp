@@ -1,11 +1,9 @@
 #include "app/desktop/Autoplay.h"
 
-#include <algorithm>
 #include <string>
 
 #include "app/desktop/DesktopHost.h"
 #include "engine/Engine.h"
-#include "game/board/Block.h"
 #include "game/flow/GameStates.h"
 #include "game/flow/LifeLayer.h"
 #include "game/flow/MainLayer.h"
@@ -19,11 +17,8 @@ using namespace engine;
 namespace glimzo {
 
 namespace {
-constexpr int kRainbow = 7;
 constexpr int kSettleFrames = 20;  // frames to wait on a new screen before acting
 constexpr int kDialogFrames = 45;  // frames a dialog is looked at before it is answered
-
-bool joins(int cell, int color) { return cell >= 0 && (cell == color || cell == kRainbow); }
 
 // The first button of that name under `root` (depth first).
 MenuItem* findButton(Node* root, const std::string& name) {
@@ -47,47 +42,27 @@ void Autoplay::install() {
     if (hookId < 0) hookId = Director::getInstance()->addFrameHook([this] { step(); });
 }
 
-int Autoplay::groupSize(const std::array<int, 100>& colors, int row, int col) {
-    const int start = colors[static_cast<size_t>(row * 10 + col)];
-    if (start < 0 || start == 6) return 0;
-    std::array<bool, 100> seen{};
-    int stack[100];
-    int top = 0;
-    int count = 0;
-    auto push = [&](int r, int c, int color) {
-        if (r < 0 || r > 9 || c < 0 || c > 9) return;
-        const int i = r * 10 + c;
-        if (seen[static_cast<size_t>(i)] || !joins(colors[static_cast<size_t>(i)], color)) return;
-        seen[static_cast<size_t>(i)] = true;
-        stack[top++] = i;
-    };
-    // The group of the cell when it counts as `color` (a rainbow joins every colour).
-    auto flood = [&](int color) {
-        seen.fill(false);
-        top = 0;
-        count = 0;
-        push(row, col, color);
-        while (top > 0) {
-            const int i = stack[--top];
-            ++count;
-            push(i / 10 - 1, i % 10, color), push(i / 10 + 1, i % 10, color);
-            push(i / 10, i % 10 - 1, color), push(i / 10, i % 10 + 1, color);
-        }
-        return count;
-    };
-    if (start != kRainbow) return flood(start);
-    // A rainbow alone takes the colour of a neighbour; search from it with each colour.
-    int best = 0;
-    for (int color = 0; color < 5; ++color) best = std::max(best, flood(color));
-    return best;
+BoardModel Autoplay::boardOf(const std::array<int, 100>& colors) {
+    BoardModel board;
+    for (int i = 0; i < kBoardCells; ++i) {
+        const int color = colors[static_cast<size_t>(i)];
+        if (color >= 0) board.place(i / kBoardSize, i % kBoardSize, static_cast<BlockColor>(color));
+    }
+    return board;
 }
 
-std::array<int, 2> Autoplay::chooseTap(const std::array<int, 100>& colors) {
+int Autoplay::groupSize(const std::array<int, 100>& colors, int row, int col) {
+    return boardOf(colors).groupSizeAt(row, col);
+}
+
+std::array<int, 2> Autoplay::chooseTap(const std::array<int, 100>& colors) { return chooseTap(boardOf(colors)); }
+
+std::array<int, 2> Autoplay::chooseTap(const BoardModel& board) {
     std::array<int, 2> best{-1, -1};
     int bestSize = 1;
-    for (int row = 9; row >= 0; --row) {
-        for (int col = 0; col < 10; ++col) {
-            const int n = groupSize(colors, row, col);
+    for (int row = kBoardSize - 1; row >= 0; --row) {
+        for (int col = 0; col < kBoardSize; ++col) {
+            const int n = board.groupSizeAt(row, col);
             if (n > bestSize) {
                 bestSize = n;
                 best = {row, col};
@@ -106,12 +81,7 @@ void Autoplay::tap(float x, float y) {
 
 bool Autoplay::playMove(MainLayer* layer) {
     if (!PlayLayerProbe(*layer).takesBoardTap()) return false;
-    std::array<int, 100> colors{};
-    for (int i = 0; i < 100; ++i) {
-        Block* block = layer->blockGrid[i];
-        colors[static_cast<size_t>(i)] = block && block->state == BlockStateIdle ? block->color : -1;
-    }
-    const std::array<int, 2> cell = chooseTap(colors);
+    const std::array<int, 2> cell = chooseTap(layer->boardModel());
     if (cell[0] < 0) return false;
     const Vec2 at = layer->originBlockPositionAtRow(cell[0], cell[1]);
     const Vec2 world = layer->convertToWorldSpace(at);

@@ -8,6 +8,8 @@
 
 #include <array>
 
+#include "game/board/BoardModel.h"
+
 class MainLayer;
 
 namespace glimzo {
@@ -28,8 +30,12 @@ public:
     // rainbow): the first cell, scanning rows from the top and columns from the left,
     // whose group is the largest; {-1, -1} when no group of two or more exists.
     static std::array<int, 2> chooseTap(const std::array<int, 100>& colors);
+    // The same choice on the board's model; busy blocks belong to no group.
+    static std::array<int, 2> chooseTap(const BoardModel& board);
     // The size of the group through (row, col): same colour or rainbow, joined by edges.
     static int groupSize(const std::array<int, 100>& colors, int row, int col);
+    // A resting board of those colour codes.
+    static BoardModel boardOf(const std::array<int, 100>& colors);
 
 private:
     void tap(float x, float y);

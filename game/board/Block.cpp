@@ -33,8 +33,6 @@ bool Block::initWithFile(const std::string& name, bool fromFrame) {
         return false;
     }
     color = BlockColorRed;
-    selectCount = 0;
-    state = BlockStateIdle;
     subScore = 0;
     selected = false;
     bigGroup = false;
@@ -89,10 +87,10 @@ void Block::updateOutlinePosition() {
     if (outline) outline->setPosition(32.f, 32.f);
 }
 
-void Block::move(float dt) {
+bool Block::move(float dt) {
     if (delay > 1e-4f) {  // a float residue of a whole number of frames counts as run out
         delay -= dt;
-        return;
+        return false;
     }
     // Gravity is taken per step (per frame), the pop impulse once.
     velocityY = std::clamp(velocityY - kGravityPerFrame + popForce, -kMaxSpeed, kMaxSpeed);
@@ -109,11 +107,10 @@ void Block::move(float dt) {
     if (pos.y <= targetPos.y) pos.y = targetPos.y;
     if (static_cast<int>(pos.x - targetPos.x) != 0 || pos.y > targetPos.y) {
         setPosition(pos);
-        return;
+        return false;
     }
     setPosition(targetPos);
-    selectCount = 0;
-    state = BlockStateIdle;
+    return true;
 }
 
 void Block::createSubScoreTo(const engine::Vec2& to) {

@@ -1,5 +1,6 @@
-// A block of the board: a sprite that knows its cell, colour, state, the parameters of its
-// own frame-by-frame motion and whether it is selected (outlined).
+// A block of the board: the sprite that shows one cell of the BoardModel. It knows its cell
+// and colour (the picture it shows), the parameters of its own frame-by-frame motion and
+// whether it is outlined; the cell's state and group mark are the model's.
 #pragma once
 
 #include <string>
@@ -24,17 +25,15 @@ public:
     void onSelect(int groupSize);
     void onDeselect();
     void updateOutlinePosition();
-    // One motion step towards targetPos under gravity; idle once it has arrived.
-    void move(float dt);
+    // One motion step towards targetPos under gravity; true on the step that arrives (the
+    // cell then rests).
+    bool move(float dt);
     // The block's points fly from where it pops to `to` (the score display).
     void createSubScoreTo(const engine::Vec2& to);
 
     int row = 0;
     int col = 0;
     BlockColor color = BlockColorRed;
-    bool visited = false;
-    int selectCount = 0;
-    BlockState state = BlockStateIdle;
     engine::Vec2 targetPos;
     float delay = 0.f;
     engine::Sprite* outline = nullptr;

@@ -15,21 +15,21 @@ constexpr int kSoundShake = 20;
 }  // namespace
 
 void MainLayer::createBlockParticlesAt(const engine::Vec2& point, BlockColor color) {
-    if (explosionPool.size() < static_cast<size_t>(kExplosionPoolSize)) return;
+    if (explosionPool_.size() < static_cast<size_t>(kExplosionPoolSize)) return;
     int c = ((static_cast<int>(color) % 5) + 5) % 5;
     // Each colour cycles through its own ten explosions.
-    explosionIndex = (explosionIndex + 5) % kExplosionPoolSize;
-    ParticleBlockExplosion* explosion = explosionPool[static_cast<size_t>(explosionIndex + c)];
+    explosionIndex_ = (explosionIndex_ + 5) % kExplosionPoolSize;
+    ParticleBlockExplosion* explosion = explosionPool_[static_cast<size_t>(explosionIndex_ + c)];
     explosion->resetSystem();
     explosion->setPosition(point, static_cast<BlockColor>(c));
 }
 
 void MainLayer::makeFlashEffect() {
-    if (!flashSprite) return;
-    flashSprite->setVisible(true);
-    flashSprite->setOpacity(255);
-    flashSprite->stopAllActions();
-    flashSprite->runAction(engine::Sequence::create(engine::FadeOut::create(0.2f), engine::Hide::create(), nullptr));
+    if (!flashSprite_) return;
+    flashSprite_->setVisible(true);
+    flashSprite_->setOpacity(255);
+    flashSprite_->stopAllActions();
+    flashSprite_->runAction(engine::Sequence::create(engine::FadeOut::create(0.2f), engine::Hide::create(), nullptr));
 }
 
 void MainLayer::playCheers() { SoundManager::sharedManager()->playSound(kSoundCheers); }

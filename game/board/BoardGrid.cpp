@@ -1,5 +1,5 @@
 // The board grid of the play layer: cell geometry, storing and creating blocks, and the
-// plain queries on the grid.
+// plain queries on the grid. The cells' rules are the BoardModel's; the sprites are its view.
 #include <cstdlib>
 
 #include "engine/base/Log.h"
@@ -30,13 +30,48 @@ float MainLayer::cellWidth() { return 64.f * Block::s_scale.width; }
 float MainLayer::cellHeight() { return 64.f * Block::s_scale.height; }
 
 Block* MainLayer::blockAt(int row, int col) const {
-    if (row < 0 || row >= kBoardSize || col < 0 || col >= kBoardSize) return nullptr;
-    return blockGrid[row * kBoardSize + col];
+    if (!BoardModel::inside(row, col)) return nullptr;
+    return blockGrid_[static_cast<size_t>(BoardModel::indexOf(row, col))];
+}
+
+void MainLayer::putSprite(int row, int col, Block* block) {
+    blockGrid_[static_cast<size_t>(BoardModel::indexOf(row, col))] = block;
+    if (block) block->setPos(row, col);
 }
 
 void MainLayer::setBlockAtRow(int row, int col, Block* block) {
-    blockGrid[row * kBoardSize + col] = block;
-    if (block) block->setPos(row, col);
+    if (!block) {
+        board_.remove(row, col);
+    } else if (blockAt(block->row, block->col) == block) {
+        BoardCell cell = board_.cellAt(block->row, block->col);
+        cell.color = block->color;
+        board_.setCell(row, col, cell);
+    } else {
+        board_.place(row, col, block->color);
+    }
+    putSprite(row, col, block);
+}
+
+BlockState MainLayer::stateOf(const Block* block) const {
+    if (!block || blockAt(block->row, block->col) != block) return BlockStateIdle;
+    return board_.stateAt(block->row, block->col);
+}
+
+int MainLayer::selectCountOf(const Block* block) const {
+    if (!block || blockAt(block->row, block->col) != block) return 0;
+    return board_.selectCountAt(block->row, block->col);
+}
+
+void MainLayer::setBlockState(const Block* block, BlockState state) {
+    if (block && blockAt(block->row, block->col) == block) board_.setState(block->row, block->col, state);
+}
+
+void MainLayer::setBlockColor(Block* block, BlockColor color) {
+    if (!block || blockAt(block->row, block->col) != block) return;
+    block->color = color;
+    BoardCell cell = board_.cellAt(block->row, block->col);
+    cell.color = color;
+    board_.setCell(block->row, block->col, cell);
 }
 
 engine::Vec2 MainLayer::originBlockPositionAtRow(int row, int col) const {
@@ -67,7 +102,7 @@ Block* MainLayer::createBlock(BlockColor color) {
 Block* MainLayer::createBlockAtRow(int row, int col, BlockColor color) {
     Block* block = createBlock(color);
     if (!block) return nullptr;
-    if (blockBatch) blockBatch->addChild(block);
+    if (blockBatch_) blockBatch_->addChild(block);
     setBlockAtRow(row, col, block);
     block->setPosition(originBlockPositionAtRow(row, col));
     return block;
@@ -75,7 +110,7 @@ Block* MainLayer::createBlockAtRow(int row, int col, BlockColor color) {
 
 void MainLayer::createBlocks() {
     // A special block still pending belongs to a board that was left unfinished.
-    specialColor = 0;
+    specialColor_ = 0;
     if (flags_.isResumed()) {
         flags_.setResumed(false);
         return;
@@ -89,7 +124,7 @@ void MainLayer::createBlocks() {
             // Upper rows start higher, so the new board lands from the bottom up.
             block->setPosition(centre.x, centre.y + 400.f + 60.f * static_cast<float>(row) +
                                              5.f * static_cast<float>(col) + static_cast<float>(rand() % 50));
-            block->state = BlockStateMoving;
+            board_.setState(row, col, BlockStateMoving);
         }
     }
 }
@@ -99,18 +134,19 @@ std::string MainLayer::getNameFromBlockColor(BlockColor color) const {
     return isPlainColor(color) ? std::string("s_") + frameNameOf(color) : std::string();
 }
 
-int MainLayer::getBlockValue(int row, int col) const {
-    Block* self = blockAt(row, col);
-    Block* above = blockAt(row + 1, col);
-    if (!self || !above || !isPlainColor(above->color) || above->color == self->color) return 0;
-    int count = 1;  // the block above itself
-    const Block* others[3] = {blockAt(row - 1, col), blockAt(row, col - 1), blockAt(row, col + 1)};
-    for (const Block* b : others)
-        if (b && b->color == above->color) ++count;
-    return count;
-}
+int MainLayer::getBlockValue(int row, int col) const { return board_.getBlockValue(row, col); }
 
 void MainLayer::deselectAllBlocks() {
-    for (Block* block : blockGrid)
+    for (Block* block : blockGrid_)
         if (block) block->onDeselect();
+}
+
+void MainLayer::clearBoard() {
+    for (int i = 0; i < kBoardCells; ++i) {
+        if (Block* block = blockGrid_[static_cast<size_t>(i)]) {
+            block->removeFromParentAndCleanup(true);
+            blockGrid_[static_cast<size_t>(i)] = nullptr;
+        }
+    }
+    board_.clear();
 }

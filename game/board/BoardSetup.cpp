@@ -7,34 +7,35 @@
 #include "game/flow/MainLayer.h"
 
 bool MainLayer::initBoard() {
-    for (Block*& cell : blockGrid) cell = nullptr;
+    blockGrid_.fill(nullptr);
+    board_.clear();
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(ResourcePath::makeResPath("plist/blocks.plist"));
-    blockBatch = engine::SpriteBatchNode::create(ResourcePath::makeResPath("plist/blocks.png"), 20);
-    if (!blockBatch) {
+    blockBatch_ = engine::SpriteBatchNode::create(ResourcePath::makeResPath("plist/blocks.png"), 20);
+    if (!blockBatch_) {
         engine::logTagged(engine::LogLevel::Error, "board", "the block batch could not be created");
         return false;
     }
-    blockBatch->setPosition(0.f, 0.f);
-    addChild(blockBatch, 1);
+    blockBatch_->setPosition(0.f, 0.f);
+    addChild(blockBatch_, 1);
 
     createFireworksPool();
 
-    explosionPool.clear();
-    explosionPool.reserve(kExplosionPoolSize);
-    explosionIndex = 0;
+    explosionPool_.clear();
+    explosionPool_.reserve(kExplosionPoolSize);
+    explosionIndex_ = 0;
     for (int i = 0; i < kExplosionPoolSize; ++i) {
         ParticleBlockExplosion* explosion = ParticleBlockExplosion::create();
         if (!explosion) return false;
         if (!explosion->initWithColor(i % 5))
             engine::logTagged(engine::LogLevel::Warn, "board", "explosion %d has no particle definition", i % 5);
-        explosionPool.push_back(explosion);
+        explosionPool_.push_back(explosion);
         addChild(explosion, 2);
     }
 
-    flashSprite = engine::Sprite::create(ResourcePath::makeImagePath("white.png"));
-    flashSprite->setVisible(false);
-    flashSprite->setPosition(320.f, 480.f);
-    addChild(flashSprite, 999);
+    flashSprite_ = engine::Sprite::create(ResourcePath::makeImagePath("white.png"));
+    flashSprite_->setVisible(false);
+    flashSprite_->setPosition(320.f, 480.f);
+    addChild(flashSprite_, 999);
 
     // The first taps should not be the first use of any effect.
     createFireworks(8, 1.f);

@@ -9,12 +9,12 @@ constexpr int kGiftHintTag = 10;  // present on the gift box until it has been o
 }
 
 void MainLayer::enableBoardTouch() {
-    if (touchListener) return;
-    touchListener = engine::EventListenerTouchAllAtOnce::create();
-    touchListener->onTouchesBegan = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesBegan(t, e); };
-    touchListener->onTouchesMoved = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesMoved(t, e); };
-    touchListener->onTouchesEnded = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesEnded(t, e); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener, this);
+    if (touchListener_) return;
+    touchListener_ = engine::EventListenerTouchAllAtOnce::create();
+    touchListener_->onTouchesBegan = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesBegan(t, e); };
+    touchListener_->onTouchesMoved = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesMoved(t, e); };
+    touchListener_->onTouchesEnded = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesEnded(t, e); };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener_, this);
 }
 
 void MainLayer::onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event*) {

@@ -14,28 +14,28 @@ constexpr int kFireworkSounds[3] = {11, 12, 13};
 }  // namespace
 
 void MainLayer::createFireworksPool() {
-    freeFireworksList.reserve(kPoolSize);
-    fireworksOnScreen.reserve(kPoolSize);
+    freeFireworksList_.reserve(kPoolSize);
+    fireworksOnScreen_.reserve(kPoolSize);
     for (int i = 0; i < kPoolSize; ++i) {
         Fireworks* f = Fireworks::create();
-        if (f && f->initWithTotalParticles(kParticlesPerFirework)) freeFireworksList.emplace_back(f);
+        if (f && f->initWithTotalParticles(kParticlesPerFirework)) freeFireworksList_.emplace_back(f);
     }
 }
 
-void MainLayer::destroyFireworksPool() { freeFireworksList.clear(); }
+void MainLayer::destroyFireworksPool() { freeFireworksList_.clear(); }
 
 Fireworks* MainLayer::allocFireworks() {
-    if (freeFireworksList.empty()) return nullptr;
-    Fireworks* f = freeFireworksList.back().get();
+    if (freeFireworksList_.empty()) return nullptr;
+    Fireworks* f = freeFireworksList_.back().get();
     // Kept alive until the end of the frame; the caller adds it to the layer.
     f->retain();
     f->autorelease();
-    freeFireworksList.pop_back();
+    freeFireworksList_.pop_back();
     return f;
 }
 
 void MainLayer::freeFireworks(Fireworks* fireworks) {
-    if (fireworks) freeFireworksList.emplace_back(fireworks);
+    if (fireworks) freeFireworksList_.emplace_back(fireworks);
 }
 
 void MainLayer::createFirework() {
@@ -49,7 +49,7 @@ void MainLayer::createFirework() {
     f->resetSystem();
     f->setScale(2.f);
     addChild(f, 0);
-    fireworksOnScreen.push_back(f);
+    fireworksOnScreen_.push_back(f);
     SoundManager::sharedManager()->playSound(kFireworkSounds[rand() % 3]);
 }
 
@@ -63,12 +63,12 @@ void MainLayer::createFireworks(int count, float delay) {
 }
 
 void MainLayer::checkToRemoveFireworks() {
-    for (size_t i = 0; i < fireworksOnScreen.size();) {
-        Fireworks* f = fireworksOnScreen[i];
+    for (size_t i = 0; i < fireworksOnScreen_.size();) {
+        Fireworks* f = fireworksOnScreen_[i];
         if (f->getParticleCount() == 0 && !f->isActive()) {
             freeFireworks(f);  // the pool holds it before the layer lets go
             f->removeFromParentAndCleanup(false);
-            fireworksOnScreen.erase(fireworksOnScreen.begin() + static_cast<long>(i));
+            fireworksOnScreen_.erase(fireworksOnScreen_.begin() + static_cast<long>(i));
         } else {
             ++i;
         }

@@ -1,5 +1,6 @@
 // The board tap: selecting a group, previewing it (two-tap mode) or taking it, with its
 // per-block points, the group label, the gaining score and the cheers for large groups.
+// Which blocks form the group and what they pay is the BoardModel's to say.
 #include <vector>
 
 #include "game/board/Block.h"
@@ -31,21 +32,24 @@ constexpr Cheer kCheers[] = {
 
 void MainLayer::selectGroupOf(Block* tapped, const engine::Vec2& touchPoint) {
     if (!tapped) return;
-    if (tapped->selectCount == 0) resetSelectCount();
-    resetvisitFlags();
-    const bool bomb = tapped->color == BlockColorBoom;
+    const int row = tapped->row;
+    const int col = tapped->col;
+    if (board_.selectCountAt(row, col) == 0) board_.resetSelectCount();
+    board_.resetvisitFlags();
+    const BlockColor color = board_.colorAt(row, col);
+    const bool bomb = color == BlockColorBoom;
     int n;
     if (bomb)
-        n = visitBow(tapped);
-    else if (tapped->color == BlockColorRgb)
-        n = visitRgb(tapped);
+        n = board_.visitBow(row, col);
+    else if (color == BlockColorRgb)
+        n = board_.visitRgb(row, col);
     else
-        n = visitSameBlocksAtRow(tapped->row, tapped->col, tapped->color, BlockStateIdle, tapped->selectCount + 1);
+        n = board_.visitSameBlocksAtRow(row, col, color, BlockStateIdle, board_.selectCountAt(row, col) + 1);
 
     if (activity_.isActive() && !bomb && n > 4 && progress_.score() > 5999) {
-        specialColor = n > 7 ? BlockColorBoom : BlockColorRgb;
-        specialRow = tapped->row;
-        specialCol = tapped->col;
+        specialColor_ = n > 7 ? BlockColorBoom : BlockColorRgb;
+        specialRow_ = row;
+        specialCol_ = col;
     }
     if (n <= 1) {
         resetSelectCount();
@@ -54,27 +58,23 @@ void MainLayer::selectGroupOf(Block* tapped, const engine::Vec2& touchPoint) {
     }
 
     // Walk order: column by column from the left, each column from the top.
-    std::vector<Block*> taken;
+    std::vector<CellPos> taken;
     taken.reserve(static_cast<size_t>(n));
     bool anyFirstMark = false;
-    for (int col = 0; col < kBoardSize; ++col) {
-        for (int row = kBoardSize - 1; row >= 0; --row) {
-            Block* block = blockAt(row, col);
-            if (!block || block->selectCount == 0) continue;
-            block->onSelect(n);
-            if (block->selectCount == 1) {
-                anyFirstMark = true;
-                if (flags_.isTouchMode()) taken.push_back(block);
-            } else {
-                taken.push_back(block);
-            }
+    for (const CellPos& at : board_.markedCells()) {
+        blockAt(at.first, at.second)->onSelect(n);
+        if (board_.selectCountAt(at.first, at.second) == 1) {
+            anyFirstMark = true;
+            if (flags_.isTouchMode()) taken.push_back(at);
+        } else {
+            taken.push_back(at);
         }
     }
     SoundManager::sharedManager()->playSound(kSoundSelect);
 
     const int k = getParamK();
-    const bool multiplied = activity_.isActive() && k > 1 && n > 13;
-    const long groupScore = getScore(n);
+    const bool multiplied = BoardModel::isMultiplied(activity_.isActive(), k, n);
+    const long groupScore = BoardModel::getScore(n);
     std::string text = multiplied ? formatKey("MainLayerStr35_", n, static_cast<int>(groupScore), k)
                                   : formatKey("MainLayerStr35", n, static_cast<int>(groupScore));
     const bool preview = anyFirstMark && !flags_.isTouchMode();
@@ -96,13 +96,12 @@ void MainLayer::selectGroupOf(Block* tapped, const engine::Vec2& touchPoint) {
     flags_.setBoardBusy(true);
     const int m = static_cast<int>(taken.size());
     for (int i = 0; i < m; ++i) {
-        Block* block = taken[static_cast<size_t>(i)];
-        block->selectCount = 0;
-        block->state = BlockStateDestroying;
+        const CellPos at = taken[static_cast<size_t>(i)];
+        board_.setSelectCount(at.first, at.second, 0);
+        board_.setState(at.first, at.second, BlockStateDestroying);
+        Block* block = blockAt(at.first, at.second);
         block->delay = bomb ? kBombDelay : kPopInterval * static_cast<float>(i);
-        long sub = getScore(i + 1) - getScore(i);
-        if (multiplied) sub *= k;
-        block->subScore = static_cast<int>(sub);
+        block->subScore = static_cast<int>(BoardModel::popPoints(i, multiplied ? k : 1));
         block->bigGroup = m > 6;
     }
     PersonalProfile::getInstance()->AddExpByBlocks(static_cast<unsigned>(m));

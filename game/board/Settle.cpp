@@ -1,13 +1,14 @@
 // Settling of the board after a removal, one frame at a time: the marked blocks pop, the
 // blocks above fall under their own simulated gravity, empty columns close to the left and,
-// in the activity mode, the board refills itself.
+// in the activity mode, the board refills itself. The model plans which block goes where;
+// the sprites run the motion.
 #include <cstdlib>
 
 #include "game/board/Block.h"
 #include "game/content/SoundManager.h"
 #include "game/flow/MainLayer.h"
 
-int MainLayer::lastLandingFrame = 0;
+int MainLayer::s_lastLandingFrame = 0;
 
 namespace {
 constexpr int kSoundPop = 2;
@@ -26,8 +27,8 @@ void MainLayer::updateBlocks(float dt) {
     for (int row = 0; row < kBoardSize; ++row) {
         for (int col = 0; col < kBoardSize; ++col) {
             Block* block = blockAt(row, col);
-            if (!block || block->state == BlockStateIdle) continue;
-            if (block->state == BlockStateDestroying) {
+            if (!block || board_.stateAt(row, col) == BlockStateIdle) continue;
+            if (board_.stateAt(row, col) == BlockStateDestroying) {
                 if (block->delay > kDelayEpsilon) {
                     block->delay -= dt;
                     continue;
@@ -42,21 +43,24 @@ void MainLayer::updateBlocks(float dt) {
                 createBlockParticlesAt(block->getPosition(), static_cast<BlockColor>(block->color % 5));
                 if (row <= kBoardSize - 2) addPopForce(blockAt(row + 1, col), kPopForce);
                 block->onDeselect();
-                if (blockBatch) blockBatch->removeChild(block, true);
+                if (blockBatch_) blockBatch_->removeChild(block, true);
                 setBlockAtRow(row, col, nullptr);
-                if (specialColor != 0 && row == specialRow && col == specialCol && numberOfBlocks() != 0) {
-                    createBlockAtRow(row, col, static_cast<BlockColor>(specialColor));
-                    specialColor = 0;
+                if (specialColor_ != 0 && row == specialRow_ && col == specialCol_ && numberOfBlocks() != 0) {
+                    createBlockAtRow(row, col, static_cast<BlockColor>(specialColor_));
+                    specialColor_ = 0;
                 }
                 if (isStageCleared() && !flags_.isStageClearShown() && bonus_.kind() != 1) displayStageClear();
             } else {  // moving
-                block->move(dt);
-                if (block->state == BlockStateIdle && !landingSoundPlayed &&
-                    static_cast<unsigned>(flags_.frameCounter() - lastLandingFrame) > 2u &&
+                if (block->move(dt)) {
+                    board_.setState(row, col, BlockStateIdle);
+                    board_.setSelectCount(row, col, 0);
+                }
+                if (board_.stateAt(row, col) == BlockStateIdle && !landingSoundPlayed &&
+                    static_cast<unsigned>(flags_.frameCounter() - s_lastLandingFrame) > 2u &&
                     block->lastY != block->getPositionY()) {
                     SoundManager::sharedManager()->playSound(kSoundLanding);
                     landingSoundPlayed = true;
-                    lastLandingFrame = flags_.frameCounter();
+                    s_lastLandingFrame = flags_.frameCounter();
                 }
                 if (block->selected) movingBlockSelected = true;
             }
@@ -67,7 +71,7 @@ void MainLayer::updateBlocks(float dt) {
 }
 
 void MainLayer::addPopForce(Block* block, float force) {
-    while (block && block->row <= kBoardSize - 1 && block->state == BlockStateIdle) {
+    while (block && block->row <= kBoardSize - 1 && stateOf(block) == BlockStateIdle) {
         if (block->popForce == 0.f) block->popForce = force;
         if (block->row == kBoardSize - 1) return;
         Block* above = blockAt(block->row + 1, block->col);
@@ -79,21 +83,14 @@ void MainLayer::addPopForce(Block* block, float force) {
 }
 
 void MainLayer::checkBlanks(bool) {
-    for (const Block* block : blockGrid)
-        if (block && block->state != BlockStateIdle) return;
-    for (int col = 0; col < kBoardSize; ++col) {
-        for (int hole = 0; hole < kBoardSize; ++hole) {
-            if (blockAt(hole, col)) continue;
-            int above = hole + 1;
-            while (above < kBoardSize && !(blockAt(above, col) && blockAt(above, col)->state == BlockStateIdle)) ++above;
-            if (above >= kBoardSize) continue;
-            Block* block = blockAt(above, col);
-            block->state = BlockStateMoving;
-            block->targetPos = originBlockPositionAtRow(hole, col);
-            block->velocityY = 0.f;
-            setBlockAtRow(hole, col, block);
-            setBlockAtRow(above, col, nullptr);
-        }
+    // Nothing falls, and nothing refills, while any block is still busy.
+    if (board_.anyBlockBusy()) return;
+    for (const BlockMove& m : board_.checkBlanks()) {
+        Block* block = blockAt(m.fromRow, m.fromCol);
+        block->targetPos = originBlockPositionAtRow(m.toRow, m.toCol);
+        block->velocityY = 0.f;
+        putSprite(m.toRow, m.toCol, block);
+        putSprite(m.fromRow, m.fromCol, nullptr);
     }
     if (activity_.isActive() && getCurStateId() == kStatePlay) fillEmptyBlocks();
 }
@@ -116,43 +113,17 @@ void MainLayer::fillEmptyBlocks() {
 }
 
 void MainLayer::fillEmptyColumns() {
-    for (int empty = 0; empty < kBoardSize; ++empty) {
-        if (!isEmptyColumn(empty)) continue;
-        for (int col = empty + 1; col < kBoardSize; ++col)
-            if (isMovingColumn(col)) return;  // wait until nothing right of the gap moves
-        int source = empty + 1;
-        while (source < kBoardSize && isEmptyColumn(source)) ++source;
-        if (source >= kBoardSize) continue;
-        for (int row = 0; row < kBoardSize; ++row) {
-            Block* block = blockAt(row, source);
-            if (!block) continue;
-            block->state = BlockStateMoving;
-            block->targetPos = originBlockPositionAtRow(row, empty);
-            block->delay = 0.f;
-            setBlockAtRow(row, empty, block);
-            setBlockAtRow(row, source, nullptr);
-        }
+    for (const BlockMove& m : board_.fillEmptyColumns()) {
+        Block* block = blockAt(m.fromRow, m.fromCol);
+        block->targetPos = originBlockPositionAtRow(m.toRow, m.toCol);
+        block->delay = 0.f;
+        putSprite(m.toRow, m.toCol, block);
+        putSprite(m.fromRow, m.fromCol, nullptr);
     }
 }
 
-bool MainLayer::isEmptyColumn(int col) const {
-    for (int row = 0; row < kBoardSize; ++row)
-        if (blockAt(row, col)) return false;
-    return true;
-}
+bool MainLayer::isEmptyColumn(int col) const { return board_.isEmptyColumn(col); }
 
-bool MainLayer::isMovingColumn(int col) const {
-    for (int row = 0; row < kBoardSize; ++row) {
-        const Block* block = blockAt(row, col);
-        if (block && block->state != BlockStateIdle) return true;
-    }
-    return false;
-}
+bool MainLayer::isMovingColumn(int col) const { return board_.isMovingColumn(col); }
 
-bool MainLayer::isAllBlockCalmDown() const {
-    for (const Block* block : blockGrid)
-        if (block && block->state != BlockStateIdle) return false;
-    for (int col = kBoardSize - 2; col >= 0; --col)
-        if (isEmptyColumn(col) && !isEmptyColumn(col + 1)) return false;
-    return true;
-}
+bool MainLayer::isAllBlockCalmDown() const { return board_.isAllBlockCalmDown(); }

@@ -6,6 +6,7 @@
 // PlayLayerProbe (game/flow/PlayLayerProbe.h).
 #pragma once
 
+#include <array>
 #include <map>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 
 #include "engine/Engine.h"
 #include "game/activity/ActivitySession.h"
+#include "game/board/BoardModel.h"
 #include "game/board/BoardTypes.h"
 #include "game/bonus/BonusRound.h"
 #include "game/flow/Hud.h"
@@ -57,27 +59,43 @@ public:
     // The play-layer values shared by every subsystem live in the flow section's components:
     // progress() (score, stage, ...), flags() (boardBusy, popupShown, resumed, touchMode),
     // activity() (the activity mode) and bonus() (the bonus stage).
+    // The rules live in the layer's BoardModel; the layer keeps one Block sprite per
+    // occupied cell as its view (position, motion, delay, points, outline).
     // Builds the board's part of the layer: the block atlas and batch, the effect pools,
     // the flash sprite and the pre-warmed effects. Called early in init().
     bool initBoard();
     // Registers the layer's multi-touch listener (BoardTouch.cpp).
     void enableBoardTouch();
-    engine::EventListenerTouchAllAtOnce* touchListener = nullptr;
+    engine::EventListenerTouchAllAtOnce* touchListener() const { return touchListener_; }
 
     // Grid, geometry and blocks (BoardGrid.cpp).
-    Block* blockGrid[kBoardCells] = {};     // row * 10 + col, row 0 at the bottom; not owning
-    engine::SpriteBatchNode* blockBatch = nullptr;  // parent of every block on the board
+    const BoardModel& boardModel() const { return board_; }
+    // The sprites by cell (row * 10 + col, row 0 at the bottom; not owning).
+    const std::array<Block*, kBoardCells>& blocks() const { return blockGrid_; }
+    engine::SpriteBatchNode* blockBatch() const { return blockBatch_; }  // parent of every block on the board
     static int boardLeft();                 // x of the board's left edge
     static float cellWidth();
     static float cellHeight();
     static constexpr float kBoardBottom = 92.f;
     Block* blockAt(int row, int col) const;
+    // Puts the sprite into the cell (null empties it). A sprite that comes from another cell
+    // of the grid brings its block's state and mark; any other one is a new resting block.
     void setBlockAtRow(int row, int col, Block* block);
+    // The state and mark of a block's cell in the model (idle and 0 for a block not on the board).
+    BlockState stateOf(const Block* block) const;
+    int selectCountOf(const Block* block) const;
+    // Drives a block's cell into a state (tests and benchmarks set up boards in motion).
+    void setBlockState(const Block* block, BlockState state);
+    // Gives a block's cell another colour and leaves its picture (tests make groups of
+    // blocks that were drawn at random).
+    void setBlockColor(Block* block, BlockColor color);
     engine::Vec2 originBlockPositionAtRow(int row, int col) const;
     Block* findBlockAt(const engine::Vec2& point) const;
     Block* createBlockAtRow(int row, int col, BlockColor color);
     Block* createBlock(BlockColor color);
     void createBlocks();
+    // Takes every block off the board.
+    void clearBoard();
     std::string getNameFromBlockColor(BlockColor color) const;
     int getBlockValue(int row, int col) const;
     void deselectAllBlocks();
@@ -99,7 +117,8 @@ public:
     static constexpr int kPriceNoteTag = 20150306;
 
     // Settling (Settle.cpp).
-    static int lastLandingFrame;            // frame of the last landing sound, process-wide
+    static int lastLandingFrame() { return s_lastLandingFrame; }  // frame of the last landing sound, process-wide
+    static void setLastLandingFrame(int frame) { s_lastLandingFrame = frame; }
     void updateBlocks(float dt);
     void addPopForce(Block* block, float force);
     void checkBlanks(bool unused);
@@ -110,9 +129,7 @@ public:
     bool isAllBlockCalmDown() const;
 
     // Special blocks (SpecialBlocks.cpp): pending bomb (6) or rainbow (7), 0 = none.
-    int specialColor = 0;
-    int specialRow = 0;
-    int specialCol = 0;
+    int specialColor() const { return specialColor_; }
     int visitBow(Block* bomb);
     int visitRgb(Block* rainbow);
 
@@ -131,11 +148,10 @@ public:
     void setTouchMode(bool on);
 
     // Effects (BoardEffects.cpp, FireworksPool.cpp).
-    std::vector<ParticleBlockExplosion*> explosionPool;  // children of the layer, z 2
-    int explosionIndex = 0;
-    std::vector<engine::RefPtr<Fireworks>> freeFireworksList;  // the pool keeps them alive
-    std::vector<Fireworks*> fireworksOnScreen;  // children of the layer while shown
-    engine::Sprite* flashSprite = nullptr;
+    const std::vector<ParticleBlockExplosion*>& explosionPool() const { return explosionPool_; }  // children of the layer, z 2
+    const std::vector<engine::RefPtr<Fireworks>>& freeFireworksList() const { return freeFireworksList_; }
+    const std::vector<Fireworks*>& fireworksOnScreen() const { return fireworksOnScreen_; }  // children of the layer while shown
+    engine::Sprite* flashSprite() const { return flashSprite_; }
     static constexpr int kCloudTag = 7;
     void createBlockParticlesAt(const engine::Vec2& point, BlockColor color);
     void createFireworksPool();
@@ -152,6 +168,26 @@ public:
     void addCloud();
     engine::Vec2 getcludePosition(int i) const;
     void removeSprite(engine::Node* node);
+
+private:
+    // The sprite of a cell only; the model is changed by the caller.
+    void putSprite(int row, int col, Block* block);
+
+    BoardModel board_;
+    std::array<Block*, kBoardCells> blockGrid_{};
+    engine::SpriteBatchNode* blockBatch_ = nullptr;
+    engine::EventListenerTouchAllAtOnce* touchListener_ = nullptr;
+    static int s_lastLandingFrame;
+    int specialColor_ = 0;
+    int specialRow_ = 0;
+    int specialCol_ = 0;
+    std::vector<ParticleBlockExplosion*> explosionPool_;
+    int explosionIndex_ = 0;
+    std::vector<engine::RefPtr<Fireworks>> freeFireworksList_;  // the pool keeps them alive
+    std::vector<Fireworks*> fireworksOnScreen_;
+    engine::Sprite* flashSprite_ = nullptr;
+
+public:
 
     // ---------------------------------------------------------------- activity mode and bonus stage
     // The parts of these modes that the board calls into (game/activity/ActivityRank.cpp,

@@ -54,14 +54,7 @@ void MainLayer::resetGame() {
     removeStageClearBadge();
 }
 
-void MainLayer::clear() {
-    for (int i = 0; i < kBoardCells; ++i) {
-        if (Block* block = blockGrid[i]) {
-            block->removeFromParentAndCleanup(true);
-            blockGrid[i] = nullptr;
-        }
-    }
-}
+void MainLayer::clear() { clearBoard(); }
 
 void MainLayer::saveStage() {
     engine::log("MainLayer::saveStage:stage=%d, score=%d", progress_.stage(), progress_.score());

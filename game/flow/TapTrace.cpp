@@ -21,10 +21,11 @@ struct TapSnapshot {
 };
 
 void take(MainLayer* layer, TapSnapshot& shot) {
-    for (int i = 0; i < 100; ++i) {
-        Block* block = layer->blockGrid[i];
-        shot.colors[static_cast<size_t>(i)] = block ? block->color : -1;
-        shot.destroying[static_cast<size_t>(i)] = block && block->state == BlockStateDestroying;
+    const BoardModel& board = layer->boardModel();
+    for (int i = 0; i < kBoardCells; ++i) {
+        const BoardCell& cell = board.cellAt(i / kBoardSize, i % kBoardSize);
+        shot.colors[static_cast<size_t>(i)] = cell.empty() ? -1 : cell.color;
+        shot.destroying[static_cast<size_t>(i)] = !cell.empty() && cell.state == BlockStateDestroying;
     }
     shot.valid = true;
 }
@@ -47,9 +48,12 @@ void GameTrace::observeBoardTaps(MainLayer* layer) {
         if (!tapped) return;
         int n = 0;
         long points = 0;
-        for (int i = 0; i < 100; ++i) {
-            Block* block = layer->blockGrid[i];
-            if (!block || shot->destroying[static_cast<size_t>(i)] || block->state != BlockStateDestroying) continue;
+        const BoardModel& model = layer->boardModel();
+        for (int i = 0; i < kBoardCells; ++i) {
+            Block* block = layer->blocks()[static_cast<size_t>(i)];
+            if (!block || shot->destroying[static_cast<size_t>(i)] ||
+                model.stateAt(i / kBoardSize, i % kBoardSize) != BlockStateDestroying)
+                continue;
             ++n;
             points += block->subScore;
         }

@@ -8,7 +8,7 @@
 
 bool MainLayer::isBoardBlock(const Block* block) const {
     if (block == nullptr) return false;
-    for (const Block* cell : blockGrid) {
+    for (const Block* cell : blockGrid_) {
         if (cell == block) return true;
     }
     return false;
@@ -19,21 +19,8 @@ bool MainLayer::propButtonsBlocked() const {
 }
 
 Block* MainLayer::suggestedTarget() const {
-    // The top row is never suggested; ties keep the earlier block in scan order.
-    Block* best = nullptr;
-    int bestValue = 0;
-    for (int row = 0; row < kBoardSize - 1; ++row) {
-        for (int col = 0; col < kBoardSize; ++col) {
-            Block* block = blockAt(row, col);
-            if (block == nullptr) continue;
-            const int value = getBlockValue(row, col);
-            if (value > bestValue) {
-                bestValue = value;
-                best = block;
-            }
-        }
-    }
-    return best ? best : blockAt(0, 0);
+    const CellPos target = board_.suggestedTarget();
+    return blockAt(target.first, target.second);
 }
 
 void MainLayer::OnHammerClicked(engine::Ref* /*sender*/) {
@@ -82,8 +69,7 @@ void MainLayer::handleHammer(Block* block) {
         // Smash: the removal pipeline pops it after the delay and adds its 5 points.
         flags_.setBoardBusy(true);
         block->subScore = 5;
-        block->selectCount = 0;
-        block->state = BlockStateDestroying;
+        board_.smash(block->row, block->col);
         block->bigGroup = false;
         block->delay = 0.075f;
         if (checkPropEnough(PROP_HAMMER, 1)) {
@@ -103,12 +89,12 @@ void MainLayer::handleHammer(Block* block) {
 
     propModes_.setHammerTarget(block);
     Block* overlay = createBlock(block->color);
-    if (overlay == nullptr || blockBatch == nullptr) return;
+    if (overlay == nullptr || blockBatch_ == nullptr) return;
     overlay->setScale(1.2f * Block::s_scale.width, 1.2f * Block::s_scale.height);
     overlay->onSelect(1);
     overlay->setPosition(originBlockPositionAtRow(block->row, block->col));
-    blockBatch->removeChildByTag(kHammerOverlayTag);
-    blockBatch->addChild(overlay, 200, kHammerOverlayTag);
+    blockBatch_->removeChildByTag(kHammerOverlayTag);
+    blockBatch_->addChild(overlay, 200, kHammerOverlayTag);
     engine::Sprite* hammer = engine::Sprite::createWithSpriteFrameName("hammer001.png");
     if (hammer == nullptr) return;
     hammer->setPosition(50.f, 36.f);
@@ -130,7 +116,7 @@ void MainLayer::endHammer() {
     if (isShuffling()) abandonShuffle();
     propModes_.setHammerMode(false);
     if (engine::MenuItemSprite* button = propBar_.button(PROP_HAMMER)) restoreBlockScale(button);
-    if (blockBatch) blockBatch->removeChildByTag(kHammerOverlayTag);
+    if (blockBatch_) blockBatch_->removeChildByTag(kHammerOverlayTag);
     propModes_.setHammerTarget(nullptr);
     hideItemPrice();
     BeginAI();

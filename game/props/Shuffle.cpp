@@ -1,5 +1,7 @@
 // The shuffle: every block moves to another occupied cell, so the occupied cells stay the
-// same while the colours are redistributed; and the flag that marks a revived stage.
+// same while the colours are redistributed; and the flag that marks a revived stage. The
+// reordering is the BoardModel's; the sprites travel to their new cells.
+#include <array>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -30,45 +32,29 @@ void MainLayer::OnShuffleClicked(engine::Ref* /*sender*/) {
 }
 
 void MainLayer::BeginShuffle() {
-    if (touchListener) touchListener->setEnabled(false);
+    if (touchListener_) touchListener_->setEnabled(false);
     StopAI();
     propModes_.setShuffling(true);
-    for (Block* block : blockGrid) {
-        if (block) block->selectCount = 0;
-    }
+    board_.resetSelectCount();
     if (!checkPropEnough(PROP_SHUFFLE, 1)) showItemPrice(GetShufflePrice());
 
-    std::vector<std::pair<int, int>> cells;
-    propModes_.clearShuffleSnapshot();
-    for (int row = 0; row < kBoardSize; ++row) {
-        for (int col = 0; col < kBoardSize; ++col) {
-            Block* block = blockAt(row, col);
-            if (block == nullptr) continue;
-            propModes_.setShuffleSnapshot(row * kBoardSize + col, block);
-            cells.emplace_back(row, col);
-        }
-    }
-    const int n = static_cast<int>(cells.size());
-    if (n == 0) {
+    for (int i = 0; i < kBoardCells; ++i) propModes_.setShuffleSnapshot(i, blockGrid_[static_cast<size_t>(i)]);
+    if (board_.numberOfBlocks() == 0) {
         EndShuffle();
         return;
     }
-    if (n >= 2) {
+    std::array<CellPos, kBoardCells> targets;
+    {
         std::lock_guard<std::mutex> hold(SharedRandom::mutex());
         std::mt19937& twister = SharedRandom::generator();
-        for (int i = 0; i <= n - 2; ++i) {
-            const int j = static_cast<int>(SharedRandom::uniform(twister, static_cast<uint32_t>(n - 1 - i)));
-            if (j != 0) std::swap(cells[static_cast<std::size_t>(i)], cells[static_cast<std::size_t>(i + j)]);
-        }
+        targets = board_.shuffleTargets([&twister](uint32_t m) { return SharedRandom::uniform(twister, m); });
     }
-    // The k-th occupied cell in row-major order goes to the cell taken from the back.
     propModes_.resetShuffleMoves();
     for (int row = 0; row < kBoardSize; ++row) {
         for (int col = 0; col < kBoardSize; ++col) {
             Block* block = blockAt(row, col);
             if (block == nullptr) continue;
-            const std::pair<int, int> destination = cells.back();
-            cells.pop_back();
+            const std::pair<int, int> destination = targets[static_cast<size_t>(BoardModel::indexOf(row, col))];
             propModes_.setShuffleTarget(row * kBoardSize + col, destination);
             block->runAction(engine::Sequence::create(
                 engine::MoveTo::create(0.3f, originBlockPositionAtRow(destination.first, destination.second)),
@@ -85,14 +71,21 @@ void MainLayer::ShuffleResultAction() {
     if (!propModes_.finishShuffleMove()) return;
     // The grid was left alone while the blocks moved; now each goes to its destination.
     Block* placed[kBoardCells] = {};
+    BoardCell placedCells[kBoardCells] = {};
     for (int index = 0; index < kBoardCells; ++index) {
-        if (blockGrid[index] == nullptr || propModes_.shuffleSnapshot(index) == nullptr) continue;
+        if (blockGrid_[static_cast<size_t>(index)] == nullptr || propModes_.shuffleSnapshot(index) == nullptr) continue;
         const std::pair<int, int> destination = propModes_.shuffleTarget(index);
-        placed[destination.first * kBoardSize + destination.second] = propModes_.shuffleSnapshot(index);
+        const int to = destination.first * kBoardSize + destination.second;
+        placed[to] = propModes_.shuffleSnapshot(index);
+        // Each block takes its cell's state and mark along.
+        if (blockGrid_[static_cast<size_t>(index)] == propModes_.shuffleSnapshot(index))
+            placedCells[to] = board_.cellAt(index / kBoardSize, index % kBoardSize);
+        placedCells[to].color = propModes_.shuffleSnapshot(index)->color;
     }
     for (int index = 0; index < kBoardCells; ++index) {
         if (placed[index] == nullptr) continue;
-        setBlockAtRow(index / kBoardSize, index % kBoardSize, placed[index]);
+        board_.setCell(index / kBoardSize, index % kBoardSize, placedCells[index]);
+        putSprite(index / kBoardSize, index % kBoardSize, placed[index]);
     }
     propModes_.clearShuffleSnapshot();
     flags_.setBoardBusy(true);
@@ -107,7 +100,7 @@ void MainLayer::abandonShuffle() {
 }
 
 void MainLayer::EndShuffle() {
-    if (touchListener) touchListener->setEnabled(true);
+    if (touchListener_) touchListener_->setEnabled(true);
     propModes_.setShuffling(false);
     BeginAI();
 }

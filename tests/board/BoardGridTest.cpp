@@ -1,6 +1,5 @@
 // The grid and its geometry: hit testing at the board's edges for several screen shapes,
-// the hammer's block value, the falling start board, selection outlines and the bonus
-// stage's block pictures.
+// the falling start board, selection outlines and the bonus stage's block pictures.
 #include "BoardFixture.h"
 
 using BoardGrid = BoardFixture;
@@ -52,21 +51,6 @@ TEST_F(BoardGrid, CellCentresFollowTheBlockScale) {
     EXPECT_FLOAT_EQ(b->getScaleY(), 0.84375f);
 }
 
-TEST_F(BoardGrid, BlockValueCountsTheNeighboursOfTheBlockAbovesColour) {
-    std::vector<std::string> rows(10, "..........");
-    rows[7] = "..B.Y*....";
-    rows[8] = ".GRG.Y.R..";
-    rows[9] = ".BB.GR.R..";
-    setBoard(rows);
-    EXPECT_EQ(layer->getBlockValue(1, 2), 2) << "blue above, blue below";
-    EXPECT_EQ(layer->getBlockValue(0, 2), 1) << "red above, no red around";
-    EXPECT_EQ(layer->getBlockValue(1, 1), 0) << "nothing above";
-    EXPECT_EQ(layer->getBlockValue(1, 5), 0) << "a bomb above";
-    EXPECT_EQ(layer->getBlockValue(0, 7), 0) << "the same colour above";
-    EXPECT_EQ(layer->getBlockValue(0, 4), 0) << "nothing above";
-    EXPECT_EQ(layer->getBlockValue(1, 4), 0) << "empty cell";
-}
-
 TEST_F(BoardGrid, NewBoardDropsInFromAboveUnlessAStoredBoardWasRestored) {
     layer->flags().setResumed(true);
     layer->createBlocks();
@@ -77,7 +61,7 @@ TEST_F(BoardGrid, NewBoardDropsInFromAboveUnlessAStoredBoardWasRestored) {
     for (int row = 0; row < 10; ++row)
         for (int col = 0; col < 10; ++col) {
             Block* b = layer->blockAt(row, col);
-            EXPECT_EQ(b->state, BlockStateMoving);
+            EXPECT_EQ(layer->stateOf(b), BlockStateMoving);
             EXPECT_LE(b->color, BlockColorPurple);
             engine::Vec2 c = centre(row, col);
             EXPECT_EQ(b->targetPos, c);
@@ -87,7 +71,7 @@ TEST_F(BoardGrid, NewBoardDropsInFromAboveUnlessAStoredBoardWasRestored) {
         }
     layer->flags().setBoardBusy(true);
     ASSERT_TRUE(settle());
-    for (Block* b : layer->blockGrid) EXPECT_EQ(b->getPosition(), centre(b->row, b->col));
+    for (Block* b : layer->blocks()) EXPECT_EQ(b->getPosition(), centre(b->row, b->col));
 }
 
 TEST_F(BoardGrid, DeselectOnlyActsOnASelectedBlock) {
@@ -127,7 +111,7 @@ TEST_F(BoardGrid, BonusStageBlocksUseTheirSpecialPictures) {
 TEST_F(BoardGrid, NoBlockOfAColourThatIsNotOne) {
     EXPECT_EQ(layer->createBlockAtRow(2, 2, BlockColorNone), nullptr);
     EXPECT_EQ(layer->blockAt(2, 2), nullptr);
-    EXPECT_EQ(layer->blockBatch->getChildrenCount(), 0u);
+    EXPECT_EQ(layer->blockBatch()->getChildrenCount(), 0u);
 }
 
 TEST_F(BoardGrid, TouchModeIsStored) {

@@ -12,12 +12,12 @@ TEST_F(BoardTouch, TapsAreIgnoredInTheResultState) {
     layer->changeState(kStateResult);
     step(1);
     // The sweep has marked everything; put the pair back to rest to see whether a tap takes it.
-    for (Block* b : layer->blockGrid) {
-        b->state = BlockStateIdle;
+    for (Block* b : layer->blocks()) {
+        layer->setBlockState(b, BlockStateIdle);
         b->delay = 0.f;
     }
     tap(0, 0);
-    EXPECT_EQ(layer->blockAt(0, 0)->selectCount, 0);
+    EXPECT_EQ(layer->selectCountOf(layer->blockAt(0, 0)), 0);
     EXPECT_FALSE(layer->blockAt(0, 0)->selected);
     EXPECT_EQ(layer->getChildByTag(MainLayer::kGroupLabelTag), nullptr);
 }
@@ -35,11 +35,11 @@ TEST_F(BoardTouch, DraggingMovesTheHammerTargetOnlyInHammerMode) {
     EXPECT_EQ(layer->propModes().hammerTarget(), layer->blockAt(2, 2));
     dispatcher->dispatchTouchMoved(1, centre(3, 3));
     EXPECT_EQ(layer->propModes().hammerTarget(), layer->blockAt(3, 3));
-    EXPECT_EQ(layer->blockAt(3, 3)->state, BlockStateIdle) << "moving never smashes";
+    EXPECT_EQ(layer->stateOf(layer->blockAt(3, 3)), BlockStateIdle) << "moving never smashes";
     dispatcher->dispatchTouchMoved(1, centre(3, 4));
     EXPECT_EQ(layer->propModes().hammerTarget(), layer->blockAt(3, 4));
     dispatcher->dispatchTouchEnded(1, centre(3, 4));
-    EXPECT_EQ(layer->blockAt(2, 2)->state, BlockStateIdle);
+    EXPECT_EQ(layer->stateOf(layer->blockAt(2, 2)), BlockStateIdle);
 }
 
 TEST_F(BoardTouch, HammerModeTapGoesToTheHammerNotToTheGroup) {
@@ -50,6 +50,6 @@ TEST_F(BoardTouch, HammerModeTapGoesToTheHammerNotToTheGroup) {
     layer->propModes().setHammerMode(true);
     tap(0, 0);
     EXPECT_EQ(layer->propModes().hammerTarget(), layer->blockAt(0, 0));
-    EXPECT_EQ(layer->blockAt(0, 1)->state, BlockStateIdle) << "no group removal in hammer mode";
+    EXPECT_EQ(layer->stateOf(layer->blockAt(0, 1)), BlockStateIdle) << "no group removal in hammer mode";
     EXPECT_EQ(layer->getChildByTag(MainLayer::kGroupLabelTag), nullptr);
 }

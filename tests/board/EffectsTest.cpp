@@ -13,31 +13,31 @@ using Effects = BoardFixture;
 
 TEST_F(Effects, FireworksAreBoundedByTheTwentyEmitterPool) {
     // The start-up pre-warm shows 8 fireworks from 1 s on; let them finish first.
-    ASSERT_TRUE(stepUntil([&] { return fireworkPlays() == 8 && layer->fireworksOnScreen.empty(); }, 900));
-    EXPECT_EQ(layer->freeFireworksList.size(), 20u);
+    ASSERT_TRUE(stepUntil([&] { return fireworkPlays() == 8 && layer->fireworksOnScreen().empty(); }, 900));
+    EXPECT_EQ(layer->freeFireworksList().size(), 20u);
     engine::AudioEngine::getInstance()->resetStats();
 
     layer->createFireworks(30, 0.f);
     size_t most = 0;
     for (int f = 0; f < 6 * 60; ++f) {
         step();
-        most = std::max(most, layer->fireworksOnScreen.size());
-        EXPECT_EQ(layer->fireworksOnScreen.size() + layer->freeFireworksList.size(), 20u);
+        most = std::max(most, layer->fireworksOnScreen().size());
+        EXPECT_EQ(layer->fireworksOnScreen().size() + layer->freeFireworksList().size(), 20u);
     }
     EXPECT_LE(most, 20u);
     EXPECT_EQ(fireworkPlays(), 20) << "30 asked, 20 shown";
 }
 
 TEST_F(Effects, FullPoolShowsNoFurtherFireworkAndEmittersReturnWhenTheirParticlesAreGone) {
-    ASSERT_TRUE(stepUntil([&] { return layer->fireworksOnScreen.empty() && layer->freeFireworksList.size() == 20u && fireworkPlays() == 8; }, 900));
+    ASSERT_TRUE(stepUntil([&] { return layer->fireworksOnScreen().empty() && layer->freeFireworksList().size() == 20u && fireworkPlays() == 8; }, 900));
     engine::AudioEngine::getInstance()->resetStats();
     for (int i = 0; i < 20; ++i) layer->createFirework();
-    EXPECT_EQ(layer->fireworksOnScreen.size(), 20u);
-    EXPECT_TRUE(layer->freeFireworksList.empty());
+    EXPECT_EQ(layer->fireworksOnScreen().size(), 20u);
+    EXPECT_TRUE(layer->freeFireworksList().empty());
     layer->createFirework();
-    EXPECT_EQ(layer->fireworksOnScreen.size(), 20u);
+    EXPECT_EQ(layer->fireworksOnScreen().size(), 20u);
     EXPECT_EQ(fireworkPlays(), 20);
-    for (Fireworks* f : layer->fireworksOnScreen) {
+    for (Fireworks* f : layer->fireworksOnScreen()) {
         EXPECT_EQ(f->getParent(), layer);
         EXPECT_FLOAT_EQ(f->getScale(), 2.f);
         EXPECT_GE(f->getPositionX(), 80.f);
@@ -46,20 +46,20 @@ TEST_F(Effects, FullPoolShowsNoFurtherFireworkAndEmittersReturnWhenTheirParticle
         EXPECT_LE(f->getPositionY(), 758.f);
     }
     step(2);
-    ASSERT_GT(layer->fireworksOnScreen.front()->getParticleCount(), 0);
+    ASSERT_GT(layer->fireworksOnScreen().front()->getParticleCount(), 0);
     bool returnedAlive = false;
     ASSERT_TRUE(stepUntil([&] {
-        for (const auto& f : layer->freeFireworksList)
+        for (const auto& f : layer->freeFireworksList())
             if (f->getParticleCount() > 0 || f->getParent()) returnedAlive = true;
-        return layer->freeFireworksList.size() == 20u;
+        return layer->freeFireworksList().size() == 20u;
     }, 400));
     EXPECT_FALSE(returnedAlive);
-    EXPECT_TRUE(layer->fireworksOnScreen.empty());
+    EXPECT_TRUE(layer->fireworksOnScreen().empty());
 }
 
 TEST_F(Effects, EleventhExplosionOfAColourRestartsTheOldest) {
     std::vector<ParticleBlockExplosion*> reds;
-    for (size_t i = 0; i < layer->explosionPool.size(); i += 5) reds.push_back(layer->explosionPool[i]);
+    for (size_t i = 0; i < layer->explosionPool().size(); i += 5) reds.push_back(layer->explosionPool()[i]);
     ASSERT_EQ(reds.size(), 10u);
     for (int k = 1; k <= 11; ++k) layer->createBlockParticlesAt(engine::Vec2(10.f * k, 500.f), BlockColorRed);
     std::set<float> xs;
@@ -73,8 +73,8 @@ TEST_F(Effects, EleventhExplosionOfAColourRestartsTheOldest) {
     // A bomb and a rainbow tint as green and blue: they use those colours' explosions.
     layer->createBlockParticlesAt(engine::Vec2(7.f, 7.f), BlockColorBoom);
     int greens = 0;
-    for (size_t i = 1; i < layer->explosionPool.size(); i += 5)
-        if (layer->explosionPool[i]->getPositionX() == 7.f) ++greens;
+    for (size_t i = 1; i < layer->explosionPool().size(); i += 5)
+        if (layer->explosionPool()[i]->getPositionX() == 7.f) ++greens;
     EXPECT_EQ(greens, 1);
 }
 
@@ -122,13 +122,13 @@ TEST_F(Effects, MovingLabelStaysUntilItsLastActionEndsThenRemovesItself) {
 }
 
 TEST_F(Effects, FlashFadesOutInAFifthOfASecond) {
-    ASSERT_NE(layer->flashSprite, nullptr);
-    EXPECT_FALSE(layer->flashSprite->isVisible());
+    ASSERT_NE(layer->flashSprite(), nullptr);
+    EXPECT_FALSE(layer->flashSprite()->isVisible());
     layer->makeFlashEffect();
-    EXPECT_TRUE(layer->flashSprite->isVisible());
-    EXPECT_EQ(layer->flashSprite->getOpacity(), 255);
+    EXPECT_TRUE(layer->flashSprite()->isVisible());
+    EXPECT_EQ(layer->flashSprite()->getOpacity(), 255);
     step(13);
-    EXPECT_FALSE(layer->flashSprite->isVisible());
+    EXPECT_FALSE(layer->flashSprite()->isVisible());
 }
 
 TEST_F(Effects, CheerPlaysItsSoundsAndFlashAfterTheDelay) {
@@ -137,7 +137,7 @@ TEST_F(Effects, CheerPlaysItsSoundsAndFlashAfterTheDelay) {
     step(32);
     EXPECT_EQ(plays("cheers.mp3"), 1);
     EXPECT_EQ(plays("applause.mp3"), 1);
-    EXPECT_TRUE(layer->flashSprite->isVisible());
+    EXPECT_TRUE(layer->flashSprite()->isVisible());
     layer->doCheers(5, 0.f);
     step(2);
     EXPECT_EQ(plays("cheers.mp3"), 1) << "five blocks get no cheer";

@@ -52,7 +52,7 @@ TEST_P(GroupScoring, TapRemovesGroupAndPaysItsPointsBlockByBlock) {
     for (const auto& [cell, points] : c.subScores) {
         Block* b = layer->blockAt(cell.first, cell.second);
         ASSERT_NE(b, nullptr);
-        EXPECT_EQ(b->state, BlockStateDestroying);
+        EXPECT_EQ(layer->stateOf(b), BlockStateDestroying);
         EXPECT_EQ(b->subScore, points) << "cell " << cell.first << "," << cell.second;
         EXPECT_EQ(b->bigGroup, c.bigGroup);
     }
@@ -128,11 +128,11 @@ TEST_F(GroupRemoval, LoneBlockIsNeitherPreviewedNorRemovedAndClearsTheLabel) {
     tap(5, 5);  // a lone yellow or purple block
     EXPECT_EQ(layer->getChildByTag(1), nullptr);
     EXPECT_FALSE(layer->flags().isBoardBusy());
-    for (Block* b : layer->blockGrid) {
+    for (Block* b : layer->blocks()) {
         ASSERT_NE(b, nullptr);
-        EXPECT_EQ(b->selectCount, 0);
+        EXPECT_EQ(layer->selectCountOf(b), 0);
         EXPECT_FALSE(b->selected);
-        EXPECT_EQ(b->state, BlockStateIdle);
+        EXPECT_EQ(layer->stateOf(b), BlockStateIdle);
     }
 }
 
@@ -150,7 +150,7 @@ TEST_F(GroupRemoval, TwoTapModePreviewsThenRemovesAndSwitchesBetweenGroups) {
     tap(0, 1);
     EXPECT_TRUE(layer->blockAt(0, 0)->selected);
     EXPECT_TRUE(layer->blockAt(0, 0)->outline->isVisible());
-    EXPECT_EQ(layer->blockAt(0, 0)->state, BlockStateIdle);
+    EXPECT_EQ(layer->stateOf(layer->blockAt(0, 0)), BlockStateIdle);
     EXPECT_FALSE(layer->flags().isBoardBusy());
     auto* label = dynamic_cast<engine::LabelBMFont*>(layer->getChildByTag(1));
     ASSERT_NE(label, nullptr);
@@ -161,13 +161,13 @@ TEST_F(GroupRemoval, TwoTapModePreviewsThenRemovesAndSwitchesBetweenGroups) {
     EXPECT_FALSE(layer->blockAt(0, 0)->selected);
     EXPECT_FALSE(layer->blockAt(0, 0)->outline->isVisible());
     EXPECT_TRUE(layer->blockAt(5, 6)->selected);
-    EXPECT_EQ(layer->blockAt(5, 6)->state, BlockStateIdle);
+    EXPECT_EQ(layer->stateOf(layer->blockAt(5, 6)), BlockStateIdle);
 
     // The second tap on any block of the outlined group removes it.
     tap(5, 6);
     EXPECT_TRUE(layer->flags().isBoardBusy());
-    for (int col = 4; col <= 6; ++col) EXPECT_EQ(layer->blockAt(5, col)->state, BlockStateDestroying);
-    EXPECT_EQ(layer->blockAt(0, 0)->state, BlockStateIdle);
+    for (int col = 4; col <= 6; ++col) EXPECT_EQ(layer->stateOf(layer->blockAt(5, col)), BlockStateDestroying);
+    EXPECT_EQ(layer->stateOf(layer->blockAt(0, 0)), BlockStateIdle);
     ASSERT_TRUE(settle());
     EXPECT_EQ(layer->progress().score(), 45);
 }
@@ -179,11 +179,11 @@ TEST_F(GroupRemoval, OutlinedGroupIsRemovedByOneTapAfterSwitchingToOneTapMode) {
     paint(rows, 0, 1, 'R');
     setBoard(rows);
     tap(0, 0);
-    ASSERT_EQ(layer->blockAt(0, 0)->state, BlockStateIdle);
+    ASSERT_EQ(layer->stateOf(layer->blockAt(0, 0)), BlockStateIdle);
     layer->setTouchMode(true);
     tap(0, 1);
-    EXPECT_EQ(layer->blockAt(0, 0)->state, BlockStateDestroying);
-    EXPECT_EQ(layer->blockAt(0, 1)->state, BlockStateDestroying);
+    EXPECT_EQ(layer->stateOf(layer->blockAt(0, 0)), BlockStateDestroying);
+    EXPECT_EQ(layer->stateOf(layer->blockAt(0, 1)), BlockStateDestroying);
 }
 
 TEST_F(GroupRemoval, TapOutsideTheBoardClearsOutlinesAndLabel) {
@@ -196,7 +196,7 @@ TEST_F(GroupRemoval, TapOutsideTheBoardClearsOutlinesAndLabel) {
     ASSERT_TRUE(layer->blockAt(0, 1)->selected);
     tapAt(engine::Vec2(320.f, 50.f));  // below the board
     EXPECT_FALSE(layer->blockAt(0, 1)->selected);
-    EXPECT_EQ(layer->blockAt(0, 1)->selectCount, 0);
+    EXPECT_EQ(layer->selectCountOf(layer->blockAt(0, 1)), 0);
     EXPECT_EQ(layer->getChildByTag(1), nullptr);
 }
 
@@ -207,10 +207,10 @@ TEST_F(GroupRemoval, TapsAreIgnoredWhileAPopupIsShown) {
     setBoard(rows);
     layer->flags().setPopupShown(true);
     tap(0, 0);
-    EXPECT_EQ(layer->blockAt(0, 0)->state, BlockStateIdle);
+    EXPECT_EQ(layer->stateOf(layer->blockAt(0, 0)), BlockStateIdle);
     layer->flags().setPopupShown(false);
     tap(0, 0);
-    EXPECT_EQ(layer->blockAt(0, 0)->state, BlockStateDestroying);
+    EXPECT_EQ(layer->stateOf(layer->blockAt(0, 0)), BlockStateDestroying);
 }
 
 TEST_F(GroupRemoval, GainingScoreStaysInTheLeftHalf) {

@@ -70,7 +70,7 @@ TEST_F(BoardScreenshot, RemovalInProgress) {
     step(14);  // a few pops done: scores flying, particles bursting, the rest waiting
     int popped = 0;
     for (auto [row, col] : group)
-        if (!layer->blockAt(row, col) || layer->blockAt(row, col)->state != BlockStateDestroying) ++popped;
+        if (!layer->blockAt(row, col) || layer->stateOf(layer->blockAt(row, col)) != BlockStateDestroying) ++popped;
     EXPECT_GT(popped, 0);
     EXPECT_LT(popped, 12);
     const std::string path = shotPath("board_removal.png");

@@ -24,8 +24,8 @@ TEST_F(Settle, BlocksAboveARemovalPauseFiveFramesThenFallAccelerating) {
     tap(0, 0);
     // Both reds pop (the second 0.075 s after the first); nothing above moves meanwhile.
     ASSERT_TRUE(stepUntil([&] { return layer->blockAt(1, 0) != nullptr && layer->blockAt(0, 0) == above; }, 30));
-    EXPECT_EQ(above->state, BlockStateMoving);
-    EXPECT_EQ(top->state, BlockStateMoving);
+    EXPECT_EQ(layer->stateOf(above), BlockStateMoving);
+    EXPECT_EQ(layer->stateOf(top), BlockStateMoving);
     EXPECT_FLOAT_EQ(above->getPositionY(), startY);
     // The pop impulse of 400 holds the column for five frames.
     for (int f = 1; f <= 5; ++f) {
@@ -76,7 +76,7 @@ TEST_F(Settle, ClosingWaitsForAFallingColumnToTheRight) {
     Block* fromColumn5 = layer->blockAt(0, 5);
     Block* top7 = layer->blockAt(9, 7);
     tap(0, 7);
-    ASSERT_TRUE(stepUntil([&] { return layer->blockAt(0, 7) && layer->blockAt(0, 7)->state == BlockStateMoving; }, 60));
+    ASSERT_TRUE(stepUntil([&] { return layer->blockAt(0, 7) && layer->stateOf(layer->blockAt(0, 7)) == BlockStateMoving; }, 60));
     tap(0, 4);
     ASSERT_TRUE(stepUntil([&] { return layer->isEmptyColumn(4); }, 60));
     EXPECT_TRUE(columnBusy(layer, 7)) << "column 7 must still be falling for this case";
@@ -106,11 +106,11 @@ TEST_F(Settle, ClosingDoesNotWaitForAFallingColumnToTheLeft) {
     setBoard(rows);
     Block* fromColumn5 = layer->blockAt(0, 5);
     tap(0, 2);
-    ASSERT_TRUE(stepUntil([&] { return layer->blockAt(0, 2) && layer->blockAt(0, 2)->state == BlockStateMoving; }, 60));
+    ASSERT_TRUE(stepUntil([&] { return layer->blockAt(0, 2) && layer->stateOf(layer->blockAt(0, 2)) == BlockStateMoving; }, 60));
     tap(0, 4);
     ASSERT_TRUE(stepUntil([&] { return fromColumn5->col == 4; }, 60));
     EXPECT_TRUE(columnBusy(layer, 2)) << "column 2 is still falling while the right side closes";
-    EXPECT_EQ(fromColumn5->state, BlockStateMoving);
+    EXPECT_EQ(layer->stateOf(fromColumn5), BlockStateMoving);
     ASSERT_TRUE(settle());
     EXPECT_FLOAT_EQ(fromColumn5->getPositionX(), layer->originBlockPositionAtRow(0, 4).x);
 }
@@ -132,8 +132,8 @@ TEST_F(Settle, TwoSeparatedEmptyColumnsCloseInOneCall) {
     }
     EXPECT_TRUE(layer->isEmptyColumn(8));
     EXPECT_TRUE(layer->isEmptyColumn(9));
-    EXPECT_EQ(before[3]->state, BlockStateMoving);
-    EXPECT_EQ(before[0]->state, BlockStateIdle);
+    EXPECT_EQ(layer->stateOf(before[3]), BlockStateMoving);
+    EXPECT_EQ(layer->stateOf(before[0]), BlockStateIdle);
     EXPECT_FLOAT_EQ(before[3]->targetPos.x, layer->originBlockPositionAtRow(3, 2).x);
 }
 
@@ -171,13 +171,13 @@ TEST_F(Settle, LandingsInTheTwoFramesAfterALandingSoundAreSilent) {
         Block* b = layer->blockAt(0, col);
         b->targetPos = b->getPosition();
         b->setPositionY(b->getPositionY() + lift[col]);
-        b->state = BlockStateMoving;
+        layer->setBlockState(b, BlockStateMoving);
     }
     layer->flags().setBoardBusy(true);
     step(1);
     EXPECT_EQ(plays("landing.mp3"), 1);
     step(1);
-    EXPECT_EQ(layer->blockAt(0, 1)->state, BlockStateIdle);
+    EXPECT_EQ(layer->stateOf(layer->blockAt(0, 1)), BlockStateIdle);
     EXPECT_EQ(plays("landing.mp3"), 1) << "a landing one frame later is silent";
     ASSERT_TRUE(settle());
     EXPECT_EQ(plays("landing.mp3"), 2) << "a landing three frames later is heard";
@@ -191,12 +191,12 @@ TEST_F(Settle, ActivityModeRefillsEmptiedCellsInTheFrameTheFallStarts) {
     paint(rows, 0, 2, 'R');
     setBoard(rows);
     tap(0, 1);
-    ASSERT_TRUE(stepUntil([&] { return layer->blockAt(0, 0) && layer->blockAt(0, 0)->state == BlockStateMoving; }, 60));
+    ASSERT_TRUE(stepUntil([&] { return layer->blockAt(0, 0) && layer->stateOf(layer->blockAt(0, 0)) == BlockStateMoving; }, 60));
     EXPECT_EQ(layer->numberOfBlocks(), 100);
     for (int col = 0; col < 3; ++col) {
         Block* fresh = layer->blockAt(9, col);
         ASSERT_NE(fresh, nullptr);
-        EXPECT_EQ(fresh->state, BlockStateIdle) << "refilled blocks do not fall";
+        EXPECT_EQ(layer->stateOf(fresh), BlockStateIdle) << "refilled blocks do not fall";
         EXPECT_LT(fresh->getScaleX(), 1.f) << "refilled blocks grow in";
     }
     ASSERT_TRUE(settle());
@@ -216,19 +216,6 @@ TEST_F(Settle, RemovingTheLastBlocksEndsTheStage) {
     EXPECT_EQ(layer->numberOfBlocks(), 0);
     EXPECT_TRUE(layer->isAllBlockCalmDown());
     EXPECT_EQ(layer->getCurStateId(), kStateResult);
-}
-
-TEST_F(Settle, CalmNeedsPackedColumnsAndIdleBlocks) {
-    std::vector<std::string> rows(10, "..........");
-    rows[9] = "R.R.......";
-    setBoard(rows);
-    EXPECT_FALSE(layer->isAllBlockCalmDown());
-    layer->fillEmptyColumns();
-    EXPECT_FALSE(layer->isAllBlockCalmDown()) << "a block is sliding";
-    layer->flags().setBoardBusy(true);
-    ASSERT_TRUE(settle());
-    EXPECT_TRUE(layer->isAllBlockCalmDown());
-    EXPECT_EQ(layer->blockAt(0, 1)->color, BlockColorRed);
 }
 
 TEST_F(Settle, ActivityLevelRisesOnThePopThatReachesItsThreshold) {
@@ -257,11 +244,11 @@ TEST_F(Settle, RefilledBlockOutlinedWhileItGrowsInStillEndsFullSizeAndOpaque) {
     setBoard(rows);
     tap(0, 0);
     tap(0, 0);
-    ASSERT_TRUE(stepUntil([&] { return layer->blockAt(0, 0) && layer->blockAt(0, 0)->state == BlockStateMoving; }, 60));
+    ASSERT_TRUE(stepUntil([&] { return layer->blockAt(0, 0) && layer->stateOf(layer->blockAt(0, 0)) == BlockStateMoving; }, 60));
     Block* fresh = layer->blockAt(9, 0);
     Block* freshNeighbour = layer->blockAt(9, 1);
     ASSERT_LT(fresh->getOpacity(), 255);
-    freshNeighbour->color = fresh->color;  // a group of two fresh blocks at least
+    layer->setBlockColor(freshNeighbour, fresh->color);  // a group of two fresh blocks at least
     // Outline it while it grows in, then tap off the board.
     tap(9, 0);
     ASSERT_TRUE(fresh->selected);

@@ -1,5 +1,5 @@
-// Rainbow and bomb blocks: how a tapped rainbow picks its group, the bomb's square, and how
-// the activity mode earns and places them.
+// Rainbow and bomb blocks on the play layer: taps on them, and how the activity mode earns
+// and places them. Their rules on the grid are tested on the model (BoardModelTest).
 #include "BoardFixture.h"
 
 using SpecialBlocks = BoardFixture;
@@ -15,39 +15,12 @@ TEST_F(SpecialBlocks, TappedRainbowTakesTheLargestNeighbouringGroup) {
     setBoard(rows);
     tap(4, 4);
     EXPECT_EQ(layer->blockAt(4, 4)->color, BlockColorRgb) << "the rainbow keeps its colour";
-    EXPECT_EQ(layer->blockAt(4, 4)->state, BlockStateDestroying);
-    EXPECT_EQ(layer->blockAt(4, 5)->state, BlockStateDestroying);
-    EXPECT_EQ(layer->blockAt(5, 6)->state, BlockStateDestroying);
-    EXPECT_EQ(layer->blockAt(4, 3)->state, BlockStateIdle);
+    EXPECT_EQ(layer->stateOf(layer->blockAt(4, 4)), BlockStateDestroying);
+    EXPECT_EQ(layer->stateOf(layer->blockAt(4, 5)), BlockStateDestroying);
+    EXPECT_EQ(layer->stateOf(layer->blockAt(5, 6)), BlockStateDestroying);
+    EXPECT_EQ(layer->stateOf(layer->blockAt(4, 3)), BlockStateIdle);
     ASSERT_TRUE(settle());
     EXPECT_EQ(layer->progress().score(), 80) << "4 blocks with the rainbow";
-}
-
-TEST_F(SpecialBlocks, RainbowTieGoesToTheLowerColour) {
-    std::vector<std::string> rows(10, "..........");
-    rows[9] = "PP@RR.GG..";
-    setBoard(rows);
-    tap(0, 2);
-    EXPECT_EQ(layer->blockAt(0, 3)->state, BlockStateDestroying) << "red before purple";
-    EXPECT_EQ(layer->blockAt(0, 4)->state, BlockStateDestroying);
-    EXPECT_EQ(layer->blockAt(0, 1)->state, BlockStateIdle);
-}
-
-TEST_F(SpecialBlocks, RainbowJoinsTheSearchOfEitherColourOnce) {
-    auto rows = checker();
-    paint(rows, 0, 0, 'R');
-    paint(rows, 0, 1, '@');
-    paint(rows, 0, 2, 'B');
-    paint(rows, 0, 3, 'B');
-    setBoard(rows);
-    layer->resetvisitFlags();
-    EXPECT_EQ(layer->visitSameBlocksAtRow(0, 0, BlockColorRed, BlockStateIdle, 1), 2);
-    layer->resetvisitFlags();
-    EXPECT_EQ(layer->visitSameBlocksAtRow(0, 3, BlockColorBlue, BlockStateIdle, 1), 3);
-    layer->resetSelectCount();
-    tap(0, 0);
-    EXPECT_EQ(layer->blockAt(0, 1)->state, BlockStateDestroying);
-    EXPECT_EQ(layer->blockAt(0, 2)->state, BlockStateIdle);
 }
 
 TEST_F(SpecialBlocks, TwoTapRainbowPreviewsThenRemovesItsGroup) {
@@ -56,15 +29,15 @@ TEST_F(SpecialBlocks, TwoTapRainbowPreviewsThenRemovesItsGroup) {
     paint(rows, 4, 4, '@');
     paint(rows, 4, 5, 'B');
     paint(rows, 4, 6, 'B');
+    paint(rows, 5, 4, 'G');
+    paint(rows, 3, 4, 'R');
     setBoard(rows);
-    layer->blockAt(5, 4)->color = BlockColorGreen;
-    layer->blockAt(3, 4)->color = BlockColorRed;
     tap(4, 4);
     EXPECT_TRUE(layer->blockAt(4, 6)->selected);
-    EXPECT_EQ(layer->blockAt(4, 6)->state, BlockStateIdle);
+    EXPECT_EQ(layer->stateOf(layer->blockAt(4, 6)), BlockStateIdle);
     tap(4, 4);
-    EXPECT_EQ(layer->blockAt(4, 4)->state, BlockStateDestroying);
-    EXPECT_EQ(layer->blockAt(4, 6)->state, BlockStateDestroying);
+    EXPECT_EQ(layer->stateOf(layer->blockAt(4, 4)), BlockStateDestroying);
+    EXPECT_EQ(layer->stateOf(layer->blockAt(4, 6)), BlockStateDestroying);
 }
 
 TEST_F(SpecialBlocks, BombInTheMiddleTakesNineBlocksInOneFrameFor405) {
@@ -76,27 +49,14 @@ TEST_F(SpecialBlocks, BombInTheMiddleTakesNineBlocksInOneFrameFor405) {
     tap(5, 5);
     for (int r = 4; r <= 6; ++r)
         for (int c = 4; c <= 6; ++c) {
-            EXPECT_EQ(layer->blockAt(r, c)->state, BlockStateDestroying);
+            EXPECT_EQ(layer->stateOf(layer->blockAt(r, c)), BlockStateDestroying);
             EXPECT_FLOAT_EQ(layer->blockAt(r, c)->delay, 0.15f);
         }
-    EXPECT_EQ(layer->blockAt(3, 5)->state, BlockStateIdle);
-    ASSERT_TRUE(stepUntil([&] { return layer->blockAt(4, 4) == nullptr || layer->blockAt(4, 4)->state != BlockStateDestroying; }, 60));
+    EXPECT_EQ(layer->stateOf(layer->blockAt(3, 5)), BlockStateIdle);
+    ASSERT_TRUE(stepUntil([&] { return layer->blockAt(4, 4) == nullptr || layer->stateOf(layer->blockAt(4, 4)) != BlockStateDestroying; }, 60));
     EXPECT_EQ(plays("pop_star.mp3"), 1) << "nine pops in one frame make one pop sound";
     ASSERT_TRUE(settle());
     EXPECT_EQ(layer->progress().score(), 405);
-}
-
-TEST_F(SpecialBlocks, BombInACornerTakesFourAndSparesBusyBlocks) {
-    auto rows = checker();
-    paint(rows, 0, 0, '*');
-    setBoard(rows);
-    layer->blockAt(1, 1)->state = BlockStateMoving;
-    layer->blockAt(1, 1)->targetPos = layer->blockAt(1, 1)->getPosition();
-    layer->resetSelectCount();
-    EXPECT_EQ(layer->visitBow(layer->blockAt(0, 0)), 3);
-    layer->blockAt(1, 1)->state = BlockStateIdle;
-    layer->resetSelectCount();
-    EXPECT_EQ(layer->visitBow(layer->blockAt(0, 0)), 4);
 }
 
 TEST_F(SpecialBlocks, FallingBombSetsNothingOff) {
@@ -104,23 +64,12 @@ TEST_F(SpecialBlocks, FallingBombSetsNothingOff) {
     paint(rows, 5, 5, '*');
     setBoard(rows);
     Block* bomb = layer->blockAt(5, 5);
-    bomb->state = BlockStateMoving;
+    layer->setBlockState(bomb, BlockStateMoving);
     bomb->targetPos = bomb->getPosition();
     tap(5, 5);
     EXPECT_FALSE(layer->flags().isBoardBusy());
-    EXPECT_EQ(layer->blockAt(5, 4)->state, BlockStateIdle);
-    EXPECT_EQ(layer->blockAt(5, 4)->selectCount, 0);
-}
-
-TEST_F(SpecialBlocks, LoneBombIsNoMoveButTwoBombsAre) {
-    auto rows = checker();
-    paint(rows, 5, 5, '*');
-    setBoard(rows);
-    EXPECT_FALSE(layer->isAnySolution());
-    layer->blockAt(5, 6)->color = BlockColorBoom;
-    EXPECT_TRUE(layer->isAnySolution());
-    layer->blockAt(5, 6)->color = BlockColorRgb;
-    EXPECT_TRUE(layer->isAnySolution());
+    EXPECT_EQ(layer->stateOf(layer->blockAt(5, 4)), BlockStateIdle);
+    EXPECT_EQ(layer->selectCountOf(layer->blockAt(5, 4)), 0);
 }
 
 TEST_F(SpecialBlocks, StageEndsWhenOnlyALoneBombIsLeft) {
@@ -152,19 +101,19 @@ TEST_P(SpecialEarning, LargeGroupInTheActivityModeEarnsASpecialAtTheTappedCell) 
     setBoard(rows);
     layer->progress().setScore(c.score);
     tap(0, 0);
-    EXPECT_EQ(layer->specialColor, c.expectedSpecial);
+    EXPECT_EQ(layer->specialColor(), c.expectedSpecial);
     // The tapped cell pops first; the special block takes its place, idle.
     step(2);
     Block* placed = layer->blockAt(0, 0);
     if (c.expectedSpecial) {
         ASSERT_NE(placed, nullptr);
         EXPECT_EQ(placed->color, c.expectedSpecial);
-        EXPECT_EQ(placed->state, BlockStateIdle);
-        EXPECT_EQ(layer->specialColor, 0);
+        EXPECT_EQ(layer->stateOf(placed), BlockStateIdle);
+        EXPECT_EQ(layer->specialColor(), 0);
     }
     ASSERT_TRUE(settle());
     int specials = 0;
-    for (Block* b : layer->blockGrid)
+    for (Block* b : layer->blocks())
         if (b && (b->color == BlockColorBoom || b->color == BlockColorRgb)) ++specials;
     EXPECT_EQ(specials, c.expectedSpecial ? 1 : 0);
 }
@@ -181,7 +130,7 @@ TEST_F(SpecialBlocks, NoSpecialOutsideTheActivityMode) {
     setBoard(rows);
     layer->progress().setScore(10000);
     tap(0, 0);
-    EXPECT_EQ(layer->specialColor, 0);
+    EXPECT_EQ(layer->specialColor(), 0);
 }
 
 TEST_F(SpecialBlocks, SpecialIsNotPlacedWhenTheBoardBecameEmpty) {
@@ -192,10 +141,10 @@ TEST_F(SpecialBlocks, SpecialIsNotPlacedWhenTheBoardBecameEmpty) {
     layer->progress().setScore(6000);
     // The last block in walk order pops last: with it the board is empty.
     tap(0, 7);
-    ASSERT_EQ(layer->specialColor, BlockColorBoom);
-    ASSERT_TRUE(stepUntil([&] { return layer->blockAt(0, 7) == nullptr || layer->blockAt(0, 7)->state != BlockStateDestroying; }, 120));
-    EXPECT_EQ(layer->specialColor, BlockColorBoom) << "stays pending for that cell";
-    for (Block* b : layer->blockGrid) {
+    ASSERT_EQ(layer->specialColor(), BlockColorBoom);
+    ASSERT_TRUE(stepUntil([&] { return layer->blockAt(0, 7) == nullptr || layer->stateOf(layer->blockAt(0, 7)) != BlockStateDestroying; }, 120));
+    EXPECT_EQ(layer->specialColor(), BlockColorBoom) << "stays pending for that cell";
+    for (Block* b : layer->blocks()) {
         if (b) {
             EXPECT_NE(b->color, BlockColorBoom);
         }
@@ -212,7 +161,7 @@ TEST_F(SpecialBlocks, SpecialIsNotPlacedWhenTheBoardBecameEmpty) {
     setBoard(rows2);
     tap(0, 7);
     ASSERT_TRUE(settle());
-    for (Block* b : layer->blockGrid) {
+    for (Block* b : layer->blocks()) {
         if (b) {
             EXPECT_NE(b->color, BlockColorBoom) << "a bomb outside the activity mode at " << b->row << "," << b->col;
         }
@@ -228,7 +177,7 @@ TEST_F(SpecialBlocks, ClockRunningOutBeforeTheTappedCellPopsPlacesNoSpecialInThe
     layer->progress().setScore(1000000);
     // The tapped cell is the last of the walk: it would pop 0.525 s later.
     tap(0, 7);
-    ASSERT_EQ(layer->specialColor, BlockColorBoom);
+    ASSERT_EQ(layer->specialColor(), BlockColorBoom);
     step(2);
     // The last second of the clock ends the game at the top level: straight to the result.
     layer->activity().setTimeLeft(1);
@@ -236,10 +185,10 @@ TEST_F(SpecialBlocks, ClockRunningOutBeforeTheTappedCellPopsPlacesNoSpecialInThe
     ASSERT_EQ(layer->getCurStateId(), kStateResult);
     bool specialSeen = false;
     ASSERT_TRUE(stepUntil([&] {
-        for (Block* b : layer->blockGrid)
+        for (Block* b : layer->blocks())
             if (b && (b->color == BlockColorBoom || b->color == BlockColorRgb)) specialSeen = true;
         return layer->numberOfBlocks() == 0;
     }, 600)) << "expected the sweep to empty the board, " << layer->numberOfBlocks() << " blocks left";
     EXPECT_FALSE(specialSeen) << "a special block appeared in the end-of-stage sweep";
-    EXPECT_EQ(layer->specialColor, 0);
+    EXPECT_EQ(layer->specialColor(), 0);
 }

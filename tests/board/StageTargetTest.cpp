@@ -1,42 +1,20 @@
-// Stage targets, the clearing bonus and the sweep of the blocks left at the end of a stage
-// as the result state runs it.
+// The play layer's stage target and clearing bonus, and the sweep of the blocks left at the
+// end of a stage as the result state runs it.
 #include "BoardFixture.h"
 
-namespace {
-struct TargetCase {
-    int stage;
-    bool oldStep;
-    int target;
-};
-struct BonusCase {
-    int left;
-    bool revived;
-    int bonus;
-};
-}  // namespace
+using StageTarget = BoardFixture;
 
-class ClearScore : public BoardFixture, public ::testing::WithParamInterface<TargetCase> {};
-
-TEST_P(ClearScore, TargetOfTheStage) {
-    const TargetCase& c = GetParam();
-    layer->progress().setStage(c.stage);
-    layer->progress().setOldClearScore(c.oldStep);
-    EXPECT_EQ(layer->getClearScore(), c.target) << "stage index " << c.stage;
-    layer->progress().setScore(c.target - 1);
+// The tables themselves are the model's (BoardModelTest); the layer hands over its stage,
+// mode, table and revive.
+TEST_F(StageTarget, StageIsClearedAtTheTargetOfItsStage) {
+    layer->progress().setStage(20);
+    layer->progress().setOldClearScore(true);
+    EXPECT_EQ(layer->getClearScore(), 51500);
+    layer->progress().setScore(51499);
     EXPECT_FALSE(layer->isStageCleared());
-    layer->progress().setScore(c.target);
+    layer->progress().setScore(51500);
     EXPECT_TRUE(layer->isStageCleared());
 }
-
-INSTANTIATE_TEST_SUITE_P(Table, ClearScore,
-                         ::testing::Values(TargetCase{0, false, 1000}, TargetCase{1, false, 3000},
-                                           TargetCase{9, false, 23000}, TargetCase{11, true, 27200},
-                                           TargetCase{19, false, 47500}, TargetCase{19, true, 47500},
-                                           TargetCase{20, false, 50500}, TargetCase{20, true, 51500},
-                                           TargetCase{21, false, 53500}, TargetCase{21, true, 55500},
-                                           TargetCase{29, false, 77500}, TargetCase{29, true, 87500}));
-
-using StageTarget = BoardFixture;
 
 TEST_F(StageTarget, ActivityModeHasNoReachableTarget) {
     layer->activity().setActive(true);
@@ -46,21 +24,12 @@ TEST_F(StageTarget, ActivityModeHasNoReachableTarget) {
     EXPECT_FALSE(layer->isStageCleared());
 }
 
-class Bonus : public BoardFixture, public ::testing::WithParamInterface<BonusCase> {};
-
-TEST_P(Bonus, ClearingBonusForTheBlocksLeft) {
-    const BonusCase& c = GetParam();
-    layer->progress().setReviveUsed(c.revived);
-    EXPECT_EQ(layer->getBonus(c.left), c.bonus) << c.left << " blocks left";
+TEST_F(StageTarget, RevivedStagePaysItsOwnBonus) {
+    layer->progress().setReviveUsed(false);
+    EXPECT_EQ(layer->getBonus(9), 380);
+    layer->progress().setReviveUsed(true);
+    EXPECT_EQ(layer->getBonus(9), 475);
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, Bonus,
-    ::testing::Values(BonusCase{0, false, 2000}, BonusCase{1, false, 1980}, BonusCase{2, false, 1920},
-                      BonusCase{3, false, 1820}, BonusCase{4, false, 1680}, BonusCase{5, false, 1500},
-                      BonusCase{6, false, 1280}, BonusCase{7, false, 1020}, BonusCase{8, false, 720},
-                      BonusCase{9, false, 380}, BonusCase{10, false, 0}, BonusCase{40, false, 0},
-                      BonusCase{0, true, 2500}, BonusCase{9, true, 475}, BonusCase{10, true, 0}));
 
 TEST_F(StageTarget, RemainingBlocksAreMarkedColumnByColumnFromTheTopWithoutPoints) {
     std::vector<std::string> rows(10, "..........");
@@ -71,7 +40,7 @@ TEST_F(StageTarget, RemainingBlocksAreMarkedColumnByColumnFromTheTopWithoutPoint
     const struct { int row, col; float delay; } expected[] = {{1, 0, 1.0f}, {0, 0, 1.075f}, {0, 3, 1.15f}};
     for (const auto& e : expected) {
         Block* b = layer->blockAt(e.row, e.col);
-        EXPECT_EQ(b->state, BlockStateDestroying);
+        EXPECT_EQ(layer->stateOf(b), BlockStateDestroying);
         EXPECT_FLOAT_EQ(b->delay, e.delay) << "cell " << e.row << "," << e.col;
         EXPECT_EQ(b->subScore, 0);
     }
@@ -140,7 +109,7 @@ TEST_F(StageTarget, ActivityModeSpreadsOnlyTheFirstThreeColumns) {
     EXPECT_FLOAT_EQ(layer->blockAt(0, 2)->delay, 29 * 0.075f);
     for (int col = 3; col < 10; ++col)
         for (int row = 0; row < 10; ++row) EXPECT_FLOAT_EQ(layer->blockAt(row, col)->delay, 29 * 0.075f);
-    EXPECT_EQ(layer->blockAt(5, 5)->state, BlockStateIdle) << "re-timing does not change the state";
+    EXPECT_EQ(layer->stateOf(layer->blockAt(5, 5)), BlockStateIdle) << "re-timing does not change the state";
 }
 
 TEST_F(StageTarget, BonusStageSweepPaysFivePointsPerBlock) {

@@ -81,7 +81,7 @@ protected:
         GameEnvironment::SetUp();
         if (HasFatalFailure()) return;
         Block::s_scale = engine::Size(1.f, 1.f);
-        MainLayer::lastLandingFrame = -100;
+        MainLayer::setLastLandingFrame(-100);
         MainLayer::setFixedSeed(7);
         HostBridge::setShowsWeb(false);
         HostBridge::setNetMonth(0);
@@ -146,13 +146,7 @@ protected:
         return out;
     }
 
-    void clearBoard() {
-        for (int i = 0; i < kBoardCells; ++i)
-            if (Block* b = layer->blockGrid[i]) {
-                b->removeFromParentAndCleanup(true);
-                layer->blockGrid[i] = nullptr;
-            }
-    }
+    void clearBoard() { layer->clearBoard(); }
     // Blocks of alternating colours that never form a group, `count` of them from the
     // bottom-left cell, row by row.
     void placeLoneBlocks(int count) {

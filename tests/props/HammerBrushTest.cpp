@@ -7,7 +7,7 @@ protected:
         PlayLayerFixture::SetUp();
         enterPlayWithEmptyBoard();
     }
-    engine::Node* overlay() const { return layer->blockBatch->getChildByTag(MainLayer::kHammerOverlayTag); }
+    engine::Node* overlay() const { return layer->blockBatch()->getChildByTag(MainLayer::kHammerOverlayTag); }
     engine::Sprite* hammerSprite() const {
         engine::Node* o = overlay();
         if (!o) return nullptr;
@@ -32,7 +32,7 @@ protected:
         return nullptr;
     }
     bool allBlocksAtBlockScale() const {
-        for (Block* b : layer->blockGrid)
+        for (Block* b : layer->blocks())
             if (b && (b->getScaleX() != Block::s_scale.width || b->getScaleY() != Block::s_scale.height ||
                       b->getNumberOfRunningActions() != 0))
                 return false;

@@ -68,7 +68,7 @@ TEST_F(IdleHint, NoHintDuringAPropMode) {
     ASSERT_TRUE(layer->isColorMode());
     Block* target = layer->propModes().colorTarget();
     step(400);
-    for (Block* b : layer->blockGrid) {
+    for (Block* b : layer->blocks()) {
         if (b && b != target) {
             EXPECT_EQ(b->getNumberOfRunningActions(), 0u) << "cell " << b->row << "," << b->col;
         }

@@ -103,7 +103,7 @@ TEST_F(ShuffleProp, PaidShuffleCostsTenStarsAndButtonsWaitForTheMoves) {
 TEST_F(ShuffleProp, EmptyBoardEndsAtOnceWithTouchBack) {
     press(layer->propBar().button(PROP_SHUFFLE));
     EXPECT_FALSE(layer->isShuffling());
-    EXPECT_TRUE(layer->touchListener->isEnabled());
+    EXPECT_TRUE(layer->touchListener()->isEnabled());
 }
 
 TEST_F(ShuffleProp, RevivedStageFlagIsStored) {
@@ -122,7 +122,7 @@ TEST_F(ShuffleProp, LeavingForTheMenuDuringTheMovesUnlocksTheProps) {
     step(2);
     ASSERT_EQ(layer->getCurStateId(), kStateMenu);
     EXPECT_FALSE(layer->isShuffling());
-    EXPECT_TRUE(layer->touchListener->isEnabled());
+    EXPECT_TRUE(layer->touchListener()->isEnabled());
 
     enterPlayWithEmptyBoard();
     setBoard(mixedBoard());

@@ -52,7 +52,7 @@ void startFreshProcess(const std::string& dataDir, std::unique_ptr<engine::Rende
     PlatformMessage::getInstance()->reset();
     SharedRandom::resetForTests();
     MainLayer::withdrawPropRefresh();
-    MainLayer::lastLandingFrame = -100;  // no landing sound "just played" in an earlier test
+    MainLayer::setLastLandingFrame(-100);  // no landing sound "just played" in an earlier test
     Block::s_scale = engine::Size(1.f, 1.f);
 }
 
