@@ -7,12 +7,12 @@
 using namespace engine;
 
 void MainLayer::createWindMill() {
-    auto* propMenu = dynamic_cast<Menu*>(getChildByTag(kPropMenuTag));
-    if (!propMenu) {
-        propMenu = Menu::create();
-        propMenu->setPosition(0, 0);
-        propMenu->setVisible(false);
-        addChild(propMenu, 0, kPropMenuTag);
+    auto* menu = dynamic_cast<Menu*>(getChildByTag(kPropMenuTag));
+    if (!menu) {
+        menu = Menu::create();
+        menu->setPosition(0, 0);
+        menu->setVisible(false);
+        addChild(menu, 0, kPropMenuTag);
     }
     const Size& scale = Block::s_scale;
     auto image = [](const char* name) {
@@ -36,7 +36,7 @@ void MainLayer::createWindMill() {
     windMillBar->setPosition(wheelSize.width / 2, wheelSize.height / 2);
     windMillBar->setPercentage(0);
     windMillWheel->addChild(windMillBar);
-    propMenu->addChild(windMillButton);
+    menu->addChild(windMillButton);
 }
 
 bool MainLayer::getMillSure() const { return !actMode && stage >= 10 && stage <= 19; }
@@ -49,7 +49,7 @@ void MainLayer::updateWindMill() {
     }
     millCount += 1;
     if (!windMillBar) return;
-    FiniteTimeAction* fill = ProgressTo::create(1.0f, millCount * 25.0f);
+    FiniteTimeAction* fill = ProgressTo::create(1.0f, float(millCount) * 25.0f);
     if (millCount == 4) {
         windMillBar->runAction(Sequence::create(fill, CallFunc::create([this] { runMillCall(); }), nullptr));
     } else {
@@ -67,7 +67,7 @@ void MainLayer::runMillCall() {
 void MainLayer::setMillPercentage() {
     if (!windMillBar) return;
     windMillBar->stopAllActions();
-    windMillBar->setPercentage(millCount * 25.0f);
+    windMillBar->setPercentage(float(millCount) * 25.0f);
     if (getMillSure() && windMillBar->getPercentage() >= 100.0f) runMillCall();
 }
 

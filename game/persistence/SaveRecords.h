@@ -49,8 +49,8 @@ bool isStoredBlockColor(int code);
 struct GameRecord {
     std::array<int32_t, kGameRecordWords> words{};
 
-    int32_t cell(int row, int col) const { return words[kWordBoard + row * 10 + col]; }
-    void setCell(int row, int col, int32_t code) { words[kWordBoard + row * 10 + col] = code; }
+    int32_t cell(int row, int col) const { return words[size_t(kWordBoard + row * 10 + col)]; }
+    void setCell(int row, int col, int32_t code) { words[size_t(kWordBoard + row * 10 + col)] = code; }
 
     std::array<unsigned char, kGameRecordBytes> toBytes() const;
     static GameRecord fromBytes(const unsigned char* bytes);
