@@ -2,7 +2,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/SdlAudioBackend.h"
 
 #include <algorithm>
 
@@ -32,18 +31,15 @@ void AudioEngine::useSilentBackend() {
     _backend = std::make_unique<SilentAudioBackend>();
 }
 
-bool AudioEngine::useSdlBackend() {
-    if (_backend && !_backend->isSilent()) return true;
-    _backend.reset();  // only one mixer device at a time
-    std::unique_ptr<SdlAudioBackend> sdl = SdlAudioBackend::create();
-    if (!sdl) {
+bool AudioEngine::useBackend(std::unique_ptr<AudioBackend> backend) {
+    if (!backend) {
         logTagged(LogLevel::Warn, kTag, "sound is off: no audio device could be opened");
         _backend = std::make_unique<SilentAudioBackend>();
         return false;
     }
-    sdl->setEffectsVolume(_effectsVolume);
-    sdl->setMusicVolume(_musicVolume);
-    _backend = std::move(sdl);
+    backend->setEffectsVolume(_effectsVolume);
+    backend->setMusicVolume(_musicVolume);
+    _backend = std::move(backend);
     return true;
 }
 

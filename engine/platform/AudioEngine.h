@@ -2,7 +2,8 @@
 // start-up (SDL_mixer, or silent when headless or without a device); the game never knows
 // which. It resolves sound names with FileUtils, keeps the volumes, and counts what was
 // played so tests can check what the game asked for. Main thread only.
-// Depends on: AudioBackend, FileUtils, engine/base/Log.h.
+// Depends on: AudioBackend, FileUtils, engine/base/Log.h; not on SDL (the SDL_mixer backend
+// lives in the SDL backend library and is handed in).
 #pragma once
 
 #include "engine/platform/AudioBackend.h"
@@ -38,10 +39,13 @@ public:
 
     ~AudioEngine();
 
-    // Backend choice. A new instance starts silent; the desktop runner calls useSdlBackend(),
-    // which falls back to silent (and returns false) when no audio device opens.
+    // Backend choice. A new instance starts silent. useBackend() adopts a sound output with
+    // the current volumes (the desktop runner passes the SDL one through useSdlAudioBackend()
+    // in SdlAudioBackend.h); a null backend, one whose device did not open, leaves the
+    // engine silent and returns false. Only one device is open at a time: drop a playing
+    // backend with useSilentBackend() before opening another.
     void useSilentBackend();
-    bool useSdlBackend();
+    bool useBackend(std::unique_ptr<AudioBackend> backend);
     bool isSilent() const;
 
     void preloadEffect(const std::string& path);

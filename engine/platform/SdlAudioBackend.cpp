@@ -1,6 +1,7 @@
 #include "engine/platform/SdlAudioBackend.h"
 
 #include "engine/base/Log.h"
+#include "engine/platform/AudioEngine.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -19,6 +20,11 @@ int mixVolume(float volume) {
 }
 
 }  // namespace
+
+bool useSdlAudioBackend(AudioEngine& audio) {
+    if (!audio.isSilent()) return true;
+    return audio.useBackend(SdlAudioBackend::create());
+}
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::create() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
