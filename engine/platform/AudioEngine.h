@@ -71,20 +71,20 @@ public:
     void setBackgroundMusicVolume(float volume);
     float getBackgroundMusicVolume() const;
 
-    const AudioStats& getStats() const { return _stats; }
-    void resetStats() { _stats = AudioStats{}; }
+    const AudioStats& getStats() const { return stats_; }
+    void resetStats() { stats_ = AudioStats{}; }
 
 private:
     AudioEngine();
     // The full path of a sound name, or "" (logged once per name) when it does not exist.
     std::string resolve(const std::string& path);
 
-    std::unique_ptr<AudioBackend> _backend;
-    float _effectsVolume = 1.0f;
-    float _musicVolume = 1.0f;
-    unsigned _nextEffectId = 1;
-    std::set<std::string> _reportedMissing;
-    AudioStats _stats;
+    std::unique_ptr<AudioBackend> backend_;
+    float effectsVolume_ = 1.0f;
+    float musicVolume_ = 1.0f;
+    unsigned nextEffectId_ = 1;
+    std::set<std::string> reportedMissing_;
+    AudioStats stats_;
 };
 
 }  // namespace engine

@@ -57,11 +57,11 @@ private:
     Mix_Chunk* chunkFor(const std::string& path);
     Mix_Music* musicFor(const std::string& path);
 
-    std::map<std::string, Mix_Chunk*> _chunks;
-    std::map<std::string, Mix_Music*> _musics;
-    std::vector<ChannelState> _channels;
-    float _effectsVolume = 1.0f;
-    bool _musicPaused = false;
+    std::map<std::string, Mix_Chunk*> chunks_;
+    std::map<std::string, Mix_Music*> musics_;
+    std::vector<ChannelState> channels_;
+    float effectsVolume_ = 1.0f;
+    bool musicPaused_ = false;
 };
 
 }  // namespace engine
