@@ -49,7 +49,7 @@ public:
         for (int i = 0; i < 150; ++i) {
             Sprite* s = atlas ? Sprite::createWithSpriteFrameName(frames[i % 5]) : Sprite::create(picture);
             if (!s) continue;
-            s->setPosition(32.f + (i % 10) * 64.f, 100.f + (i / 10) * 56.f);
+            s->setPosition(32.f + float(i % 10) * 64.f, 100.f + float(i / 10) * 56.f);
             // A third of them turn, which takes the triangle path instead of the copy path.
             if (i % 3 == 0) s->runAction(RepeatForever::create(RotateBy::create(2.f, 360.f)));
             else s->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, 0.8f), ScaleTo::create(0.5f, 1.f), nullptr)));
@@ -58,7 +58,7 @@ public:
         for (int i = 0; i < 20; ++i) {
             LabelBMFont* label = LabelBMFont::create("Score 12345 +" + std::to_string(i), "fnt/wb.fnt");
             if (!label) continue;
-            label->setPosition(160.f + (i % 2) * 320.f, 80.f + (i / 2) * 88.f);
+            label->setPosition(160.f + float(i % 2) * 320.f, 80.f + float(i / 2) * 88.f);
             scene->addChild(label, 2);
         }
         Texture2D* dot = TextureCache::getInstance()->addImage("Images/star_yellow.png");
@@ -77,7 +77,7 @@ public:
             p->setStartColor(Color4F(1.f, 0.7f, 0.2f, 1.f));
             p->setEndColor(Color4F(1.f, 0.2f, 0.1f, 0.f));
             p->setBlendAdditive(i % 2 == 0);
-            p->setPosition(64.f + i * 56.f, 480.f);
+            p->setPosition(64.f + float(i) * 56.f, 480.f);
             scene->addChild(p, 3);
         }
         director->runWithScene(scene);

@@ -3,13 +3,14 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(CURL REQUIRED)
-find_package(ZLIB REQUIRED)
+# SDL2 is linked by the SDL backend library only (engine/CMakeLists.txt), never by the core.
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_mixer)
 pkg_check_modules(TINYXML2 REQUIRED IMPORTED_TARGET tinyxml2)
 pkg_check_modules(JSONCPP REQUIRED IMPORTED_TARGET jsoncpp)
 # cpp-httplib: loopback servers in tests and the event server.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-find_package(RapidJSON QUIET)
+# RapidJSON: header-only, used by the game where its JSON texts need it.
+find_package(RapidJSON REQUIRED)
 if(GLIMZO_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()

@@ -1,5 +1,6 @@
-// Everything of the engine layer in one include. The SDL backends (SdlRenderer, the SDL
-// audio backend) stay out: they pull in SDL's headers and belong to the application.
+// Everything of the engine core (library glimzo_engine) in one include. The SDL backends
+// (SdlRenderer, SdlAudioBackend) stay out: they pull in SDL's headers and live in the
+// library glimzo_engine_sdl, which only the application and its SDL tests link.
 #pragma once
 
 #include "engine/base/AutoreleasePool.h"

@@ -55,7 +55,7 @@ std::string fallbackDotPicture() {
     if (!s) return "";
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            float dx = (x + 0.5f) / size * 2.f - 1.f, dy = (y + 0.5f) / size * 2.f - 1.f;
+            float dx = (float(x) + 0.5f) / size * 2.f - 1.f, dy = (float(y) + 0.5f) / size * 2.f - 1.f;
             float a = std::fmax(0.f, 1.f - std::sqrt(dx * dx + dy * dy));
             static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] =
                 SDL_MapRGBA(s->format, 255, 255, 255, static_cast<uint8_t>(std::lround(255.f * a * a)));
@@ -156,7 +156,7 @@ void DemoScene::buildBackground() {
         Color4B c(static_cast<uint8_t>(22 + 30 * t), static_cast<uint8_t>(26 + 18 * t), static_cast<uint8_t>(70 + 50 * t),
                   255);
         LayerColor* band = LayerColor::create(c, kW, kH / bands + 1.f);
-        band->setPosition(0.f, kH - (i + 1) * (kH / bands));
+        band->setPosition(0.f, kH - float(i + 1) * (kH / bands));
         addChild(band, -10);
     }
 }
@@ -181,7 +181,7 @@ void DemoScene::buildActionRow() {
     addChild(actionRow_);
     const char* names[5] = {"move", "rotate", "scale", "fade", "blink"};
     for (int i = 0; i < 5; ++i) {
-        float x = 80.f + i * 120.f;
+        float x = 80.f + float(i) * 120.f;
         Node* block = makeBlock(i);
         block->setPosition(x, 790.f);
         actionRow_->addChild(block);
@@ -244,7 +244,7 @@ void DemoScene::buildPanel() {
         for (int col = 0; col < 8; ++col) {
             Node* b = makeBlock(nextPattern(pattern));
             b->setScale(cell / 64.f);
-            b->setPosition(centre.x - 3.5f * cell + col * cell, centre.y - 86.f + row * cell);
+            b->setPosition(centre.x - 3.5f * cell + float(col) * cell, centre.y - 86.f + float(row) * cell);
             board->addChild(b);
         }
     }
@@ -444,7 +444,7 @@ void DemoScene::burst() {
             ParticleSystem* p = ParticleSystem::create("eff_click_star_" + std::to_string(i) + ".plist");
             if (!p) continue;
             p->setAutoRemoveOnFinish(true);
-            p->setPosition(kW / 2 - 160.f + i * 80.f, 585.f);
+            p->setPosition(kW / 2 - 160.f + float(i) * 80.f, 585.f);
             addChild(p, 8);
         }
         return;

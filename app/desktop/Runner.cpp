@@ -19,6 +19,7 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SdlAudioBackend.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Scene.h"
@@ -151,7 +152,7 @@ int runApp(const AppOptions& options) {
         }
         window = win.get();
         director->setRenderer(std::move(win));
-        if (!engine::AudioEngine::getInstance()->useSdlBackend())
+        if (!engine::useSdlAudioBackend(*engine::AudioEngine::getInstance()))
             engine::logTagged(engine::LogLevel::Info, "runner", "no audio device; sound is off");
     }
     director->getRenderer()->setDesignSize(engine::Size(kDesignWidth, kDesignHeight));

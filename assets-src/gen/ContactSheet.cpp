@@ -110,7 +110,7 @@ double drawFnt(cairo_t* cr, const std::string& fntPath, const std::string& text,
     for (size_t i = 0; i < text.size();) {
         std::set<char32_t> one;
         size_t n = 1;
-        unsigned char c = text[i];
+        unsigned char c = static_cast<unsigned char>(text[i]);
         if (c >= 0xf0) n = 4;
         else if (c >= 0xe0) n = 3;
         else if (c >= 0xc0) n = 2;

@@ -116,7 +116,7 @@ std::string utf8(char32_t c) {
 
 void addUtf8Chars(const std::string& text, std::set<char32_t>& out) {
     for (size_t i = 0; i < text.size();) {
-        unsigned char c = text[i];
+        unsigned char c = static_cast<unsigned char>(text[i]);
         char32_t cp = 0;
         int n = 0;
         if (c < 0x80) { cp = c; n = 1; }
@@ -124,14 +124,14 @@ void addUtf8Chars(const std::string& text, std::set<char32_t>& out) {
         else if ((c & 0xf0) == 0xe0) { cp = c & 0x0f; n = 3; }
         else if ((c & 0xf8) == 0xf0) { cp = c & 0x07; n = 4; }
         else { ++i; continue; }
-        if (i + n > text.size()) break;
+        if (i + size_t(n) > text.size()) break;
         bool ok = true;
         for (int k = 1; k < n; ++k) {
-            unsigned char d = text[i + k];
+            unsigned char d = static_cast<unsigned char>(text[i + size_t(k)]);
             if ((d & 0xc0) != 0x80) ok = false;
             cp = (cp << 6) | (d & 0x3f);
         }
-        i += ok ? n : 1;
+        i += ok ? size_t(n) : 1;
         if (ok && cp >= 0x20 && cp != 0x7f && cp != 0xfeff) out.insert(cp);
     }
 }
@@ -159,7 +159,7 @@ void scanSourceChars(const std::string& dir, std::set<char32_t>& out) {
                 i = e == std::string::npos ? s.size() : e + 1;
             } else if (s[i] == '\'') {
                 ++i;
-                while (i < s.size() && s[i] != '\'' && s[i] != '\n') i += (s[i] == '\\') ? 2 : 1;
+                while (i < s.size() && s[i] != '\'' && s[i] != '\n') i += (s[i] == '\\') ? 2u : 1u;
             } else if (s[i] == '"') {
                 lit.clear();
                 ++i;

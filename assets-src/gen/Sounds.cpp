@@ -231,7 +231,7 @@ std::vector<SoundSpec> soundSpecs() {
         Rng rng(23);
         for (int i = 0; i < 90; ++i) noise(s, rng.range(0, 1.3), 0.05, rng.range(0.2, 0.5), 70, 1000u + unsigned(i), 0.6);
         normalise(s, 0.7);
-        for (size_t i = 0; i < s.size(); ++i) s[i] *= float(std::min(1.0, (s.size() - i) / (0.4 * kRate)));
+        for (size_t i = 0; i < s.size(); ++i) s[i] *= float(std::min(1.0, double(s.size() - i) / (0.4 * kRate)));
         return s;
     }});
     v.push_back({"button_start.mp3", [] {

@@ -94,15 +94,15 @@ void Sequence::update(float t) {
             if (n == 0) return;
             actions_[0]->startWithTarget(target_);
         }
-        FiniteTimeAction* child = actions_[current_];
-        double begin = current_ == 0 ? 0.0 : ends_[current_ - 1];
-        double end = ends_[current_];
+        FiniteTimeAction* child = actions_[size_t(current_)];
+        double begin = current_ == 0 ? 0.0 : ends_[size_t(current_ - 1)];
+        double end = ends_[size_t(current_)];
         if (now + kTimeEpsilon >= end) {
             child->update(1.f);
             if (!target_) return;  // a callback stopped this sequence
             child->stop();
             ++current_;
-            if (current_ < n) actions_[current_]->startWithTarget(target_);
+            if (current_ < n) actions_[size_t(current_)]->startWithTarget(target_);
             if (!target_) return;
             continue;
         }
@@ -113,8 +113,8 @@ void Sequence::update(float t) {
 }
 
 void Sequence::stop() {
-    if (current_ >= 0 && current_ < int(actions_.size()) && actions_[current_]->getTarget())
-        actions_[current_]->stop();
+    if (current_ >= 0 && current_ < int(actions_.size()) && actions_[size_t(current_)]->getTarget())
+        actions_[size_t(current_)]->stop();
     current_ = int(actions_.size());
     ActionInterval::stop();
 }

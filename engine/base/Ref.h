@@ -17,7 +17,8 @@ public:
     virtual ~Ref();
 
     void retain();
-    // Drops one reference; the object is deleted when none is left.
+    // Drops one reference; the object is deleted when none is left. Releasing an object
+    // that has no reference left aborts the process (in every build) with a message.
     void release();
     // Hands one reference to the autorelease pool, released when the pool drains.
     Ref* autorelease();

@@ -49,19 +49,19 @@ public:
     void setEffectsVolume(float) override {}
     bool preloadMusic(const std::string&) override { return true; }
     bool playMusic(const std::string&, bool, float) override {
-        _playing = true;
-        _paused = false;
+        playing_ = true;
+        paused_ = false;
         return true;
     }
-    void stopMusic() override { _playing = _paused = false; }
-    void pauseMusic() override { _paused = _playing; }
-    void resumeMusic() override { _paused = false; }
-    bool isMusicPlaying() const override { return _playing && !_paused; }
+    void stopMusic() override { playing_ = paused_ = false; }
+    void pauseMusic() override { paused_ = playing_; }
+    void resumeMusic() override { paused_ = false; }
+    bool isMusicPlaying() const override { return playing_ && !paused_; }
     void setMusicVolume(float) override {}
 
 private:
-    bool _playing = false;
-    bool _paused = false;
+    bool playing_ = false;
+    bool paused_ = false;
 };
 
 }  // namespace engine

@@ -2,7 +2,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/SdlAudioBackend.h"
 
 #include <algorithm>
 
@@ -23,37 +22,34 @@ AudioEngine* AudioEngine::getInstance() {
 
 void AudioEngine::resetInstance() { g_instance.reset(); }
 
-AudioEngine::AudioEngine() : _backend(std::make_unique<SilentAudioBackend>()) {}
+AudioEngine::AudioEngine() : backend_(std::make_unique<SilentAudioBackend>()) {}
 
 AudioEngine::~AudioEngine() = default;
 
 void AudioEngine::useSilentBackend() {
-    if (_backend && _backend->isSilent()) return;
-    _backend = std::make_unique<SilentAudioBackend>();
+    if (backend_ && backend_->isSilent()) return;
+    backend_ = std::make_unique<SilentAudioBackend>();
 }
 
-bool AudioEngine::useSdlBackend() {
-    if (_backend && !_backend->isSilent()) return true;
-    _backend.reset();  // only one mixer device at a time
-    std::unique_ptr<SdlAudioBackend> sdl = SdlAudioBackend::create();
-    if (!sdl) {
+bool AudioEngine::useBackend(std::unique_ptr<AudioBackend> backend) {
+    if (!backend) {
         logTagged(LogLevel::Warn, kTag, "sound is off: no audio device could be opened");
-        _backend = std::make_unique<SilentAudioBackend>();
+        backend_ = std::make_unique<SilentAudioBackend>();
         return false;
     }
-    sdl->setEffectsVolume(_effectsVolume);
-    sdl->setMusicVolume(_musicVolume);
-    _backend = std::move(sdl);
+    backend->setEffectsVolume(effectsVolume_);
+    backend->setMusicVolume(musicVolume_);
+    backend_ = std::move(backend);
     return true;
 }
 
-bool AudioEngine::isSilent() const { return _backend->isSilent(); }
+bool AudioEngine::isSilent() const { return backend_->isSilent(); }
 
 std::string AudioEngine::resolve(const std::string& path) {
     std::string full = FileUtils::getInstance()->fullPathForFilename(path);
     if (full.empty()) {
-        ++_stats.missingFiles;
-        if (_reportedMissing.insert(path).second)
+        ++stats_.missingFiles;
+        if (reportedMissing_.insert(path).second)
             logTagged(LogLevel::Warn, kTag, "sound file not found: %s", path.c_str());
     }
     return full;
@@ -62,77 +58,77 @@ std::string AudioEngine::resolve(const std::string& path) {
 void AudioEngine::preloadEffect(const std::string& path) {
     std::string full = resolve(path);
     if (full.empty()) return;
-    if (_backend->preloadEffect(full)) _stats.preloadedEffects.insert(path);
+    if (backend_->preloadEffect(full)) stats_.preloadedEffects.insert(path);
 }
 
 unsigned AudioEngine::playEffect(const std::string& path, bool loop, float volume) {
     std::string full = resolve(path);
     if (full.empty()) return 0;
-    unsigned id = _nextEffectId++;
-    if (_nextEffectId == 0) _nextEffectId = 1;
-    if (!_backend->playEffect(id, full, loop, clamp01(volume))) return 0;
-    _stats.lastEffect = path;
-    ++_stats.effectsPlayed;
-    ++_stats.effectPlays[path];
+    unsigned id = nextEffectId_++;
+    if (nextEffectId_ == 0) nextEffectId_ = 1;
+    if (!backend_->playEffect(id, full, loop, clamp01(volume))) return 0;
+    stats_.lastEffect = path;
+    ++stats_.effectsPlayed;
+    ++stats_.effectPlays[path];
     return id;
 }
 
 void AudioEngine::stopEffect(unsigned id) {
-    if (id != 0) _backend->stopEffect(id);
+    if (id != 0) backend_->stopEffect(id);
 }
 
 void AudioEngine::stopAllEffects() {
-    ++_stats.stopAllEffectsCalls;
-    _backend->stopAllEffects();
+    ++stats_.stopAllEffectsCalls;
+    backend_->stopAllEffects();
 }
 
 void AudioEngine::pauseAllEffects() {
-    ++_stats.pauseAllEffectsCalls;
-    _backend->pauseAllEffects();
+    ++stats_.pauseAllEffectsCalls;
+    backend_->pauseAllEffects();
 }
 
 void AudioEngine::resumeAllEffects() {
-    ++_stats.resumeAllEffectsCalls;
-    _backend->resumeAllEffects();
+    ++stats_.resumeAllEffectsCalls;
+    backend_->resumeAllEffects();
 }
 
 void AudioEngine::unloadEffect(const std::string& path) {
     std::string full = FileUtils::getInstance()->fullPathForFilename(path);
-    if (!full.empty()) _backend->unloadEffect(full);
-    _stats.preloadedEffects.erase(path);
+    if (!full.empty()) backend_->unloadEffect(full);
+    stats_.preloadedEffects.erase(path);
 }
 
 void AudioEngine::preloadBackgroundMusic(const std::string& path) {
     std::string full = resolve(path);
-    if (!full.empty()) _backend->preloadMusic(full);
+    if (!full.empty()) backend_->preloadMusic(full);
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
     std::string full = resolve(path);
     if (full.empty()) return;
-    if (!_backend->playMusic(full, loop, _musicVolume)) return;
-    _stats.lastMusic = path;
-    _stats.lastMusicLoop = loop;
-    ++_stats.musicStarts;
+    if (!backend_->playMusic(full, loop, musicVolume_)) return;
+    stats_.lastMusic = path;
+    stats_.lastMusicLoop = loop;
+    ++stats_.musicStarts;
 }
 
-void AudioEngine::stopBackgroundMusic() { _backend->stopMusic(); }
-void AudioEngine::pauseBackgroundMusic() { _backend->pauseMusic(); }
-void AudioEngine::resumeBackgroundMusic() { _backend->resumeMusic(); }
-bool AudioEngine::isBackgroundMusicPlaying() const { return _backend->isMusicPlaying(); }
+void AudioEngine::stopBackgroundMusic() { backend_->stopMusic(); }
+void AudioEngine::pauseBackgroundMusic() { backend_->pauseMusic(); }
+void AudioEngine::resumeBackgroundMusic() { backend_->resumeMusic(); }
+bool AudioEngine::isBackgroundMusicPlaying() const { return backend_->isMusicPlaying(); }
 
 void AudioEngine::setEffectsVolume(float volume) {
-    _effectsVolume = clamp01(volume);
-    _backend->setEffectsVolume(_effectsVolume);
+    effectsVolume_ = clamp01(volume);
+    backend_->setEffectsVolume(effectsVolume_);
 }
 
-float AudioEngine::getEffectsVolume() const { return _effectsVolume; }
+float AudioEngine::getEffectsVolume() const { return effectsVolume_; }
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
-    _musicVolume = clamp01(volume);
-    _backend->setMusicVolume(_musicVolume);
+    musicVolume_ = clamp01(volume);
+    backend_->setMusicVolume(musicVolume_);
 }
 
-float AudioEngine::getBackgroundMusicVolume() const { return _musicVolume; }
+float AudioEngine::getBackgroundMusicVolume() const { return musicVolume_; }
 
 }  // namespace engine

@@ -2,7 +2,8 @@
 // start-up (SDL_mixer, or silent when headless or without a device); the game never knows
 // which. It resolves sound names with FileUtils, keeps the volumes, and counts what was
 // played so tests can check what the game asked for. Main thread only.
-// Depends on: AudioBackend, FileUtils, engine/base/Log.h.
+// Depends on: AudioBackend, FileUtils, engine/base/Log.h; not on SDL (the SDL_mixer backend
+// lives in the SDL backend library and is handed in).
 #pragma once
 
 #include "engine/platform/AudioBackend.h"
@@ -38,10 +39,13 @@ public:
 
     ~AudioEngine();
 
-    // Backend choice. A new instance starts silent; the desktop runner calls useSdlBackend(),
-    // which falls back to silent (and returns false) when no audio device opens.
+    // Backend choice. A new instance starts silent. useBackend() adopts a sound output with
+    // the current volumes (the desktop runner passes the SDL one through useSdlAudioBackend()
+    // in SdlAudioBackend.h); a null backend, one whose device did not open, leaves the
+    // engine silent and returns false. Only one device is open at a time: drop a playing
+    // backend with useSilentBackend() before opening another.
     void useSilentBackend();
-    bool useSdlBackend();
+    bool useBackend(std::unique_ptr<AudioBackend> backend);
     bool isSilent() const;
 
     void preloadEffect(const std::string& path);
@@ -67,20 +71,20 @@ public:
     void setBackgroundMusicVolume(float volume);
     float getBackgroundMusicVolume() const;
 
-    const AudioStats& getStats() const { return _stats; }
-    void resetStats() { _stats = AudioStats{}; }
+    const AudioStats& getStats() const { return stats_; }
+    void resetStats() { stats_ = AudioStats{}; }
 
 private:
     AudioEngine();
     // The full path of a sound name, or "" (logged once per name) when it does not exist.
     std::string resolve(const std::string& path);
 
-    std::unique_ptr<AudioBackend> _backend;
-    float _effectsVolume = 1.0f;
-    float _musicVolume = 1.0f;
-    unsigned _nextEffectId = 1;
-    std::set<std::string> _reportedMissing;
-    AudioStats _stats;
+    std::unique_ptr<AudioBackend> backend_;
+    float effectsVolume_ = 1.0f;
+    float musicVolume_ = 1.0f;
+    unsigned nextEffectId_ = 1;
+    std::set<std::string> reportedMissing_;
+    AudioStats stats_;
 };
 
 }  // namespace engine

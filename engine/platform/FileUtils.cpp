@@ -96,30 +96,30 @@ void FileUtils::resetInstance() {
 }
 
 void FileUtils::setAssetRoot(const std::string& dir) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _assetRoot = dir;
+    std::lock_guard<std::mutex> lock(mutex_);
+    assetRoot_ = dir;
 }
 
 std::string FileUtils::getAssetRoot() const {
-    std::lock_guard<std::mutex> lock(_mutex);
-    return _assetRoot;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return assetRoot_;
 }
 
 void FileUtils::addSearchPath(const std::string& path) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    for (const auto& existing : _searchPaths)
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& existing : searchPaths_)
         if (existing == path) return;
-    _searchPaths.push_back(path);
+    searchPaths_.push_back(path);
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _searchPaths = paths;
+    std::lock_guard<std::mutex> lock(mutex_);
+    searchPaths_ = paths;
 }
 
 std::vector<std::string> FileUtils::getSearchPaths() const {
-    std::lock_guard<std::mutex> lock(_mutex);
-    return _searchPaths;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return searchPaths_;
 }
 
 bool FileUtils::regularFileExists(const std::string& path) {
@@ -134,9 +134,9 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     std::string root;
     std::vector<std::string> searchPaths;
     {
-        std::lock_guard<std::mutex> lock(_mutex);
-        root = _assetRoot;
-        searchPaths = _searchPaths;
+        std::lock_guard<std::mutex> lock(mutex_);
+        root = assetRoot_;
+        searchPaths = searchPaths_;
     }
     std::string candidate = joinPath(root, name);
     if (regularFileExists(candidate)) return candidate;
@@ -202,17 +202,17 @@ std::string FileUtils::resolveDefaultWritablePath(const std::optional<std::strin
 }
 
 std::string FileUtils::getWritablePath() const {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_writablePath.empty()) {
-        _writablePath = resolveDefaultWritablePath(std::nullopt);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (writablePath_.empty()) {
+        writablePath_ = resolveDefaultWritablePath(std::nullopt);
         std::error_code ec;
-        std::filesystem::path absolute = std::filesystem::absolute(_writablePath, ec);
-        if (!ec) _writablePath = withSlash(absolute.lexically_normal().string());
-        if (!makeDirs(_writablePath.substr(0, _writablePath.size() - 1)))
+        std::filesystem::path absolute = std::filesystem::absolute(writablePath_, ec);
+        if (!ec) writablePath_ = withSlash(absolute.lexically_normal().string());
+        if (!makeDirs(writablePath_.substr(0, writablePath_.size() - 1)))
             logTagged(LogLevel::Error, "files", "cannot create the data directory %s: %s",
-                      _writablePath.c_str(), std::strerror(errno));
+                      writablePath_.c_str(), std::strerror(errno));
     }
-    return _writablePath;
+    return writablePath_;
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {
@@ -225,8 +225,8 @@ void FileUtils::setWritablePath(const std::string& dir) {
     if (!makeDirs(path.substr(0, path.size() - 1)))
         logTagged(LogLevel::Error, "files", "cannot create the data directory %s: %s", path.c_str(),
                   std::strerror(errno));
-    std::lock_guard<std::mutex> lock(_mutex);
-    _writablePath = path;
+    std::lock_guard<std::mutex> lock(mutex_);
+    writablePath_ = path;
 }
 
 bool FileUtils::isSafeRelativeName(const std::string& name) {

@@ -81,10 +81,10 @@ private:
     static bool regularFileExists(const std::string& path);
     static bool readWholeFile(const std::string& path, std::vector<uint8_t>& out);
 
-    mutable std::mutex _mutex;
-    std::string _assetRoot;
-    std::vector<std::string> _searchPaths;
-    mutable std::string _writablePath;  // resolved lazily
+    mutable std::mutex mutex_;
+    std::string assetRoot_;
+    std::vector<std::string> searchPaths_;
+    mutable std::string writablePath_;  // resolved lazily
 };
 
 }  // namespace engine

@@ -72,51 +72,51 @@ HttpClient::HttpClient() { std::call_once(g_curlInit, [] { curl_global_init(CURL
 
 HttpClient::~HttpClient() {
     {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _stopping = true;
-        _jobs.clear();
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        jobs_.clear();
     }
-    _wake.notify_all();
-    for (auto& worker : _workers)
+    wake_.notify_all();
+    for (auto& worker : workers_)
         if (worker.joinable()) worker.join();
 }
 
 void HttpClient::startWorkersLocked() {
-    if (!_workers.empty()) return;
-    for (int i = 0; i < kWorkerCount; ++i) _workers.emplace_back([this] { workerLoop(); });
+    if (!workers_.empty()) return;
+    for (int i = 0; i < kWorkerCount; ++i) workers_.emplace_back([this] { workerLoop(); });
 }
 
 void HttpClient::send(HttpRequest request, HttpCallback callback) {
-    std::unique_lock<std::mutex> lock(_mutex);
-    if (_stopping) return;
-    if (_jobs.size() >= kMaxQueued) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (stopping_) return;
+    if (jobs_.size() >= kMaxQueued) {
         Done done;
         done.response.tag = request.tag;
         done.response.errorBuffer = "too many requests waiting";
         done.callback = std::move(callback);
         done.hasOwner = isBound(request.owner);
         done.owner = request.owner;
-        _done.push_back(std::move(done));
+        done_.push_back(std::move(done));
         lock.unlock();
         logTagged(LogLevel::Warn, kTag, "request dropped, %zu already waiting: %s", kMaxQueued, request.url.c_str());
         return;
     }
     startWorkersLocked();
-    _jobs.push_back(Job{std::move(request), std::move(callback)});
+    jobs_.push_back(Job{std::move(request), std::move(callback)});
     lock.unlock();
-    _wake.notify_one();
+    wake_.notify_one();
 }
 
 void HttpClient::workerLoop() {
     for (;;) {
         Job job;
         {
-            std::unique_lock<std::mutex> lock(_mutex);
-            _wake.wait(lock, [this] { return _stopping || !_jobs.empty(); });
-            if (_stopping) return;
-            job = std::move(_jobs.front());
-            _jobs.pop_front();
-            ++_running;
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (stopping_) return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+            ++running_;
         }
         HttpResponse response;
         if (isBound(job.request.owner) && job.request.owner.expired()) {
@@ -130,15 +130,15 @@ void HttpClient::workerLoop() {
 }
 
 void HttpClient::complete(Job&& job, HttpResponse&& response) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    --_running;
-    if (_stopping) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    --running_;
+    if (stopping_) return;
     Done done;
     done.response = std::move(response);
     done.callback = std::move(job.callback);
     done.hasOwner = isBound(job.request.owner);
     done.owner = std::move(job.request.owner);
-    _done.push_back(std::move(done));
+    done_.push_back(std::move(done));
 }
 
 HttpResponse HttpClient::perform(const HttpRequest& request) {
@@ -147,14 +147,14 @@ HttpResponse HttpClient::perform(const HttpRequest& request) {
 
     long connectMs, totalMs;
     {
-        std::lock_guard<std::mutex> lock(_mutex);
-        connectMs = request.connectTimeoutMs > 0 ? request.connectTimeoutMs : _connectTimeoutMs;
-        totalMs = request.timeoutMs > 0 ? request.timeoutMs : _timeoutMs;
+        std::lock_guard<std::mutex> lock(mutex_);
+        connectMs = request.connectTimeoutMs > 0 ? request.connectTimeoutMs : connectTimeoutMs_;
+        totalMs = request.timeoutMs > 0 ? request.timeoutMs : timeoutMs_;
     }
     Transfer transfer;
     transfer.body = &response.body;
     transfer.limit = request.maxBodyBytes > 0 ? request.maxBodyBytes : kDefaultMaxBodyBytes;
-    transfer.stopping = &_stopping;
+    transfer.stopping = &stopping_;
 
     CURL* curl = curl_easy_init();
     if (!curl) {
@@ -212,9 +212,9 @@ HttpResponse HttpClient::perform(const HttpRequest& request) {
 int HttpClient::dispatchCompleted() {
     std::deque<Done> ready;
     {
-        std::lock_guard<std::mutex> lock(_mutex);
-        if (_done.empty()) return 0;
-        ready.swap(_done);
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (done_.empty()) return 0;
+        ready.swap(done_);
     }
     int delivered = 0;
     for (auto& done : ready) {
@@ -228,28 +228,28 @@ int HttpClient::dispatchCompleted() {
 }
 
 size_t HttpClient::pendingCount() const {
-    std::lock_guard<std::mutex> lock(_mutex);
-    return _jobs.size() + _running + _done.size();
+    std::lock_guard<std::mutex> lock(mutex_);
+    return jobs_.size() + running_ + done_.size();
 }
 
 void HttpClient::setTimeoutForConnect(int seconds) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _connectTimeoutMs = seconds > 0 ? seconds * 1000L : 10000L;
+    std::lock_guard<std::mutex> lock(mutex_);
+    connectTimeoutMs_ = seconds > 0 ? seconds * 1000L : 10000L;
 }
 
 int HttpClient::getTimeoutForConnect() const {
-    std::lock_guard<std::mutex> lock(_mutex);
-    return static_cast<int>(_connectTimeoutMs / 1000);
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(connectTimeoutMs_ / 1000);
 }
 
 void HttpClient::setTimeoutForRead(int seconds) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _timeoutMs = seconds > 0 ? seconds * 1000L : 30000L;
+    std::lock_guard<std::mutex> lock(mutex_);
+    timeoutMs_ = seconds > 0 ? seconds * 1000L : 30000L;
 }
 
 int HttpClient::getTimeoutForRead() const {
-    std::lock_guard<std::mutex> lock(_mutex);
-    return static_cast<int>(_timeoutMs / 1000);
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(timeoutMs_ / 1000);
 }
 
 void HttpClient::ensureFrameHook() {

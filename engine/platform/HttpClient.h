@@ -94,15 +94,15 @@ private:
     void complete(Job&& job, HttpResponse&& response);
     static void ensureFrameHook();
 
-    mutable std::mutex _mutex;
-    std::condition_variable _wake;
-    std::deque<Job> _jobs;
-    std::deque<Done> _done;
-    std::vector<std::thread> _workers;
-    size_t _running = 0;
-    std::atomic<bool> _stopping{false};  // also read by transfers, to abort at shutdown
-    long _connectTimeoutMs = 10000;
-    long _timeoutMs = 30000;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    std::deque<Done> done_;
+    std::vector<std::thread> workers_;
+    size_t running_ = 0;
+    std::atomic<bool> stopping_{false};  // also read by transfers, to abort at shutdown
+    long connectTimeoutMs_ = 10000;
+    long timeoutMs_ = 30000;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 // Sound through SDL2_mixer: effects as decoded chunks on mixer channels, one streamed music.
-// WAV, MP3 and Ogg Vorbis files are decoded by SDL_mixer. Depends on: SDL2, SDL2_mixer.
+// WAV, MP3 and Ogg Vorbis files are decoded by SDL_mixer. Part of the SDL backend library
+// (glimzo_engine_sdl), not of the engine core. Depends on: SDL2, SDL2_mixer, AudioEngine.
 #pragma once
 
 #include "engine/platform/AudioBackend.h"
@@ -13,6 +14,12 @@ struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
 
 namespace engine {
+
+class AudioEngine;
+
+// Puts the audio engine on SDL_mixer unless it already plays through a device; false (and
+// silent) when no audio device opens.
+bool useSdlAudioBackend(AudioEngine& audio);
 
 // The real audio output; create() fails when no audio device can be opened.
 class SdlAudioBackend final : public AudioBackend {
@@ -50,11 +57,11 @@ private:
     Mix_Chunk* chunkFor(const std::string& path);
     Mix_Music* musicFor(const std::string& path);
 
-    std::map<std::string, Mix_Chunk*> _chunks;
-    std::map<std::string, Mix_Music*> _musics;
-    std::vector<ChannelState> _channels;
-    float _effectsVolume = 1.0f;
-    bool _musicPaused = false;
+    std::map<std::string, Mix_Chunk*> chunks_;
+    std::map<std::string, Mix_Music*> musics_;
+    std::vector<ChannelState> channels_;
+    float effectsVolume_ = 1.0f;
+    bool musicPaused_ = false;
 };
 
 }  // namespace engine

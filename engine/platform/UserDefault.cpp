@@ -43,38 +43,38 @@ void UserDefault::resetInstance() {
 }
 
 UserDefault::~UserDefault() {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_db && !_dirty.empty()) writeChanges(false);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (db_ && !dirty_.empty()) writeChanges(false);
     closeDb();
 }
 
 void UserDefault::closeDb() {
-    if (_db) sqlite3_close_v2(_db);
-    _db = nullptr;
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
 }
 
 UserDefault::OpenResult UserDefault::tryOpen(const std::string& path, std::string& error) {
-    _values.clear();
-    int rc = sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+    values_.clear();
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     auto fail = [&](int code) {
-        error = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(code);
+        error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
         closeDb();
-        _values.clear();
+        values_.clear();
         return isDamageCode(code) ? OpenResult::Damaged : OpenResult::Failed;
     };
     if (rc != SQLITE_OK) return fail(rc);
-    sqlite3_busy_timeout(_db, 2000);
-    sqlite3_extended_result_codes(_db, 1);
+    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_extended_result_codes(db_, 1);
 
     const char* setup =
         "PRAGMA journal_mode=WAL;"
         "PRAGMA synchronous=FULL;";
-    if ((rc = sqlite3_exec(_db, setup, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+    if ((rc = sqlite3_exec(db_, setup, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
 
     // A file that opens can still be damaged inside; check before trusting it.
     sqlite3_stmt* check = nullptr;
-    if ((rc = sqlite3_prepare_v2(_db, "PRAGMA quick_check", -1, &check, nullptr)) != SQLITE_OK) return fail(rc);
+    if ((rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr)) != SQLITE_OK) return fail(rc);
     rc = sqlite3_step(check);
     std::string verdict;
     if (rc == SQLITE_ROW && sqlite3_column_text(check, 0))
@@ -90,24 +90,24 @@ UserDefault::OpenResult UserDefault::tryOpen(const std::string& path, std::strin
     const char* schema =
         "CREATE TABLE IF NOT EXISTS settings("
         "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)";
-    if ((rc = sqlite3_exec(_db, schema, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+    if ((rc = sqlite3_exec(db_, schema, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
 
     sqlite3_stmt* select = nullptr;
-    if ((rc = sqlite3_prepare_v2(_db, "SELECT key, type, value FROM settings", -1, &select, nullptr)) != SQLITE_OK)
+    if ((rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM settings", -1, &select, nullptr)) != SQLITE_OK)
         return fail(rc);
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
         const unsigned char* keyText = sqlite3_column_text(select, 0);
         if (!keyText) continue;
         std::string key(reinterpret_cast<const char*>(keyText), static_cast<size_t>(sqlite3_column_bytes(select, 0)));
         switch (static_cast<Type>(sqlite3_column_int(select, 1))) {
-            case Type::Bool: _values[key] = sqlite3_column_int64(select, 2) != 0; break;
-            case Type::Integer: _values[key] = static_cast<int>(sqlite3_column_int64(select, 2)); break;
-            case Type::Float: _values[key] = static_cast<float>(sqlite3_column_double(select, 2)); break;
-            case Type::Double: _values[key] = sqlite3_column_double(select, 2); break;
+            case Type::Bool: values_[key] = sqlite3_column_int64(select, 2) != 0; break;
+            case Type::Integer: values_[key] = static_cast<int>(sqlite3_column_int64(select, 2)); break;
+            case Type::Float: values_[key] = static_cast<float>(sqlite3_column_double(select, 2)); break;
+            case Type::Double: values_[key] = sqlite3_column_double(select, 2); break;
             case Type::String: {
                 const unsigned char* text = sqlite3_column_text(select, 2);
                 int n = sqlite3_column_bytes(select, 2);
-                _values[key] = text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(n))
+                values_[key] = text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(n))
                                     : std::string();
                 break;
             }
@@ -120,7 +120,7 @@ UserDefault::OpenResult UserDefault::tryOpen(const std::string& path, std::strin
 }
 
 void UserDefault::open(const std::string& path) {
-    _path = path;
+    path_ = path;
     std::string error;
     OpenResult result = tryOpen(path, error);
     if (result == OpenResult::Ok) return;
@@ -130,7 +130,7 @@ void UserDefault::open(const std::string& path) {
     }
     logTagged(LogLevel::Error, kTag, "cannot open the settings store %s (%s); settings are kept in memory only",
               path.c_str(), error.c_str());
-    _path.clear();
+    path_.clear();
     if (tryOpen(":memory:", error) != OpenResult::Ok)
         logTagged(LogLevel::Error, kTag, "cannot open an in-memory settings store (%s)", error.c_str());
 }
@@ -138,44 +138,44 @@ void UserDefault::open(const std::string& path) {
 void UserDefault::moveAside(const std::string& reason) {
     std::string aside;
     for (int n = 1; n < 10000; ++n) {
-        aside = _path + ".broken-" + std::to_string(n);
+        aside = path_ + ".broken-" + std::to_string(n);
         if (!pathExists(aside)) break;
     }
-    if (std::rename(_path.c_str(), aside.c_str()) != 0) {
+    if (std::rename(path_.c_str(), aside.c_str()) != 0) {
         logTagged(LogLevel::Error, kTag, "the settings store %s is damaged (%s) and cannot be moved aside; removing it",
-                  _path.c_str(), reason.c_str());
-        std::remove(_path.c_str());
+                  path_.c_str(), reason.c_str());
+        std::remove(path_.c_str());
     } else {
         logTagged(LogLevel::Error, kTag, "the settings store %s is damaged (%s); moved it to %s and started a fresh one",
-                  _path.c_str(), reason.c_str(), aside.c_str());
+                  path_.c_str(), reason.c_str(), aside.c_str());
     }
     // The journal files belong to the damaged database; a fresh one must not replay them.
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        std::string from = _path + suffix;
+        std::string from = path_ + suffix;
         if (pathExists(from) && std::rename(from.c_str(), (aside + suffix).c_str()) != 0) std::remove(from.c_str());
     }
 }
 
 bool UserDefault::writeChanges(bool everything) {
-    if (!_db) return false;
+    if (!db_) return false;
     if (everything)
-        for (const auto& [key, value] : _values) _dirty.insert(key);
-    if (_dirty.empty()) return true;
+        for (const auto& [key, value] : values_) dirty_.insert(key);
+    if (dirty_.empty()) return true;
 
-    int rc = sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
     if (rc == SQLITE_OK)
-        rc = sqlite3_prepare_v2(_db, "INSERT OR REPLACE INTO settings(key, type, value) VALUES(?1, ?2, ?3)", -1,
+        rc = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO settings(key, type, value) VALUES(?1, ?2, ?3)", -1,
                                 &upsert, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(_db, "DELETE FROM settings WHERE key = ?1", -1, &remove, nullptr);
-    for (auto it = _dirty.begin(); rc == SQLITE_OK && it != _dirty.end(); ++it) {
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, "DELETE FROM settings WHERE key = ?1", -1, &remove, nullptr);
+    for (auto it = dirty_.begin(); rc == SQLITE_OK && it != dirty_.end(); ++it) {
         const std::string& key = *it;
-        auto found = _values.find(key);
-        sqlite3_stmt* stmt = found == _values.end() ? remove : upsert;
+        auto found = values_.find(key);
+        sqlite3_stmt* stmt = found == values_.end() ? remove : upsert;
         sqlite3_reset(stmt);
         sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        if (found != _values.end()) {
+        if (found != values_.end()) {
             const Value& v = found->second;
             sqlite3_bind_int(stmt, 2, static_cast<int>(v.index()) + 1);
             if (auto b = std::get_if<bool>(&v)) sqlite3_bind_int(stmt, 3, *b ? 1 : 0);
@@ -192,50 +192,50 @@ bool UserDefault::writeChanges(bool everything) {
     }
     sqlite3_finalize(upsert);
     sqlite3_finalize(remove);
-    if (rc == SQLITE_OK) rc = sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        std::string message = sqlite3_errmsg(_db);
-        sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        logTagged(LogLevel::Error, kTag, "cannot write the settings store %s: %s", _path.c_str(), message.c_str());
-        if (isDamageCode(rc) && !_path.empty()) {
+        std::string message = sqlite3_errmsg(db_);
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        logTagged(LogLevel::Error, kTag, "cannot write the settings store %s: %s", path_.c_str(), message.c_str());
+        if (isDamageCode(rc) && !path_.empty()) {
             // The file went bad under us: start a fresh one and write everything we hold.
             closeDb();
             moveAside(message);
-            std::map<std::string, Value> keep = std::move(_values);
+            std::map<std::string, Value> keep = std::move(values_);
             std::string error;
-            if (tryOpen(_path, error) != OpenResult::Ok) return false;
-            for (auto& [key, value] : keep) _values[key] = std::move(value);
+            if (tryOpen(path_, error) != OpenResult::Ok) return false;
+            for (auto& [key, value] : keep) values_[key] = std::move(value);
             return writeChanges(true);
         }
         return false;
     }
-    _dirty.clear();
+    dirty_.clear();
     return true;
 }
 
 bool UserDefault::flush() {
-    std::lock_guard<std::mutex> lock(_mutex);
+    std::lock_guard<std::mutex> lock(mutex_);
     return writeChanges(false);
 }
 
 std::string UserDefault::getStorePath() const {
-    std::lock_guard<std::mutex> lock(_mutex);
-    return _path;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return path_;
 }
 
 template <class T>
 T UserDefault::get(const std::string& key, const T& defaultValue) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    auto it = _values.find(key);
-    if (it == _values.end()) return defaultValue;
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
     if (const T* value = std::get_if<T>(&it->second)) return *value;
     return defaultValue;
 }
 
 void UserDefault::set(const std::string& key, Value value) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _values[key] = std::move(value);
-    _dirty.insert(key);
+    std::lock_guard<std::mutex> lock(mutex_);
+    values_[key] = std::move(value);
+    dirty_.insert(key);
 }
 
 bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) { return get(key, defaultValue); }
@@ -253,13 +253,13 @@ void UserDefault::setDoubleForKey(const std::string& key, double value) { set(ke
 void UserDefault::setStringForKey(const std::string& key, const std::string& value) { set(key, value); }
 
 void UserDefault::deleteValueForKey(const std::string& key) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_values.erase(key) > 0) _dirty.insert(key);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (values_.erase(key) > 0) dirty_.insert(key);
 }
 
 bool UserDefault::hasKey(const std::string& key) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    return _values.count(key) > 0;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return values_.count(key) > 0;
 }
 
 }  // namespace engine

@@ -67,11 +67,11 @@ private:
     template <class T>
     T get(const std::string& key, const T& defaultValue);
 
-    mutable std::mutex _mutex;
-    sqlite3* _db = nullptr;
-    std::string _path;
-    std::map<std::string, Value> _values;
-    std::set<std::string> _dirty;
+    mutable std::mutex mutex_;
+    sqlite3* db_ = nullptr;
+    std::string path_;
+    std::map<std::string, Value> values_;
+    std::set<std::string> dirty_;
 };
 
 }  // namespace engine

@@ -2,7 +2,8 @@
 // SDL_RenderGeometry either into a window (accelerated renderer, software fallback) or
 // into an off-screen 32-bit ARGB surface with SDL's software renderer, which needs no video
 // driver and is what the headless runner uses for its screenshots. Textures are read
-// with SDL2_image. Colours use straight (not premultiplied) alpha.
+// with SDL2_image. Colours use straight (not premultiplied) alpha. Part of the SDL backend
+// library (glimzo_engine_sdl), not of the engine core. Depends on: SDL2, SDL2_image.
 #pragma once
 
 #include <SDL.h>

@@ -64,8 +64,8 @@ void DrawNode::drawDot(const Vec2& center, float radius, const Color4F& color) {
     Color4B c = color.toColor4B();
     const float step = 2.f * std::numbers::pi_v<float> / segments;
     for (int i = 0; i < segments; ++i) {
-        Vec2 a = center + Vec2(std::cos(step * i), std::sin(step * i)) * radius;
-        Vec2 b = center + Vec2(std::cos(step * (i + 1)), std::sin(step * (i + 1))) * radius;
+        Vec2 a = center + Vec2(std::cos(step * float(i)), std::sin(step * float(i))) * radius;
+        Vec2 b = center + Vec2(std::cos(step * float(i + 1)), std::sin(step * float(i + 1))) * radius;
         addTriangle(center, a, b, c);
     }
 }
@@ -74,8 +74,8 @@ void DrawNode::drawCircle(const Vec2& center, float radius, const Color4F& color
     segments = std::max(3, segments);
     const float step = 2.f * std::numbers::pi_v<float> / float(segments);
     for (int i = 0; i < segments; ++i) {
-        Vec2 a = center + Vec2(std::cos(step * i), std::sin(step * i)) * radius;
-        Vec2 b = center + Vec2(std::cos(step * (i + 1)), std::sin(step * (i + 1))) * radius;
+        Vec2 a = center + Vec2(std::cos(step * float(i)), std::sin(step * float(i))) * radius;
+        Vec2 b = center + Vec2(std::cos(step * float(i + 1)), std::sin(step * float(i + 1))) * radius;
         drawLine(a, b, color, lineWidth);
     }
 }

@@ -72,7 +72,7 @@ void Menu::addChild(Node* child, int localZOrder, int tag) { Layer::addChild(chi
 void Menu::addChild(Node* child, int localZOrder, const std::string& name) { Layer::addChild(child, localZOrder, name); }
 
 void Menu::removeChild(Node* child, bool cleanup) {
-    if (child == selectedItem_) {
+    if (child && child == selectedItem_.get()) {
         selectedItem_ = nullptr;
         tracking_ = false;
     }
@@ -111,7 +111,7 @@ bool Menu::onTouchBegan(Touch* touch, Event*) {
 void Menu::onTouchMoved(Touch* touch, Event*) {
     if (!tracking_) return;
     MenuItem* item = itemForTouch(touch->getLocation());
-    if (item == selectedItem_) return;
+    if (item == selectedItem_.get()) return;
     if (selectedItem_) selectedItem_->unselected();
     selectedItem_ = item;
     if (item) item->selected();
@@ -120,7 +120,7 @@ void Menu::onTouchMoved(Touch* touch, Event*) {
 void Menu::onTouchEnded(Touch* touch, Event*) {
     if (!tracking_) return;
     tracking_ = false;
-    MenuItem* item = selectedItem_;
+    MenuItem* item = selectedItem_.get();
     selectedItem_ = nullptr;
     if (!item) return;
     item->unselected();

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/base/WeakRef.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/MenuItem.h"
 
@@ -50,7 +51,10 @@ private:
     MenuItem* itemForTouch(const Vec2& worldPoint) const;
 
     bool enabled_ = true;
-    MenuItem* selectedItem_ = nullptr;
+    // The item under the pressing finger. Weak: the item may be freed mid-press by any
+    // route out of the menu (removeAllChildren, its own removeFromParent), not only by
+    // this menu's removeChild.
+    WeakRef<MenuItem> selectedItem_;
     bool tracking_ = false;
     EventListenerTouchOneByOne* listener_ = nullptr;  // retained
 };

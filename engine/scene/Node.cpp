@@ -22,6 +22,26 @@ uint8_t mulByte(uint8_t a, uint8_t b) { return uint8_t((unsigned(a) * unsigned(b
 Color3B mulColor(const Color3B& a, const Color3B& b) {
     return {mulByte(a.r, b.r), mulByte(a.g, b.g), mulByte(a.b, b.b)};
 }
+
+// The children as they were when a walk began, each retained until the walk ends, so a
+// child that removes itself or a sibling while it is being called is not freed under the
+// walk, and children added meanwhile (already entered by addChild) are not called twice.
+class RetainedChildren {
+public:
+    explicit RetainedChildren(const std::vector<Node*>& children) : nodes_(children) {
+        for (Node* n : nodes_) n->retain();
+    }
+    ~RetainedChildren() {
+        for (Node* n : nodes_) n->release();
+    }
+    RetainedChildren(const RetainedChildren&) = delete;
+    RetainedChildren& operator=(const RetainedChildren&) = delete;
+    std::vector<Node*>::const_iterator begin() const { return nodes_.begin(); }
+    std::vector<Node*>::const_iterator end() const { return nodes_.end(); }
+
+private:
+    std::vector<Node*> nodes_;
+};
 }  // namespace
 
 Node::Node() : orderOfArrival_(++g_orderOfArrival) {}
@@ -383,8 +403,10 @@ void Node::resume() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    // Clean-up may remove children (callbacks of stopped actions do not run, but be safe).
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->cleanup();
+    // A child removed by an earlier child's clean-up is no longer this subtree's to clean.
+    RetainedChildren children(children_);
+    for (Node* child : children)
+        if (child->parent_ == this) child->cleanup();
 }
 
 // --- lifecycle ---
@@ -392,18 +414,28 @@ void Node::cleanup() {
 void Node::onEnter() {
     running_ = true;
     sortChildrenIfNeeded();
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->onEnter();
+    // Skipped: children an earlier sibling removed, or removed and added again (addChild
+    // has entered those already).
+    RetainedChildren children(children_);
+    for (Node* child : children)
+        if (child->parent_ == this && !child->running_) child->onEnter();
     resume();
 }
 
 void Node::onEnterTransitionDidFinish() {
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->onEnterTransitionDidFinish();
+    RetainedChildren children(children_);
+    for (Node* child : children)
+        if (child->parent_ == this) child->onEnterTransitionDidFinish();
 }
 
 void Node::onExit() {
     pause();
     running_ = false;
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->onExit();
+    // A child removed during the walk still leaves the running tree with this node, so it
+    // exits too unless its removal has already made it exit.
+    RetainedChildren children(children_);
+    for (Node* child : children)
+        if (child->running_) child->onExit();
 }
 
 // --- drawing ---

@@ -16,6 +16,7 @@ public:
 
     static LifeLayer* create(int need, int type);
     bool init(int need, int type);
+    using engine::Layer::init;
     void onEnter() override;
     void onExit() override;
 

@@ -267,7 +267,7 @@ void MainLayer::backToMainMenu() {
     showHighScore(true);
     setIndicatorOnTop(true);
     endHammer();
-    if (Node* propMenu = getChildByTag(kPropMenuTag)) propMenu->setVisible(false);
+    if (Node* menu = getChildByTag(kPropMenuTag)) menu->setVisible(false);
     BeginCP(false);
     if (activity_.isActive()) {
         removeBridge();

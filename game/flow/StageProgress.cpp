@@ -137,11 +137,11 @@ void MainLayer::displayStageClear() {
         FiniteTimeAction* fly = Spawn::create(EaseOut::create(MoveTo::create(1.0f, Vec2(560, 750)), 0.3f),
                                               ScaleTo::create(0.12f, 0.25f), nullptr);
         if (i == 0) {
-            badge->runAction(Sequence::create(DelayTime::create(0.06f * i), Show::create(), ScaleTo::create(0.15f, 0.8f),
+            badge->runAction(Sequence::create(DelayTime::create(0.06f * float(i)), Show::create(), ScaleTo::create(0.15f, 0.8f),
                                               DelayTime::create(0.5f), fly, nullptr));
         } else {
             // The trailing copies make the comet tail and go away.
-            badge->runAction(Sequence::create(DelayTime::create(0.06f * i), Show::create(), ScaleTo::create(0.15f, 0.8f),
+            badge->runAction(Sequence::create(DelayTime::create(0.06f * float(i)), Show::create(), ScaleTo::create(0.15f, 0.8f),
                                               DelayTime::create(0.5f), fly, RemoveSelf::create(), nullptr));
         }
         addChild(badge, 2, Hud::kStageClearTag);

@@ -8,14 +8,14 @@
 using namespace engine;
 
 void MainLayer::createWindMill() {
-    auto* propMenu = dynamic_cast<Menu*>(getChildByTag(kPropMenuTag));
-    if (!propMenu) {
-        propMenu = Menu::create();
-        propMenu->setPosition(0, 0);
-        propMenu->setVisible(false);
-        addChild(propMenu, 0, kPropMenuTag);
+    auto* menu = dynamic_cast<Menu*>(getChildByTag(kPropMenuTag));
+    if (!menu) {
+        menu = Menu::create();
+        menu->setPosition(0, 0);
+        menu->setVisible(false);
+        addChild(menu, 0, kPropMenuTag);
     }
-    hud_.buildWindMill(*propMenu, [this](Ref* sender) { OnWindMillClicked(sender); });
+    hud_.buildWindMill(*menu, [this](Ref* sender) { OnWindMillClicked(sender); });
 }
 
 void Hud::buildWindMill(Menu& propMenu, const MenuCallback& onClick) {

@@ -17,6 +17,7 @@ public:
     enum CellStatus { kPast = 0, kSigned = 1, kToday = 2, kPlain = 3 };
     static AttendanceCell* create(int slot, AttendanceBook* book);
     bool init(int slot, AttendanceBook* book);
+    using engine::Sprite::init;
     void ChangeStatus(CellStatus status);
     // The reward picture and its amount on the cell.
     void MakeAward(int kind, int amount);

@@ -179,9 +179,9 @@ void LevelIndicator::showDiallog() {
     const int level = static_cast<int>(profile->getLevel());
     const Size size(524, 540);
     Scale9Sprite* panel = panels::panel(size);
-    Scale9Sprite* bar = panels::titleBar(Size(360, 52), "text_level.png");
-    bar->setPosition(262, 536);
-    panel->addChild(bar, 3);
+    Scale9Sprite* header = panels::titleBar(Size(360, 52), "text_level.png");
+    header->setPosition(262, 536);
+    panel->addChild(header, 3);
 
     LabelBMFont* hint = label(textForKey("LevelIndicatorStr2"), "wh.fnt");
     hint->setPosition(size.width / 2, 460);

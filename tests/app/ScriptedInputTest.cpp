@@ -184,7 +184,7 @@ TEST_P(MouseAsTouch, PressDragReleaseBecomeOneTouchInDesignUnits) {
     EXPECT_EQ(rec.seen[2].phase, 'e');
     EXPECT_NEAR(rec.seen[0].pos.x, c.design.x, 1e-3) << "window " << c.windowW << "x" << c.windowH;
     EXPECT_NEAR(rec.seen[0].pos.y, c.design.y, 1e-3) << "window " << c.windowW << "x" << c.windowH;
-    EXPECT_NEAR(rec.seen[1].pos.x - rec.seen[0].pos.x, 2.f * 640.f / c.windowW, 1e-3);
+    EXPECT_NEAR(rec.seen[1].pos.x - rec.seen[0].pos.x, 2.f * 640.f / float(c.windowW), 1e-3);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, MouseAsTouch,

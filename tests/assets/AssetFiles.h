@@ -75,7 +75,7 @@ inline std::map<std::string, std::string> readProperties(const fs::path& p) {
 inline std::set<char32_t> utf8Chars(const std::string& s) {
     std::set<char32_t> out;
     for (size_t i = 0; i < s.size();) {
-        unsigned char c = s[i];
+        unsigned char c = static_cast<unsigned char>(s[i]);
         int n = c < 0x80 ? 1 : (c & 0xe0) == 0xc0 ? 2 : (c & 0xf0) == 0xe0 ? 3 : (c & 0xf8) == 0xf0 ? 4 : 1;
         char32_t cp = n == 1 ? c : n == 2 ? (c & 0x1f) : n == 3 ? (c & 0x0f) : (c & 0x07);
         for (int k = 1; k < n && i + size_t(k) < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + size_t(k)]) & 0x3f);
@@ -101,7 +101,7 @@ inline std::vector<std::string> sourceLiterals(const fs::path& dir) {
                 i = end == std::string::npos ? s.size() : end + 1;
             } else if (s[i] == '\'') {
                 ++i;
-                while (i < s.size() && s[i] != '\'' && s[i] != '\n') i += s[i] == '\\' ? 2 : 1;
+                while (i < s.size() && s[i] != '\'' && s[i] != '\n') i += s[i] == '\\' ? 2u : 1u;
             } else if (s[i] == '"') {
                 std::string lit;
                 for (++i; i < s.size() && s[i] != '"' && s[i] != '\n'; ++i) {

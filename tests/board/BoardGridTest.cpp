@@ -65,7 +65,7 @@ TEST_F(BoardGrid, NewBoardDropsInFromAboveUnlessAStoredBoardWasRestored) {
             EXPECT_LE(b->color, BlockColorPurple);
             engine::Vec2 c = centre(row, col);
             EXPECT_EQ(b->targetPos, c);
-            float lift = b->getPositionY() - c.y - 400.f - 60.f * row - 5.f * col;
+            float lift = b->getPositionY() - c.y - 400.f - 60.f * float(row) - 5.f * float(col);
             EXPECT_GE(lift, 0.f);
             EXPECT_LT(lift, 50.f);
         }

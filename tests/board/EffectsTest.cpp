@@ -61,14 +61,14 @@ TEST_F(Effects, EleventhExplosionOfAColourRestartsTheOldest) {
     std::vector<ParticleBlockExplosion*> reds;
     for (size_t i = 0; i < layer->explosionPool().size(); i += 5) reds.push_back(layer->explosionPool()[i]);
     ASSERT_EQ(reds.size(), 10u);
-    for (int k = 1; k <= 11; ++k) layer->createBlockParticlesAt(engine::Vec2(10.f * k, 500.f), BlockColorRed);
+    for (int k = 1; k <= 11; ++k) layer->createBlockParticlesAt(engine::Vec2(10.f * float(k), 500.f), BlockColorRed);
     std::set<float> xs;
     for (ParticleBlockExplosion* e : reds) {
         xs.insert(e->getPositionX());
         EXPECT_FLOAT_EQ(e->getScale(), 0.5f);
     }
     std::set<float> expected;
-    for (int k = 2; k <= 11; ++k) expected.insert(10.f * k);
+    for (int k = 2; k <= 11; ++k) expected.insert(10.f * float(k));
     EXPECT_EQ(xs, expected) << "the first explosion was reused by the eleventh";
     // A bomb and a rainbow tint as green and blue: they use those colours' explosions.
     layer->createBlockParticlesAt(engine::Vec2(7.f, 7.f), BlockColorBoom);

@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScoreCase{"fourteenK20", 14, true, 20, 19600, {{{1, 0}, 100}, {{0, 0}, 300}, {{1, 1}, 500}}, true,
                   "combo_fantastic.png", 10},
         ScoreCase{"twentyLevel0", 20, true, 0, 2000, {{{1, 9}, 185}, {{0, 9}, 195}}, true, "combo_boom.png", 16}),
-    [](const ::testing::TestParamInfo<ScoreCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ScoreCase>& paramInfo) { return std::string(paramInfo.param.name); });
 
 using GroupRemoval = BoardFixture;
 

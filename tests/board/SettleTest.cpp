@@ -37,7 +37,7 @@ TEST_F(Settle, BlocksAboveARemovalPauseFiveFramesThenFallAccelerating) {
     float y = startY;
     for (int f = 1; f <= 4; ++f) {
         step();
-        EXPECT_NEAR(y - above->getPositionY(), 80.f * f / 60.f, 1e-3f) << "fall step " << f;
+        EXPECT_NEAR(y - above->getPositionY(), 80.f * float(f) / 60.f, 1e-3f) << "fall step " << f;
         y = above->getPositionY();
     }
     ASSERT_TRUE(settle());

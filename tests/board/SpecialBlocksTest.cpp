@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Activity, SpecialEarning,
                          ::testing::Values(EarnCase{"eightAt5999", 8, 5999, 0}, EarnCase{"eightAt6000", 8, 6000, 6},
                                            EarnCase{"fiveAt6000", 5, 6000, 7}, EarnCase{"sevenAt6000", 7, 6000, 7},
                                            EarnCase{"fourAt6000", 4, 6000, 0}),
-                         [](const ::testing::TestParamInfo<EarnCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<EarnCase>& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(SpecialBlocks, NoSpecialOutsideTheActivityMode) {
     auto rows = checker();

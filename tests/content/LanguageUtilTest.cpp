@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"no_equals_and_spaces_kept", "junk\n k = v ;", {{" k ", " v "}}, {"junk", "k"}},
         ParseCase{"later_entry_wins", "k=old;k=new", {{"k", "new"}}, {}},
         ParseCase{"stops_at_zero_byte", std::string("a=1;\0b=2;", 9), {{"a", "1"}}, {"b"}}),
-    [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ParseCase>& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(LanguageUtilSplit, KeepsEmptyPiecesAndTheLastOne) {
     EXPECT_EQ(LanguageUtil::split("a;;b;", ";\n"), (std::vector<std::string>{"a", "", "b", ""}));

@@ -170,6 +170,41 @@ TEST_F(engine_Input, MenuActivatesOnReleaseOverThePressedItemOnly) {
     EXPECT_EQ(clicks, 1) << "disabled item or menu";
 }
 
+// The pressed item leaves the menu mid-press by each route that frees it; the release
+// must neither touch the freed item nor activate anything (ASan builds see the former).
+TEST_F(engine_Input, MenuItemFreedWhilePressedEndsThePressQuietly) {
+    struct Case {
+        const char* name;
+        void (*remove)(Menu* menu, MenuItem* item);
+    };
+    const Case cases[] = {
+        {"menu's removeChild", [](Menu* menu, MenuItem* item) { menu->removeChild(item); }},
+        {"item's removeFromParent", [](Menu*, MenuItem* item) { item->removeFromParent(); }},
+        {"menu's removeAllChildren", [](Menu* menu, MenuItem*) { menu->removeAllChildren(); }},
+    };
+    writePng("btn.png", 100, 40);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int clicks = 0;
+        auto* item = MenuItemImage::create("btn.png", "", [&](Ref*) { ++clicks; });
+        item->setPosition(200, 300);
+        auto* menu = Menu::createWithItem(item);
+        menu->setPosition(0, 0);
+        scene_->addChild(menu);
+        frames(1);  // drains the pool: the menu alone holds the item
+        std::weak_ptr<void> itemAlive = item->weakToken();
+
+        dispatcher_->dispatchTouchBegan(0, {200, 300});
+        ASSERT_TRUE(item->isSelected());
+        c.remove(menu, item);
+        ASSERT_TRUE(itemAlive.expired());
+        dispatcher_->dispatchTouchMoved(0, {210, 300});
+        dispatcher_->dispatchTouchEnded(0, {210, 300});
+        EXPECT_EQ(clicks, 0);
+        menu->removeFromParent();
+    }
+}
+
 TEST_F(engine_Input, MenuSwallowsTouchesOnItsItemsAndHitTestsScaledItems) {
     writePng("btn.png", 100, 40);
     int clicks = 0, below = 0;

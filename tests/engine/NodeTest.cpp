@@ -1,6 +1,9 @@
 // Scene-graph behaviour the game relies on: draw order, tags, removal, transforms and
-// hit tests, opacity/colour cascade, lifecycle.
+// hit tests, opacity/colour cascade, lifecycle (also when a node changes the tree from
+// inside its own enter or exit).
 #include "EngineTestSupport.h"
+
+#include <algorithm>
 
 using namespace engine;
 using enginetest::EngineTest;
@@ -29,6 +32,44 @@ public:
 private:
     std::vector<std::string>* log_ = nullptr;
 };
+
+// A node that does something to the tree from inside its own lifecycle call, as game
+// dialogs do (a panel that takes itself or a neighbour off the screen when it leaves).
+// The log line is written after the tree change, so it touches the node after the change.
+class TreeChangingNode : public Node {
+public:
+    enum class Deed { RemoveSelfOnExit, RemoveSiblingOnExit, RemoveSiblingOnEnter, AddSiblingOnEnter };
+    static TreeChangingNode* create(std::vector<std::string>* log, std::string name, Deed deed, Node* other) {
+        auto* n = new TreeChangingNode();
+        n->log_ = log;
+        n->deed_ = deed;
+        n->other_ = other;
+        n->setName(name);
+        n->autorelease();
+        return n;
+    }
+    void onEnter() override {
+        Node::onEnter();
+        if (deed_ == Deed::RemoveSiblingOnEnter) getParent()->removeChild(other_);
+        if (deed_ == Deed::AddSiblingOnEnter) getParent()->addChild(other_);
+        log_->push_back("enter " + getName());
+    }
+    void onExit() override {
+        Node::onExit();
+        if (deed_ == Deed::RemoveSelfOnExit) removeFromParentAndCleanup(true);
+        if (deed_ == Deed::RemoveSiblingOnExit && other_->getParent()) other_->removeFromParentAndCleanup(true);
+        log_->push_back("exit " + getName());
+    }
+
+private:
+    std::vector<std::string>* log_ = nullptr;
+    Deed deed_ = Deed::RemoveSelfOnExit;
+    Node* other_ = nullptr;
+};
+
+size_t countOf(const std::vector<std::string>& log, const std::string& line) {
+    return size_t(std::count(log.begin(), log.end(), line));
+}
 
 void expectNear(const Vec2& got, const Vec2& want, const char* what) {
     EXPECT_NEAR(got.x, want.x, 1e-3f) << what << ": expected x " << want.x << ", got " << got.x;
@@ -197,6 +238,76 @@ TEST_F(engine_Node, EnterAndExitReachTheWholeSubtree) {
     a->removeFromParentAndCleanup(true);
     EXPECT_EQ(log, (std::vector<std::string>{"exit a", "exit b"}));
     EXPECT_FALSE(b->isRunning());
+}
+
+// Only the tree holds the children (the pool is drained first), so a walk over the live
+// child list would free a node while its own onExit still runs; ASan builds catch that.
+TEST_F(engine_Node, ChildRemovingItselfInItsOnExitIsFreedAfterTheWalkAndItsSiblingStillExits) {
+    std::vector<std::string> log;
+    Scene* scene = runScene();
+    Node* group = Node::create();
+    auto* leaving = TreeChangingNode::create(&log, "leaving", TreeChangingNode::Deed::RemoveSelfOnExit, nullptr);
+    ProbeNode* after = ProbeNode::create(&log, "after");
+    group->addChild(leaving);
+    group->addChild(after);
+    scene->addChild(group);
+    frames(1);
+    log.clear();
+    std::weak_ptr<void> leavingAlive = leaving->weakToken();
+    std::weak_ptr<void> afterAlive = after->weakToken();
+
+    group->removeFromParentAndCleanup(true);
+
+    EXPECT_EQ(log, (std::vector<std::string>{"exit leaving", "exit after"}));
+    EXPECT_TRUE(leavingAlive.expired()) << "the node that removed itself is freed once the walk is done";
+    EXPECT_TRUE(afterAlive.expired()) << "the group and its last child are freed with it";
+}
+
+TEST_F(engine_Node, ChildRemovingASiblingInItsOnExitStillLetsThatSiblingExit) {
+    std::vector<std::string> log;
+    Scene* scene = runScene();
+    Node* group = Node::create();
+    ProbeNode* victim = ProbeNode::create(&log, "victim");
+    auto* remover = TreeChangingNode::create(&log, "remover", TreeChangingNode::Deed::RemoveSiblingOnExit, victim);
+    group->addChild(remover);
+    group->addChild(victim);
+    scene->addChild(group);
+    group->retain();
+    frames(1);
+    log.clear();
+    std::weak_ptr<void> victimAlive = victim->weakToken();
+
+    group->removeFromParentAndCleanup(true);
+
+    EXPECT_EQ(log, (std::vector<std::string>{"exit remover", "exit victim"}));
+    EXPECT_TRUE(victimAlive.expired()) << "the removed sibling is freed after the walk";
+    EXPECT_EQ(group->getChildrenCount(), 1u);
+    EXPECT_FALSE(remover->isRunning());
+    group->release();
+}
+
+TEST_F(engine_Node, ChildChangingItsSiblingsInItsOnEnterLeavesEachNodeEnteredOnce) {
+    std::vector<std::string> log;
+    Scene* scene = runScene();
+    Node* group = Node::create();
+    ProbeNode* removed = ProbeNode::create(&log, "removed");
+    ProbeNode* added = ProbeNode::create(&log, "added");
+    group->addChild(TreeChangingNode::create(&log, "remover", TreeChangingNode::Deed::RemoveSiblingOnEnter, removed));
+    group->addChild(removed);
+    group->addChild(TreeChangingNode::create(&log, "adder", TreeChangingNode::Deed::AddSiblingOnEnter, added));
+    added->retain();
+    removed->retain();
+
+    scene->addChild(group);
+
+    EXPECT_EQ(countOf(log, "enter added"), 1u) << "a child added during the walk is entered by addChild only";
+    EXPECT_EQ(countOf(log, "enter removed"), 0u) << "a child removed before its turn is not entered";
+    EXPECT_TRUE(added->isRunning());
+    EXPECT_FALSE(removed->isRunning());
+    EXPECT_EQ(removed->getParent(), nullptr);
+    group->removeFromParent();  // exits write to `log`, which ends with this test
+    added->release();
+    removed->release();
 }
 
 TEST_F(engine_Node, RemovalWithCleanupStopsActionsAndTimersWithoutCleanupKeepsThem) {

@@ -3,6 +3,7 @@
 #include "PlatformTestSupport.h"
 
 #include "engine/platform/AudioEngine.h"
+#include "engine/platform/SdlAudioBackend.h"
 
 #include <cmath>
 #include <cstdint>
@@ -130,7 +131,7 @@ TEST_F(AudioEngineTest, SdlBackendPlaysWavAndSkipsUndecodableFiles) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     auto* audio = AudioEngine::getInstance();
     audio->setEffectsVolume(0.8f);
-    if (!audio->useSdlBackend()) GTEST_SKIP() << "no audio device, not even the dummy driver";
+    if (!engine::useSdlAudioBackend(*audio)) GTEST_SKIP() << "no audio device, not even the dummy driver";
     EXPECT_FALSE(audio->isSilent());
     EXPECT_EQ(audio->getEffectsVolume(), 0.8f) << "volumes carry over to the new backend";
 
@@ -174,7 +175,7 @@ TEST_F(AudioEngineTest, SdlBackendDecodesGeneratedMp3AndOgg) {
     for (const auto& name : names)
         if (!engine::FileUtils::getInstance()->isFileExist(name)) GTEST_SKIP() << "generated assets lack " << name;
     auto* audio = AudioEngine::getInstance();
-    if (!audio->useSdlBackend()) GTEST_SKIP() << "no audio device";
+    if (!engine::useSdlAudioBackend(*audio)) GTEST_SKIP() << "no audio device";
     LogCapture log;
     for (const auto& name : names) {
         SCOPED_TRACE(name);

@@ -75,9 +75,9 @@ TEST_F(FileUtilsTest, BinaryFilesReadWhole) {
     writeFile(assets / "blob.bin", bytes);
     auto* files = FileUtils::getInstance();
     files->setAssetRoot(assets.path());
-    std::vector<uint8_t> data = files->getDataFromFile("blob.bin");
-    ASSERT_EQ(data.size(), bytes.size());
-    EXPECT_TRUE(std::equal(data.begin(), data.end(), reinterpret_cast<const uint8_t*>(bytes.data())));
+    std::vector<uint8_t> blob = files->getDataFromFile("blob.bin");
+    ASSERT_EQ(blob.size(), bytes.size());
+    EXPECT_TRUE(std::equal(blob.begin(), blob.end(), reinterpret_cast<const uint8_t*>(bytes.data())));
 }
 
 // Sets or clears environment variables for one scope.

@@ -191,8 +191,8 @@ TEST_F(HttpClientTest, ManyRequestsInFlightAreDeliveredByFramesOnTheMainThread) 
         request.tag = std::to_string(i);
         HttpClient::getInstance()->send(request, [&, i](const HttpResponse& r) {
             if (std::this_thread::get_id() != mainThread) ++offThread;
-            ++calls[i];
-            bodies[i] = r.tag == std::to_string(i) && r.succeed ? r.body : "wrong: " + r.tag + " " + r.errorBuffer;
+            ++calls[size_t(i)];
+            bodies[size_t(i)] = r.tag == std::to_string(i) && r.succeed ? r.body : "wrong: " + r.tag + " " + r.errorBuffer;
             ++delivered;
         });
     }
@@ -205,8 +205,8 @@ TEST_F(HttpClientTest, ManyRequestsInFlightAreDeliveredByFramesOnTheMainThread) 
         << "expected " << kCount << " replies, got " << delivered;
     EXPECT_EQ(offThread, 0);
     for (int i = 0; i < kCount; ++i) {
-        EXPECT_EQ(calls[i], 1) << "request " << i;
-        EXPECT_EQ(bodies[i], "reply " + std::to_string(i));
+        EXPECT_EQ(calls[size_t(i)], 1) << "request " << i;
+        EXPECT_EQ(bodies[size_t(i)], "reply " + std::to_string(i));
     }
     EXPECT_EQ(HttpClient::getInstance()->pendingCount(), 0u);
 }

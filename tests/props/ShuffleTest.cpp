@@ -43,8 +43,8 @@ TEST_F(ShuffleProp, KeepsEveryCellAndEveryColourCount) {
     const auto after = shuffleOnce();
     EXPECT_NE(after, before) << "the colours are redistributed";
     EXPECT_EQ(colourCounts(after), colourCounts(before));
-    for (int i = 0; i < 10; ++i)
-        for (int col = 0; col < 10; ++col)
+    for (size_t i = 0; i < 10; ++i)
+        for (size_t col = 0; col < 10; ++col)
             EXPECT_EQ(after[i][col] == '.', before[i][col] == '.') << "cell " << 9 - i << "," << col;
     for (int row = 0; row < 10; ++row)
         for (int col = 0; col < 10; ++col)

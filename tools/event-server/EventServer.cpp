@@ -75,7 +75,8 @@ EventServer::EventServer(std::string dir, std::function<void(const std::string&)
 
 bool EventServer::isSafeChannel(const std::string& channel) {
     if (channel.empty() || channel.size() > 64) return false;
-    for (unsigned char c : channel) {
+    for (const char ch : channel) {
+        const auto c = static_cast<unsigned char>(ch);
         const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
         if (!ok) return false;
     }
