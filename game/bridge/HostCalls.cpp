@@ -9,6 +9,7 @@
 #include "game/bridge/PlatformMessage.h"
 #include "game/flow/GameStates.h"
 #include "game/flow/MainLayer.h"
+#include "game/persistence/SettingsKeys.h"
 
 using namespace engine;
 
@@ -80,12 +81,12 @@ void MainLayer::getNetTimeCallBack() {
 
 void MainLayer::setDateState(const std::string& text) {
     auto* store = UserDefault::getInstance();
-    if (text != store->getStringForKey("giftDateState", "")) {
-        store->setStringForKey("giftDateState", text);
+    if (text != store->getStringForKey(keys::kGiftDateState, "")) {
+        store->setStringForKey(keys::kGiftDateState, text);
         store->flush();
     }
     engine::log("dateT2 ======= %d", dateT);
-    const int stored = store->getIntegerForKey("giftDateS", 0);
+    const int stored = store->getIntegerForKey(keys::kGiftDateS, 0);
     if (stored != 0) {
         netElapsed = static_cast<float>(dateT - stored);
     } else {
@@ -97,15 +98,15 @@ void MainLayer::saveDateS() {
     dateT += static_cast<int>(netElapsed);
     engine::log("dateT ======= %d", dateT);
     auto* store = UserDefault::getInstance();
-    store->setIntegerForKey("giftDateS", dateT);
+    store->setIntegerForKey(keys::kGiftDateS, dateT);
     store->flush();
     netElapsed = 0;
 }
 
 void MainLayer::setJoined() {
     auto* store = UserDefault::getInstance();
-    if (store->getBoolForKey("ActIphone_Joined_0", false)) return;
-    store->setBoolForKey("ActIphone_Joined_0", true);
+    if (store->getBoolForKey(keys::kActIphoneJoined, false)) return;
+    store->setBoolForKey(keys::kActIphoneJoined, true);
     store->flush();
 }
 

@@ -8,6 +8,7 @@
 #include "game/content/LanguageUtil.h"
 #include "game/content/SoundManager.h"
 #include "game/flow/MainLayer.h"
+#include "game/persistence/SettingsKeys.h"
 
 void MainLayer::showBridge() {}
 void MainLayer::removeBridge() {}
@@ -51,7 +52,7 @@ void MainLayer::updateMove(float) {
     unschedule("updateMove");
     if (hammerMode) endHammer();
     if (colorMode) EndColorClicked();
-    const int level = engine::UserDefault::getInstance()->getIntegerForKey("actmode_lv", 0);
+    const int level = engine::UserDefault::getInstance()->getIntegerForKey(keys::kActModeLevel, 0);
     if (level <= 9 && score < getlvScore(level)) {
         if (warningFrame) {
             warningFrame->stopAllActions();

@@ -14,6 +14,7 @@
 #include "game/flow/MainLayer.h"
 #include "game/online/ConfigManager.h"
 #include "game/online/Lottery.h"
+#include "game/persistence/SettingsKeys.h"
 
 using namespace engine;
 
@@ -48,7 +49,7 @@ void StageState::onEnter() {
     }
     layer->initStage();
     auto* store = UserDefault::getInstance();
-    store->setBoolForKey("UNLOCK_BUY_LIFE", false);
+    store->setBoolForKey(keys::kUnlockBuyLife, false);
     store->flush();
     layer->reviveUsed = false;
 
@@ -296,8 +297,8 @@ void ResultState::decide() {
         reviveCount = 0;
         layer->useRefreshItem(false);
         auto* store = UserDefault::getInstance();
-        if (u > 5 && !store->getBoolForKey("act_task2", false)) {
-            store->setBoolForKey("act_task2", true);
+        if (u > 5 && !store->getBoolForKey(keys::kActTask2, false)) {
+            store->setBoolForKey(keys::kActTask2, true);
             store->flush();
         }
         const int interval = ConfigManager::GetInstance()->luckyDrawInterval;
@@ -335,7 +336,7 @@ void ResultState::reviveToStage() {
     layer->useRefreshItem(true);
     layer->stage -= 1;
     auto* store = UserDefault::getInstance();
-    store->setBoolForKey("UNLOCK_BUY_LIFE", true);
+    store->setBoolForKey(keys::kUnlockBuyLife, true);
     store->flush();
     layer->reviveUsed = true;
     layer->changeState(kStateStage);

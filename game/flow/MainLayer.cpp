@@ -22,6 +22,7 @@
 #include "game/online/GameConfig.h"
 #include "game/online/Lottery.h"
 #include "game/persistence/Base64.h"
+#include "game/persistence/SettingsKeys.h"
 #include "game/ui/AlertView.h"
 
 using namespace engine;
@@ -64,8 +65,8 @@ bool MainLayer::init() {
 
     auto* store = UserDefault::getInstance();
     // 3. Network-date values and the flags.
-    (void)store->getIntegerForKey("giftDateS", 0);
-    (void)store->getStringForKey("giftDateState", "");
+    (void)store->getIntegerForKey(keys::kGiftDateS, 0);
+    (void)store->getStringForKey(keys::kGiftDateState, "");
     reviveJustDone = false;
     popupShown = false;
     boardBusy = false;
@@ -76,7 +77,7 @@ bool MainLayer::init() {
     bonusStage = 0;
     netElapsed = 0;
     // 4. The windmill meter.
-    millCount = store->getIntegerForKey("MillCount", 4);
+    millCount = store->getIntegerForKey(keys::kMillCount, 4);
     // 5. Channel and version from the host's report.
     _channelID = GameConfig::GetInstance()->channel;
     _clientVersion = GameConfig::GetInstance()->versionName;
@@ -84,14 +85,14 @@ bool MainLayer::init() {
     // 6. Activity mode.
     actMode = false;
     actTime = 40;
-    actClearCount = store->getIntegerForKey("clear_count_act", 0);
-    actClearColor = store->getIntegerForKey("clear_color_act", 5);
+    actClearCount = store->getIntegerForKey(keys::kClearCountAct, 0);
+    actClearColor = store->getIntegerForKey(keys::kClearColorAct, 5);
     // 7. The process-wide pointer, then touch (the board's listener).
     s_instance = this;
     enableBoardTouch();
     if (GameTrace::enabled()) GameTrace::observeBoardTaps(this);
     // 8.
-    reviveUsed = store->getBoolForKey("UNLOCK_BUY_LIFE", false);
+    reviveUsed = store->getBoolForKey(keys::kUnlockBuyLife, false);
     touchMode = true;
     boardBusy = false;
     // 9. High score.
@@ -113,14 +114,14 @@ bool MainLayer::init() {
     // 13. Sounds.
     SoundManager::sharedManager()->loadSounds();
     // 14. The older target step for players who had a game in progress when it changed.
-    if (savedGameExists() && store->getBoolForKey("first_run_old_clear_score", true)) {
-        store->setBoolForKey("old_clear_score_key", true);
+    if (savedGameExists() && store->getBoolForKey(keys::kFirstRunOldClearScore, true)) {
+        store->setBoolForKey(keys::kOldClearScore, true);
     }
-    oldClearScore = store->getBoolForKey("old_clear_score_key", false);
-    store->setBoolForKey("first_run_old_clear_score", false);
+    oldClearScore = store->getBoolForKey(keys::kOldClearScore, false);
+    store->setBoolForKey(keys::kFirstRunOldClearScore, false);
     store->flush();
     // 15. Volume.
-    volume = store->getFloatForKey("Volume", 100.0f);
+    volume = store->getFloatForKey(keys::kVolume, 100.0f);
     SoundManager::sharedManager()->setVolume(volume);
     // 16-17. HUD nodes (the effect pools and flash came with the board).
     createHud();
@@ -144,7 +145,7 @@ bool MainLayer::init() {
     // 26. Daily login, else the announcement page.
     if (!showDailyLoginIfNewDay()) showWeb();
     // 27.
-    touchMode = store->getBoolForKey("touchmode", true);
+    touchMode = store->getBoolForKey(keys::kTouchMode, true);
     // 28. Level-up rewards follow the profile.
     createLevelUpAwardController();
     // 29. Back and menu keys.

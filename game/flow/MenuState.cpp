@@ -14,6 +14,7 @@
 #include "game/online/ConfigManager.h"
 #include "game/online/GameConfig.h"
 #include "game/online/Lottery.h"
+#include "game/persistence/SettingsKeys.h"
 #include "game/ui/AlertView.h"
 
 using namespace engine;
@@ -178,7 +179,7 @@ void MenuState::onUpdate(float dt) {
         refreshTasks = false;
     }
     if (customPhoneItem && customPhoneItem->isVisible() != MainLayer::s_custom_phone) {
-        MainLayer::s_custom_phone = UserDefault::getInstance()->getBoolForKey("USE_SAMSUNG_KEY", true);
+        MainLayer::s_custom_phone = UserDefault::getInstance()->getBoolForKey(keys::kUseSamsungKey, true);
         customPhoneItem->setVisible(MainLayer::s_custom_phone);
     }
     if (starting) {
@@ -209,7 +210,7 @@ void MenuState::onUpdate(float dt) {
         } else if (config->actType == 1) {
             activityItem->setVisible(true);
         } else if (config->actType == 0) {
-            activityItem->setVisible(!UserDefault::getInstance()->getBoolForKey("ActIphone_Joined_0", false));
+            activityItem->setVisible(!UserDefault::getInstance()->getBoolForKey(keys::kActIphoneJoined, false));
         }
     }
 }
@@ -261,7 +262,7 @@ void MenuState::startNewGame() {
     if (starting) return;
     if (layer->oldClearScore) {
         layer->oldClearScore = false;
-        UserDefault::getInstance()->setBoolForKey("old_clear_score_key", false);
+        UserDefault::getInstance()->setBoolForKey(keys::kOldClearScore, false);
         UserDefault::getInstance()->flush();
     }
     if (!layer->actMode && startItem) startItem->runAction(Blink::create(0.8f, 10));

@@ -11,6 +11,7 @@
 #include "game/content/SoundManager.h"
 #include "game/flow/MainLayer.h"
 #include "game/persistence/Base64.h"
+#include "game/persistence/SettingsKeys.h"
 
 using namespace engine;
 
@@ -34,7 +35,7 @@ void MainLayer::initStageLabels() {
     }
     std::string target = formatKey("MainLayerStr38", getClearScore());
     if (actMode) {
-        const int level = UserDefault::getInstance()->getIntegerForKey("actmode_lv", 0);
+        const int level = UserDefault::getInstance()->getIntegerForKey(keys::kActModeLevel, 0);
         if (actModeLabel) actModeLabel->setString(formatKey("MainLayerStr38_act", actTime));
         target = level == 10 ? textForKey("MainLayerStr38_max") : formatKey("MainLayerStr38", getlvScore(level));
     } else if (actModeLabel) {
@@ -75,12 +76,12 @@ void MainLayer::resetStage() {
 }
 
 void MainLayer::loadData2() {
-    scoreOnBegin = UserDefault::getInstance()->getIntegerForKey(stringFormat("scoreOnBegin%d", actMode ? 1 : 0), 0);
+    scoreOnBegin = UserDefault::getInstance()->getIntegerForKey(keys::scoreOnBegin(actMode ? 1 : 0), 0);
 }
 
 void MainLayer::saveData2() {
     auto* store = UserDefault::getInstance();
-    store->setIntegerForKey(stringFormat("scoreOnBegin%d", actMode ? 1 : 0), scoreOnBegin);
+    store->setIntegerForKey(keys::scoreOnBegin(actMode ? 1 : 0), scoreOnBegin);
     store->flush();
 }
 
