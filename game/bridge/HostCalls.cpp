@@ -25,6 +25,20 @@ bool MainLayer::needWaiting = false;
 bool MainLayer::s_custom_phone = false;
 std::string MainLayer::_serviceProvider = "China";
 
+void MainLayer::resetHostCallState() {
+    sEventState = 0;
+    szEventString[0] = '\0';
+    szLabelString[0] = '\0';
+    dateT = 0;
+    curMonth = 0;
+    isNetDate = false;
+    s_showWeb = false;
+    s_WebAuto = false;
+    needWaiting = false;
+    s_custom_phone = false;
+    _serviceProvider = "China";
+}
+
 namespace {
 // Texts handed to the host are cut to 127 bytes, at a character boundary.
 void copyCut(char (&buffer)[128], const std::string& text) {

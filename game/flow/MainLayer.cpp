@@ -34,6 +34,13 @@ std::string MainLayer::_channelID;
 std::string MainLayer::_clientVersion;
 bool MainLayer::s_screenLocked = false;
 
+void MainLayer::resetStartupValues() {
+    s_fixedSeed = -1;
+    _bannerOffset = 90;
+    _channelID.clear();
+    _clientVersion.clear();
+}
+
 Scene* MainLayer::scene() {
     Scene* scene = Scene::create();
     MainLayer* layer = MainLayer::create();

@@ -39,6 +39,16 @@ public:
     bool init() override;
     void update(float dt) override;
 
+    // ---------------------------------------------------------------- process-wide state
+    // Each puts back what its file keeps for the whole process, as a new process has it; the
+    // tests' fresh-process set-up calls every one, so that a test can follow any other.
+    static void resetBoardSounds();          // shake and landing sounds (BoardEffects.cpp)
+    static void resetHostCallState();        // host codes, tracked event, net time (HostCalls.cpp)
+    static void resetScreenLock();           // ScreenLock.cpp
+    static void resetStartupValues();        // banner offset, channel, version, seed (MainLayer.cpp)
+    static void resetPropRefresh();          // PropInventory.cpp
+    static void resetLevelUpAwardController();  // ProgressionPanels.cpp
+
     // ---------------------------------------------------------------- board (game/board)
     // The play-layer values shared by every subsystem (score, stage, boardBusy, popupShown,
     // resumed, touchMode, actMode, bonusStage, ...) are declared once in the flow section.

@@ -23,6 +23,12 @@ bool isGetNetDate = true;
 float netDateDelay = 0.5f;
 bool reloadFlag = true;
 
+void resetMenuProcessFlags() {
+    isGetNetDate = true;
+    netDateDelay = 0.5f;
+    reloadFlag = true;
+}
+
 MenuState* MenuState::create() { return createAutoreleased<MenuState>(); }
 
 MenuState::~MenuState() { releaseNodes(); }

@@ -8,6 +8,8 @@ namespace {
 constexpr int kBlackScreenTag = 99;
 }
 
+void MainLayer::resetScreenLock() { s_screenLocked = false; }
+
 void MainLayer::lockScreenBy(float seconds) {
     s_screenLocked = true;
     showPopup(true, false);

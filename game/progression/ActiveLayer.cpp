@@ -48,6 +48,8 @@ DailyTaskRecords* DailyTaskRecords::getInstance() {
     return &records;
 }
 
+void DailyTaskRecords::resetInstance() { *getInstance() = DailyTaskRecords(); }
+
 std::vector<TaskRow> DailyTaskRecords::activeRows(long long now) const {
     std::vector<TaskRow> out;
     for (const TaskRow& row : all)

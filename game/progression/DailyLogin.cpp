@@ -36,6 +36,8 @@ LabelBMFont* dbLabel(const std::string& text) {
 
 bool RewardDialogs::autoOpen = true;
 
+void RewardDialogs::reset() { autoOpen = true; }
+
 DailyLoginRecoder* DailyLoginRecoder::getInstance() {
     if (!s_recorder) s_recorder.reset(new DailyLoginRecoder());
     return s_recorder.get();

@@ -49,6 +49,12 @@ void MainLayer::showIndicator(bool show) {
     if (levelIndicator) levelIndicator->setVisible(show);
 }
 
+void MainLayer::resetLevelUpAwardController() {
+    if (s_awardController && PersonalProfile::hasInstance())
+        PersonalProfile::getInstance()->RemoveListener(s_awardController.get());
+    s_awardController.reset();
+}
+
 void MainLayer::createLevelUpAwardController() {
     if (s_awardController) PersonalProfile::getInstance()->RemoveListener(s_awardController.get());
     s_awardController = RefPtr<LevelUpAwardController>(new LevelUpAwardController());

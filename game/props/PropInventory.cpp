@@ -11,6 +11,8 @@
 
 bool MainLayer::isRefreshProp = false;
 
+void MainLayer::resetPropRefresh() { isRefreshProp = false; }
+
 namespace {
 
 constexpr int kPropPrice = 10;

@@ -8,6 +8,7 @@
 #include "game/bridge/PlatformHost.h"
 #include "game/bridge/PlatformMessage.h"
 #include "game/flow/MainLayer.h"
+#include "support/GameProcess.h"
 
 namespace {
 
@@ -24,18 +25,23 @@ public:
     std::vector<Sent> sent;
 };
 
+// A new process with a recording host behind the channel.
 class PlatformMessageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        channel()->reset();
+        dataDir = gametest::makeTempDataDir("glimzo-bridge");
+        ASSERT_FALSE(dataDir.empty());
+        gametest::startFreshProcess(dataDir);
         PlatformMessage::setHost(&host);
     }
     void TearDown() override {
         PlatformMessage::setHost(nullptr);
-        channel()->reset();
+        gametest::stopProcess();
+        gametest::removeDataDir(dataDir);
     }
     static PlatformMessage* channel() { return PlatformMessage::getInstance(); }
     Recorder host;
+    std::string dataDir;
 };
 
 TEST_F(PlatformMessageTest, ReplyOfTheAwaitedTypeRunsTheCallbackOnce) {
@@ -96,8 +102,12 @@ TEST_F(PlatformMessageTest, AnalyticsTextsAreCutTo127BytesAtACharacterBoundary) 
     EXPECT_EQ(MainLayer::sEventState, 2);
 }
 
-TEST(HostCodes, SetTheHostSwitches) {
-    MainLayer::s_showWeb = MainLayer::s_WebAuto = MainLayer::s_custom_phone = MainLayer::needWaiting = false;
+using HostCodes = PlatformMessageTest;
+
+TEST_F(HostCodes, SetTheHostSwitches) {
+    // A new process starts with every switch off and the default operator.
+    EXPECT_FALSE(MainLayer::s_showWeb || MainLayer::s_WebAuto || MainLayer::s_custom_phone || MainLayer::needWaiting);
+    EXPECT_EQ(MainLayer::_serviceProvider, "China");
     for (int code : {381, 382, 383, 384}) MainLayer::setMessage(code);
     EXPECT_TRUE(MainLayer::s_showWeb);
     EXPECT_TRUE(MainLayer::s_WebAuto);
@@ -109,8 +119,6 @@ TEST(HostCodes, SetTheHostSwitches) {
     EXPECT_EQ(MainLayer::_serviceProvider, "ChinaTelecom");
     MainLayer::setMessage(891);  // nothing, and no play layer needed
     MainLayer::setMessage(12345);
-    MainLayer::s_showWeb = MainLayer::s_WebAuto = MainLayer::s_custom_phone = false;
-    MainLayer::_serviceProvider = "China";
 }
 
 }  // namespace
