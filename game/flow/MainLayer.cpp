@@ -308,10 +308,10 @@ void MainLayer::BeginCP(bool on) {
     if (getCurStateId() != kStatePlay) return;
     engine::log("cp_start_ShowInterstitial");
     unschedule("handleCP");
-    schedule([this](float dt) { handleCP(dt); }, 60.0f, "handleCP");
+    schedule([this](float) { handleCP(); }, 60.0f, "handleCP");
 }
 
-void MainLayer::handleCP(float) {
+void MainLayer::handleCP() {
     if (getCurStateId() != kStatePlay) return;
     engine::log("cp_ShowInterstitial");
     PlatformMessage::getInstance()->sendMessage(ShowInterstitial, "");

@@ -231,7 +231,7 @@ public:
     void onKeyMenuClicked();
     // The interstitial timer of the play state.
     void BeginCP(bool on);
-    void handleCP(float dt);
+    void handleCP();
 
     // Stage set-up and score.
     void initStage();
@@ -262,7 +262,7 @@ public:
     void OnWindMillClicked(engine::Ref* sender);
     // Screen lock and black veil.
     void lockScreenBy(float seconds);
-    void freeLockScreen(float dt);
+    void freeLockScreen();
     void unlockScreen();
     void showBlackScreen(bool flag);
     static bool s_screenLocked;

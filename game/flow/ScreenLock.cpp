@@ -13,10 +13,10 @@ void MainLayer::resetScreenLock() { s_screenLocked = false; }
 void MainLayer::lockScreenBy(float seconds) {
     s_screenLocked = true;
     showPopup(true, false);
-    scheduleOnce([this](float dt) { freeLockScreen(dt); }, seconds, "freeLockScreen");
+    scheduleOnce([this](float) { freeLockScreen(); }, seconds, "freeLockScreen");
 }
 
-void MainLayer::freeLockScreen(float) {
+void MainLayer::freeLockScreen() {
     s_screenLocked = false;
     showPopup(false, false);
 }
