@@ -56,6 +56,8 @@ void startFreshProcess(const std::string& dataDir, std::unique_ptr<engine::Rende
     engine::UserDefault::resetInstance();
     engine::AudioEngine::resetInstance();
     engine::AudioEngine::getInstance()->useSilentBackend();
+    engine::Device::setLanguageOverride("");  // the language of the environment, as at start-up
+    engine::ParticleSystem::seedRandom(0);    // particles scatter as in a new process
 
     // The game's managers, each on the new store and files.
     SoundManager::purgeSharedManager();
