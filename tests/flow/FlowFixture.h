@@ -63,8 +63,6 @@ protected:
 
     void TearDown() override {
         PlatformMessage::setHost(nullptr);
-        PlatformMessage::getInstance()->reset();
-        GameConfig::GetInstance()->reset();
         gametest::stopProcess();
         gametest::removeDataDir(dataDir);
     }
@@ -78,11 +76,8 @@ protected:
     void SetUp() override {
         GameEnvironment::SetUp();
         if (HasFatalFailure()) return;
-        Block::s_scale = engine::Size(1.f, 1.f);
-        MainLayer::lastLandingFrame = -100;
+        MainLayer::lastLandingFrame = -100;  // no landing heard just before the test
         MainLayer::s_fixedSeed = 7;
-        MainLayer::s_showWeb = false;
-        MainLayer::curMonth = 0;
         GameTrace::setSink([this](const Json::Value& record) { trace.push_back(record); });
         beforeLayer();
         scene = MainLayer::scene();

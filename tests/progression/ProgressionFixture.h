@@ -83,10 +83,8 @@ protected:
         // The daily login is what these tests are about: the store keeps its own date.
         gametest::startFreshProcess(dataDir, makeRenderer(), /*loggedInToday=*/false);
         auto* director = engine::Director::getInstance();
-        RewardDialogs::autoOpen = true;
         PlatformMessage::setHost(&host);
         MainLayer::s_fixedSeed = 7;
-        MainLayer::s_showWeb = false;
         if (beforeLayer) beforeLayer();
         scene = MainLayer::scene();
         ASSERT_NE(scene, nullptr);
@@ -97,7 +95,6 @@ protected:
     }
     void stopProcess() {
         PlatformMessage::setHost(nullptr);
-        PlatformMessage::getInstance()->reset();
         gametest::stopProcess();
         layer = nullptr;
     }
