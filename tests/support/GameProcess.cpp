@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/desktop/FirstScene.h"
@@ -81,6 +82,7 @@ void startFreshProcess(const std::string& dataDir, std::unique_ptr<engine::Rende
     PlatformMessage::getInstance()->reset();
     GameTrace::setSink(nullptr);
     SharedRandom::resetForTests();
+    std::srand(1);  // the C library's generator as a program starts with it
 
     // The game's statics.
     MainLayer::resetStartupValues();
@@ -95,6 +97,7 @@ void startFreshProcess(const std::string& dataDir, std::unique_ptr<engine::Rende
 }
 
 void stopProcess() {
+    glimzo::resetFirstScene();
     engine::Director::getInstance()->reset();
     engine::UserDefault::resetInstance();
     engine::FileUtils::resetInstance();

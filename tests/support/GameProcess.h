@@ -22,8 +22,8 @@ std::string makeTempDataDir(const std::string& prefix);
 void startFreshProcess(const std::string& dataDir, std::unique_ptr<engine::Renderer> renderer = nullptr,
                        bool loggedInToday = true);
 
-// Tears down the scenes and closes the settings store and file utilities, as the end of a
-// process would; the data folder is kept.
+// Lets go of the app's host and built-in player, tears down the scenes and closes the
+// settings store and file utilities, as the end of a process would; the data folder is kept.
 void stopProcess();
 
 // Removes a folder made by makeTempDataDir and everything in it.
