@@ -80,4 +80,10 @@ engine::Scene* createFirstScene(const AppOptions& options) {
     return AppDelegate::getInstance()->applicationDidFinishLaunching(engine::Director::getInstance()->getFrameSize());
 }
 
+void resetFirstScene() {
+    autoplaySlot().reset();  // removes its frame hook
+    hostSlot().reset();      // leaves the message channel if it is still the host
+    setBackgroundHooks({});
+}
+
 }  // namespace glimzo

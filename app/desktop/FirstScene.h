@@ -15,4 +15,8 @@ namespace glimzo {
 // exits with a failure).
 engine::Scene* createFirstScene(const AppOptions& options);
 
+// Lets go of what createFirstScene keeps for the process (the desktop host, the built-in
+// player, the background hooks), as a new process has none (tests' fresh-process set-up).
+void resetFirstScene();
+
 }  // namespace glimzo

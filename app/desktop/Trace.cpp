@@ -4,57 +4,38 @@
 #include <cmath>
 #include <cstring>
 
+#include <json/writer.h>
+
 namespace glimzo {
 
 namespace {
 
-void appendJsonString(std::string& out, const std::string& s) {
-    out += '"';
-    for (const char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);  // UTF-8 passes through unchanged
-                }
-        }
-    }
-    out += '"';
+// One compact writer for every value of every line. Strings keep their UTF-8 bytes (only
+// quotes, backslashes and control characters are escaped), as the traces have always had.
+const Json::StreamWriterBuilder& compactWriter() {
+    static const Json::StreamWriterBuilder builder = [] {
+        Json::StreamWriterBuilder b;
+        b["indentation"] = "";
+        b["emitUTF8"] = true;
+        return b;
+    }();
+    return builder;
 }
 
-void appendValue(std::string& out, const TraceValue& v) {
-    if (const auto* i = std::get_if<int64_t>(&v)) {
-        out += std::to_string(*i);
-    } else if (const auto* d = std::get_if<double>(&v)) {
-        if (!std::isfinite(*d)) {
-            out += "null";  // JSON has no NaN or infinity
-        } else {
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%.17g", *d);
-            out += buf;
-        }
-    } else if (const auto* b = std::get_if<bool>(&v)) {
-        out += *b ? "true" : "false";
-    } else if (const auto* list = std::get_if<std::vector<int64_t>>(&v)) {
-        out += '[';
-        for (size_t k = 0; k < list->size(); ++k) {
-            if (k) out += ',';
-            out += std::to_string((*list)[k]);
-        }
-        out += ']';
-    } else {
-        appendJsonString(out, std::get<std::string>(v));
+Json::Value toJson(const TraceValue& v) {
+    if (const auto* i = std::get_if<int64_t>(&v)) return Json::Value(static_cast<Json::Int64>(*i));
+    // JSON has no NaN or infinity; JsonCpp would write "1e+9999", so they become null here.
+    if (const auto* d = std::get_if<double>(&v)) return std::isfinite(*d) ? Json::Value(*d) : Json::Value();
+    if (const auto* b = std::get_if<bool>(&v)) return Json::Value(*b);
+    if (const auto* list = std::get_if<std::vector<int64_t>>(&v)) {
+        Json::Value array(Json::arrayValue);
+        for (int64_t item : *list) array.append(static_cast<Json::Int64>(item));
+        return array;
     }
+    return Json::Value(std::get<std::string>(v));
 }
+
+void append(std::string& out, const Json::Value& v) { out += Json::writeString(compactWriter(), v); }
 
 }  // namespace
 
@@ -79,13 +60,17 @@ void TraceWriter::close() {
 }
 
 std::string TraceWriter::formatLine(long frame, const std::string& name, const TraceFields& fields) {
-    std::string line = "{\"frame\":" + std::to_string(frame) + ",\"event\":";
-    appendJsonString(line, name);
+    // Written member by member rather than as one Json::Value object, which would sort the
+    // keys: a line keeps "frame", "event" and then the fields in the order the event gave.
+    std::string line = "{\"frame\":";
+    append(line, Json::Value(static_cast<Json::Int64>(frame)));
+    line += ",\"event\":";
+    append(line, Json::Value(name));
     for (const auto& [key, value] : fields) {
         line += ',';
-        appendJsonString(line, key);
+        append(line, Json::Value(key));
         line += ':';
-        appendValue(line, value);
+        append(line, toJson(value));
     }
     line += '}';
     return line;

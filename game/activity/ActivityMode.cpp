@@ -10,6 +10,7 @@
 #include "game/content/LanguageUtil.h"
 #include "game/content/SoundManager.h"
 #include "game/flow/MainLayer.h"
+#include "game/persistence/SettingsKeys.h"
 
 void MainLayer::showBridge() {}
 void MainLayer::removeBridge() {}
@@ -57,7 +58,7 @@ void MainLayer::updateMove(float) {
     unschedule("updateMove");
     if (isHammerMode()) endHammer();
     if (isColorMode()) EndColorClicked();
-    const int level = engine::UserDefault::getInstance()->getIntegerForKey("actmode_lv", 0);
+    const int level = engine::UserDefault::getInstance()->getIntegerForKey(keys::kActModeLevel, 0);
     if (level <= 9 && progress_.score() < getlvScore(level)) {
         if (engine::Node* frame = activity_.warningFrame()) {
             frame->stopAllActions();

@@ -7,6 +7,7 @@
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
 #include "game/flow/MainLayer.h"
+#include "game/persistence/SettingsKeys.h"
 
 namespace {
 constexpr int kLevelScores[10] = {3000, 6000, 12000, 24000, 36000, 72000, 144000, 288000, 570000, 1000000};
@@ -20,18 +21,18 @@ int MainLayer::getlvScore(int level) {
 }
 
 int MainLayer::getParamK() const {
-    int level = engine::UserDefault::getInstance()->getIntegerForKey("actmode_lv", 0);
+    int level = engine::UserDefault::getInstance()->getIntegerForKey(keys::kActModeLevel, 0);
     return level == 0 ? 1 : level;
 }
 
 void MainLayer::updatePoint() {
     if (!activity_.isActive()) return;
     auto* store = engine::UserDefault::getInstance();
-    int level = store->getIntegerForKey("actmode_lv", 0);
+    int level = store->getIntegerForKey(keys::kActModeLevel, 0);
     // At most one level per pop.
     if (level < kLastLevel && progress_.score() >= getlvScore(level)) {
         ++level;
-        store->setIntegerForKey("actmode_lv", level);
+        store->setIntegerForKey(keys::kActModeLevel, level);
         store->flush();
     }
     std::string text = stringFormat("Rank.%d", level);

@@ -12,7 +12,14 @@ namespace {
 constexpr int kSoundCheers = 5;
 constexpr int kSoundApplause = 6;
 constexpr int kSoundShake = 20;
+// The gift box's shake is heard once per process, however many boxes shake.
+bool g_shakeHeard = false;
 }  // namespace
+
+void MainLayer::resetBoardSounds() {
+    g_shakeHeard = false;
+    s_lastLandingFrame = 0;
+}
 
 void MainLayer::createBlockParticlesAt(const engine::Vec2& point, BlockColor color) {
     if (explosionPool_.size() < static_cast<size_t>(kExplosionPoolSize)) return;
@@ -37,9 +44,8 @@ void MainLayer::playCheers() { SoundManager::sharedManager()->playSound(kSoundCh
 void MainLayer::playApplauseSound() { SoundManager::sharedManager()->playSound(kSoundApplause); }
 
 engine::FiniteTimeAction* MainLayer::makeShakeAnim() {
-    static bool s_shakeHeard = false;
-    if (!s_shakeHeard) {
-        s_shakeHeard = true;
+    if (!g_shakeHeard) {
+        g_shakeHeard = true;
         SoundManager::sharedManager()->playSound(kSoundShake);
     }
     return engine::Sequence::create(engine::RotateBy::create(0.15f, 45.f), engine::RotateBy::create(0.3f, -90.f),

@@ -3,6 +3,7 @@
 #include "engine/platform/UserDefault.h"
 #include "game/board/Block.h"
 #include "game/flow/MainLayer.h"
+#include "game/persistence/SettingsKeys.h"
 
 namespace {
 constexpr int kGiftHintTag = 10;  // present on the gift box until it has been opened
@@ -67,6 +68,6 @@ void MainLayer::onTouchesEnded(const std::vector<engine::Touch*>&, engine::Event
 void MainLayer::setTouchMode(bool on) {
     flags_.setTouchMode(on);
     auto* store = engine::UserDefault::getInstance();
-    store->setBoolForKey("touchmode", on);
+    store->setBoolForKey(keys::kTouchMode, on);
     store->flush();
 }

@@ -8,6 +8,7 @@
 #include "game/bridge/PlatformMessage.h"
 #include "game/flow/GameStates.h"
 #include "game/flow/MainLayer.h"
+#include "game/persistence/SettingsKeys.h"
 
 using namespace engine;
 
@@ -53,12 +54,12 @@ void MainLayer::getNetTimeCallBack() {
 
 void MainLayer::setDateState(const std::string& text) {
     auto* store = UserDefault::getInstance();
-    if (text != store->getStringForKey("giftDateState", "")) {
-        store->setStringForKey("giftDateState", text);
+    if (text != store->getStringForKey(keys::kGiftDateState, "")) {
+        store->setStringForKey(keys::kGiftDateState, text);
         store->flush();
     }
     engine::log("dateT2 ======= %d", HostBridge::netDate());
-    const int stored = store->getIntegerForKey("giftDateS", 0);
+    const int stored = store->getIntegerForKey(keys::kGiftDateS, 0);
     if (stored != 0) {
         HostBridge::setNetElapsed(static_cast<float>(HostBridge::netDate() - stored));
     } else {
@@ -70,15 +71,15 @@ void MainLayer::saveDateS() {
     HostBridge::setNetDate(HostBridge::netDate() + static_cast<int>(HostBridge::netElapsed()));
     engine::log("dateT ======= %d", HostBridge::netDate());
     auto* store = UserDefault::getInstance();
-    store->setIntegerForKey("giftDateS", HostBridge::netDate());
+    store->setIntegerForKey(keys::kGiftDateS, HostBridge::netDate());
     store->flush();
     HostBridge::setNetElapsed(0);
 }
 
 void MainLayer::setJoined() {
     auto* store = UserDefault::getInstance();
-    if (store->getBoolForKey("ActIphone_Joined_0", false)) return;
-    store->setBoolForKey("ActIphone_Joined_0", true);
+    if (store->getBoolForKey(keys::kActIphoneJoined, false)) return;
+    store->setBoolForKey(keys::kActIphoneJoined, true);
     store->flush();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/UserDefault.h"
 #include "game/content/ResourcePath.h"
+#include "game/persistence/SettingsKeys.h"
 
 SoundManager* SoundManager::s_instance = nullptr;
 
@@ -33,8 +34,8 @@ void SoundManager::purgeSharedManager() {
 SoundManager::SoundManager() {
     auto* store = engine::UserDefault::getInstance();
     // Before the first play has been recorded the switch starts on, whatever is stored.
-    if (store->getBoolForKey("isFirstPlay")) {
-        isSoundOn = store->getBoolForKey("sound_save", false);
+    if (store->getBoolForKey(keys::kIsFirstPlay)) {
+        isSoundOn = store->getBoolForKey(keys::kSoundSave, false);
     } else {
         isSoundOn = true;
     }
@@ -79,7 +80,7 @@ void SoundManager::setIsSoundOn(bool on) {
     isSoundOn = on;
     setMute(on);
     auto* store = engine::UserDefault::getInstance();
-    store->setBoolForKey("sound_save", on);
+    store->setBoolForKey(keys::kSoundSave, on);
     store->flush();
 }
 

@@ -16,7 +16,6 @@ public:
 
     // Fills the sixteen entries (existing numbers are kept) and preloads them in number order.
     void loadSounds();
-    void unloadSounds() {}
     // An effect at volume 1, never looped; nothing while the switch is off or for a number
     // without a sound.
     void playSound(int number);

@@ -14,6 +14,7 @@
 #include "game/flow/MainLayer.h"
 #include "game/online/ConfigManager.h"
 #include "game/online/Lottery.h"
+#include "game/persistence/SettingsKeys.h"
 
 using namespace engine;
 
@@ -48,7 +49,7 @@ void StageState::onEnter() {
     }
     layer->initStage();
     auto* store = UserDefault::getInstance();
-    store->setBoolForKey("UNLOCK_BUY_LIFE", false);
+    store->setBoolForKey(keys::kUnlockBuyLife, false);
     store->flush();
     layer->progress().setReviveUsed(false);
 
@@ -302,8 +303,8 @@ void ResultState::decide() {
         reviveCount = 0;
         layer->useRefreshItem(false);
         auto* store = UserDefault::getInstance();
-        if (u > 5 && !store->getBoolForKey("act_task2", false)) {
-            store->setBoolForKey("act_task2", true);
+        if (u > 5 && !store->getBoolForKey(keys::kActTask2, false)) {
+            store->setBoolForKey(keys::kActTask2, true);
             store->flush();
         }
         const int interval = ConfigManager::GetInstance()->luckyDrawInterval;
@@ -341,7 +342,7 @@ void ResultState::reviveToStage() {
     layer->useRefreshItem(true);
     layer->progress().setStage(layer->progress().stage() - 1);
     auto* store = UserDefault::getInstance();
-    store->setBoolForKey("UNLOCK_BUY_LIFE", true);
+    store->setBoolForKey(keys::kUnlockBuyLife, true);
     store->flush();
     layer->progress().setReviveUsed(true);
     layer->changeState(kStateStage);

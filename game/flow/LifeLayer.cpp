@@ -13,6 +13,11 @@ using namespace engine;
 int result_need = 0;
 bool LifeLayer::isLifeShow = false;
 
+void LifeLayer::resetShown() {
+    isLifeShow = false;
+    result_need = 0;
+}
+
 namespace {
 
 constexpr float kW = 640.f;

@@ -13,6 +13,8 @@ class LifeLayer : public engine::Layer {
 public:
     static constexpr int kTag = 201;
     static bool isLifeShow;  // a dialog is on screen
+    // No dialog and no price, as a new process starts (tests' fresh-process set-up).
+    static void resetShown();
 
     static LifeLayer* create(int need, int type);
     bool init(int need, int type);

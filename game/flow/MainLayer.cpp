@@ -23,6 +23,7 @@
 #include "game/online/GameConfig.h"
 #include "game/online/Lottery.h"
 #include "game/persistence/Base64.h"
+#include "game/persistence/SettingsKeys.h"
 #include "game/ui/AlertView.h"
 
 using namespace engine;
@@ -30,6 +31,12 @@ using namespace engine;
 MainLayer* MainLayer::s_instance = nullptr;
 long MainLayer::fixedSeed_ = -1;
 bool MainLayer::screenLocked_ = false;
+
+void MainLayer::resetStartupValues() {
+    fixedSeed_ = -1;
+    screenLocked_ = false;
+    withdrawPropRefresh();
+}
 
 Scene* MainLayer::scene() {
     Scene* scene = Scene::create();
@@ -62,8 +69,8 @@ bool MainLayer::init() {
 
     auto* store = UserDefault::getInstance();
     // 3. Network-date values and the flags.
-    (void)store->getIntegerForKey("giftDateS", 0);
-    (void)store->getStringForKey("giftDateState", "");
+    (void)store->getIntegerForKey(keys::kGiftDateS, 0);
+    (void)store->getStringForKey(keys::kGiftDateState, "");
     progress_.setReviveJustDone(false);
     flags_.setPopupShown(false);
     flags_.setBoardBusy(false);
@@ -74,7 +81,7 @@ bool MainLayer::init() {
     bonus_.setKind(0);
     HostBridge::setNetElapsed(0);
     // 4. The windmill meter.
-    hud_.setMillCount(store->getIntegerForKey("MillCount", 4));
+    hud_.setMillCount(store->getIntegerForKey(keys::kMillCount, 4));
     // 5. Channel and version from the host's report.
     HostBridge::setChannelId(GameConfig::GetInstance()->channel);
     HostBridge::setClientVersion(GameConfig::GetInstance()->versionName);
@@ -82,14 +89,14 @@ bool MainLayer::init() {
     // 6. Activity mode.
     activity_.setActive(false);
     activity_.setTimeLeft(40);
-    activity_.setClearCount(store->getIntegerForKey("clear_count_act", 0));
-    activity_.setClearColor(store->getIntegerForKey("clear_color_act", 5));
+    activity_.setClearCount(store->getIntegerForKey(keys::kClearCountAct, 0));
+    activity_.setClearColor(store->getIntegerForKey(keys::kClearColorAct, 5));
     // 7. The process-wide pointer, then touch (the board's listener).
     s_instance = this;
     enableBoardTouch();
     if (GameTrace::enabled()) GameTrace::observeBoardTaps(this);
     // 8.
-    progress_.setReviveUsed(store->getBoolForKey("UNLOCK_BUY_LIFE", false));
+    progress_.setReviveUsed(store->getBoolForKey(keys::kUnlockBuyLife, false));
     flags_.setTouchMode(true);
     flags_.setBoardBusy(false);
     // 9. High score.
@@ -111,14 +118,14 @@ bool MainLayer::init() {
     // 13. Sounds.
     SoundManager::sharedManager()->loadSounds();
     // 14. The older target step for players who had a game in progress when it changed.
-    if (savedGameExists() && store->getBoolForKey("first_run_old_clear_score", true)) {
-        store->setBoolForKey("old_clear_score_key", true);
+    if (savedGameExists() && store->getBoolForKey(keys::kFirstRunOldClearScore, true)) {
+        store->setBoolForKey(keys::kOldClearScore, true);
     }
-    progress_.setOldClearScore(store->getBoolForKey("old_clear_score_key", false));
-    store->setBoolForKey("first_run_old_clear_score", false);
+    progress_.setOldClearScore(store->getBoolForKey(keys::kOldClearScore, false));
+    store->setBoolForKey(keys::kFirstRunOldClearScore, false);
     store->flush();
     // 15. Volume.
-    SoundManager::sharedManager()->setVolume(store->getFloatForKey("Volume", 100.0f));
+    SoundManager::sharedManager()->setVolume(store->getFloatForKey(keys::kVolume, 100.0f));
     // 16-17. HUD nodes (the effect pools and flash came with the board).
     createHud();
     // 19.
@@ -141,7 +148,7 @@ bool MainLayer::init() {
     // 26. Daily login, else the announcement page.
     if (!showDailyLoginIfNewDay()) showWeb();
     // 27.
-    flags_.setTouchMode(store->getBoolForKey("touchmode", true));
+    flags_.setTouchMode(store->getBoolForKey(keys::kTouchMode, true));
     // 28. Level-up rewards follow the profile.
     createLevelUpAwardController();
     // 29. Back and menu keys.
@@ -297,10 +304,10 @@ void MainLayer::BeginCP(bool on) {
     if (getCurStateId() != kStatePlay) return;
     engine::log("cp_start_ShowInterstitial");
     unschedule("handleCP");
-    schedule([this](float dt) { handleCP(dt); }, 60.0f, "handleCP");
+    schedule([this](float) { handleCP(); }, 60.0f, "handleCP");
 }
 
-void MainLayer::handleCP(float) {
+void MainLayer::handleCP() {
     if (getCurStateId() != kStatePlay) return;
     engine::log("cp_ShowInterstitial");
     PlatformMessage::getInstance()->sendMessage(ShowInterstitial, "");

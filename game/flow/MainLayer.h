@@ -55,6 +55,13 @@ public:
     bool init() override;
     void update(float dt) override;
 
+    // ---------------------------------------------------------------- process-wide state
+    // Each puts back what its file keeps for the whole process, as a new process has it; the
+    // tests' fresh-process set-up calls every one, so that a test can follow any other.
+    // The host's statics have their own (HostBridge::reset).
+    static void resetBoardSounds();          // shake and landing sounds (BoardEffects.cpp)
+    static void resetStartupValues();        // seed, screen lock, prop refresh request (MainLayer.cpp)
+
     // ---------------------------------------------------------------- board (game/board)
     // The play-layer values shared by every subsystem live in the flow section's components:
     // progress() (score, stage, ...), flags() (boardBusy, popupShown, resumed, touchMode),
@@ -227,7 +234,7 @@ public:
     void onKeyMenuClicked();
     // The interstitial timer of the play state.
     void BeginCP(bool on);
-    void handleCP(float dt);
+    void handleCP();
 
     // Stage set-up and score.
     void initStage();
@@ -258,7 +265,7 @@ public:
     void OnWindMillClicked(engine::Ref* sender);
     // Screen lock and black veil.
     void lockScreenBy(float seconds);
-    void freeLockScreen(float dt);
+    void freeLockScreen();
     void unlockScreen();
     void showBlackScreen(bool flag);
     static bool isScreenLocked() { return screenLocked_; }

@@ -15,6 +15,7 @@
 #include "game/online/ConfigManager.h"
 #include "game/online/GameConfig.h"
 #include "game/online/Lottery.h"
+#include "game/persistence/SettingsKeys.h"
 #include "game/ui/AlertView.h"
 
 using namespace engine;
@@ -22,6 +23,12 @@ using namespace engine;
 bool isGetNetDate = true;
 float netDateDelay = 0.5f;
 bool reloadFlag = true;
+
+void resetMenuProcessFlags() {
+    isGetNetDate = true;
+    netDateDelay = 0.5f;
+    reloadFlag = true;
+}
 
 MenuState* MenuState::create() { return createAutoreleased<MenuState>(); }
 
@@ -179,7 +186,7 @@ void MenuState::onUpdate(float dt) {
         refreshTasks = false;
     }
     if (customPhoneItem && customPhoneItem->isVisible() != HostBridge::isCustomPhone()) {
-        HostBridge::setCustomPhone(UserDefault::getInstance()->getBoolForKey("USE_SAMSUNG_KEY", true));
+        HostBridge::setCustomPhone(UserDefault::getInstance()->getBoolForKey(keys::kUseSamsungKey, true));
         customPhoneItem->setVisible(HostBridge::isCustomPhone());
     }
     if (starting) {
@@ -210,7 +217,7 @@ void MenuState::onUpdate(float dt) {
         } else if (config->actType == 1) {
             activityItem->setVisible(true);
         } else if (config->actType == 0) {
-            activityItem->setVisible(!UserDefault::getInstance()->getBoolForKey("ActIphone_Joined_0", false));
+            activityItem->setVisible(!UserDefault::getInstance()->getBoolForKey(keys::kActIphoneJoined, false));
         }
     }
 }
@@ -262,7 +269,7 @@ void MenuState::startNewGame() {
     if (starting) return;
     if (layer->progress().isOldClearScore()) {
         layer->progress().setOldClearScore(false);
-        UserDefault::getInstance()->setBoolForKey("old_clear_score_key", false);
+        UserDefault::getInstance()->setBoolForKey(keys::kOldClearScore, false);
         UserDefault::getInstance()->flush();
     }
     if (!layer->activity().isActive() && startItem) startItem->runAction(Blink::create(0.8f, 10));

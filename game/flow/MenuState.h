@@ -70,3 +70,5 @@ extern bool isGetNetDate;
 extern float netDateDelay;
 // True until the daily login task has been made ready once in this run.
 extern bool reloadFlag;
+// Puts the three back as a new process has them (tests' fresh-process set-up).
+void resetMenuProcessFlags();

@@ -11,10 +11,10 @@ constexpr int kBlackScreenTag = 99;
 void MainLayer::lockScreenBy(float seconds) {
     screenLocked_ = true;
     showPopup(true, false);
-    scheduleOnce([this](float dt) { freeLockScreen(dt); }, seconds, "freeLockScreen");
+    scheduleOnce([this](float) { freeLockScreen(); }, seconds, "freeLockScreen");
 }
 
-void MainLayer::freeLockScreen(float) {
+void MainLayer::freeLockScreen() {
     screenLocked_ = false;
     showPopup(false, false);
 }

@@ -11,6 +11,7 @@
 #include "game/content/SoundManager.h"
 #include "game/flow/MainLayer.h"
 #include "game/persistence/Base64.h"
+#include "game/persistence/SettingsKeys.h"
 
 using namespace engine;
 
@@ -35,7 +36,7 @@ void MainLayer::initStageLabels() {
     std::string target = formatKey("MainLayerStr38", getClearScore());
     auto* actModeLabel = hud_.actModeLabel();
     if (activity_.isActive()) {
-        const int level = UserDefault::getInstance()->getIntegerForKey("actmode_lv", 0);
+        const int level = UserDefault::getInstance()->getIntegerForKey(keys::kActModeLevel, 0);
         if (actModeLabel) actModeLabel->setString(formatKey("MainLayerStr38_act", activity_.timeLeft()));
         target = level == 10 ? textForKey("MainLayerStr38_max") : formatKey("MainLayerStr38", getlvScore(level));
     } else if (actModeLabel) {
@@ -70,12 +71,12 @@ void MainLayer::resetStage() {
 
 void MainLayer::loadData2() {
     progress_.setScoreOnBegin(
-        UserDefault::getInstance()->getIntegerForKey(stringFormat("scoreOnBegin%d", activity_.isActive() ? 1 : 0), 0));
+        UserDefault::getInstance()->getIntegerForKey(keys::scoreOnBegin(activity_.isActive() ? 1 : 0), 0));
 }
 
 void MainLayer::saveData2() {
     auto* store = UserDefault::getInstance();
-    store->setIntegerForKey(stringFormat("scoreOnBegin%d", activity_.isActive() ? 1 : 0), progress_.scoreOnBegin());
+    store->setIntegerForKey(keys::scoreOnBegin(activity_.isActive() ? 1 : 0), progress_.scoreOnBegin());
     store->flush();
 }
 

@@ -12,6 +12,7 @@
 #include "game/bridge/HostBridge.h"
 #include "game/flow/MainLayer.h"
 #include "game/online/Lottery.h"
+#include "game/persistence/SettingsKeys.h"
 
 int ConfigManager::_checkStatus[3] = {0, 0, 0};
 
@@ -58,11 +59,11 @@ void ConfigManager::load() {
     configArrived = false;
     luckyDrawInterval = 0;
     auto* store = engine::UserDefault::getInstance();
-    challengeVersion = store->getIntegerForKey("challengver", 0);
-    lotteryVersion = store->getIntegerForKey("lottery", 0);
-    slotsVersion = store->getIntegerForKey("solts", 0);
-    closeAllChallenge = store->getBoolForKey("closeAllChallenge", false);
-    shareId = store->getIntegerForKey("shareid", 0);
+    challengeVersion = store->getIntegerForKey(keys::kChallengeVersion, 0);
+    lotteryVersion = store->getIntegerForKey(keys::kLotteryVersion, 0);
+    slotsVersion = store->getIntegerForKey(keys::kSlotsVersion, 0);
+    closeAllChallenge = store->getBoolForKey(keys::kCloseAllChallenge, false);
+    shareId = store->getIntegerForKey(keys::kShareId, 0);
 }
 
 void ConfigManager::reload() {
@@ -173,17 +174,17 @@ void ConfigManager::handleConfigReply(bool succeed, const std::string& body) {
 
 void ConfigManager::saveConfig() {
     auto* store = engine::UserDefault::getInstance();
-    store->setBoolForKey("closeAllChallenge", closeAllChallenge);
-    store->setIntegerForKey("shareid", shareId);
+    store->setBoolForKey(keys::kCloseAllChallenge, closeAllChallenge);
+    store->setIntegerForKey(keys::kShareId, shareId);
     store->flush();
 }
 
 void ConfigManager::saveAfterDownload(int item) {
     auto* store = engine::UserDefault::getInstance();
     switch (item) {
-        case lottery: store->setIntegerForKey("lottery", lotteryVersion); break;
-        case challenge: store->setIntegerForKey("challengver", challengeVersion); break;
-        case slots: store->setIntegerForKey("solts", slotsVersion); break;
+        case lottery: store->setIntegerForKey(keys::kLotteryVersion, lotteryVersion); break;
+        case challenge: store->setIntegerForKey(keys::kChallengeVersion, challengeVersion); break;
+        case slots: store->setIntegerForKey(keys::kSlotsVersion, slotsVersion); break;
         default: return;
     }
     store->flush();

@@ -33,6 +33,8 @@ public:
     void check() {}
     // Set when a database statement succeeded since the menu last looked.
     bool statementSucceeded = false;
+    // Nothing happened yet, as a new process starts (tests' fresh-process set-up).
+    void reset() { statementSucceeded = false; }
 };
 
 // Challenge manager (no challenge data yet).

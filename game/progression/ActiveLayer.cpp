@@ -9,6 +9,7 @@
 #include "game/content/ResourcePath.h"
 #include "game/content/SoundManager.h"
 #include "game/flow/MainLayer.h"
+#include "game/persistence/SettingsKeys.h"
 #include "game/ui/Panels.h"
 
 using namespace engine;
@@ -46,6 +47,8 @@ DailyTaskRecords* DailyTaskRecords::getInstance() {
     static DailyTaskRecords records;
     return &records;
 }
+
+void DailyTaskRecords::resetInstance() { *getInstance() = DailyTaskRecords(); }
 
 std::vector<TaskRow> DailyTaskRecords::activeRows(long long now) const {
     std::vector<TaskRow> out;
@@ -181,7 +184,7 @@ void ActiveItem::onClickGet(Ref*) {
         timesLabel->setVisible(false);
     }
     if (task.TYPE == 3) {
-        UserDefault::getInstance()->setBoolForKey("union_once_get", true);
+        UserDefault::getInstance()->setBoolForKey(keys::kUnionOnceGet, true);
         UserDefault::getInstance()->flush();
     }
     if (MainLayer* layer = MainLayer::getInstance()) layer->addProp(MainLayer::getPropTypeByID(task.PROPS), task.AWARD);

@@ -25,6 +25,8 @@ struct TaskRow {
 class DailyTaskRecords {
 public:
     static DailyTaskRecords* getInstance();
+    // No rows, as a new process starts (tests' fresh-process set-up).
+    static void resetInstance();
     void setRows(std::vector<TaskRow> rows) { all = std::move(rows); }
     const std::vector<TaskRow>& rows() const { return all; }
     // Rows of TYPE below 4 whose period holds `now`, TYPE descending.
@@ -77,6 +79,7 @@ public:
     static TaskRow getLt(int type);
     static bool isHaveGot();
     static bool isShowActiveLayer() { return _isShowActiveLayer; }
+    static void resetShown() { _isShowActiveLayer = false; }
     static bool _isShowActiveLayer;
     // Active rows at the present time.
     static std::vector<TaskRow> activeRows();

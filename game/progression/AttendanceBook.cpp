@@ -347,7 +347,6 @@ bool AttendanceBook::init() {
     auto* touch = EventListenerTouchOneByOne::create();
     touch->setSwallowTouches(true);
     touch->onTouchBegan = [this](Touch* t, Event*) { return onTouchBegan(t); };
-    touch->onTouchMoved = [this](Touch* t, Event*) { onTouchMoved(t); };
     touch->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, this);
     GetNetTime();
@@ -413,8 +412,6 @@ bool AttendanceBook::onTouchBegan(Touch* touch) {
     for (AttendanceCell* c : cells) c->ShowTips(c == hit);
     return true;
 }
-
-void AttendanceBook::onTouchMoved(Touch*) {}
 
 void AttendanceBook::onTouchEnded(Touch* touch) {
     if (alert || dialog) {

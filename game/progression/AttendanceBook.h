@@ -93,7 +93,6 @@ public:
 
 private:
     bool onTouchBegan(engine::Touch* touch);
-    void onTouchMoved(engine::Touch* touch);
     void onTouchEnded(engine::Touch* touch);
     AttendanceCell* cellAt(const engine::Vec2& world) const;
     void closeDialog();

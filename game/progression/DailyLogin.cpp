@@ -10,6 +10,7 @@
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
 #include "game/flow/MainLayer.h"
+#include "game/persistence/SettingsKeys.h"
 #include "game/progression/RewardDialogs.h"
 #include "game/ui/Panels.h"
 
@@ -34,6 +35,8 @@ LabelBMFont* dbLabel(const std::string& text) {
 // ------------------------------------------------------------------ DailyLoginRecoder
 
 bool RewardDialogs::autoOpen = true;
+
+void RewardDialogs::reset() { autoOpen = true; }
 
 DailyLoginRecoder* DailyLoginRecoder::getInstance() {
     if (!s_recorder) s_recorder.reset(new DailyLoginRecoder());
@@ -72,7 +75,7 @@ DailyLoginRecoder::DailyLoginRecoder() {
     }
     newDay = true;
     auto* store = UserDefault::getInstance();
-    store->setBoolForKey("free_luckydraw_isreset", true);
+    store->setBoolForKey(keys::kFreeLuckyDrawIsReset, true);
     store->flush();
     lastLoginTime = now;
     save();
@@ -80,9 +83,9 @@ DailyLoginRecoder::DailyLoginRecoder() {
 
 void DailyLoginRecoder::load() {
     auto* store = UserDefault::getInstance();
-    lastLoginTime = store->getIntegerForKey("last_login_time", 0);
-    loginDays = store->getIntegerForKey("total_login_days", 1);
-    awardDays = store->getIntegerForKey("total_award_days", 0);
+    lastLoginTime = store->getIntegerForKey(keys::kLastLoginTime, 0);
+    loginDays = store->getIntegerForKey(keys::kTotalLoginDays, 1);
+    awardDays = store->getIntegerForKey(keys::kTotalAwardDays, 0);
     // Values written by another build of the game are brought back into the cycle.
     if (loginDays < 1 || loginDays > kCycleDays) loginDays = 1;
     if (awardDays < 0 || awardDays > loginDays) awardDays = std::min(std::max(awardDays, 0), loginDays);
@@ -90,9 +93,9 @@ void DailyLoginRecoder::load() {
 
 void DailyLoginRecoder::save() {
     auto* store = UserDefault::getInstance();
-    store->setIntegerForKey("last_login_time", static_cast<int>(lastLoginTime));
-    store->setIntegerForKey("total_login_days", loginDays);
-    store->setIntegerForKey("total_award_days", awardDays);
+    store->setIntegerForKey(keys::kLastLoginTime, static_cast<int>(lastLoginTime));
+    store->setIntegerForKey(keys::kTotalLoginDays, loginDays);
+    store->setIntegerForKey(keys::kTotalAwardDays, awardDays);
     store->flush();
 }
 
@@ -254,14 +257,14 @@ void DailyLogin::onEnter() {
 
 void DailyLogin::load() {
     auto* store = UserDefault::getInstance();
-    loginDays = store->getIntegerForKey("total_login_days", 0);
-    awardDays = store->getIntegerForKey("total_award_days", 0);
+    loginDays = store->getIntegerForKey(keys::kTotalLoginDays, 0);
+    awardDays = store->getIntegerForKey(keys::kTotalAwardDays, 0);
 }
 
 void DailyLogin::save() {
     auto* store = UserDefault::getInstance();
-    store->setIntegerForKey("total_login_days", loginDays);
-    store->setIntegerForKey("total_award_days", awardDays);
+    store->setIntegerForKey(keys::kTotalLoginDays, loginDays);
+    store->setIntegerForKey(keys::kTotalAwardDays, awardDays);
     store->flush();
     // The recorder keeps the same values for the rest of the run.
     DailyLoginRecoder* recorder = DailyLoginRecoder::getInstance();

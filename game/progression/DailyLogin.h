@@ -20,7 +20,6 @@ public:
 
     void load();
     void save();
-    void handleLogin() {}
     // Opens the dialog on the play layer.
     void show();
     // True when this run is the first of a new day (the dialog is due).

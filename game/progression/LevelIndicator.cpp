@@ -8,6 +8,7 @@
 #include "game/flow/MainLayer.h"
 #include "game/flow/MenuState.h"
 #include "game/flow/StateMachine.h"
+#include "game/persistence/SettingsKeys.h"
 #include "game/progression/RewardDialogs.h"
 #include "game/ui/Panels.h"
 
@@ -77,7 +78,7 @@ bool LevelIndicator::init() {
     menu->setPosition(0, 0);
     addChild(menu, 5);
 
-    if (UserDefault::getInstance()->getBoolForKey("showdot", true)) addDot();
+    if (UserDefault::getInstance()->getBoolForKey(keys::kShowDot, true)) addDot();
 
     bar = panels::image("progress.png");
     bar->setAnchorPoint(Vec2(0, 0.5f));
@@ -123,7 +124,7 @@ void LevelIndicator::showDot(bool on) {
         dotShown = false;
     }
     auto* store = UserDefault::getInstance();
-    store->setBoolForKey("showdot", on);
+    store->setBoolForKey(keys::kShowDot, on);
     store->flush();
 }
 
@@ -134,8 +135,8 @@ void LevelIndicator::addExp(unsigned exp) {
 
 void LevelIndicator::LevelUp(unsigned level, unsigned exp, bool) {
     auto* store = UserDefault::getInstance();
-    if (level > 4 && !store->getBoolForKey("act_task3", false)) {
-        store->setBoolForKey("act_task3", true);
+    if (level > 4 && !store->getBoolForKey(keys::kActTask3, false)) {
+        store->setBoolForKey(keys::kActTask3, true);
         store->flush();
     }
     shownLevel = level;

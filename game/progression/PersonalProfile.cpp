@@ -7,6 +7,7 @@
 #include "engine/platform/UserDefault.h"
 #include "game/content/LanguageUtil.h"
 #include "game/flow/MainLayer.h"
+#include "game/persistence/SettingsKeys.h"
 
 namespace {
 std::unique_ptr<PersonalProfile> s_profile;
@@ -23,8 +24,8 @@ bool PersonalProfile::hasInstance() { return static_cast<bool>(s_profile); }
 
 PersonalProfile::PersonalProfile() {
     auto* store = engine::UserDefault::getInstance();
-    level = static_cast<unsigned>(store->getIntegerForKey("profile_level", 1));
-    exp = static_cast<unsigned>(store->getIntegerForKey("profile_exp", 0));
+    level = static_cast<unsigned>(store->getIntegerForKey(keys::kProfileLevel, 1));
+    exp = static_cast<unsigned>(store->getIntegerForKey(keys::kProfileExp, 0));
     level = std::clamp(level, 1u, MaxLevel);
     loadExpTable();
 }
@@ -105,7 +106,7 @@ void PersonalProfile::setLvAndExp(unsigned lv, unsigned e) {
 
 void PersonalProfile::save() {
     auto* store = engine::UserDefault::getInstance();
-    store->setIntegerForKey("profile_level", static_cast<int>(level));
-    store->setIntegerForKey("profile_exp", static_cast<int>(exp));
+    store->setIntegerForKey(keys::kProfileLevel, static_cast<int>(level));
+    store->setIntegerForKey(keys::kProfileExp, static_cast<int>(exp));
     store->flush();
 }

@@ -6,4 +6,6 @@
 
 struct RewardDialogs {
     static bool autoOpen;
+    // Back to the game's setting (on), as a new process starts.
+    static void reset();
 };

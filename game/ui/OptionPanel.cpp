@@ -9,6 +9,7 @@
 #include "game/content/SoundManager.h"
 #include "game/flow/MainLayer.h"
 #include "game/online/GameConfig.h"
+#include "game/persistence/SettingsKeys.h"
 #include "game/ui/HelpLayer.h"
 #include "game/ui/Panels.h"
 
@@ -327,6 +328,6 @@ void MainLayer::showAbout() {
 
 void MainLayer::saveVolume() {
     auto* store = UserDefault::getInstance();
-    store->setFloatForKey("Volume", SoundManager::sharedManager()->getVolume());
+    store->setFloatForKey(keys::kVolume, SoundManager::sharedManager()->getVolume());
     store->flush();
 }

@@ -11,10 +11,13 @@
 #include <set>
 #include <sstream>
 
+#include "support/Scratch.h"
+
 namespace {
 
 const std::string kBinary = std::string(GLIMZO_BINARY_DIR) + "/glimzo";
-const std::string kOut = std::string(GLIMZO_BINARY_DIR) + "/test_app_out";
+// Its own folder per test program run: the same case may run twice at once under ctest.
+const std::string kOut = testsupport::programScratch().path();
 
 struct RunResult {
     int code = -1;
@@ -23,7 +26,7 @@ struct RunResult {
 
 RunResult runGlimzo(const std::string& args) {
     // ctest runs the cases in parallel: each gets its own output file and data folder, and
-    // runs keep their settings and saves under the build tree, never in the user's home.
+    // runs keep their settings and saves in the scratch folder, never in the user's home.
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::create_directories(kOut);
     std::string log = kOut + "/" + name + ".txt";

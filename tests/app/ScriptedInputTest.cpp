@@ -9,6 +9,7 @@
 #include "app/desktop/Loops.h"
 #include "app/desktop/WindowInput.h"
 #include "engine/Engine.h"
+#include "support/Scratch.h"
 
 using namespace engine;
 
@@ -111,7 +112,7 @@ TEST(ScriptedInput, FixedClockAdvancesOneSixtiethPerFrame) {
 
 TEST(ScriptedInput, TraceEventsCarryTheRunnerFrameAndTheGameCanEndTheRun) {
     RecordingScene rec;
-    std::string path = std::string(GLIMZO_BINARY_DIR) + "/test_app_frames.jsonl";
+    std::string path = testsupport::programScratch() / "frames.jsonl";
     glimzo::TraceWriter trace;
     std::string err;
     ASSERT_TRUE(trace.open(path, err)) << err;

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "support/Scratch.h"
+
 using namespace engine;
 
 namespace {
@@ -114,7 +116,7 @@ TEST(SdlRenderer, NestedClipsIntersectAndPopRestoresTheOuterOne) {
 }
 
 TEST(SdlRenderer, LoadsPngAndJpegAndDrawsTheirPixels) {
-    std::string dir = GLIMZO_BINARY_DIR;
+    std::string dir = testsupport::programScratch().path();
     SDL_Surface* img = SDL_CreateRGBSurfaceWithFormat(0, 2, 1, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_TRUE(img);
     auto* px = static_cast<uint32_t*>(img->pixels);
@@ -149,7 +151,7 @@ TEST(SdlRenderer, TrianglesAndRectanglesSampleTheSameTexels) {
     // Texels 0..2 of a four-texel strip of rising red, drawn as a plain rectangle (copy
     // path) and with slightly different vertex colours (triangle path): both must show
     // three equal bands, as an atlas frame away from the texture's edge would.
-    std::string path = std::string(GLIMZO_BINARY_DIR) + "/test_app_bands.png";
+    std::string path = testsupport::programScratch() / "bands.png";
     SDL_Surface* img = SDL_CreateRGBSurfaceWithFormat(0, 4, 1, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_TRUE(img);
     for (int i = 0; i < 4; ++i)
@@ -182,7 +184,7 @@ TEST(SdlRenderer, TrianglesAndRectanglesSampleTheSameTexels) {
 
 TEST(SdlRenderer, MirroredTextureCoordinatesFlipTheCopy) {
     // A 2 x 2 picture: red, green on the top row; blue, white below.
-    std::string path = std::string(GLIMZO_BINARY_DIR) + "/test_app_quadrants.png";
+    std::string path = testsupport::programScratch() / "quadrants.png";
     SDL_Surface* img = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_TRUE(img);
     auto* px = static_cast<uint32_t*>(img->pixels);
@@ -220,7 +222,7 @@ TEST(SdlRenderer, MirroredTextureCoordinatesFlipTheCopy) {
 }
 
 TEST(SdlRenderer, ScreenshotNeedsAFinishedFrameAndWritesAPng) {
-    std::string path = std::string(GLIMZO_BINARY_DIR) + "/test_app_shot.png";
+    std::string path = testsupport::programScratch() / "shot.png";
     std::remove(path.c_str());
     auto r = SdlRenderer::createOffscreen(32, 48);
     ASSERT_TRUE(r);
@@ -237,7 +239,7 @@ TEST(SdlRenderer, ScreenshotNeedsAFinishedFrameAndWritesAPng) {
 }
 
 TEST(SdlRenderer, TextureOutlivingItsRendererIsSafeToDestroy) {
-    std::string path = std::string(GLIMZO_BINARY_DIR) + "/test_app_tex2.png";
+    std::string path = testsupport::programScratch() / "tex2.png";
     SDL_Surface* img = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_TRUE(img);
     ASSERT_EQ(IMG_SavePNG(img, path.c_str()), 0);
@@ -263,7 +265,7 @@ TEST(SdlRenderer, WindowModeDrawsAndReadsBackWhenADisplayExists) {
     r->beginFrame(kBlack);
     quad(*r, Rect(0, 0, 640, 480), kRed);
     r->endFrame();
-    std::string path = std::string(GLIMZO_BINARY_DIR) + "/test_app_window.png";
+    std::string path = testsupport::programScratch() / "window.png";
     ASSERT_TRUE(r->saveScreenshot(path));
     SDL_Surface* shot = IMG_Load(path.c_str());
     ASSERT_TRUE(shot);

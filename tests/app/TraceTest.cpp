@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <json/reader.h>
+
+#include <cmath>
 #include <fstream>
 #include <sstream>
+
+#include "support/Scratch.h"
 
 using glimzo::TraceWriter;
 
@@ -14,8 +19,45 @@ TEST(Trace, FormatsFieldsOfEveryTypeAndEscapesStrings) {
                     "\"s\":\"a\\\"b\\\\c\\n\\u0001é\"}");
 }
 
+// Strings that a careless writer gets wrong: every kind of control character, bytes that
+// are not valid UTF-8, characters outside the basic plane and the JavaScript line breaks.
+TEST(Trace, OddStringsAreEscapedAndReadBackUnchanged) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string json;
+    };
+    const std::vector<Case> cases = {
+        {"quote and backslash", "say \"hi\" \\o/", "\"say \\\"hi\\\" \\\\o/\""},
+        {"named controls", "\b\f\n\r\t", "\"\\b\\f\\n\\r\\t\""},
+        {"other controls", std::string("\x00\x1f\x7f", 3), "\"\\u0000\\u001f\x7f\""},
+        {"utf-8 kept as bytes", "\xe6\x98\x9f \xf0\x9f\x98\x80 \xe2\x80\xa8", "\"\xe6\x98\x9f \xf0\x9f\x98\x80 \xe2\x80\xa8\""},
+        {"not utf-8", "\xff\xc3(", "\"\xff\xc3(\""},
+        {"empty", "", "\"\""},
+    };
+    for (const Case& c : cases) {
+        const std::string line = TraceWriter::formatLine(1, "s", {{c.text, c.text}});
+        const std::string json = c.json;
+        EXPECT_EQ(line, "{\"frame\":1,\"event\":\"s\"," + json + ":" + json + "}") << c.name;
+        Json::Value back;
+        std::string errors;
+        std::istringstream in(line);
+        ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &back, &errors)) << c.name << ": " << errors;
+        EXPECT_EQ(back[c.text].asString(), c.text) << c.name;
+    }
+}
+
+TEST(Trace, NumbersKeepTheirValueAndNonFiniteOnesBecomeNull) {
+    const std::string line = TraceWriter::formatLine(
+        -1, "n", {{"big", int64_t{9007199254740993}}, {"min", INT64_MIN}, {"tenth", 0.1}, {"inf", HUGE_VAL},
+                  {"list", std::vector<int64_t>{}}, {"no", false}});
+    EXPECT_EQ(line, "{\"frame\":-1,\"event\":\"n\",\"big\":9007199254740993,\"min\":-9223372036854775808,"
+                    "\"tenth\":0.10000000000000001,\"inf\":null,\"list\":[],\"no\":false}");
+}
+
 TEST(Trace, InstalledWriterReceivesEventsStampedWithTheFrame) {
-    std::string path = std::string(GLIMZO_BINARY_DIR) + "/test_app_trace.jsonl";
+    const testsupport::TempDir dir("glimzo-trace");
+    const std::string path = dir / "trace.jsonl";
     {
         TraceWriter w;
         std::string err;

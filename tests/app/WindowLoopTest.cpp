@@ -15,6 +15,7 @@
 #include "engine/render/NullRenderer.h"
 #include "game/bridge/PlatformMessage.h"
 #include "engine/render/SdlRenderer.h"
+#include "support/GameProcess.h"
 
 using namespace engine;
 
@@ -161,12 +162,10 @@ TEST(WindowLoop, MinimisingRunsTheGameBackgroundHooksInsteadOfItsOwnFrameStop) {
 // The game's start-up hands the window loop the application object's hooks, which stop and
 // start the frames; the demonstration scene has none.
 TEST(WindowLoop, TheGameStartUpInstallsTheApplicationBackgroundHooks) {
+    const std::string dataDir = gametest::makeTempDataDir("glimzo-window");
+    ASSERT_FALSE(dataDir.empty());
+    gametest::startFreshProcess(dataDir);
     auto* director = Director::getInstance();
-    director->reset();
-    director->setRenderer(std::make_unique<NullRenderer>());
-    FileUtils::resetInstance();
-    FileUtils::getInstance()->setAssetRoot(GLIMZO_TEST_ASSETS);
-    AudioEngine::getInstance()->useSilentBackend();
 
     glimzo::AppOptions options;
     ASSERT_NE(glimzo::createFirstScene(options), nullptr);
@@ -182,8 +181,7 @@ TEST(WindowLoop, TheGameStartUpInstallsTheApplicationBackgroundHooks) {
     ASSERT_NE(glimzo::createFirstScene(options), nullptr);
     EXPECT_FALSE(glimzo::backgroundHooks().enterBackground) << "the demo keeps the loop's own pause";
 
-    PlatformMessage::setHost(nullptr);
-    director->reset();
-    FileUtils::resetInstance();
-    AudioEngine::resetInstance();
+    gametest::stopProcess();
+    AudioEngine::resetInstance();  // the other window-loop cases start on the real backend
+    gametest::removeDataDir(dataDir);
 }

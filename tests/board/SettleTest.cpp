@@ -162,6 +162,9 @@ TEST_F(Settle, SidewaysSlideMakesNoLandingSound) {
 }
 
 TEST_F(Settle, LandingsInTheTwoFramesAfterALandingSoundAreSilent) {
+    // The layer is only a few frames old and a new process counts landing frames from 0,
+    // which would silence this test's first landing too: the last one was long ago.
+    MainLayer::setLastLandingFrame(-100);
     std::vector<std::string> rows(10, "..........");
     rows[9] = "RGBY......";
     setBoard(rows);

@@ -1,9 +1,7 @@
 // The desktop host answers the game's messages as a phone host would: replies on the next
 // frame, analytics in a JSON-lines file, adverts and videos as skippable overlays.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -13,29 +11,22 @@
 #include "app/desktop/DesktopHost.h"
 #include "engine/Engine.h"
 #include "engine/base/Clock.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/render/NullRenderer.h"
 #include "game/bridge/PlatformMessage.h"
 #include "game/flow/MainLayer.h"
 #include "game/flow/PlayLayerProbe.h"
 #include "game/online/GameConfig.h"
+#include "support/GameProcess.h"
 
 namespace {
 
 class DesktopHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "glimzo-host-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = gametest::makeTempDataDir("glimzo-host");
+        ASSERT_FALSE(dir.empty());
+        gametest::startFreshProcess(dir);
         auto* director = engine::Director::getInstance();
-        director->reset();
-        director->setRenderer(std::make_unique<engine::NullRenderer>());
-        engine::FileUtils::resetInstance();
-        engine::FileUtils::getInstance()->setAssetRoot(GLIMZO_TEST_ASSETS);
-        engine::FileUtils::getInstance()->setWritablePath(dir);
         engine::Clock::setFixed(1700000000);
-        PlatformMessage::getInstance()->reset();
         glimzo::DesktopHostSettings settings;
         settings.videoReady = true;
         settings.plugs = {"huawei"};
@@ -47,11 +38,9 @@ protected:
     }
     void TearDown() override {
         host.reset();
-        PlatformMessage::getInstance()->reset();
-        engine::Director::getInstance()->reset();
+        gametest::stopProcess();
         engine::Clock::useSystemClock();
-        engine::FileUtils::resetInstance();
-        std::filesystem::remove_all(dir);
+        gametest::removeDataDir(dir);
     }
     void step(int n = 1) {
         for (int i = 0; i < n; ++i) engine::Director::getInstance()->mainLoop();

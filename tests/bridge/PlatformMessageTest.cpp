@@ -9,6 +9,7 @@
 #include "game/bridge/PlatformHost.h"
 #include "game/bridge/PlatformMessage.h"
 #include "game/flow/MainLayer.h"
+#include "support/GameProcess.h"
 
 namespace {
 
@@ -25,18 +26,23 @@ public:
     std::vector<Sent> sent;
 };
 
+// A new process with a recording host behind the channel.
 class PlatformMessageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        channel()->reset();
+        dataDir = gametest::makeTempDataDir("glimzo-bridge");
+        ASSERT_FALSE(dataDir.empty());
+        gametest::startFreshProcess(dataDir);
         PlatformMessage::setHost(&host);
     }
     void TearDown() override {
         PlatformMessage::setHost(nullptr);
-        channel()->reset();
+        gametest::stopProcess();
+        gametest::removeDataDir(dataDir);
     }
     static PlatformMessage* channel() { return PlatformMessage::getInstance(); }
     Recorder host;
+    std::string dataDir;
 };
 
 TEST_F(PlatformMessageTest, ReplyOfTheAwaitedTypeRunsTheCallbackOnce) {
@@ -97,11 +103,12 @@ TEST_F(PlatformMessageTest, AnalyticsTextsAreCutTo127BytesAtACharacterBoundary) 
     EXPECT_EQ(HostBridge::eventState(), 2);
 }
 
-TEST(HostCodes, SetTheHostSwitches) {
-    HostBridge::setShowsWeb(false);
-    HostBridge::setWebAuto(false);
-    HostBridge::setCustomPhone(false);
-    HostBridge::setWaitingNeeded(false);
+using HostCodes = PlatformMessageTest;
+
+TEST_F(HostCodes, SetTheHostSwitches) {
+    // A new process starts with every switch off and the default operator.
+    EXPECT_FALSE(HostBridge::showsWeb() || HostBridge::isWebAuto() || HostBridge::isCustomPhone() || HostBridge::isWaitingNeeded());
+    EXPECT_EQ(HostBridge::serviceProvider(), "China");
     for (int code : {381, 382, 383, 384}) MainLayer::setMessage(code);
     EXPECT_TRUE(HostBridge::showsWeb());
     EXPECT_TRUE(HostBridge::isWebAuto());
@@ -113,10 +120,6 @@ TEST(HostCodes, SetTheHostSwitches) {
     EXPECT_EQ(HostBridge::serviceProvider(), "ChinaTelecom");
     MainLayer::setMessage(891);  // nothing, and no play layer needed
     MainLayer::setMessage(12345);
-    HostBridge::setShowsWeb(false);
-    HostBridge::setWebAuto(false);
-    HostBridge::setCustomPhone(false);
-    HostBridge::setServiceProvider("China");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "engine/platform/FileUtils.h"
 #include "game/content/LanguageUtil.h"
+#include "support/GameProcess.h"
 
 namespace {
 
@@ -60,13 +61,11 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "glimzo-text-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
-        engine::FileUtils::resetInstance();
-        engine::FileUtils::getInstance()->setAssetRoot(dir);
-        LanguageUtil::resetInstance();
+        gametest::startFreshProcess(dir, nullptr, /*loggedInToday=*/false);
+        engine::FileUtils::getInstance()->setAssetRoot(dir);  // the tests write the string table
     }
     void TearDown() override {
-        LanguageUtil::resetInstance();
-        engine::FileUtils::resetInstance();
+        gametest::stopProcess();
         std::filesystem::remove_all(dir);
     }
     std::string dir;

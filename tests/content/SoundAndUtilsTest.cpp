@@ -11,6 +11,7 @@
 #include "game/content/ResourcePath.h"
 #include "game/content/SoundManager.h"
 #include "game/content/Utils.h"
+#include "support/GameProcess.h"
 
 namespace {
 
@@ -20,18 +21,11 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "glimzo-sound-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
-        engine::FileUtils::resetInstance();
-        engine::FileUtils::getInstance()->setAssetRoot(GLIMZO_TEST_ASSETS);
-        engine::FileUtils::getInstance()->setWritablePath(dir);
-        engine::UserDefault::resetInstance();
-        engine::AudioEngine::resetInstance();
-        engine::AudioEngine::getInstance()->useSilentBackend();
-        SoundManager::purgeSharedManager();
+        // A first run: the store holds nothing, not even a login date.
+        gametest::startFreshProcess(dir, nullptr, /*loggedInToday=*/false);
     }
     void TearDown() override {
-        SoundManager::purgeSharedManager();
-        engine::UserDefault::resetInstance();
-        engine::FileUtils::resetInstance();
+        gametest::stopProcess();
         std::filesystem::remove_all(dir);
     }
     const engine::AudioStats& stats() { return engine::AudioEngine::getInstance()->getStats(); }

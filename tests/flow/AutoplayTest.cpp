@@ -14,6 +14,7 @@
 #include <json/json.h>
 
 #include "app/desktop/Autoplay.h"
+#include "support/Scratch.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ struct AutoplayRunResult {
 };
 
 AutoplayRunResult runAutoplay(const std::string& tag, long frames) {
-    const std::string out = std::string(GLIMZO_BINARY_DIR) + "/test_flow_out";
+    const std::string out = testsupport::programScratch().path();
     std::filesystem::create_directories(out);
     std::filesystem::remove_all(out + "/data-" + tag);
     const std::string tracePath = out + "/" + tag + ".jsonl";

@@ -65,8 +65,6 @@ protected:
 
     void TearDown() override {
         PlatformMessage::setHost(nullptr);
-        PlatformMessage::getInstance()->reset();
-        GameConfig::GetInstance()->reset();
         gametest::stopProcess();
         gametest::removeDataDir(dataDir);
     }
@@ -80,11 +78,8 @@ protected:
     void SetUp() override {
         GameEnvironment::SetUp();
         if (HasFatalFailure()) return;
-        Block::s_scale = engine::Size(1.f, 1.f);
-        MainLayer::setLastLandingFrame(-100);
+        MainLayer::setLastLandingFrame(-100);  // no landing heard just before the test
         MainLayer::setFixedSeed(7);
-        HostBridge::setShowsWeb(false);
-        HostBridge::setNetMonth(0);
         GameTrace::setSink([this](const Json::Value& record) { trace.push_back(record); });
         beforeLayer();
         scene = MainLayer::scene();

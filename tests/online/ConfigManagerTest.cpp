@@ -15,6 +15,7 @@
 #include "game/bridge/HostBridge.h"
 #include "game/flow/MainLayer.h"
 #include "game/online/ConfigManager.h"
+#include "support/GameProcess.h"
 
 using online_test::EventServerProcess;
 using online_test::LogCapture;
@@ -40,14 +41,11 @@ bool replyHandled(const LogCapture& log) {
 class ConfigManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::HttpClient::resetInstance();
-        engine::UserDefault::resetInstance();
-        engine::FileUtils::resetInstance();
+        gametest::startFreshProcess(data.path());
         engine::FileUtils::getInstance()->setAssetRoot(assets.path());
         engine::FileUtils::getInstance()->setWritablePath(data.path());
         HostBridge::setChannelId("desktop");
         HostBridge::setClientVersion("1.0");
-        HostBridge::setServiceProvider("China");
         server = std::make_unique<EventServerProcess>(events.path());
         ASSERT_GT(server->port(), 0) << "event server did not start: " << server->process().output();
         writeFile(assets / "server", server->base() + "\n");
@@ -55,10 +53,8 @@ protected:
         config->reload();
     }
     void TearDown() override {
-        engine::HttpClient::resetInstance();
-        ConfigManager::getInstance()->reload();
-        engine::UserDefault::resetInstance();
-        engine::FileUtils::resetInstance();
+        engine::HttpClient::resetInstance();  // no reply arrives after the server has gone
+        gametest::stopProcess();
     }
 
     // Stores device versions as a previous run would have, then reloads the manager.
@@ -252,14 +248,12 @@ TEST_F(ConfigManagerTest, TheSampleEventsAnnounceEveryEventType) {
 class ConfigInPlayLayerTest : public FlowFixture {
 protected:
     void beforeLayer() override {
-        HostBridge::setServiceProvider("China");
         writeFile(events / "getConfig.json", R"({"shareid": 7, "closeAllChallenge": true, "lottery": 4, "slots": 2})");
         server = std::make_unique<EventServerProcess>(events.path());
     }
     void TearDown() override {
         engine::HttpClient::resetInstance();
         FlowFixture::TearDown();
-        ConfigManager::getInstance()->reload();
     }
     TempDir events;
     std::unique_ptr<EventServerProcess> server;

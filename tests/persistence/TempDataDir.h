@@ -1,5 +1,5 @@
-// A fresh writable directory for one test: the file utilities and the settings store are
-// pointed at it and the directory is removed afterwards.
+// A fresh writable directory for one test, started as a new process on it (the file
+// utilities and the settings store point at it); the directory is removed afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "support/GameProcess.h"
 
 class TempDataDir : public ::testing::Test {
 protected:
@@ -17,13 +18,10 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "glimzo-persist-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
-        engine::UserDefault::resetInstance();
-        engine::FileUtils::resetInstance();
-        engine::FileUtils::getInstance()->setWritablePath(dir);
+        gametest::startFreshProcess(dir, nullptr, /*loggedInToday=*/false);
     }
     void TearDown() override {
-        engine::UserDefault::resetInstance();
-        engine::FileUtils::resetInstance();
+        gametest::stopProcess();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }

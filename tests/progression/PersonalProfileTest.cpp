@@ -10,6 +10,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "game/progression/PersonalProfile.h"
+#include "support/GameProcess.h"
 
 namespace {
 
@@ -31,15 +32,10 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "glimzo-profile-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
-        engine::UserDefault::resetInstance();
-        engine::FileUtils::resetInstance();
-        engine::FileUtils::getInstance()->setWritablePath(dir);
-        PersonalProfile::resetInstance();
+        gametest::startFreshProcess(dir, nullptr, /*loggedInToday=*/false);
     }
     void TearDown() override {
-        PersonalProfile::resetInstance();
-        engine::UserDefault::resetInstance();
-        engine::FileUtils::resetInstance();
+        gametest::stopProcess();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }

@@ -84,10 +84,8 @@ protected:
         // The daily login is what these tests are about: the store keeps its own date.
         gametest::startFreshProcess(dataDir, makeRenderer(), /*loggedInToday=*/false);
         auto* director = engine::Director::getInstance();
-        RewardDialogs::autoOpen = true;
         PlatformMessage::setHost(&host);
         MainLayer::setFixedSeed(7);
-        HostBridge::setShowsWeb(false);
         if (beforeLayer) beforeLayer();
         scene = MainLayer::scene();
         ASSERT_NE(scene, nullptr);
@@ -98,7 +96,6 @@ protected:
     }
     void stopProcess() {
         PlatformMessage::setHost(nullptr);
-        PlatformMessage::getInstance()->reset();
         gametest::stopProcess();
         layer = nullptr;
     }

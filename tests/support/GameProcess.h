@@ -14,14 +14,16 @@ namespace gametest {
 // A new empty folder under the temp directory ("" when none can be made).
 std::string makeTempDataDir(const std::string& prefix);
 
-// Resets the engine and the managers as a new process would have them, on `dataDir`. With
+// Resets the engine, the app's and the game's managers and every static that holds game
+// state as a new process would have them, on `dataDir`; a state that lives for the whole
+// process gets a reset of its own in its owner's file, called from here. With
 // `loggedInToday` the store says the player has already logged in today (no daily reward
 // dialog at start-up); without it the store's own login date is kept.
 void startFreshProcess(const std::string& dataDir, std::unique_ptr<engine::Renderer> renderer = nullptr,
                        bool loggedInToday = true);
 
-// Tears down the scenes and closes the settings store and file utilities, as the end of a
-// process would; the data folder is kept.
+// Lets go of the app's host and built-in player, tears down the scenes and closes the
+// settings store and file utilities, as the end of a process would; the data folder is kept.
 void stopProcess();
 
 // Removes a folder made by makeTempDataDir and everything in it.

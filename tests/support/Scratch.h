@@ -40,6 +40,14 @@ private:
     std::string path_;
 };
 
+// One scratch folder for the whole test program, removed when it ends. Files that would
+// otherwise share a fixed name in the build tree go here: the same case may run at the same
+// time in its own ctest entry and in the program's shuffled run.
+inline const TempDir& programScratch() {
+    static const TempDir dir("glimzo-program");
+    return dir;
+}
+
 inline void writeFile(const std::string& path, const std::string& bytes) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

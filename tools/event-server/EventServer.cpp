@@ -2,11 +2,13 @@
 
 #include <json/json.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -166,8 +168,17 @@ int EventServer::bind(const std::string& host, int port) {
     return _server.bind_to_port(host, port) ? port : -1;
 }
 
-bool EventServer::listen() { return _server.listen_after_bind(); }
+bool EventServer::listen() {
+    const bool ok = _server.listen_after_bind();
+    _listenEnded = true;
+    return ok;
+}
 
-void EventServer::stop() { _server.stop(); }
+void EventServer::stop() {
+    // httplib's stop() does nothing before serving has begun, so a stop in that moment
+    // would be lost and the server would run on.
+    while (!_server.is_running() && !_listenEnded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    _server.stop();
+}
 
 }  // namespace eventserver

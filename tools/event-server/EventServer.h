@@ -13,6 +13,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -39,6 +40,8 @@ public:
     int bind(const std::string& host, int port);
     // Serves until stop(); returns false when serving failed.
     bool listen();
+    // Ends listen(), also when called after bind() but before listen() has begun serving
+    // (a signal right after the "listening" line): it then waits for serving to begin.
     void stop();
 
     // True for a channel name that may become part of a file name.
@@ -52,6 +55,7 @@ private:
     std::string _dir;  // canonical, without a trailing '/'
     std::function<void(const std::string&)> _log;
     httplib::Server _server;
+    std::atomic<bool> _listenEnded{false};
 };
 
 }  // namespace eventserver
