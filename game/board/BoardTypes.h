@@ -25,3 +25,5 @@ enum BlockState : int {
 // The board is kBoardSize x kBoardSize cells, index row * kBoardSize + col, row 0 at the bottom.
 inline constexpr int kBoardSize = 10;
 inline constexpr int kBoardCells = kBoardSize * kBoardSize;
+// y of the board's bottom edge on the 640 x 960 design.
+inline constexpr float kBoardBottom = 92.f;

@@ -83,7 +83,6 @@ public:
     static int boardLeft();                 // x of the board's left edge
     static float cellWidth();
     static float cellHeight();
-    static constexpr float kBoardBottom = 92.f;
     Block* blockAt(int row, int col) const;
     // Puts the sprite into the cell (null empties it). A sprite that comes from another cell
     // of the grid brings its block's state and mark; any other one is a new resting block.
@@ -120,8 +119,7 @@ public:
     void destroyBlock(BlockColor color);
     void BeginCheckBlocks();
     void EndCheckBlocks();
-    static constexpr int kGroupLabelTag = 1;
-    static constexpr int kPriceNoteTag = 20150306;
+    enum : int { kGroupLabelTag = 1, kPriceNoteTag = 20150306 };
 
     // Settling (Settle.cpp).
     static int lastLandingFrame() { return s_lastLandingFrame; }  // frame of the last landing sound, process-wide
@@ -159,7 +157,7 @@ public:
     const std::vector<engine::RefPtr<Fireworks>>& freeFireworksList() const { return freeFireworksList_; }
     const std::vector<Fireworks*>& fireworksOnScreen() const { return fireworksOnScreen_; }  // children of the layer while shown
     engine::Sprite* flashSprite() const { return flashSprite_; }
-    static constexpr int kCloudTag = 7;
+    enum : int { kCloudTag = 7 };
     void createBlockParticlesAt(const engine::Vec2& point, BlockColor color);
     void createFireworksPool();
     void destroyFireworksPool();
@@ -353,7 +351,7 @@ public:
     // The level-up dialog of a rewarded level and its button (the only place the reward is paid).
     void ShowLevelUpAwardDial();
     void ShowLevelUpAwardDialOnClick(engine::Ref* sender);
-    static constexpr int kLevelUpDialogTag = 20150518;
+    enum : int { kLevelUpDialogTag = 20150518 };
     // The level indicator (a child of the layer, z 4) and the award controller.
     const LevelListeners& levelListeners() const { return levelListeners_; }
 
@@ -391,11 +389,13 @@ public:
     static void requestPropRefresh() { isRefreshProp = true; }
     static bool isPropRefreshRequested() { return isRefreshProp; }
     static void withdrawPropRefresh() { isRefreshProp = false; }
-    static constexpr int kPropMenuTag = 1003;
-    static constexpr int kLuckyStarPanelTag = 1001;
-    static constexpr int kLuckyStarLabelTag = 1002;
-    static constexpr int kPropCountLabelTag = 123;
-    static constexpr int kPriceLabelTag = 20140806;
+    enum : int {
+        kPropMenuTag = 1003,
+        kLuckyStarPanelTag = 1001,
+        kLuckyStarLabelTag = 1002,
+        kPropCountLabelTag = 123,
+        kPriceLabelTag = 20140806,
+    };
     void loadPropNum();
     void addProp(PROPTYPE type, int n);
     void setProp(PROPTYPE type, int n);
@@ -430,8 +430,7 @@ public:
     // shuffle's run and the extra time's spin.
     PropModes& propModes() { return propModes_; }
     const PropModes& propModes() const { return propModes_; }
-    static constexpr int kHammerOverlayTag = 360;
-    static constexpr int kColorBackTag = 5;
+    enum : int { kHammerOverlayTag = 360, kColorBackTag = 5 };
     bool isHammerMode() const { return propModes_.isHammerMode(); }
     bool isColorMode() const { return propModes_.isColorMode(); }
     bool propButtonsBlocked() const;        // dialog, settling board, shuffle, gift box
