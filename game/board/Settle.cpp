@@ -85,14 +85,24 @@ void MainLayer::addPopForce(Block* block, float force) {
 void MainLayer::checkBlanks(bool) {
     // Nothing falls, and nothing refills, while any block is still busy.
     if (board_.anyBlockBusy()) return;
-    for (const BlockMove& m : board_.checkBlanks()) {
+    moveSprites(board_.checkBlanks(), true);
+    if (activity_.isActive() && getCurStateId() == kStatePlay) fillEmptyBlocks();
+}
+
+// The sprites follow the model's plan, move by move in its order (a later move may start
+// where an earlier one left). A falling block starts from rest; a block closing a gap
+// leaves at once.
+void MainLayer::moveSprites(const std::vector<BlockMove>& moves, bool falling) {
+    for (const BlockMove& m : moves) {
         Block* block = blockAt(m.fromRow, m.fromCol);
         block->targetPos = originBlockPositionAtRow(m.toRow, m.toCol);
-        block->velocityY = 0.f;
+        if (falling)
+            block->velocityY = 0.f;
+        else
+            block->delay = 0.f;
         putSprite(m.toRow, m.toCol, block);
         putSprite(m.fromRow, m.fromCol, nullptr);
     }
-    if (activity_.isActive() && getCurStateId() == kStatePlay) fillEmptyBlocks();
 }
 
 void MainLayer::fillEmptyBlocks() {
@@ -113,13 +123,7 @@ void MainLayer::fillEmptyBlocks() {
 }
 
 void MainLayer::fillEmptyColumns() {
-    for (const BlockMove& m : board_.fillEmptyColumns()) {
-        Block* block = blockAt(m.fromRow, m.fromCol);
-        block->targetPos = originBlockPositionAtRow(m.toRow, m.toCol);
-        block->delay = 0.f;
-        putSprite(m.toRow, m.toCol, block);
-        putSprite(m.fromRow, m.fromCol, nullptr);
-    }
+    moveSprites(board_.fillEmptyColumns(), false);
 }
 
 bool MainLayer::isEmptyColumn(int col) const { return board_.isEmptyColumn(col); }

@@ -12,36 +12,14 @@
 
 #include "game/board/BoardModel.h"
 #include "game/props/SharedRandom.h"
+#include "support/BoardText.h"
 
 namespace {
 
 using Rows = std::vector<std::string>;
+using boardtext::colorOf;
 
-BlockColor colorOf(char c) {
-    switch (c) {
-        case 'R': case 'r': return BlockColorRed;
-        case 'G': case 'g': return BlockColorGreen;
-        case 'B': case 'b': return BlockColorBlue;
-        case 'Y': case 'y': return BlockColorYellow;
-        case 'P': case 'p': return BlockColorPurple;
-        case '*': return BlockColorBoom;
-        case '@': return BlockColorRgb;
-        default: return BlockColorNone;
-    }
-}
-
-char letterOf(BlockColor c) {
-    switch (c) {
-        case BlockColorRed: return 'R';
-        case BlockColorGreen: return 'G';
-        case BlockColorBlue: return 'B';
-        case BlockColorYellow: return 'Y';
-        case BlockColorPurple: return 'P';
-        case BlockColorBoom: return '*';
-        case BlockColorRgb: return '@';
-        default: return '.';
-    }
-}
+char letterOf(BlockColor c) { return boardtext::letterOf(c, '.'); }
 
 BoardModel boardOf(const Rows& rows) {
     BoardModel board;

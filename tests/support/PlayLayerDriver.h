@@ -12,6 +12,7 @@
 #include "engine/Engine.h"
 #include "game/board/Block.h"
 #include "game/flow/MainLayer.h"
+#include "support/BoardText.h"
 #include "game/flow/PlayLayerProbe.h"
 
 class PlayLayerDriver {
@@ -41,30 +42,8 @@ protected:
                 }
     }
 
-    static BlockColor colorOf(char c) {
-        switch (c) {
-            case 'R': return BlockColorRed;
-            case 'G': return BlockColorGreen;
-            case 'B': return BlockColorBlue;
-            case 'Y': return BlockColorYellow;
-            case 'P': return BlockColorPurple;
-            case '*': return BlockColorBoom;
-            case '@': return BlockColorRgb;
-            default: return BlockColorNone;
-        }
-    }
-    static char letterOf(int color) {
-        switch (color) {
-            case BlockColorRed: return 'R';
-            case BlockColorGreen: return 'G';
-            case BlockColorBlue: return 'B';
-            case BlockColorYellow: return 'Y';
-            case BlockColorPurple: return 'P';
-            case BlockColorBoom: return '*';
-            case BlockColorRgb: return '@';
-            default: return '?';
-        }
-    }
+    static BlockColor colorOf(char c) { return boardtext::colorOf(c); }
+    static char letterOf(int color) { return boardtext::letterOf(color, '?'); }
 
     // Ten rows of ten characters, the top row (9) first: R G B Y P, '*' bomb, '@' rainbow,
     // '.' empty.
