@@ -191,9 +191,7 @@ void LifeLayer::onLifeConsume(Ref*) {
     }
     layer->props().countUse(PropUse::ActLife);
     layer->saveActLifeUsedCount();
-    layer->activity().setTimeLeft(layer->activity().timeLeft() + 6);
-    layer->updateMove(1.0f);
-    layer->schedule([layer](float dt) { layer->updateMove(dt); }, 1.0f, "updateMove");
+    layer->continueActmode();
     layer->spendLuckyStars(result_need);
     layer->showPopup(false, false);
     removeFromParent();
@@ -216,9 +214,7 @@ void LifeLayer::onVideoCompleted(float) {
         MainLayer::setMessage(823);
         return;
     }
-    layer->activity().setTimeLeft(layer->activity().timeLeft() + 6);
-    layer->updateMove(1.0f);
-    layer->schedule([layer](float dt) { layer->updateMove(dt); }, 1.0f, "updateMove");
+    layer->continueActmode();
     layer->showPopup(false, false);
     removeFromParent();
 }
