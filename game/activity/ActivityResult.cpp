@@ -91,10 +91,15 @@ void MainLayer::showResult() {
     addAt(panel, label(stringFormat("Rank.%d", level), "wb.fnt", 1.28f), kW / 2, scoreY + 100);
 
     const float captionY = scoreY - 90;
-    addAt(panel, label(textForKey("ResultStateSrt1"), "db.fnt", 1.5f), kW / 2 - 80, captionY);
     Sprite* star = panels::image("lucky_star.png");
     star->setScale(0.6f);
     addAt(panel, star, kW / 2 + 20, captionY + 2);
+    if (LabelBMFont* caption = label(textForKey("ResultStateSrt1"), "db.fnt", 1.5f)) {
+        // A longer caption (another language) keeps clear of the star.
+        const float starLeft = kW / 2 + 20 - star->getContentSize().width * 0.6f / 2;
+        const float halfWidth = caption->getContentSize().width * 1.5f / 2;
+        addAt(panel, caption, std::min(kW / 2 - 80, starLeft - 10 - halfWidth), captionY);
+    }
     if (LabelBMFont* reward = label(stringFormat("×%d", getLvRward(level)), "db.fnt", 1.5f)) {
         reward->setAnchorPoint(Vec2(0.f, 0.5f));
         addAt(panel, reward, kW / 2 + 20 + star->getContentSize().width * 0.6f / 2 + 16, captionY + 2);

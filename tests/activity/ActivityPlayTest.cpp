@@ -23,6 +23,36 @@ TEST_F(ActivityPlayTest, IntroPanelBackReturnsToTheMenuUndimmed) {
     EXPECT_NE(intro(), nullptr);
 }
 
+TEST_F(ActivityPlayTest, AHostThatAsksToWaitOpensThePanelWhenTheTimeArrives) {
+    HostBridge::setWaitingNeeded(true);  // host code 384
+    step(40);
+    const int asked = host.count(NetTime);
+    press(menu()->actModeItem);
+    EXPECT_EQ(intro(), nullptr);
+    EXPECT_NE(layer->getChildByTag(ActivitySession::kWaitingTag), nullptr) << "the waiting indicator";
+    EXPECT_TRUE(layer->flags().isPopupShown());
+    EXPECT_EQ(host.count(NetTime), asked + 1) << "the time is asked for";
+    step(60);
+    EXPECT_EQ(intro(), nullptr);
+    // The host pushes the time (as its sendTime entry does).
+    HostBridge::setNetDate(1798000000);
+    HostBridge::setHasNetDate(true);
+    layer->getNetTimeCallBack();
+    EXPECT_NE(intro(), nullptr);
+    EXPECT_EQ(layer->getChildByTag(ActivitySession::kWaitingTag), nullptr);
+    step(20);
+    press(intro()->backButton());
+    step(1);
+    EXPECT_FALSE(layer->flags().isPopupShown());
+
+    // A time that never comes: the panel opens after six seconds anyway.
+    HostBridge::setHasNetDate(false);
+    press(menu()->actModeItem);
+    ASSERT_NE(layer->getChildByTag(ActivitySession::kWaitingTag), nullptr);
+    EXPECT_EQ(stepUntil([&] { return intro() != nullptr; }, 400) > 300, true);
+    EXPECT_EQ(layer->getChildByTag(ActivitySession::kWaitingTag), nullptr);
+}
+
 TEST_F(ActivityPlayTest, StartEntersTheModeWithItsHudAndTimedPropLayout) {
     enterPlay();
     EXPECT_TRUE(layer->activity().isActive());
@@ -137,7 +167,7 @@ TEST_F(ActivityPlayTest, WarningFrameBlinksAndSoundsInTheLastFiveSeconds) {
     // Extra time at 3 seconds: the display shows 8 at once and the frame goes away.
     ASSERT_GE(stepUntil([&] { return timeLeft() == 3; }, 200), 0);
     layer->props().setLuckyStars(30);
-    layer->OnColorClicked(nullptr);
+    press(layer->propBar().button(PROP_ADDTIME));
     EXPECT_EQ(timeLeft(), 8);
     EXPECT_EQ(layer->hud().actModeLabel()->getString(), formatKey("MainLayerStr38_act", 8));
     EXPECT_EQ(layer->props().luckyStars(), 20);
@@ -168,6 +198,31 @@ TEST_F(ActivityPlayTest, OptionsPanelAndBackgroundStopTheClock) {
     EXPECT_FALSE(layer->activity().isClockRunning());
     AppDelegate::getInstance()->applicationWillEnterForeground();
     EXPECT_TRUE(layer->activity().isClockRunning());
+}
+
+TEST_F(ActivityPlayTest, BigGroupsPastSixThousandEarnSpecialBlocksWhereTheyWereTapped) {
+    enterPlay();
+    struct Case {
+        int score;
+        int blocks;
+        int special;  // 0 none
+    };
+    for (const Case c : {Case{5999, 8, 0}, Case{6000, 8, BlockColorBoom}, Case{6000, 5, BlockColorRgb},
+                         Case{6000, 4, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.score << " points, " << c.blocks << " blocks");
+        layer->progress().setScore(c.score);
+        layRedGroup(c.blocks);
+        tapCell(0, 0);
+        EXPECT_EQ(layer->specialColor(), c.special);
+        ASSERT_GE(stepUntil([&] { return !layer->flags().isBoardBusy(); }), 0);
+        int specials = 0;
+        for (Block* b : layer->blocks()) specials += b && (b->color == BlockColorBoom || b->color == BlockColorRgb);
+        EXPECT_EQ(specials, c.special ? 1 : 0);
+        if (c.special) {
+            ASSERT_NE(layer->blockAt(0, 0), nullptr);
+            EXPECT_EQ(layer->blockAt(0, 0)->color, c.special) << "placed in the tapped cell, at the bottom";
+        }
+    }
 }
 
 }  // namespace
