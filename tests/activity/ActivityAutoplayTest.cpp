@@ -13,6 +13,7 @@
 
 #include <json/json.h>
 
+#include "app/desktop/AppOptions.h"
 #include "game/flow/MainLayer.h"
 #include "support/Scratch.h"
 
@@ -43,6 +44,27 @@ std::vector<Json::Value> runActivityAutoplay(const std::string& tag, std::string
         if (Json::parseFromStream(builder, one, &record, &errors)) records.push_back(record);
     }
     return records;
+}
+
+TEST(ActivityAutoplay, TheCommandLineNamesTheModeOrLeavesItClassic) {
+    struct Case {
+        std::vector<std::string> args;
+        bool ok;
+        bool activity;
+    };
+    for (const Case& c : {Case{{"--autoplay", "activity", "--seed", "3"}, true, true},
+                          Case{{"--autoplay=activity"}, true, true},
+                          Case{{"--autoplay", "--seed", "3"}, true, false},
+                          Case{{"--autoplay", "classic"}, true, false},
+                          Case{{"--autoplay"}, true, false},
+                          Case{{"--autoplay", "bonus"}, false, false}}) {
+        glimzo::AppOptions options;
+        const glimzo::ParseOutcome outcome = glimzo::parseAppOptions(c.args, options);
+        EXPECT_EQ(outcome.ok, c.ok) << c.args.size() << " args: " << outcome.error;
+        if (!c.ok) continue;
+        EXPECT_TRUE(options.autoplay);
+        EXPECT_EQ(options.autoplayActivity, c.activity) << c.args[0];
+    }
 }
 
 TEST(ActivityAutoplay, PlaysWholeActivityGamesByTheModesRules) {
