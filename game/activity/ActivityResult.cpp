@@ -184,8 +184,12 @@ void MainLayer::OnshowResultOk(Ref* sender) {
             if (MenuItemSprite* button = resultButton(panel, tag)) button->setEnabled(false);
         if (Node* star = activity_.flyingStar()) {
             star->setOpacity(255);
-            star->runAction(Sequence::create(MoveTo::create(0.5f, Vec2(620, 950)), FadeOut::create(0.2f),
-                                             CallFunc::create([this] { moveEndCallback(); }), nullptr));
+            // The end waits for the timers of the frame: entered from the actions, before the
+            // layer's update, game over would lose a frame of its 3.5 s.
+            star->runAction(Sequence::create(
+                MoveTo::create(0.5f, Vec2(620, 950)), FadeOut::create(0.2f),
+                CallFunc::create([this] { scheduleOnce([this](float) { moveEndCallback(); }, 0.f, "resultEnd"); }),
+                nullptr));
         } else {
             scheduleOnce([this](float) { moveEndCallback(); }, 0.7f, "resultEnd");
         }
