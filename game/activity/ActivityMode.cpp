@@ -3,6 +3,8 @@
 // prop layout), the clock and its pauses, and the end of a run. The result panel is in
 // ActivityResult.cpp, the levels in ActivityRank.cpp; the mode's state is the layer's
 // ActivitySession (game/activity/ActivitySession.h).
+#include <memory>
+
 #include <json/value.h>
 
 #include "engine/base/Log.h"
