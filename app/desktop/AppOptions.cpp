@@ -42,6 +42,7 @@ struct OptionSpec {
     const char* argName;  // null for a flag
     const char* help;
     Setter set;           // returns an error text, empty when fine
+    bool optionalArg = false;  // the value may be left out (the next word is taken unless it is an option)
 };
 
 const std::vector<OptionSpec>& optionTable() {
@@ -121,8 +122,16 @@ const std::vector<OptionSpec>& optionTable() {
              o.traceFile = v;
              return std::string();
          }},
-        {"--autoplay", nullptr, "let the built-in player play (largest group first; new games; no revives)",
-         [](AppOptions& o, const std::string&) { o.autoplay = true; return std::string(); }},
+        {"--autoplay", "[classic|activity]",
+         "let the built-in player play the classic game (no revives) or the activity mode (continues when it has the stars)",
+         [](AppOptions& o, const std::string& v) {
+             if (!v.empty() && v != "classic" && v != "activity")
+                 return "--autoplay takes classic or activity, got '" + v + "'";
+             o.autoplay = true;
+             o.autoplayActivity = v == "activity";
+             return std::string();
+         },
+         true},
         {"--video", "0|1", "the desktop host's answer whether a rewarded video is ready (default 0)",
          [](AppOptions& o, const std::string& v) {
              if (v != "0" && v != "1") return "--video must be 0 or 1, got '" + v + "'";
@@ -193,7 +202,9 @@ ParseOutcome parseAppOptions(const std::vector<std::string>& args, AppOptions& o
         for (const auto& s : table)
             if (name == s.name) option = &s;
         if (!option) return {false, "unknown option " + name};
-        if (option->argName) {
+        if (option->optionalArg) {
+            if (!inlineValue && i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) value = args[++i];
+        } else if (option->argName) {
             if (!inlineValue) {
                 if (i + 1 >= args.size()) return {false, name + " needs a value (" + option->argName + ")"};
                 value = args[++i];

@@ -35,6 +35,8 @@ struct AppOptions {
     bool demo = false;      // always show the engine demonstration scene
     // The built-in player: taps the largest group, starts new games, declines revives.
     bool autoplay = false;
+    // ... in the activity mode, entered from the menu through its intro panel.
+    bool autoplayActivity = false;
     // The desktop host's answer to "GetVideo": a rewarded video is ready.
     bool videoReady = false;
     // Channel markers the desktop host reports (comma-separated on the command line).

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/desktop/DesktopHost.h"
+#include "game/activity/StartLayer.h"
 #include "engine/Engine.h"
 #include "game/flow/GameStates.h"
 #include "game/flow/LifeLayer.h"
@@ -32,7 +33,7 @@ MenuItem* findButton(Node* root, const std::string& name) {
 }
 }  // namespace
 
-Autoplay::Autoplay(DesktopHost* h) : host(h) {}
+Autoplay::Autoplay(DesktopHost* h, Mode m) : host(h), mode(m) {}
 
 Autoplay::~Autoplay() {
     if (hookId >= 0) Director::getInstance()->removeFrameHook(hookId);
@@ -89,6 +90,43 @@ bool Autoplay::playMove(MainLayer* layer) {
     return true;
 }
 
+bool Autoplay::answerActivityScreens(MainLayer* layer) {
+    Node* panel = layer->getChildByTag(ActivitySession::kPanelTag);
+    if (auto* intro = dynamic_cast<startLayer*>(panel)) {
+        if (++dialogFrames < kDialogFrames) return true;
+        dialogFrames = 0;
+        if (MenuItem* start = intro->startButton()) {
+            const Vec2 at = start->getParent()->convertToWorldSpace(start->getPosition());
+            tap(at.x, at.y);
+        }
+        waitFrames = kSettleFrames;
+        return true;
+    }
+    if (MenuItem* get = findButton(panel, "get")) {
+        // The result panel: read it, then take the stars.
+        if (!get->isEnabled()) return true;  // the star is flying
+        if (++dialogFrames < kDialogFrames) return true;
+        dialogFrames = 0;
+        const Vec2 at = get->getParent()->convertToWorldSpace(get->getPosition());
+        tap(at.x, at.y);
+        waitFrames = kSettleFrames;
+        return true;
+    }
+    auto* life = dynamic_cast<LifeLayer*>(layer->getChildByTag(LifeLayer::kTag));
+    if (life && life->type == 2) {
+        if (++dialogFrames < kDialogFrames) return true;
+        dialogFrames = 0;
+        if (layer->props().luckyStars() >= result_need) {
+            life->onLifeConsume(nullptr);
+        } else {
+            life->onLifeCancel(nullptr);
+        }
+        waitFrames = kSettleFrames;
+        return true;
+    }
+    return false;
+}
+
 void Autoplay::step() {
     MainLayer* layer = MainLayer::getInstance();
     if (!layer || Director::getInstance()->getRunningScene() != layer->getParent()) return;
@@ -121,6 +159,7 @@ void Autoplay::step() {
         waitFrames = kSettleFrames;
         return;
     }
+    if (mode == Mode::Activity && answerActivityScreens(layer)) return;
     // A revive offer: decline it.
     if (auto* life = dynamic_cast<LifeLayer*>(layer->getChildByTag(LifeLayer::kTag))) {
         // Read the offer first, as a player would, then decline.
@@ -140,7 +179,9 @@ void Autoplay::step() {
             }
             MenuState* menu = probe.menu();
             if (!menu || menu->starting || probe.isPopupShown() || menu->coolDown || !menu->startItem) return;
-            const Vec2 at = menu->startItem->getParent()->convertToWorldSpace(menu->startItem->getPosition());
+            MenuItem* button = mode == Mode::Activity ? menu->actModeItem : menu->startItem;
+            if (!button) return;
+            const Vec2 at = button->getParent()->convertToWorldSpace(button->getPosition());
             tap(at.x, at.y);
             waitFrames = kSettleFrames;
             return;

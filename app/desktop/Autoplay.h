@@ -2,7 +2,9 @@
 // acts as a simple player would — taps the largest group on the board (ties: the higher
 // row, then the left column), starts a new game from the menu (answering "new game" when
 // asked about a saved one), takes the reward of the daily login and level-up dialogs
-// with their button, and declines every revive. It has no randomness of its own, so
+// with their button, and declines every revive. In the activity mode it enters the mode
+// from the menu through its intro panel, takes the continue offer when it has the stars
+// (declines it otherwise) and confirms the result. It has no randomness of its own, so
 // with a fixed seed a run repeats frame by frame.
 #pragma once
 
@@ -19,7 +21,8 @@ class DesktopHost;
 // Drives the game through injected touches, once per frame.
 class Autoplay {
 public:
-    explicit Autoplay(DesktopHost* host = nullptr);
+    enum class Mode { Classic, Activity };
+    explicit Autoplay(DesktopHost* host = nullptr, Mode mode = Mode::Classic);
     ~Autoplay();
     // Starts acting from the next frame (a Director frame hook).
     void install();
@@ -40,7 +43,11 @@ public:
 private:
     void tap(float x, float y);
     bool playMove(MainLayer* layer);
+    // The activity mode's screens: intro panel, continue offer, result panel; true when
+    // one of them was answered (or is being read) this frame.
+    bool answerActivityScreens(MainLayer* layer);
     DesktopHost* host;
+    Mode mode;
     int hookId = -1;
     int waitFrames = 0;   // a short pause before acting on a new screen, as a player would
     int lastState = -2;

@@ -74,7 +74,7 @@ engine::Scene* createFirstScene(const AppOptions& options) {
         GameTrace::setSink([](const Json::Value& record) { traceEvent(record["event"].asString(), toFields(record)); });
     }
     if (options.autoplay) {
-        autoplaySlot() = std::make_unique<Autoplay>(hostSlot().get());
+        autoplaySlot() = std::make_unique<Autoplay>(hostSlot().get(), options.autoplayActivity ? Autoplay::Mode::Activity : Autoplay::Mode::Classic);
         autoplaySlot()->install();
     }
     return AppDelegate::getInstance()->applicationDidFinishLaunching(engine::Director::getInstance()->getFrameSize());

@@ -2,16 +2,29 @@
 // rank label that follows every block pop.
 #include <string>
 
+#include <json/value.h>
+
 #include "engine/platform/UserDefault.h"
 #include "game/board/Block.h"
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
+#include "game/flow/GameTrace.h"
 #include "game/flow/MainLayer.h"
 #include "game/persistence/SettingsKeys.h"
 
 namespace {
 constexpr int kLevelScores[10] = {3000, 6000, 12000, 24000, 36000, 72000, 144000, 288000, 570000, 1000000};
-constexpr int kLastLevel = 10;
+constexpr int kLastLevel = ActivitySession::kLastLevel;
+constexpr int kLevelUpPulseTag = 91;
+
+// The rank label swells once when a level is reached.
+void pulse(engine::Node* label) {
+    label->stopActionByTag(kLevelUpPulseTag);
+    label->setScale(1.f);
+    engine::Action* grow = engine::Sequence::create(engine::ScaleTo::create(0.15f, 1.6f), engine::ScaleTo::create(0.25f, 1.f), nullptr);
+    grow->setTag(kLevelUpPulseTag);
+    label->runAction(grow);
+}
 }  // namespace
 
 int MainLayer::getlvScore(int level) {
@@ -30,14 +43,23 @@ void MainLayer::updatePoint() {
     auto* store = engine::UserDefault::getInstance();
     int level = store->getIntegerForKey(keys::kActModeLevel, 0);
     // At most one level per pop.
+    bool levelUp = false;
     if (level < kLastLevel && progress_.score() >= getlvScore(level)) {
         ++level;
+        levelUp = true;
         store->setIntegerForKey(keys::kActModeLevel, level);
         store->flush();
+        if (GameTrace::enabled()) {
+            Json::Value f;
+            f["level"] = level;
+            f["score"] = progress_.score();
+            GameTrace::emit("actlevel", f);
+        }
     }
     std::string text = stringFormat("Rank.%d", level);
     if (auto* label = dynamic_cast<engine::LabelBMFont*>(getChildByTag(ActivitySession::kRankLabelTag))) {
-        label->setString(text);
+        if (label->getString() != text) label->setString(text);
+        if (levelUp) pulse(label);
         return;
     }
     auto* label = engine::LabelBMFont::create(text, ResourcePath::makeFntPath("wb.fnt"));

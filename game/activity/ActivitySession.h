@@ -1,7 +1,7 @@
 // The state of the activity mode (the 40-second mode): whether it runs, its clock, the
-// stored clear count and colour, its red warning frame and the intro panel's wait for the
-// network time. Depends on engine/base/WeakRef.h; the play layer owns one and hands it out
-// through MainLayer::activity().
+// stored clear count and colour, its red warning frame, the intro panel's wait for the
+// network time and the open result panel. Depends on engine/base/WeakRef.h; the play layer
+// owns one and hands it out through MainLayer::activity().
 #pragma once
 
 #include "engine/base/WeakRef.h"
@@ -13,6 +13,12 @@ class ActivitySession {
 public:
     // Tag of the rank label above the board (a child of the layer).
     static constexpr int kRankLabelTag = 9;
+    // The intro panel and the result panel (children of the layer, also their z-order).
+    static constexpr int kPanelTag = 204;
+    // The indicator shown while the intro panel waits for the network time.
+    static constexpr int kWaitingTag = 205;
+    static constexpr int kStartSeconds = 40;
+    static constexpr int kLastLevel = 10;
 
     bool isActive() const { return active_; }
     void setActive(bool on) { active_ = on; }
@@ -30,11 +36,36 @@ public:
     bool isWaitingNetTime() const { return waitingNetTime_; }
     void setWaitingNetTime(bool on) { waitingNetTime_ = on; }
 
+    // The clock: whether its one-second tick is scheduled, and whether a pause (options
+    // panel, background) took it away, so that only a paused clock is started again.
+    bool isClockRunning() const { return clockRunning_; }
+    void setClockRunning(bool on) { clockRunning_ = on; }
+    bool isClockPaused() const { return clockPaused_; }
+    void setClockPaused(bool on) { clockPaused_ = on; }
+
+    // The result panel: stars are paid (the level reached is above 0), the factor of the
+    // reward (2 after a watched video), the star that flies to the balance, and how many
+    // result panels this process has shown (every second one is followed by an advert).
+    bool isLevelPaid() const { return levelPaid_; }
+    void setLevelPaid(bool on) { levelPaid_ = on; }
+    int rewardFactor() const { return rewardFactor_; }
+    void setRewardFactor(int factor) { rewardFactor_ = factor; }
+    engine::Node* flyingStar() const { return flyingStar_.get(); }
+    void setFlyingStar(engine::Node* star) { flyingStar_ = star; }
+    int resultsShown() const { return resultsShown_; }
+    void countResultShown() { ++resultsShown_; }
+
 private:
     bool active_ = false;
-    int timeLeft_ = 40;
+    int timeLeft_ = kStartSeconds;
     int clearCount_ = 0;
     int clearColor_ = 5;
     engine::WeakRef<engine::Node> warningFrame_;
     bool waitingNetTime_ = false;
+    bool clockRunning_ = false;
+    bool clockPaused_ = false;
+    bool levelPaid_ = false;
+    int rewardFactor_ = 1;
+    engine::WeakRef<engine::Node> flyingStar_;
+    int resultsShown_ = 0;
 };

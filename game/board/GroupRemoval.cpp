@@ -81,8 +81,11 @@ void MainLayer::selectGroupOf(Block* tapped, const engine::Vec2& touchPoint) {
 
     removeChildByTag(kPriceNoteTag);
     removeChildByTag(kGroupLabelTag);
+    // The activity mode's clock sits where the label goes; the label takes the place of the
+    // target label, which that mode hides.
+    const engine::Vec2 labelAt = activity_.isActive() ? engine::Vec2(320.f, 899.f) : engine::Vec2(320.f, 776.f);
     MovingLabel* label = MovingLabel::labelWithString(ResourcePath::G2U(text), ResourcePath::makeFntPath("wb.fnt"),
-                                                      engine::Vec2(320.f, 776.f), 0);
+                                                      labelAt, 0);
     if (label) {
         if (!preview) label->setScale(0.9f);
         label->runAction(engine::Spawn::create(

@@ -36,6 +36,16 @@ Scene* AppDelegate::applicationDidFinishLaunching(const Size& frameSize) {
     return SplashScene::scene();
 }
 
-void AppDelegate::applicationDidEnterBackground() { Director::getInstance()->stopAnimation(); }
+void AppDelegate::applicationDidEnterBackground() {
+    Director::getInstance()->stopAnimation();
+    // The activity clock must not run on while the game is away.
+    MainLayer* layer = MainLayer::getInstance();
+    if (layer && layer->activity().isActive()) layer->pause_act();
+}
 
-void AppDelegate::applicationWillEnterForeground() { Director::getInstance()->startAnimation(); }
+void AppDelegate::applicationWillEnterForeground() {
+    Director::getInstance()->startAnimation();
+    // An open options panel keeps the clock paused until it closes.
+    MainLayer* layer = MainLayer::getInstance();
+    if (layer && layer->activity().isActive() && !layer->dialogs().isOptionsOpen()) layer->resume_act();
+}

@@ -177,7 +177,7 @@ void ResultState::onEnter() {
     s_running = this;
 
     progress.setRemainingAtEnd(layer->destroyRemainingBlocks());
-    if (layer->activity().isActive()) layer->unschedule("updateMove");
+    if (layer->activity().isActive()) layer->stopActClock();
 
     releaseLabels();
     bonusLabel = LabelBMFont::create(progress.isReviveUsed() ? "2500" : "2000", kWbFont);

@@ -5,6 +5,7 @@
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
 #include "game/flow/GameStates.h"
+#include "game/flow/GameTrace.h"
 #include "game/flow/MainLayer.h"
 #include "game/online/ConfigManager.h"
 
@@ -175,6 +176,17 @@ void LifeLayer::onExit() {
     Layer::onExit();
 }
 
+namespace {
+// The "actcontinue" trace record: how the activity mode's continue offer was answered.
+void traceContinue(const char* answer) {
+    if (!GameTrace::enabled()) return;
+    Json::Value f;
+    f["answer"] = answer;
+    f["price"] = result_need;
+    GameTrace::emit("actcontinue", f);
+}
+}  // namespace
+
 void LifeLayer::keepAliveThisFrame() {
     // The handlers remove this dialog from inside its own menu's touch handling.
     retain();
@@ -189,11 +201,10 @@ void LifeLayer::onLifeConsume(Ref*) {
         if (ResultState* result = ResultState::getResultState()) result->completeStarRevive(nullptr);
         return;
     }
+    traceContinue("stars");
     layer->props().countUse(PropUse::ActLife);
     layer->saveActLifeUsedCount();
-    layer->activity().setTimeLeft(layer->activity().timeLeft() + 6);
-    layer->updateMove(1.0f);
-    layer->schedule([layer](float dt) { layer->updateMove(dt); }, 1.0f, "updateMove");
+    layer->continueActmode();
     layer->spendLuckyStars(result_need);
     layer->showPopup(false, false);
     removeFromParent();
@@ -216,9 +227,8 @@ void LifeLayer::onVideoCompleted(float) {
         MainLayer::setMessage(823);
         return;
     }
-    layer->activity().setTimeLeft(layer->activity().timeLeft() + 6);
-    layer->updateMove(1.0f);
-    layer->schedule([layer](float dt) { layer->updateMove(dt); }, 1.0f, "updateMove");
+    traceContinue("video");
+    layer->continueActmode();
     layer->showPopup(false, false);
     removeFromParent();
 }
@@ -229,6 +239,7 @@ void LifeLayer::onLifeCancel(Ref*) {
     keepAliveThisFrame();
     layer->showPopup(false, false);
     if (type == 2) {
+        traceContinue("declined");
         layer->endCurActmode();
         removeFromParent();
         return;

@@ -278,7 +278,7 @@ void MainLayer::backToMainMenu() {
     BeginCP(false);
     if (activity_.isActive()) {
         removeBridge();
-        unschedule("updateMove");
+        stopActClock();
         trackEvent("溶洞试炼返回游戏主界面");
     }
     activity_.setActive(false);

@@ -203,6 +203,7 @@ public:
     void updateMove(float dt);              // the activity clock's one-second tick (extra time forces one)
     void endCurActmode();                   // the activity game ends: its result follows
     void updatePoint();                     // level check and rank label after every pop
+    void traceResult(int level, int stars); // the "actresult" trace record
     // The two modes' state (game/activity/ActivitySession.h, game/bonus/BonusRound.h).
     ActivitySession& activity() { return activity_; }
     const ActivitySession& activity() const { return activity_; }
@@ -331,7 +332,20 @@ public:
     void removeBridge();
     void pause_act();
     void resume_act();
+    // The timed-mode prop layout: extra time in the brush's place, the buttons above the board.
+    void layoutTimedProps(bool timed);
+    // The clock's one-second tick, and the six seconds and restart of a continue.
+    void startActClock();
+    void stopActClock();
+    void continueActmode();
+    void showActivityLabels();              // the HUD of the mode: its clock label instead of stage, target, best
+    // The result panel (ActivityResult.cpp): its buttons, its end and the stars by level.
     void showResult();
+    void OnshowResultOk(engine::Ref* sender);
+    void moveEndCallback();
+    static int getLvRward(int level);
+    // The menu's activity button: the intro panel, after the network time when the host asks to wait.
+    void openActivityIntro();
     void showTipPop();
     void showStartLayer();
     // Online events (game/online/OnlinePanels.cpp).

@@ -318,7 +318,7 @@ void MenuState::onMenuTone(Ref* sender) {
     startMenuItem(sender);
 }
 
-void MenuState::startMenuItem(Ref*) { owner->showTipPop(); }
+void MenuState::startMenuItem(Ref*) { owner->openActivityIntro(); }
 
 void MenuState::onMenuQianDao(Ref*) {
     MainLayer* layer = owner;

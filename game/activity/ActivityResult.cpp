@@ -1,0 +1,235 @@
+// The activity result panel: the score, the best activity score and the level reached,
+// and the lucky stars that level pays (twice as many after a watched video), flown to the
+// balance before the game is over. Depends on the play layer, the result state, the host
+// bridge and the dialog building blocks.
+#include <algorithm>
+
+#include <json/value.h>
+
+#include "engine/base/Log.h"
+#include "engine/platform/UserDefault.h"
+#include "game/board/Block.h"
+#include "game/bridge/PlatformMessage.h"
+#include "game/content/LanguageUtil.h"
+#include "game/content/ResourcePath.h"
+#include "game/flow/GameStates.h"
+#include "game/flow/GameTrace.h"
+#include "game/flow/MainLayer.h"
+#include "game/online/ConfigManager.h"
+#include "game/persistence/SettingsKeys.h"
+#include "game/ui/Panels.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kW = 480.f;
+constexpr float kH = 544.f;
+constexpr int kGetTag = 2;
+constexpr int kDoubleTag = 3;
+constexpr int kStarZ = 205;
+constexpr int kRewards[11] = {0, 1, 1, 2, 2, 5, 10, 15, 30, 60, 120};
+// Levels above this pay five more stars.
+constexpr int kBonusLevel = 5;
+constexpr int kBonusStars = 5;
+
+LabelBMFont* label(const std::string& text, const char* font, float scale) {
+    LabelBMFont* l = LabelBMFont::create(ResourcePath::G2U(text), ResourcePath::makeFntPath(font));
+    if (l) l->setScale(scale);
+    return l;
+}
+
+void addAt(Node* parent, Node* child, float x, float y, int z = 1) {
+    if (!child) return;
+    child->setPosition(x, y);
+    parent->addChild(child, z);
+}
+
+MenuItemSprite* resultButton(Node* panel, int tag) {
+    auto* menu = panel ? dynamic_cast<Menu*>(panel->getChildByName("buttons")) : nullptr;
+    return menu ? dynamic_cast<MenuItemSprite*>(menu->getChildByTag(tag)) : nullptr;
+}
+}  // namespace
+
+int MainLayer::getLvRward(int level) {
+    if (level < 0) return 0;
+    return kRewards[std::min(level, ActivitySession::kLastLevel)];
+}
+
+void MainLayer::showResult() {
+    showPopup(true, false);
+    removeChildByTag(ActivitySession::kPanelTag);
+    Scale9Sprite* panel = panels::panel(Size(kW, kH));
+    panel->setPosition(320, 480);
+    panel->setScale(0.f);
+    panel->runAction(ScaleTo::create(0.3f, Block::s_scale.width, Block::s_scale.height));
+    addChild(panel, ActivitySession::kPanelTag, ActivitySession::kPanelTag);
+
+    Scale9Sprite* bar = panels::titleBar(Size(320, 60), "text_title_lxsl.png");
+    addAt(panel, bar, kW / 2, kH - 10, 2);
+
+    const int score = progress_.score();
+    auto* store = UserDefault::getInstance();
+    int best = store->getIntegerForKey(keys::kActModeHiScore, 0);
+    if (best < score) {
+        best = score;
+        store->setIntegerForKey(keys::kActModeHiScore, best);
+        store->flush();
+    }
+    addAt(panel, label(formatKey("MainLayerStr34", best), "wb.fnt", 1.4f), kW / 2, kH - 100);
+    const float scoreY = kH / 2 + 10;
+    addAt(panel, label(stringFormat("%d", score), "bg.fnt", 1.28f), kW / 2, scoreY);
+
+    const int thousands = score / 1000;
+    if (thousands > 49) {
+        trackEvent("流星50000分以上");
+    } else if (thousands > 4) {
+        trackEvent(stringFormat("流星%d", thousands * 1000));
+    }
+    const int level = store->getIntegerForKey(keys::kActModeLevel, 0);
+    activity_.setLevelPaid(level > 0);
+    if (level > 0) trackEvent(stringFormat("Rank.%d", level));
+    addAt(panel, label(stringFormat("Rank.%d", level), "wb.fnt", 1.28f), kW / 2, scoreY + 100);
+
+    const float captionY = scoreY - 90;
+    Sprite* star = panels::image("lucky_star.png");
+    star->setScale(0.6f);
+    addAt(panel, star, kW / 2 + 20, captionY + 2);
+    if (LabelBMFont* caption = label(textForKey("ResultStateSrt1"), "db.fnt", 1.5f)) {
+        // A longer caption (another language) keeps clear of the star.
+        const float starLeft = kW / 2 + 20 - star->getContentSize().width * 0.6f / 2;
+        const float halfWidth = caption->getContentSize().width * 1.5f / 2;
+        addAt(panel, caption, std::min(kW / 2 - 80, starLeft - 10 - halfWidth), captionY);
+    }
+    if (LabelBMFont* reward = label(stringFormat("×%d", getLvRward(level)), "db.fnt", 1.5f)) {
+        reward->setAnchorPoint(Vec2(0.f, 0.5f));
+        addAt(panel, reward, kW / 2 + 20 + star->getContentSize().width * 0.6f / 2 + 16, captionY + 2);
+    }
+    if (level > kBonusLevel) addAt(panel, label("恭喜免费获得5幸运星", "wb.fnt", 0.7f), kW / 2, captionY - 50);
+
+    MenuItemSprite* get = panels::pictureButton("btn_long.png", "pop/labelGet.png", [this](Ref* s) { OnshowResultOk(s); });
+    MenuItemSprite* twice =
+        panels::pictureButton("btn_long.png", "pop/labelDouble.png", [this](Ref* s) { OnshowResultOk(s); });
+    get->setTag(kGetTag);
+    get->setName("get");
+    get->setPosition(kW / 2, 80);
+    twice->setTag(kDoubleTag);
+    twice->setName("double");
+    twice->setPosition(kW / 2, 80);
+    twice->setVisible(false);
+    Menu* menu = Menu::create();
+    menu->setPosition(0, 0);
+    menu->setName("buttons");
+    menu->addChild(get);
+    menu->addChild(twice);
+    panel->addChild(menu, 3);
+
+    const int reward = getLvRward(level);
+    WeakRef<Node> panelRef(panel);
+    PlatformMessage::getInstance()->sendMessage(ButtonClick, "GetVideo", [panelRef, reward](const char* answer) {
+        const bool mediaPrepared = answer != nullptr && std::string(answer) == "1";
+        const bool videoLife = ConfigManager::GetInstance()->isVideoLife;
+        engine::log("isVideoLife == %d,isMediaPrepared == %d", videoLife ? 1 : 0, mediaPrepared ? 1 : 0);
+        Node* shown = panelRef.get();
+        if (!shown || !mediaPrepared || !videoLife || reward <= 0) return;
+        MenuItemSprite* getButton = resultButton(shown, kGetTag);
+        MenuItemSprite* doubleButton = resultButton(shown, kDoubleTag);
+        if (!getButton || !doubleButton) return;
+        doubleButton->setVisible(true);
+        doubleButton->setPositionX(2 * kW / 3 + 25);
+        getButton->setPositionX(kW / 3 - 25);
+    });
+
+    if (Node* old = activity_.flyingStar()) old->removeFromParentAndCleanup(true);
+    Sprite* flying = panels::image("lucky_star.png");
+    flying->setPosition(320, 480 - kH / 2 + 80);
+    flying->setOpacity(0);
+    flying->setScale(0.57f);
+    addChild(flying, kStarZ);
+    activity_.setFlyingStar(flying);
+    activity_.setRewardFactor(1);
+
+    activity_.countResultShown();
+    if (activity_.resultsShown() % 2 == 0) {
+        scheduleOnce(
+            [this](float) {
+                PlatformMessage::getInstance()->sendMessage(ShowInterstitial, "");
+                BeginCP(true);
+            },
+            0.5f, "resultInterstitial");
+    }
+}
+
+void MainLayer::OnshowResultOk(Ref* sender) {
+    Node* panel = getChildByTag(ActivitySession::kPanelTag);
+    auto* pressed = dynamic_cast<MenuItem*>(sender);
+    if (pressed && pressed->getTag() == kDoubleTag) {
+        WeakRef<Node> panelRef(panel);
+        PlatformMessage::getInstance()->sendMessage(PlayVideo, "", [this, panelRef](const char*) {
+            if (!panelRef.get()) return;
+            activity_.setRewardFactor(2);
+            if (MenuItemSprite* doubleButton = resultButton(panelRef.get(), kDoubleTag)) doubleButton->setEnabled(false);
+            OnshowResultOk(nullptr);
+        });
+        return;
+    }
+    const int level = UserDefault::getInstance()->getIntegerForKey(keys::kActModeLevel, 0);
+    const int factor = activity_.rewardFactor();
+    int paid = 0;
+    if (!activity_.isLevelPaid()) {
+        traceResult(level, 0);
+        moveEndCallback();
+    } else {
+        // Both buttons: after a video the get button would otherwise pay a second time.
+        for (int tag : {kGetTag, kDoubleTag})
+            if (MenuItemSprite* button = resultButton(panel, tag)) button->setEnabled(false);
+        if (Node* star = activity_.flyingStar()) {
+            star->setOpacity(255);
+            // The end waits for the timers of the frame: entered from the actions, before the
+            // layer's update, game over would lose a frame of its 3.5 s.
+            star->runAction(Sequence::create(
+                MoveTo::create(0.5f, Vec2(620, 950)), FadeOut::create(0.2f),
+                CallFunc::create([this] { scheduleOnce([this](float) { moveEndCallback(); }, 0.f, "resultEnd"); }),
+                nullptr));
+        } else {
+            scheduleOnce([this](float) { moveEndCallback(); }, 0.7f, "resultEnd");
+        }
+        paid = factor * getLvRward(level);
+        addProp(PROP_LUCKY_STAR, paid);
+        if (level > kBonusLevel) {
+            addProp(PROP_LUCKY_STAR, factor * kBonusStars);
+            paid += factor * kBonusStars;
+        }
+        traceResult(level, paid);
+    }
+    auto* store = UserDefault::getInstance();
+    store->setIntegerForKey(keys::kActModeLevel, 0);
+    store->flush();
+    PlatformMessage::getInstance()->sendMessage(ShowInterstitial, "");
+    activity_.setRewardFactor(1);
+}
+
+void MainLayer::traceResult(int level, int stars) {
+    if (!GameTrace::enabled()) return;
+    Json::Value f;
+    f["level"] = level;
+    f["score"] = progress_.score();
+    f["stars"] = stars;
+    GameTrace::emit("actresult", f);
+}
+
+void MainLayer::moveEndCallback() {
+    showPopup(false, false);
+    if (Node* panel = getChildByTag(ActivitySession::kPanelTag)) {
+        // This may run inside the panel's own menu: it lives until the frame ends.
+        panel->retain();
+        panel->autorelease();
+        panel->removeFromParent();
+    }
+    if (Node* star = activity_.flyingStar()) star->removeFromParentAndCleanup(true);
+    activity_.setFlyingStar(nullptr);
+    if (activity_.isLevelPaid()) {
+        RefreshLuckStarsLabel(0.f);
+        activity_.setLevelPaid(false);
+    }
+    if (ResultState* result = ResultState::getResultState()) result->testGameOver(nullptr);
+}
