@@ -29,12 +29,12 @@
 using namespace engine;
 
 MainLayer* MainLayer::s_instance = nullptr;
-long MainLayer::fixedSeed_ = -1;
-bool MainLayer::screenLocked_ = false;
+long MainLayer::s_fixedSeed = -1;
+bool MainLayer::s_screenLocked = false;
 
 void MainLayer::resetStartupValues() {
-    fixedSeed_ = -1;
-    screenLocked_ = false;
+    s_fixedSeed = -1;
+    s_screenLocked = false;
     withdrawPropRefresh();
 }
 
@@ -62,7 +62,7 @@ MainLayer::~MainLayer() {
 bool MainLayer::init() {
     // 1. The engine layer, and the one seeding of the C library's generator.
     if (!Layer::init()) return false;
-    std::srand(fixedSeed_ >= 0 ? static_cast<unsigned>(fixedSeed_) : static_cast<unsigned>(Clock::nowSeconds()));
+    std::srand(s_fixedSeed >= 0 ? static_cast<unsigned>(s_fixedSeed) : static_cast<unsigned>(Clock::nowSeconds()));
 
     // 2. The block atlas and batch, the effect pools and the flash (board).
     initBoard();

@@ -268,8 +268,8 @@ public:
     void freeLockScreen();
     void unlockScreen();
     void showBlackScreen(bool flag);
-    static bool isScreenLocked() { return screenLocked_; }
-    static void clearScreenLock() { screenLocked_ = false; }  // a fresh process has no lock
+    static bool isScreenLocked() { return s_screenLocked; }
+    static void clearScreenLock() { s_screenLocked = false; }  // a fresh process has no lock
     // Menu animations.
     void animationScale(float t, engine::Node* node);
     void animationScale2(float t, engine::Node* node, float s);
@@ -317,8 +317,8 @@ public:
 
     // Start-up helpers and HUD details.
     // >= 0: init() seeds rand() with it instead of the clock (--seed, tests).
-    static void setFixedSeed(long seed) { fixedSeed_ = seed; }
-    static long fixedSeed() { return fixedSeed_; }
+    static void setFixedSeed(long seed) { s_fixedSeed = seed; }
+    static long fixedSeed() { return s_fixedSeed; }
     void showNormalGameLabels();
     void removeStageClearBadge();
     // Main-loop steps 6 and 7: an arrived remote configuration and finished downloads.
@@ -378,8 +378,8 @@ private:
     void createWindMill();
     void onKeyReleased(engine::KeyCode code, engine::Event* event);
     static MainLayer* s_instance;
-    static long fixedSeed_;
-    static bool screenLocked_;
+    static long s_fixedSeed;
+    static bool s_screenLocked;
     StageProgress progress_;
     PlayFlags flags_;
     Hud hud_;

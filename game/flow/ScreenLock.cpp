@@ -9,21 +9,21 @@ constexpr int kBlackScreenTag = 99;
 }
 
 void MainLayer::lockScreenBy(float seconds) {
-    screenLocked_ = true;
+    s_screenLocked = true;
     showPopup(true, false);
     scheduleOnce([this](float) { freeLockScreen(); }, seconds, "freeLockScreen");
 }
 
 void MainLayer::freeLockScreen() {
-    screenLocked_ = false;
+    s_screenLocked = false;
     showPopup(false, false);
 }
 
 void MainLayer::unlockScreen() {
-    if (!screenLocked_) return;
+    if (!s_screenLocked) return;
     showPopup(false, false);
     unschedule("freeLockScreen");
-    screenLocked_ = false;
+    s_screenLocked = false;
 }
 
 void MainLayer::showBlackScreen(bool flag) {

@@ -71,47 +71,47 @@ AttendanceCell* AttendanceCell::create(int slot, AttendanceBook* book) {
 
 bool AttendanceCell::init(int s, AttendanceBook* b) {
     if (!initWithFile(ResourcePath::makeImagePath("attendance/normal.png")) && !Sprite::init()) return false;
-    slot = s;
-    book = b;
+    slot_ = s;
+    book_ = b;
     const Size size = getContentSize();
-    LabelBMFont* day = whLabel(formatKey("AttendanceBook1", slot));
+    LabelBMFont* day = whLabel(formatKey("AttendanceBook1", slot_));
     day->setScale(0.6f);
     day->setAnchorPoint(Vec2(0.5f, 1));
     day->setPosition(size.width / 2, size.height - 4);
     addChild(day, 2);
-    highlight = attendanceImage("today.png");
-    highlight->setAnchorPoint(Vec2(0, 0));
-    highlight->setVisible(false);
-    addChild(highlight, 1);
-    tick = attendanceImage("marked.png");
-    tick->setPosition(size.width / 2, size.height / 2);
-    tick->setVisible(false);
-    addChild(tick, 5);
-    if (slot == 28) {
+    highlight_ = attendanceImage("today.png");
+    highlight_->setAnchorPoint(Vec2(0, 0));
+    highlight_->setVisible(false);
+    addChild(highlight_, 1);
+    tick_ = attendanceImage("marked.png");
+    tick_->setPosition(size.width / 2, size.height / 2);
+    tick_->setVisible(false);
+    addChild(tick_, 5);
+    if (slot_ == 28) {
         Sprite* most = attendanceImage("mostvalue.png");
         most->setPosition(size.width / 2, 12);
         addChild(most, 4);
     }
-    const auto [k, a] = AttendanceBook::rewardOf(slot);
+    const auto [k, a] = AttendanceBook::rewardOf(slot_);
     MakeAward(k, a);
     return true;
 }
 
 void AttendanceCell::MakeAward(int k, int a) {
-    kind = k;
-    amount = a;
+    kind_ = k;
+    amount_ = a;
     const Size size = getContentSize();
-    Sprite* picture = attendanceImage(AttendanceBook::pictureOf(kind));
+    Sprite* picture = attendanceImage(AttendanceBook::pictureOf(kind_));
     picture->setPosition(size.width / 2, size.height / 2 - 10);
     addChild(picture, 2);
-    if (amount > 0) {
-        amountLabel = awardFont(stringFormat("*%d", amount));
-        amountLabel->setAnchorPoint(Vec2(1, 0));
-        amountLabel->setScale(1.0f);
-        amountLabel->setPosition(size.width - 4, 2);
-        addChild(amountLabel, 3);
+    if (amount_ > 0) {
+        amountLabel_ = awardFont(stringFormat("*%d", amount_));
+        amountLabel_->setAnchorPoint(Vec2(1, 0));
+        amountLabel_->setScale(1.0f);
+        amountLabel_->setPosition(size.width - 4, 2);
+        addChild(amountLabel_, 3);
     }
-    const auto bundle = AttendanceBook::bundleOf(kind);
+    const auto bundle = AttendanceBook::bundleOf(kind_);
     if (bundle.empty()) return;
     // The tip over a gift slot lists its bundle.
     Sprite* tips = attendanceImage("tips.png");
@@ -136,30 +136,30 @@ void AttendanceCell::MakeAward(int k, int a) {
     tips->setPosition(size.width / 2, size.height - 6);
     tips->setVisible(false);
     addChild(tips, 10);
-    tip = tips;
+    tip_ = tips;
 }
 
 void AttendanceCell::ChangeStatus(CellStatus s) {
-    status = s;
-    highlight->setVisible(status == kToday);
-    if (status != kSigned) return;
+    status_ = s;
+    highlight_->setVisible(status_ == kToday);
+    if (status_ != kSigned) return;
     setOpacity(128);
     for (Node* child : getChildren())
-        if (child != tick && child != amountLabel && child != tip) child->setOpacity(128);
-    tick->setVisible(true);
-    if (amountLabel) amountLabel->setString(dimmed(amountLabel->getString()));
+        if (child != tick_ && child != amountLabel_ && child != tip_) child->setOpacity(128);
+    tick_->setVisible(true);
+    if (amountLabel_) amountLabel_->setString(dimmed(amountLabel_->getString()));
 }
 
 void AttendanceCell::ShowTips(bool show) {
-    if (tip) tip->setVisible(show);
+    if (tip_) tip_->setVisible(show);
 }
 
 void AttendanceCell::onTouchEnd(bool inside) {
     ShowTips(false);
-    if (inside && status == kToday && book) book->SignInToday(slot);
+    if (inside && status_ == kToday && book_) book_->SignInToday(slot_);
 }
 
-std::string AttendanceCell::amountText() const { return amountLabel ? amountLabel->getString() : std::string(); }
+std::string AttendanceCell::amountText() const { return amountLabel_ ? amountLabel_->getString() : std::string(); }
 
 // ------------------------------------------------------------------ AttendanceBook: data
 
@@ -224,30 +224,30 @@ long long AttendanceBook::monthStartOf(long long time) {
 // ------------------------------------------------------------------ AttendanceBook: database
 
 void AttendanceBook::logSqlError(const char* sql) const {
-    engine::log("SQL error: %s\nsql:%s", db ? sqlite3_errmsg(db) : "no database", sql);
+    engine::log("SQL error: %s\nsql:%s", db_ ? sqlite3_errmsg(db_) : "no database", sql);
 }
 
 bool AttendanceBook::OpenDB() {
     const std::string path = FileUtils::getInstance()->getWritablePath() + "AttendanceBook.db";
-    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) {
         engine::log("open database faild");
-        if (db) sqlite3_close(db);
-        db = nullptr;
+        if (db_) sqlite3_close(db_);
+        db_ = nullptr;
         return false;
     }
     return db_exec(kCreateSql);
 }
 
 void AttendanceBook::CloseDB() {
-    if (!db) return;
-    if (sqlite3_close(db) != SQLITE_OK) engine::log("close database faild");
-    db = nullptr;
+    if (!db_) return;
+    if (sqlite3_close(db_) != SQLITE_OK) engine::log("close database faild");
+    db_ = nullptr;
 }
 
 bool AttendanceBook::db_exec(const char* sql) {
-    if (!db) return false;
+    if (!db_) return false;
     char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
         engine::log("SQL error: %s\nsql:%s", error ? error : "unknown", sql);
         sqlite3_free(error);
         return false;
@@ -256,12 +256,12 @@ bool AttendanceBook::db_exec(const char* sql) {
 }
 
 bool AttendanceBook::db_insertSignInData(int type, long long time) {
-    if (!db) {
+    if (!db_) {
         logSqlError(kInsertSql);
         return false;
     }
     sqlite3_stmt* stmt = nullptr;
-    bool ok = sqlite3_prepare_v2(db, kInsertSql, -1, &stmt, nullptr) == SQLITE_OK &&
+    bool ok = sqlite3_prepare_v2(db_, kInsertSql, -1, &stmt, nullptr) == SQLITE_OK &&
               sqlite3_bind_int(stmt, 1, type) == SQLITE_OK && sqlite3_bind_int64(stmt, 2, time) == SQLITE_OK &&
               sqlite3_step(stmt) == SQLITE_DONE;
     if (!ok) logSqlError(kInsertSql);
@@ -271,12 +271,12 @@ bool AttendanceBook::db_insertSignInData(int type, long long time) {
 
 std::vector<AttendanceBook::SignIn> AttendanceBook::QuerySignedDays(long long since) {
     std::vector<SignIn> rows;
-    if (!db) {
+    if (!db_) {
         logSqlError(kMonthSql);
         return rows;
     }
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, kMonthSql, -1, &stmt, nullptr) != SQLITE_OK ||
+    if (sqlite3_prepare_v2(db_, kMonthSql, -1, &stmt, nullptr) != SQLITE_OK ||
         sqlite3_bind_int64(stmt, 1, since) != SQLITE_OK) {
         logSqlError(kMonthSql);
         sqlite3_finalize(stmt);
@@ -328,18 +328,18 @@ bool AttendanceBook::init() {
     frame->setPosition(320, 430);
     frame->setScale(scale.width, scale.height);
     addChild(frame, 0);
-    calendar = frame;
+    calendar_ = frame;
     for (int i = 0; i < kSlots; ++i) {
         AttendanceCell* c = AttendanceCell::create(i + 1, this);
         c->setPosition(63.5f + 87.f * static_cast<float>(i % 6), 540.f - 104.f * static_cast<float>(i / 6));
         // Lower rows first so a raised tip lies over the row above it.
         frame->addChild(c, 1 + (i / 6));
-        cells.push_back(c);
+        cells_.push_back(c);
     }
     auto* close = panels::imageButton("attendance/close.png", [this](Ref* s) { onClickClose(s); });
     close->setAnchorPoint(Vec2(1, 1));
     close->setPosition(542, 665);
-    closeButton = close;
+    closeButton_ = close;
     Menu* menu = Menu::createWithItem(close);
     menu->setPosition(0, 0);
     frame->addChild(menu, 20);
@@ -355,11 +355,11 @@ bool AttendanceBook::init() {
 
 void AttendanceBook::onEnter() {
     LayerColor::onEnter();
-    onScreen = true;
+    onScreen_ = true;
 }
 
 void AttendanceBook::onExit() {
-    onScreen = false;
+    onScreen_ = false;
     LayerColor::onExit();
 }
 
@@ -369,7 +369,7 @@ void AttendanceBook::GetNetTime() {
     std::weak_ptr<void> alive = weakToken();
     PlatformMessage::getInstance()->sendMessage(NetTime, "", [this, alive](const char* reply) {
         // A reply after the book closed is dropped.
-        if (alive.expired() || !onScreen) return;
+        if (alive.expired() || !onScreen_) return;
         unschedule("netTimeAlert");
         RemoveAlert();
         rapidjson::Document doc;
@@ -387,9 +387,9 @@ void AttendanceBook::GetNetTime() {
 }
 
 void AttendanceBook::onGetNetTimeDone(long long now) {
-    netTime = now;
-    monthStart = monthStartOf(now);
-    const std::vector<SignIn> rows = QuerySignedDays(monthStart);
+    netTime_ = now;
+    monthStart_ = monthStartOf(now);
+    const std::vector<SignIn> rows = QuerySignedDays(monthStart_);
     const int used = static_cast<int>(std::min<size_t>(rows.size(), kSlots));
     for (int slot = 1; slot <= used; ++slot) cell(slot)->ChangeStatus(AttendanceCell::kSigned);
     if (used == 0) {
@@ -400,32 +400,32 @@ void AttendanceBook::onGetNetTimeDone(long long now) {
 }
 
 AttendanceCell* AttendanceBook::cellAt(const Vec2& world) const {
-    const Vec2 local = calendar->convertToNodeSpace(world);
-    for (AttendanceCell* c : cells)
+    const Vec2 local = calendar_->convertToNodeSpace(world);
+    for (AttendanceCell* c : cells_)
         if (c->getBoundingBox().containsPoint(local)) return c;
     return nullptr;
 }
 
 bool AttendanceBook::onTouchBegan(Touch* touch) {
-    if (alert || dialog) return true;
+    if (alert_ || dialog_) return true;
     AttendanceCell* hit = cellAt(touch->getLocation());
-    for (AttendanceCell* c : cells) c->ShowTips(c == hit);
+    for (AttendanceCell* c : cells_) c->ShowTips(c == hit);
     return true;
 }
 
 void AttendanceBook::onTouchEnded(Touch* touch) {
-    if (alert || dialog) {
-        for (AttendanceCell* c : cells) c->ShowTips(false);
+    if (alert_ || dialog_) {
+        for (AttendanceCell* c : cells_) c->ShowTips(false);
         return;
     }
     AttendanceCell* hit = cellAt(touch->getLocation());
-    for (AttendanceCell* c : cells) c->ShowTips(false);
+    for (AttendanceCell* c : cells_) c->ShowTips(false);
     if (hit) hit->onTouchEnd(true);
 }
 
 void AttendanceBook::signSlot(int slot) {
     // Without its row in the database the slot would be offered again: no reward then.
-    if (!db_insertSignInData(0, netTime)) return;
+    if (!db_insertSignInData(0, netTime_)) return;
     cell(slot)->ChangeStatus(AttendanceCell::kSigned);
     AddAward(slot);
 }
@@ -464,7 +464,7 @@ Node* AttendanceBook::MakeAwardGift(int kind, int amount) {
 }
 
 void AttendanceBook::ShowDialog(int type, int slot) {
-    if (dialog) return;
+    if (dialog_) return;
     auto* dim = LayerColor::create(Color4B(0, 0, 0, 128), 640, 960);
     Sprite* panel = attendanceImage("dialog.png");
     panel->setPosition(320, 480);
@@ -502,7 +502,7 @@ void AttendanceBook::ShowDialog(int type, int slot) {
         button = panels::imageButton("attendance/ok.png", [this](Ref*) { closeDialog(); });
     }
     button->setPosition(size.width / 2, 60);
-    dialogButton = button;
+    dialogButton_ = button;
     Menu* menu = Menu::createWithItem(button);
     menu->setPosition(0, 0);
     panel->addChild(menu, 3);
@@ -512,18 +512,18 @@ void AttendanceBook::ShowDialog(int type, int slot) {
     swallow->onTouchBegan = [](Touch*, Event*) { return true; };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, dim);
     addChild(dim, 50);
-    dialog = dim;
+    dialog_ = dim;
 }
 
 void AttendanceBook::closeDialog() {
-    if (!dialog) return;
-    dialog->removeFromParentAndCleanup(true);
-    dialog = nullptr;
-    dialogButton = nullptr;
+    if (!dialog_) return;
+    dialog_->removeFromParentAndCleanup(true);
+    dialog_ = nullptr;
+    dialogButton_ = nullptr;
 }
 
 void AttendanceBook::showAlert(const std::string& text, bool autoClose) {
-    if (alert || dialog) return;
+    if (alert_ || dialog_) return;
     Sprite* a = attendanceImage("alert.png");
     a->setPosition(320, 480);
     a->setScale(Block::s_scale.width, Block::s_scale.height);
@@ -533,19 +533,19 @@ void AttendanceBook::showAlert(const std::string& text, bool autoClose) {
     label->setPosition(size.width / 2 + 15, size.height / 2 - 2);
     a->addChild(label);
     addChild(a, 40);
-    alert = a;
+    alert_ = a;
     if (autoClose) scheduleOnce([this](float) { RemoveAlert(); }, 3.0f, "alertClose");
 }
 
 void AttendanceBook::RemoveAlert() {
-    if (!alert) return;
-    alert->removeFromParentAndCleanup(true);
-    alert = nullptr;
+    if (!alert_) return;
+    alert_->removeFromParentAndCleanup(true);
+    alert_ = nullptr;
     unschedule("alertClose");
 }
 
 void AttendanceBook::onClickClose(Ref*) {
-    if (alert || dialog) return;
+    if (alert_ || dialog_) return;
     MainLayer* layer = MainLayer::getInstance();
     if (layer) layer->showPopup(false, false);
     removeFromParentAndCleanup(true);

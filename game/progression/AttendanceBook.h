@@ -25,21 +25,21 @@ public:
     void onTouchBegin() { ShowTips(true); }
     void onTouchEnd(bool inside);
 
-    int getSlot() const { return slot; }
-    CellStatus getStatus() const { return status; }
-    bool isTipShown() const { return tip && tip->isVisible(); }
+    int getSlot() const { return slot_; }
+    CellStatus getStatus() const { return status_; }
+    bool isTipShown() const { return tip_ && tip_->isVisible(); }
     std::string amountText() const;
 
 private:
-    int slot = 1;
-    int kind = 0;
-    int amount = 0;
-    CellStatus status = kPlain;
-    AttendanceBook* book = nullptr;
-    engine::Sprite* tick = nullptr;
-    engine::Sprite* highlight = nullptr;
-    engine::LabelAtlas* amountLabel = nullptr;
-    engine::Node* tip = nullptr;
+    int slot_ = 1;
+    int kind_ = 0;
+    int amount_ = 0;
+    CellStatus status_ = kPlain;
+    AttendanceBook* book_ = nullptr;
+    engine::Sprite* tick_ = nullptr;
+    engine::Sprite* highlight_ = nullptr;
+    engine::LabelAtlas* amountLabel_ = nullptr;
+    engine::Node* tip_ = nullptr;
 };
 
 // The calendar panel, opened from the menu's sign-in button.
@@ -84,12 +84,12 @@ public:
     static std::vector<std::pair<int, int>> bundleOf(int kind);
     static std::string pictureOf(int kind);
 
-    AttendanceCell* cell(int slot) const { return cells.at(static_cast<size_t>(slot - 1)); }
-    engine::Node* getAlert() const { return alert; }
-    engine::Node* getDialog() const { return dialog; }
-    engine::MenuItem* getDialogButton() const { return dialogButton; }
-    engine::MenuItem* getCloseButton() const { return closeButton; }
-    long long getNetTimeValue() const { return netTime; }
+    AttendanceCell* cell(int slot) const { return cells_.at(static_cast<size_t>(slot - 1)); }
+    engine::Node* getAlert() const { return alert_; }
+    engine::Node* getDialog() const { return dialog_; }
+    engine::MenuItem* getDialogButton() const { return dialogButton_; }
+    engine::MenuItem* getCloseButton() const { return closeButton_; }
+    long long getNetTimeValue() const { return netTime_; }
 
 private:
     bool onTouchBegan(engine::Touch* touch);
@@ -99,14 +99,14 @@ private:
     void signSlot(int slot);
     void logSqlError(const char* sql) const;
 
-    sqlite3* db = nullptr;
-    long long netTime = 0;
-    long long monthStart = 0;
-    bool onScreen = false;
-    engine::Node* calendar = nullptr;
-    std::vector<AttendanceCell*> cells;
-    engine::Node* alert = nullptr;
-    engine::Node* dialog = nullptr;
-    engine::MenuItem* dialogButton = nullptr;
-    engine::MenuItem* closeButton = nullptr;
+    sqlite3* db_ = nullptr;
+    long long netTime_ = 0;
+    long long monthStart_ = 0;
+    bool onScreen_ = false;
+    engine::Node* calendar_ = nullptr;
+    std::vector<AttendanceCell*> cells_;
+    engine::Node* alert_ = nullptr;
+    engine::Node* dialog_ = nullptr;
+    engine::MenuItem* dialogButton_ = nullptr;
+    engine::MenuItem* closeButton_ = nullptr;
 };

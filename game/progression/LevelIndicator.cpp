@@ -73,21 +73,21 @@ bool LevelIndicator::init() {
     item->setOpacity(0);
     item->setAnchorPoint(Vec2(0, 0));
     item->setPosition(0, 0);
-    tapArea = item;
+    tapArea_ = item;
     Menu* menu = Menu::createWithItem(item);
     menu->setPosition(0, 0);
     addChild(menu, 5);
 
     if (UserDefault::getInstance()->getBoolForKey(keys::kShowDot, true)) addDot();
 
-    bar = panels::image("progress.png");
-    bar->setAnchorPoint(Vec2(0, 0.5f));
-    bar->setPosition(6, 6);
-    addChild(bar, 1);
-    barRight = panels::image("progress_r.png");
-    barRight->setAnchorPoint(Vec2(0, 0.5f));
-    barRight->setPosition(6, 6);
-    addChild(barRight, 1);
+    bar_ = panels::image("progress.png");
+    bar_->setAnchorPoint(Vec2(0, 0.5f));
+    bar_->setPosition(6, 6);
+    addChild(bar_, 1);
+    barRight_ = panels::image("progress_r.png");
+    barRight_->setAnchorPoint(Vec2(0, 0.5f));
+    barRight_->setPosition(6, 6);
+    addChild(barRight_, 1);
     Sprite* barLeft = panels::image("progress_r.png");
     barLeft->setFlippedX(true);
     barLeft->setAnchorPoint(Vec2(1, 0.5f));
@@ -103,25 +103,25 @@ void LevelIndicator::addDot() {
     dot->runAction(RepeatForever::create(
         Sequence::create(ScaleTo::create(0.5f, 1.0f), ScaleTo::create(0.5f, 0.8f), nullptr)));
     addChild(dot, 6, kDotTag);
-    dotShown = true;
+    dotShown_ = true;
 }
 
 void LevelIndicator::setProgress(float p) {
-    progress = p;
+    progress_ = p;
     const float s = 56.f * p;
     // The bar is 2 x s units long whatever the picture's own width.
-    const float width = bar->getContentSize().width;
-    bar->setScaleX(width > 0 ? 2 * s / width : s);
-    barRight->setPositionX(6 + 2 * s);
+    const float width = bar_->getContentSize().width;
+    bar_->setScaleX(width > 0 ? 2 * s / width : s);
+    barRight_->setPositionX(6 + 2 * s);
 }
 
 void LevelIndicator::showDot(bool on) {
-    if (dotShown == on) return;
+    if (dotShown_ == on) return;
     if (on) {
         addDot();
     } else {
         removeChildByTag(kDotTag);
-        dotShown = false;
+        dotShown_ = false;
     }
     auto* store = UserDefault::getInstance();
     store->setBoolForKey(keys::kShowDot, on);
@@ -129,7 +129,7 @@ void LevelIndicator::showDot(bool on) {
 }
 
 void LevelIndicator::addExp(unsigned exp) {
-    const unsigned need = PersonalProfile::getInstance()->getExpForLevel(shownLevel);
+    const unsigned need = PersonalProfile::getInstance()->getExpForLevel(shownLevel_);
     setProgress(need ? static_cast<float>(exp) / static_cast<float>(need) : 1.f);
 }
 
@@ -139,24 +139,24 @@ void LevelIndicator::LevelUp(unsigned level, unsigned exp, bool) {
         store->setBoolForKey(keys::kActTask3, true);
         store->flush();
     }
-    shownLevel = level;
+    shownLevel_ = level;
     if (level < PersonalProfile::MaxLevel) {
         addExp(exp);
     } else {
         setProgress(1);
     }
-    if (levelLabel) levelLabel->removeFromParentAndCleanup(true);
-    levelLabel = label(formatKey("LevelIndicatorStr1", static_cast<int>(level)), "wb.fnt");
-    levelLabel->setScale(0.8f);
-    levelLabel->setAnchorPoint(Vec2(1, 0));
-    levelLabel->setPosition(120, 16);
-    addChild(levelLabel, 2);
-    if (badge) badge->removeFromParentAndCleanup(true);
-    badge = panels::image(badgeFor(level));
-    badge->setAnchorPoint(Vec2(0, 0));
-    badge->setPosition(0, 16);
-    addChild(badge, 2);
-    badge->runAction(Blink::create(0.8f, 10));
+    if (levelLabel_) levelLabel_->removeFromParentAndCleanup(true);
+    levelLabel_ = label(formatKey("LevelIndicatorStr1", static_cast<int>(level)), "wb.fnt");
+    levelLabel_->setScale(0.8f);
+    levelLabel_->setAnchorPoint(Vec2(1, 0));
+    levelLabel_->setPosition(120, 16);
+    addChild(levelLabel_, 2);
+    if (badge_) badge_->removeFromParentAndCleanup(true);
+    badge_ = panels::image(badgeFor(level));
+    badge_->setAnchorPoint(Vec2(0, 0));
+    badge_->setPosition(0, 16);
+    addChild(badge_, 2);
+    badge_->runAction(Blink::create(0.8f, 10));
     SoundManager::sharedManager()->playSound(1);
 }
 

@@ -27,21 +27,21 @@ public:
 
     static constexpr int kDotTag = 1;
     static constexpr int kDialogTag = 20150519;
-    float getProgress() const { return progress; }
-    engine::LabelBMFont* getLevelLabel() const { return levelLabel; }
-    engine::MenuItem* getTapArea() const { return tapArea; }
-    bool isDotShown() const { return dotShown; }
+    float getProgress() const { return progress_; }
+    engine::LabelBMFont* getLevelLabel() const { return levelLabel_; }
+    engine::MenuItem* getTapArea() const { return tapArea_; }
+    bool isDotShown() const { return dotShown_; }
 
 private:
     void addDot();
-    unsigned shownLevel = 1;
-    float progress = 0;
-    bool dotShown = false;
-    engine::Sprite* bar = nullptr;
-    engine::Sprite* barRight = nullptr;
-    engine::LabelBMFont* levelLabel = nullptr;
-    engine::Sprite* badge = nullptr;
-    engine::MenuItem* tapArea = nullptr;
+    unsigned shownLevel_ = 1;
+    float progress_ = 0;
+    bool dotShown_ = false;
+    engine::Sprite* bar_ = nullptr;
+    engine::Sprite* barRight_ = nullptr;
+    engine::LabelBMFont* levelLabel_ = nullptr;
+    engine::Sprite* badge_ = nullptr;
+    engine::MenuItem* tapArea_ = nullptr;
 };
 
 // Pays the lucky stars of rewarded levels through the level-up dialog.

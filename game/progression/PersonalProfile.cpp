@@ -24,26 +24,26 @@ bool PersonalProfile::hasInstance() { return static_cast<bool>(s_profile); }
 
 PersonalProfile::PersonalProfile() {
     auto* store = engine::UserDefault::getInstance();
-    level = static_cast<unsigned>(store->getIntegerForKey(keys::kProfileLevel, 1));
-    exp = static_cast<unsigned>(store->getIntegerForKey(keys::kProfileExp, 0));
-    level = std::clamp(level, 1u, MaxLevel);
+    level_ = static_cast<unsigned>(store->getIntegerForKey(keys::kProfileLevel, 1));
+    exp_ = static_cast<unsigned>(store->getIntegerForKey(keys::kProfileExp, 0));
+    level_ = std::clamp(level_, 1u, MaxLevel);
     loadExpTable();
 }
 
 void PersonalProfile::loadExpTable() {
-    expTable.assign(MaxLevel, 0);
+    expTable_.assign(MaxLevel, 0);
     double need = 200.0;
-    expTable[0] = 200;
+    expTable_[0] = 200;
     for (unsigned i = 1; i < MaxLevel; ++i) {
         double factor = i <= 9 ? 1.3 : (i <= 49 ? 1.05 : 1.2);
         need = static_cast<double>(static_cast<unsigned long long>(need * factor + 0.5));
-        expTable[i] = static_cast<unsigned>(need);
+        expTable_[i] = static_cast<unsigned>(need);
     }
 }
 
 unsigned PersonalProfile::getExpForLevel(unsigned lv) const {
     lv = std::clamp(lv, 1u, MaxLevel);
-    return expTable[lv - 1];
+    return expTable_[lv - 1];
 }
 
 void PersonalProfile::AddExpByBlocks(unsigned n) {
@@ -57,56 +57,56 @@ void PersonalProfile::AddExpByBlocks(unsigned n) {
     else if (n >= 5)
         gain += 2;
     MainLayer* layer = MainLayer::getInstance();
-    if ((layer && layer->activity().isActive()) || level > 98) return;
-    exp += gain;
+    if ((layer && layer->activity().isActive()) || level_ > 98) return;
+    exp_ += gain;
     checkLevelUp();
     save();
 }
 
 void PersonalProfile::checkLevelUp() {
-    if (listeners.empty()) return;
-    unsigned need = expTable[level - 1];
-    if (exp < need) {
+    if (listeners_.empty()) return;
+    unsigned need = expTable_[level_ - 1];
+    if (exp_ < need) {
         nodifyAddExp();
         return;
     }
-    ++level;
-    exp -= need;
-    if (level > 98) exp = expTable[97];
+    ++level_;
+    exp_ -= need;
+    if (level_ > 98) exp_ = expTable_[97];
     nodifyLevelUp(false);
-    if (MainLayer* layer = MainLayer::getInstance()) layer->trackEvent(stringFormat("升到%u级", level));
+    if (MainLayer* layer = MainLayer::getInstance()) layer->trackEvent(stringFormat("升到%u级", level_));
 }
 
 void PersonalProfile::nodifyLevelUp(bool initial) {
     // A copy: a listener may add or remove listeners while it is told.
-    std::vector<ILevelListener*> copy = listeners;
-    for (ILevelListener* l : copy) l->LevelUp(level, exp, initial);
+    std::vector<ILevelListener*> copy = listeners_;
+    for (ILevelListener* l : copy) l->LevelUp(level_, exp_, initial);
 }
 
 void PersonalProfile::nodifyAddExp() {
-    std::vector<ILevelListener*> copy = listeners;
-    for (ILevelListener* l : copy) l->addExp(exp);
+    std::vector<ILevelListener*> copy = listeners_;
+    for (ILevelListener* l : copy) l->addExp(exp_);
 }
 
 void PersonalProfile::AddListener(ILevelListener* listener) {
     if (!listener) return;
-    listeners.push_back(listener);
+    listeners_.push_back(listener);
     nodifyLevelUp(true);
 }
 
 void PersonalProfile::RemoveListener(ILevelListener* listener) {
-    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
 }
 
 void PersonalProfile::setLvAndExp(unsigned lv, unsigned e) {
-    level = std::clamp(lv, 1u, MaxLevel);
-    exp = e;
+    level_ = std::clamp(lv, 1u, MaxLevel);
+    exp_ = e;
     save();
 }
 
 void PersonalProfile::save() {
     auto* store = engine::UserDefault::getInstance();
-    store->setIntegerForKey(keys::kProfileLevel, static_cast<int>(level));
-    store->setIntegerForKey(keys::kProfileExp, static_cast<int>(exp));
+    store->setIntegerForKey(keys::kProfileLevel, static_cast<int>(level_));
+    store->setIntegerForKey(keys::kProfileExp, static_cast<int>(exp_));
     store->flush();
 }

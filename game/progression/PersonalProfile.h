@@ -31,11 +31,11 @@ public:
     void setLvAndExp(unsigned level, unsigned exp);
     void save();
 
-    unsigned getLevel() const { return level; }
-    unsigned getExp() const { return exp; }
+    unsigned getLevel() const { return level_; }
+    unsigned getExp() const { return exp_; }
     // Experience needed to go from `level` to `level` + 1 (level 1 to 99).
     unsigned getExpForLevel(unsigned lv) const;
-    const std::vector<unsigned>& getExpTable() const { return expTable; }
+    const std::vector<unsigned>& getExpTable() const { return expTable_; }
 
 private:
     PersonalProfile();
@@ -44,8 +44,8 @@ private:
     void nodifyLevelUp(bool initial);
     void nodifyAddExp();
 
-    unsigned level = 1;
-    unsigned exp = 0;
-    std::vector<unsigned> expTable;
-    std::vector<ILevelListener*> listeners;
+    unsigned level_ = 1;
+    unsigned exp_ = 0;
+    std::vector<unsigned> expTable_;
+    std::vector<ILevelListener*> listeners_;
 };

@@ -23,9 +23,9 @@ AlertView* AlertView::create(const std::string& title, const std::string& messag
 bool AlertView::initWith(const std::string& title, const std::string& message, const std::string& okText,
                          const std::string& cancelText, Ref* targetObject, Callback ok, Callback cancel) {
     if (!Layer::init()) return false;
-    target = targetObject;
-    okCallback = std::move(ok);
-    cancelCallback = std::move(cancel);
+    target_ = targetObject;
+    okCallback_ = std::move(ok);
+    cancelCallback_ = std::move(cancel);
 
     // Nothing below the dialog can be touched while it is up.
     auto* swallow = EventListenerTouchOneByOne::create();
@@ -67,17 +67,17 @@ bool AlertView::initWith(const std::string& title, const std::string& message, c
 }
 
 void AlertView::button1Callback(Ref*) {
-    if (answered) return;
-    answered = true;
+    if (answered_) return;
+    answered_ = true;
     // The callback runs while the dialog is still up and the screen dimmed.
-    if (okCallback) okCallback(target);
+    if (okCallback_) okCallback_(target_);
     finishSoon();
 }
 
 void AlertView::button2Callback(Ref*) {
-    if (answered) return;
-    answered = true;
-    if (cancelCallback) cancelCallback(target);
+    if (answered_) return;
+    answered_ = true;
+    if (cancelCallback_) cancelCallback_(target_);
     finishSoon();
 }
 

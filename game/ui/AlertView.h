@@ -27,8 +27,8 @@ public:
 
 private:
     void finishSoon();
-    engine::Ref* target = nullptr;  // not retained: the menu state and the play layer outlive the dialog
-    Callback okCallback;
-    Callback cancelCallback;
-    bool answered = false;
+    engine::Ref* target_ = nullptr;  // not retained: the menu state and the play layer outlive the dialog
+    Callback okCallback_;
+    Callback cancelCallback_;
+    bool answered_ = false;
 };

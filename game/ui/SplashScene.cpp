@@ -31,18 +31,18 @@ bool SplashScene::init() {
     }
     picture->setPosition(320, 480);
     addChild(picture);
-    shown = picture;
+    shown_ = picture;
     scheduleOnce([this](float dt) { splashChange(dt); }, 1.0f, "splashChange");
     return true;
 }
 
 void SplashScene::splashChange(float) {
     removeAllChildren();
-    shown = nullptr;
+    shown_ = nullptr;
     if (Sprite* logo = Sprite::create(ResourcePath::makeImagePath("vantor_logo.jpg"))) {
         logo->setPosition(320, 480);
         addChild(logo);
-        shown = logo;
+        shown_ = logo;
     }
     scheduleOnce([this](float dt) { splashEnd(dt); }, 1.0f, "splashEnd");
 }

@@ -14,5 +14,5 @@ public:
     void splashEnd(float dt);
 
 private:
-    engine::Node* shown = nullptr;
+    engine::Node* shown_ = nullptr;
 };
