@@ -72,6 +72,8 @@ bool GameSession::start(const std::vector<std::string>& args, std::string& error
     InputScript script;
     if (!options.inputFile.empty() && !script.load(options.inputFile, error)) return false;
 
+    // No call from another thread may see the engine half set up.
+    MainThreadGate::Section setUp(MainThreadGate::instance());
     setUpEngine(options);
     auto* director = engine::Director::getInstance();
     if (options.headless) {
