@@ -180,6 +180,10 @@ int GameSession::step(int count) {
         engine::logTagged(engine::LogLevel::Warn, "jni", "frames are stepped by the thread that started the game");
         return 0;
     }
+    if (run_->inFrame) {
+        engine::logTagged(engine::LogLevel::Warn, "jni", "no frame is stepped from inside a frame");
+        return 0;
+    }
     int done = 0;
     while (done < count && stepOne()) {
         ++done;

@@ -44,6 +44,8 @@ public final class BridgeTest {
     private static final List<int[]> popups = new ArrayList<>();
     private static int failures;
     private static boolean throwOnNextMessage;
+    private static int nestedSteps = -1;
+    private static String insideFrame;  // what the host does on a grant's event: "step" or "stop"
 
     public static void main(String[] args) throws Exception {
         if (args.length != 1) {
@@ -59,6 +61,11 @@ public final class BridgeTest {
                 eventString = VantorJNI.getEventString();
             }
             sent.add(new Sent(text, type, arg, eventString, eventState));
+            if (insideFrame != null && type == HostCodes.TrackEvent && text.startsWith("玩家携带_")) {
+                if (insideFrame.equals("step")) nestedSteps = NativeGame.stepFrames(3);
+                if (insideFrame.equals("stop")) NativeGame.stop();
+                insideFrame = null;
+            }
             if (throwOnNextMessage) {
                 throwOnNextMessage = false;
                 throw new IllegalStateException("host failure on purpose");
@@ -81,7 +88,7 @@ public final class BridgeTest {
         failedLookupsAndJavaExceptionsAreContained();
         callsFromASecondThreadWaitForTheNextFrame();
 
-        NativeGame.stop();
+        aHostStoppingInsideAFrameEndsTheRunAfterIt();
         check("the run has ended", !NativeGame.isRunning());
         System.out.println(failures == 0 ? "all bridge checks passed" : failures + " bridge check(s) failed");
         System.exit(failures);
@@ -261,6 +268,26 @@ public final class BridgeTest {
         granter.join();
         NativeGame.stepFrames(1);
         checkEquals("every grant from the other thread arrived", hammers + 2 + grants, GameProbe.savedCount(1));
+    }
+
+    private static void aHostStoppingInsideAFrameEndsTheRunAfterIt() throws InterruptedException {
+        // A grant from another thread runs inside the next frame, and its analytics event
+        // reaches the host there: the host's calls then happen inside a frame.
+        insideFrame = "step";
+        grantFromAnotherThread();
+        checkEquals("the frame runs", 1, NativeGame.stepFrames(1));
+        checkEquals("no frame is stepped from inside a frame", 0, nestedSteps);
+        insideFrame = "stop";
+        grantFromAnotherThread();
+        checkEquals("the frame in which the host stops the game still completes", 1, NativeGame.stepFrames(1));
+        check("and the run ends after it", !NativeGame.isRunning());
+        checkEquals("no frame is stepped after the end", 0, NativeGame.stepFrames(1));
+    }
+
+    private static void grantFromAnotherThread() throws InterruptedException {
+        Thread other = new Thread(() -> VantorJNI.sendNumber(1, 1, 9));
+        other.start();
+        other.join();
     }
 
     // --- helpers ---
