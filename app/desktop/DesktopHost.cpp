@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "game/bridge/HostBridge.h"
+#include "game/bridge/HostCodes.h"
 #include "game/bridge/PlatformMessage.h"
 #include "game/content/ResourcePath.h"
 #include "game/flow/PlayLayerProbe.h"
@@ -68,40 +69,38 @@ void DesktopHost::reply(int type, const std::string& text) {
 }
 
 void DesktopHost::receivePlatformMessage(const std::string& text, int type, int /*arg*/) {
-    switch (type) {
-        case VersionInfo:
-            reply(VersionInfo, versionReport());
+    // What each number means comes from the table the Java hosts read too.
+    switch (HostCodes::dutyOfMessage(type)) {
+        case HostDuty::ReplyVersionReport:
+            reply(type, versionReport());
             break;
-        case ShowInterstitial:
+        case HostDuty::ShowAdvert:
             showOverlay(OverlayKind::Advert);
             break;
-        case TrackEvent:
+        case HostDuty::RecordAnalytics:
             appendAnalytics(text);
             break;
-        case PlayVideo:
+        case HostDuty::PlayRewardedVideo:
             showOverlay(OverlayKind::Video);
             break;
-        case ExitGame:
+        case HostDuty::EndGame:
             engine::logTagged(LogLevel::Info, "host", "exit requested");
             Director::getInstance()->end();
             break;
-        case ButtonClick:
-            if (text == "GetVideo") {
-                reply(ButtonClick, settings.videoReady ? "1" : "0");
+        case HostDuty::RunCommand:
+            if (HostCodes::dutyOfCommand(text) == HostDuty::ReplyVideoReady) {
+                reply(type, settings.videoReady ? "1" : "0");
             } else {
                 engine::logTagged(LogLevel::Info, "host", "button command \"%s\"", text.c_str());
             }
             break;
-        case ShowMessage:
+        case HostDuty::ShowToast:
             showToast(text);
             break;
-        case NetTime:
-            reply(NetTime, netTimeReply());
+        case HostDuty::ReplyNetTime:
+            reply(type, netTimeReply());
             break;
-        case OptionButton1:
-        case OptionButton2:
-        case OptionButton3:
-        case OptionButton4:
+        case HostDuty::OpenLegalPage:
             engine::logTagged(LogLevel::Info, "host", "legal page %d requested", type - OptionButton1 + 1);
             break;
         default:
@@ -110,8 +109,9 @@ void DesktopHost::receivePlatformMessage(const std::string& text, int type, int 
     }
 }
 
-void DesktopHost::showLotteryPopup(int a, int b, int c, int d, int e) {
+bool DesktopHost::showLotteryPopup(int a, int b, int c, int d, int e) {
     engine::logTagged(LogLevel::Info, "host", "lottery popup %d %d %d %d %d", a, b, c, d, e);
+    return true;
 }
 
 void DesktopHost::appendAnalytics(const std::string& name) {

@@ -32,7 +32,7 @@ public:
     ~DesktopHost() override;
 
     void receivePlatformMessage(const std::string& text, int type, int arg) override;
-    void showLotteryPopup(int a, int b, int c, int d, int e) override;
+    bool showLotteryPopup(int a, int b, int c, int d, int e) override;
 
     // The JSON version report this host gives for message 0.
     std::string versionReport() const;

@@ -42,6 +42,8 @@ bool isDirectory(const std::string& path) {
     return !path.empty() && std::filesystem::is_directory(path, ec);
 }
 
+}  // namespace
+
 // Everything a scene may rely on before it is created.
 void setUpEngine(const AppOptions& options) {
     if (options.clockEpoch) engine::Clock::setFixed(*options.clockEpoch);
@@ -78,6 +80,8 @@ void tearDownEngine() {
     engine::AudioEngine::resetInstance();
     if (engine::Clock::isFixed()) engine::Clock::useSystemClock();
 }
+
+namespace {
 
 int finish(int code, FrameDriver& driver) {
     for (const auto& shot : driver.pendingScreenshots())

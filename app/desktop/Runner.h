@@ -21,6 +21,13 @@ int glimzoMain(int argc, char** argv);
 // tests in-process: the engine is torn down (Director::reset) before this returns.
 int runApp(const AppOptions& options);
 
+// The engine set up from the options, as the runner does before the first scene: clock,
+// seed, asset root and search paths, writable directory, language, design resolution. The
+// shared library (app/jni) starts the game the same way.
+void setUpEngine(const AppOptions& options);
+// The engine torn down after a run: scenes, renderer, pool, audio, clock.
+void tearDownEngine();
+
 // The asset root the options choose: --assets, else the build's asset tree when it
 // exists, else "<exe dir>/assets".
 std::string chooseAssetRoot(const AppOptions& options);

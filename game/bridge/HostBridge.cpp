@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "game/bridge/HostCodes.h"
+
 int HostBridge::sEventState = 0;
 char HostBridge::szEventString[128] = {};
 char HostBridge::szLabelString[128] = {};
@@ -18,6 +20,10 @@ std::string HostBridge::_serviceProvider = "China";
 int HostBridge::_bannerOffset = 90;
 std::string HostBridge::_channelID;
 std::string HostBridge::_clientVersion;
+std::string HostBridge::ENV_GAME_ID;
+std::string HostBridge::ENV_CHANNEL_ID;
+std::string HostBridge::ENV_VERSION;
+std::string HostBridge::ENV_IMEI;
 
 namespace {
 // Texts handed to the host are cut to 127 bytes, at a character boundary.
@@ -47,6 +53,29 @@ void HostBridge::clearEvent() {
     szLabelString[0] = '\0';
 }
 
+std::string* HostBridge::environmentSlot(int key) {
+    switch (static_cast<HostDataKey>(key)) {
+        case HostDataKey::ENV_GAME_ID: return &ENV_GAME_ID;
+        case HostDataKey::ENV_CHANNEL_ID: return &ENV_CHANNEL_ID;
+        case HostDataKey::ENV_VERSION: return &ENV_VERSION;
+        case HostDataKey::ENV_IMEI: return &ENV_IMEI;
+    }
+    return nullptr;
+}
+
+bool HostBridge::setEnvironment(int key, const std::string& text) {
+    std::string* slot = environmentSlot(key);
+    if (!slot) return false;
+    *slot = text;
+    return true;
+}
+
+const std::string& HostBridge::environment(int key) {
+    static const std::string none;
+    const std::string* slot = environmentSlot(key);
+    return slot ? *slot : none;
+}
+
 void HostBridge::reset() {
     clearEvent();
     dateT = 0;
@@ -61,4 +90,8 @@ void HostBridge::reset() {
     _bannerOffset = 90;
     _channelID.clear();
     _clientVersion.clear();
+    ENV_GAME_ID.clear();
+    ENV_CHANNEL_ID.clear();
+    ENV_VERSION.clear();
+    ENV_IMEI.clear();
 }

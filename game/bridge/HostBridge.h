@@ -1,7 +1,8 @@
 // What the host has told the game and what the game has handed the host: the last analytics
 // event (the phone host pulls its details through these getters), the network date, the
 // switches the host sets with its codes (announcement page, waiting screen, custom phone,
-// service provider) and the host-set channel, version and banner height. Process-wide;
+// service provider), the host-set channel, version and banner height and the host's
+// environment texts. Process-wide;
 // depends on nothing. The play layer's bridge operations (game/bridge/HostCalls.cpp) write it.
 #pragma once
 
@@ -57,10 +58,18 @@ public:
     static const std::string& clientVersion() { return _clientVersion; }
     static void setClientVersion(const std::string& version) { _clientVersion = version; }
 
+    // The environment texts the host sets with sendData (ENV_GAME_ID, ENV_CHANNEL_ID,
+    // ENV_VERSION, ENV_IMEI), kept for the process. False for a key the table does not name.
+    static bool setEnvironment(int key, const std::string& text);
+    // The text of a key, "" when it is unset or unknown.
+    static const std::string& environment(int key);
+
     // Everything back to the values of a fresh process.
     static void reset();
 
 private:
+    static std::string* environmentSlot(int key);
+
     static int sEventState;
     static char szEventString[128];
     static char szLabelString[128];
@@ -76,4 +85,8 @@ private:
     static int _bannerOffset;
     static std::string _channelID;
     static std::string _clientVersion;
+    static std::string ENV_GAME_ID;
+    static std::string ENV_CHANNEL_ID;
+    static std::string ENV_VERSION;
+    static std::string ENV_IMEI;
 };

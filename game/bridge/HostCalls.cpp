@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
 #include "game/bridge/HostBridge.h"
+#include "game/bridge/HostCodes.h"
 #include "game/bridge/PlatformMessage.h"
 #include "game/flow/GameStates.h"
 #include "game/flow/MainLayer.h"
@@ -85,20 +86,21 @@ void MainLayer::setJoined() {
 
 void MainLayer::setMessage(int code) {
     MainLayer* layer = getInstance();
-    switch (code) {
-        case 381: HostBridge::setShowsWeb(true); break;
-        case 382: HostBridge::setWebAuto(true); break;
-        case 383:
-        case 386: HostBridge::setCustomPhone(true); break;
-        case 384: HostBridge::setWaitingNeeded(true); break;
-        case 385: HostBridge::setWaitingNeeded(false); break;
-        case 600: HostBridge::setServiceProvider("ChinaMobile"); break;
-        case 601: HostBridge::setServiceProvider("ChinaTelecom"); break;
-        case 604: HostBridge::setServiceProvider("ChinaUnicom"); break;
-        case 823:
+    switch (static_cast<HostCode>(code)) {
+        case HostCode::ShowWebButton: HostBridge::setShowsWeb(true); break;
+        case HostCode::WebAuto: HostBridge::setWebAuto(true); break;
+        case HostCode::CustomPhone:
+        case HostCode::CustomPhoneAgain: HostBridge::setCustomPhone(true); break;
+        case HostCode::WaitingOn: HostBridge::setWaitingNeeded(true); break;
+        case HostCode::WaitingOff: HostBridge::setWaitingNeeded(false); break;
+        case HostCode::ChinaMobile: HostBridge::setServiceProvider("ChinaMobile"); break;
+        case HostCode::ChinaTelecom: HostBridge::setServiceProvider("ChinaTelecom"); break;
+        case HostCode::ChinaUnicom: HostBridge::setServiceProvider("ChinaUnicom"); break;
+        case HostCode::VideoCompleted:
             if (layer) layer->onVideoCompleted();
             break;
-        case 898:
+        case HostCode::Nothing: break;
+        case HostCode::RemoveDimming:
             if (layer) layer->showPopup(false, false);
             break;
         default:

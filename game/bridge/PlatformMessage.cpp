@@ -1,3 +1,4 @@
+// The message channel's sender and reply matcher, and the host's direct calls.
 #include "game/bridge/PlatformMessage.h"
 
 #include "engine/base/Log.h"
@@ -23,6 +24,12 @@ void PlatformMessage::sendMessage(int type, const std::string& text, int arg, Ca
     pendingCallback = std::move(callback);
     pendingType = type;
     if (s_host) s_host->receivePlatformMessage(text, type, arg);
+}
+
+bool PlatformMessage::showLotteryPopup(int type, int level, int award, int props, int shareId) {
+    const bool found = s_host && s_host->showLotteryPopup(type, level, award, props, shareId);
+    engine::log(found ? "call string show(string) succeed" : "call string show(string) FAILD");
+    return found;
 }
 
 void PlatformMessage::receiveMessage(int type, const char* text) {

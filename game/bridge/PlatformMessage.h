@@ -1,33 +1,15 @@
 // The numbered message channel to the host: a request with a text and an optional reply
-// callback; at most one reply is awaited at a time. Depends on PlatformHost and the log.
+// callback; at most one reply is awaited at a time; and the host's direct calls. Depends on
+// PlatformHost, the table of host numbers and the log.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "engine/base/Ref.h"
+#include "game/bridge/HostCodes.h"
 
 class PlatformHost;
-
-// Message numbers; the host gives them the same meaning.
-enum PlatformMsgType : int {
-    VersionInfo = 0,
-    ShowInterstitial = 7,
-    MenuLeave = 10,
-    MenuEnter = 11,
-    TrackEvent = 12,
-    PlayVideo = 14,
-    ExitGame = 16,
-    ButtonClick = 17,
-    ShowMessage = 21,
-    SplashEnd = 22,
-    NetTime = 27,
-    OptionButton1 = 31,
-    OptionButton2 = 32,
-    OptionButton3 = 33,
-    OptionButton4 = 34,
-    NoReply = 35,
-};
 
 // The process-wide sender and reply matcher.
 class PlatformMessage : public engine::Ref {
@@ -43,6 +25,10 @@ public:
     void sendMessage(int type, const std::string& text, Callback callback = nullptr) {
         sendMessage(type, text, 0, std::move(callback));
     }
+    // The host's lottery popup with (type, level, award, props, shareId); logs whether the
+    // host's popup call was found. Without a host nothing is shown and the call counts as
+    // not found.
+    static bool showLotteryPopup(int type, int level, int award, int props, int shareId);
     // A reply from the host: runs the waiting callback once when the type matches; any
     // reply ends the wait.
     void receiveMessage(int type, const char* text);

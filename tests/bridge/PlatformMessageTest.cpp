@@ -103,9 +103,9 @@ TEST_F(PlatformMessageTest, AnalyticsTextsAreCutTo127BytesAtACharacterBoundary) 
     EXPECT_EQ(HostBridge::eventState(), 2);
 }
 
-using HostCodes = PlatformMessageTest;
+using HostCodeEffects = PlatformMessageTest;
 
-TEST_F(HostCodes, SetTheHostSwitches) {
+TEST_F(HostCodeEffects, SetTheHostSwitches) {
     // A new process starts with every switch off and the default operator.
     EXPECT_FALSE(HostBridge::showsWeb() || HostBridge::isWebAuto() || HostBridge::isCustomPhone() || HostBridge::isWaitingNeeded());
     EXPECT_EQ(HostBridge::serviceProvider(), "China");

@@ -1,0 +1,72 @@
+// Where a host's call into the game runs. The game runs on one thread, the engine's main
+// thread: the thread that started the session and steps its frames. The bridge's design
+// assumes the host calls on that thread too; a host can break that, and this gate keeps
+// the game whole when it does: a call from another thread is queued and run at the next
+// frame, or, when it must return a value, waits until no frame is running. Nothing from
+// another thread ever runs while a frame does. Depends on the engine's scheduler.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace glimzo::jni {
+
+// Process-wide, like the engine it guards.
+class MainThreadGate {
+public:
+    static MainThreadGate& instance();
+
+    // The calling thread starts a session and becomes the main thread; calls that arrived
+    // while no session ran are handed to its first frame.
+    void beginSession();
+    // The session ends (before the engine is torn down). Calls queued for a frame that will
+    // not come are dropped with the engine's queue; later calls wait for the next session.
+    void endSession();
+    bool inSession() const;
+    bool isMainThread() const;
+
+    // A call that returns nothing: on the main thread it runs now; from another thread it
+    // is queued for the next frame; while no session runs it waits for the next session.
+    void post(std::function<void()> work);
+
+    // A call that returns a value: on the main thread it runs now; from another thread it
+    // waits for the frame in progress to end and holds the next one back while it runs.
+    template <class F>
+    auto read(F&& f) -> decltype(f()) {
+        Section section(*this);
+        return f();
+    }
+
+    // Held by the main thread around each frame (and by any call while it runs): only one
+    // holder at a time, the main thread may nest, and a waiting call from another thread
+    // goes before the next frame.
+    class Section {
+    public:
+        explicit Section(MainThreadGate& gate) : gate_(gate) { gate_.enter(); }
+        ~Section() { gate_.leave(); }
+        Section(const Section&) = delete;
+        Section& operator=(const Section&) = delete;
+
+    private:
+        MainThreadGate& gate_;
+    };
+
+private:
+    MainThreadGate() = default;
+    void enter();
+    void leave();
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool session_ = false;
+    std::thread::id main_;
+    std::thread::id owner_;  // the holder of the section
+    int depth_ = 0;
+    int othersWaiting_ = 0;
+    std::vector<std::function<void()>> waitingForSession_;
+};
+
+}  // namespace glimzo::jni

@@ -1,0 +1,29 @@
+// The game's side of every function the host calls into the game: the replies of the
+// message channel, the codes, the analytics getters, the environment texts, the grants and
+// the network time. Free of JNI, so that the exported functions (app/jni), the desktop
+// build and the tests reach the game the same way. Main thread only: the exported functions
+// hand calls from other threads to the main thread before they come here.
+#pragma once
+
+#include <string>
+
+// One operation per exported host function, in the order the host sees them.
+class HostEntry {
+public:
+    // nativeMessage: a reply to the channel.
+    static void nativeMessage(int type, const std::string& text);
+    // sendMessage: a code of MainLayer::setMessage.
+    static void sendMessage(int code);
+    // getEventState: the state of the last analytics event; reading it resets it to 0.
+    static int getEventState();
+    // getEventString / getLabelString: the last event's texts (at most 127 bytes each).
+    static std::string getEventString();
+    static std::string getLabelString();
+    // sendData: an environment text; keys the table does not name are ignored.
+    static void sendData(int key, const std::string& text);
+    // sendNumber: 10000 marks the player as joined; anything else grants `b` props of type
+    // `a` and marks the daily task of type `c` as taken.
+    static void sendNumber(int a, int b, int c);
+    // sendTime: the network date and the host's date state.
+    static void sendTime(int date, const std::string& text);
+};
