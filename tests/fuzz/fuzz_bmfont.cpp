@@ -1,6 +1,6 @@
-// Fuzz target: the BMFont reader. Each input is one ".fnt" file; it is parsed on its own,
-// then loaded as the labels load a font (its pages resolved against the generated font
-// pages) and used to lay out and draw texts of both string tables' kinds.
+// Fuzz target: the BMFont reader. Each input is one ".fnt" file; it is loaded as the labels
+// load a font (its pages resolved against the generated font pages) and used to lay out and
+// draw texts of both string tables' kinds.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -29,21 +29,12 @@ void placeFontFolder() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzzenv::setUp();
     placeFontFolder();
-    const std::string text = fuzzenv::asText(data, size);
-
-    {
-        auto* config = new engine::BMFontConfiguration();
-        std::string error;
-        if (config->parse(text, "fnt/", &error)) {
-            (void)config->glyph('0');
-            (void)config->kerning('A', 'V');
-            for (const std::string& page : config->getPageFiles()) (void)page.size();
-        }
-        config->release();
-    }
-
     engine::BMFontConfiguration::purgeCache();
     fuzzenv::writeScratchFile("fnt/input.fnt", data, size);
+    if (engine::BMFontConfiguration* config = engine::BMFontConfiguration::getOrLoad("fnt/input.fnt")) {
+        (void)config->glyph('0');
+        (void)config->kerning('A', 'V');
+    }
     engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
     for (float width : {0.f, 120.f}) {
         engine::LabelBMFont* label = engine::LabelBMFont::create("Stage 12: 47500", "fnt/input.fnt", width,

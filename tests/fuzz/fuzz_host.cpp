@@ -1,8 +1,9 @@
 // Fuzz target: what the host app sends the game. The first byte of an input picks the
 // message, the rest is its content: the version report (JSON, message 0), the network
-// time reply (JSON, message 27, delivered through the message channel to the play layer's
-// waiting callback), or a run of the codes the host pushes with setMessage (32-bit words).
-// The real play layer runs in a headless scene, so the codes reach the dialogs they open.
+// time reply (JSON, message 27, delivered through the message channel to the waiting
+// callback of the play layer or of the open attendance book), or a run of the codes the
+// host pushes with setMessage (32-bit words). The real play layer runs in a headless scene,
+// so the codes reach the dialogs they open.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "game/bridge/PlatformMessage.h"
 #include "game/flow/MainLayer.h"
 #include "game/online/GameConfig.h"
+#include "game/progression/AttendanceBook.h"
 
 namespace {
 
@@ -28,6 +30,15 @@ MainLayer* playLayer() {
     return layer;
 }
 
+// The attendance book, open on the play layer as the player opens it.
+AttendanceBook* attendanceBook(MainLayer* layer) {
+    static AttendanceBook* book = [layer] {
+        layer->showAttendanceBook();
+        return static_cast<AttendanceBook*>(layer->getChildByTag(AttendanceBook::kTag));
+    }();
+    return book;
+}
+
 void step(int frames) {
     for (int i = 0; i < frames; ++i) engine::Director::getInstance()->mainLoop();
 }
@@ -38,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzzenv::setUp();
     MainLayer* layer = playLayer();
     if (size == 0 || layer == nullptr) return 0;
-    const uint8_t kind = data[0] % 3;
+    const uint8_t kind = data[0] % 4;
     // The channel hands texts over as C strings: they end at the first zero byte.
     const std::string text = fuzzenv::asText(data + 1, size - 1);
     switch (kind) {
@@ -54,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             PlatformMessage::getInstance()->receiveMessage(NetTime, text.c_str());
             step(1);
             break;
-        default: {
+        case 2: {
             // At most eight codes an input, a frame after each.
             const std::size_t count = std::min<std::size_t>((size - 1) / 4, 8);
             for (std::size_t i = 0; i < count; ++i) {
@@ -65,6 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             }
             break;
         }
+        default:
+            if (AttendanceBook* book = attendanceBook(layer)) {
+                book->GetNetTime();
+                PlatformMessage::getInstance()->receiveMessage(NetTime, text.c_str());
+                step(1);
+            }
+            break;
     }
     HostBridge::reset();
     PlatformMessage::getInstance()->reset();

@@ -16,7 +16,7 @@ KEY_BONUS = b"Tam has Ivy"
 # The first byte of a save input picks the file (tests/fuzz/fuzz_save.cpp).
 SAVE_GAME, SAVE_ACT, SAVE_BONUS, SAVE_ITEM, SAVE_HISCORE, SAVE_TEXT = range(6)
 # The first byte of a host input picks the message (tests/fuzz/fuzz_host.cpp).
-HOST_VERSION, HOST_NETTIME, HOST_CODES = range(3)
+HOST_VERSION, HOST_NETTIME, HOST_CODES, HOST_BOOK_NETTIME = range(4)
 
 
 def cipher_file(record: bytes, key: bytes) -> bytes:
@@ -56,9 +56,10 @@ def main() -> int:
     for n in range(5):
         copy("plist", assets / f"eff_click_star_{n}.plist", f"eff_click_star_{n}.plist")
 
-    # The bitmap fonts, and the head of one (info, common, page and a few glyphs).
-    for fnt in sorted((assets / "fnt").glob("*.fnt")):
-        copy("bmfont", fnt, fnt.name)
+    # Two bitmap fonts (one page, two pages; the others differ only in their glyphs' places),
+    # and the head of one (info, common, page and a few glyphs) for quick mutations.
+    for name in ("wb.fnt", "bg.fnt"):
+        copy("bmfont", assets / "fnt" / name, name)
     head = (assets / "fnt" / "wb.fnt").read_bytes().splitlines(keepends=True)[:24]
     put("bmfont", "wb-head.fnt", b"".join(head))
 
@@ -89,6 +90,7 @@ def main() -> int:
     put("host", "version", bytes([HOST_VERSION]) +
         b'{"imsi":0,"plugs":["desktop","huawei"],"vantorChannel":"desktop","versionCode":1,"versionName":"1.0.0"}')
     put("host", "nettime", bytes([HOST_NETTIME]) + b'{"date":1766534400,"month":12}')
+    put("host", "nettime-book", bytes([HOST_BOOK_NETTIME]) + b'{"date":1766534400,"month":12}')
     codes = [381, 382, 383, 384, 385, 386, 600, 601, 604, 823]
     put("host", "codes", bytes([HOST_CODES]) + words(codes[:8]))
     put("host", "codes-video", bytes([HOST_CODES]) + words([604, 823, 898]))
