@@ -20,21 +20,27 @@
 
 namespace {
 
+// The play layer of the running scene, started on the first call.
 MainLayer* playLayer() {
-    static MainLayer* layer = [] {
+    static const bool started = [] {
         MainLayer::setFixedSeed(7);
         engine::Director::getInstance()->runWithScene(MainLayer::scene());
         engine::Director::getInstance()->mainLoop();
-        return MainLayer::getInstance();
+        return true;
     }();
-    return layer;
+    (void)started;
+    return MainLayer::getInstance();
 }
 
-// The attendance book, open on the play layer as the player opens it.
+// The attendance book, opened on the play layer once as the player opens it and kept alive
+// here, so that a code closing it leaves a closed book (whose replies are dropped) rather
+// than a freed one.
 AttendanceBook* attendanceBook(MainLayer* layer) {
     static AttendanceBook* book = [layer] {
         layer->showAttendanceBook();
-        return static_cast<AttendanceBook*>(layer->getChildByTag(AttendanceBook::kTag));
+        auto* opened = static_cast<AttendanceBook*>(layer->getChildByTag(AttendanceBook::kTag));
+        if (opened) opened->retain();
+        return opened;
     }();
     return book;
 }
