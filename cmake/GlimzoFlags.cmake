@@ -2,6 +2,13 @@
 # GLIMZO_WERROR (on in scripts/test) makes any new warning fail the build.
 option(GLIMZO_WERROR "Treat compiler warnings in our code as errors" OFF)
 
+# A fuzz build (tests/fuzz) compiles our code for libFuzzer: coverage for the fuzzer, with
+# AddressSanitizer and UBSan so that a fault stops the run at its place. Clang only.
+option(GLIMZO_FUZZ "Build the libFuzzer targets under tests/fuzz (clang only)" OFF)
+if(GLIMZO_FUZZ AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  message(FATAL_ERROR "GLIMZO_FUZZ needs clang: configure with CC=clang CXX=clang++")
+endif()
+
 set(GLIMZO_WARNINGS -Wall -Wextra -Wshadow -Wconversion -Wsign-conversion -Woverloaded-virtual)
 if(GLIMZO_WERROR)
   list(APPEND GLIMZO_WARNINGS -Werror)
@@ -9,7 +16,12 @@ endif()
 
 function(glimzo_target_flags target)
   target_compile_options(${target} PRIVATE ${GLIMZO_WARNINGS})
-  if(GLIMZO_SANITIZE)
+  if(GLIMZO_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                                             -fno-sanitize-recover=undefined
+                                             -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/cmake/FuzzIgnorelist.txt)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  elseif(GLIMZO_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()

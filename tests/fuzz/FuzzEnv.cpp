@@ -1,0 +1,63 @@
+// The shared set-up of the fuzz targets.
+#include "FuzzEnv.h"
+
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "engine/Engine.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/render/NullRenderer.h"
+
+namespace fuzzenv {
+
+namespace {
+
+std::string g_scratch;
+
+void removeScratch() {
+    if (g_scratch.empty()) return;
+    // The store keeps its database open until it is dropped.
+    engine::UserDefault::resetInstance();
+    std::error_code ec;
+    std::filesystem::remove_all(g_scratch, ec);
+}
+
+}  // namespace
+
+void setUp() {
+    if (!g_scratch.empty()) return;
+    std::string pattern = (std::filesystem::temp_directory_path() / "glimzo-fuzz-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    g_scratch = pattern + "/";
+    std::atexit(removeScratch);
+
+    const char* verbose = std::getenv("GLIMZO_FUZZ_LOG");
+    if (!verbose || std::string(verbose) != "1") {
+        // Millions of inputs each log a line or two; stderr would be most of the run.
+        engine::setLogSink([](engine::LogLevel, const std::string&, const std::string&) {});
+    }
+
+    auto* director = engine::Director::getInstance();
+    director->reset();
+    director->setRenderer(std::make_unique<engine::NullRenderer>());
+    auto* files = engine::FileUtils::getInstance();
+    files->setAssetRoot(GLIMZO_FUZZ_ASSETS);
+    files->addSearchPath("res");
+    files->setWritablePath(g_scratch);
+    engine::AudioEngine::getInstance()->useSilentBackend();
+}
+
+const std::string& scratchDir() { return g_scratch; }
+
+void writeScratchFile(const std::string& name, const uint8_t* data, std::size_t size) {
+    std::ofstream out(g_scratch + name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+}  // namespace fuzzenv

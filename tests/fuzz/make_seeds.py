@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets (tests/fuzz/corpus/<target>/) from a
+generated asset tree and the sample events, plus save files made the way the game writes
+them. Run again when the asset formats change:
+
+    python3 tests/fuzz/make_seeds.py build/assets tools/sample-events tests/fuzz/corpus
+"""
+import base64
+import pathlib
+import struct
+import sys
+
+KEY_GAME = b"Kip runs Fast"
+KEY_BONUS = b"Tam has Ivy"
+
+# The first byte of a save input picks the file (tests/fuzz/fuzz_save.cpp).
+SAVE_GAME, SAVE_ACT, SAVE_BONUS, SAVE_ITEM, SAVE_HISCORE, SAVE_TEXT = range(6)
+# The first byte of a host input picks the message (tests/fuzz/fuzz_host.cpp).
+HOST_VERSION, HOST_NETTIME, HOST_CODES, HOST_BOOK_NETTIME = range(4)
+
+
+def cipher_file(record: bytes, key: bytes) -> bytes:
+    mixed = bytes(b ^ key[i % len(key)] for i, b in enumerate(record))
+    return base64.b64encode(mixed)
+
+
+def words(values) -> bytes:
+    return b"".join(struct.pack("<i", v) for v in values)
+
+
+def game_record(stage: int, score: int, state: int, board) -> bytes:
+    return words([stage, score, state] + board)
+
+
+def main() -> int:
+    if len(sys.argv) != 4:
+        print(__doc__, file=sys.stderr)
+        return 2
+    assets, events, out = (pathlib.Path(a) for a in sys.argv[1:])
+
+    def put(target: str, name: str, data: bytes) -> None:
+        folder = out / target
+        folder.mkdir(parents=True, exist_ok=True)
+        (folder / name).write_bytes(data)
+
+    def copy(target: str, source: pathlib.Path, name: str) -> None:
+        put(target, name, source.read_bytes())
+
+    # The string tables, and a short one for quick mutations.
+    copy("strings", assets / "labelttf.properties", "labelttf.zh.properties")
+    copy("strings", assets / "en" / "labelttf.properties", "labelttf.en.properties")
+    put("strings", "short.properties", b"MainLayerStr34=Best %d\nMainLayerStr35_=%d blocks %d x %d;MainLayerStr8=%d\n")
+
+    # The frame atlas and the particle files.
+    copy("plist", assets / "plist" / "blocks.plist", "blocks.plist")
+    for n in range(5):
+        copy("plist", assets / f"eff_click_star_{n}.plist", f"eff_click_star_{n}.plist")
+
+    # Two bitmap fonts (one page, two pages; the others differ only in their glyphs' places),
+    # and the head of one (info, common, page and a few glyphs) for quick mutations.
+    for name in ("wb.fnt", "bg.fnt"):
+        copy("bmfont", assets / "fnt" / name, name)
+    head = (assets / "fnt" / "wb.fnt").read_bytes().splitlines(keepends=True)[:24]
+    put("bmfont", "wb-head.fnt", b"".join(head))
+
+    # Save files as the game writes them.
+    row = lambda r: [(r + c) % 5 for c in range(10)]
+    board = sum((row(r) for r in range(10)), [])
+    board[3], board[17] = 6, 7  # a bomb and a rainbow block
+    for i in range(90, 100):
+        board[i] = -1  # an empty top row
+    put("save", "game-play", bytes([SAVE_GAME]) + cipher_file(game_record(11, 52340, 2, board), KEY_GAME))
+    put("save", "game-intro", bytes([SAVE_GAME]) + cipher_file(game_record(0, 0, 1, [-1] * 100), KEY_GAME))
+    put("save", "game-removed", bytes([SAVE_GAME]) + cipher_file(words([0]), KEY_GAME))
+    put("save", "act-play", bytes([SAVE_ACT]) + cipher_file(game_record(48, 9100, 2, board), KEY_GAME))
+    put("save", "bonus", bytes([SAVE_BONUS]) + cipher_file(words([1, 3, 4, 9, 20, 20, 15230]), KEY_BONUS))
+    put("save", "item", bytes([SAVE_ITEM]) + cipher_file(words([3, 2, 0, 0]), KEY_GAME))
+    put("save", "hiscore", bytes([SAVE_HISCORE]) + base64.b64encode(b"98765"))
+    put("save", "text", bytes([SAVE_TEXT]) + base64.b64encode(b"Kip runs Fast") + b"\n")
+
+    # The configuration reply and the other replies of the event server.
+    for reply in sorted(events.glob("*.json")):
+        copy("config", reply, reply.name)
+    for reply in sorted((events / "public" / "static").glob("*.json")):
+        copy("config", reply, reply.name)
+    put("config", "partial.json", b'{"unrelated":1}')
+
+    # The host's messages: a version report and a network time as the desktop host sends
+    # them, and each code the game knows.
+    put("host", "version", bytes([HOST_VERSION]) +
+        b'{"imsi":0,"plugs":["desktop","huawei"],"vantorChannel":"desktop","versionCode":1,"versionName":"1.0.0"}')
+    put("host", "nettime", bytes([HOST_NETTIME]) + b'{"date":1766534400,"month":12}')
+    put("host", "nettime-book", bytes([HOST_BOOK_NETTIME]) + b'{"date":1766534400,"month":12}')
+    codes = [381, 382, 383, 384, 385, 386, 600, 601, 604, 823]
+    put("host", "codes", bytes([HOST_CODES]) + words(codes[:8]))
+    put("host", "codes-video", bytes([HOST_CODES]) + words([604, 823, 898]))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
