@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -101,7 +102,7 @@ UserDefault::OpenResult UserDefault::tryOpen(const std::string& path, std::strin
         std::string key(reinterpret_cast<const char*>(keyText), static_cast<size_t>(sqlite3_column_bytes(select, 0)));
         switch (static_cast<Type>(sqlite3_column_int(select, 1))) {
             case Type::Bool: values_[key] = sqlite3_column_int64(select, 2) != 0; break;
-            case Type::Integer: values_[key] = static_cast<int>(sqlite3_column_int64(select, 2)); break;
+            case Type::Integer: values_[key] = static_cast<long long>(sqlite3_column_int64(select, 2)); break;
             case Type::Float: values_[key] = static_cast<float>(sqlite3_column_double(select, 2)); break;
             case Type::Double: values_[key] = sqlite3_column_double(select, 2); break;
             case Type::String: {
@@ -179,7 +180,7 @@ bool UserDefault::writeChanges(bool everything) {
             const Value& v = found->second;
             sqlite3_bind_int(stmt, 2, static_cast<int>(v.index()) + 1);
             if (auto b = std::get_if<bool>(&v)) sqlite3_bind_int(stmt, 3, *b ? 1 : 0);
-            else if (auto i = std::get_if<int>(&v)) sqlite3_bind_int(stmt, 3, *i);
+            else if (auto i = std::get_if<long long>(&v)) sqlite3_bind_int64(stmt, 3, *i);
             else if (auto f = std::get_if<float>(&v)) sqlite3_bind_double(stmt, 3, *f);
             else if (auto d = std::get_if<double>(&v)) sqlite3_bind_double(stmt, 3, *d);
             else {
@@ -239,7 +240,12 @@ void UserDefault::set(const std::string& key, Value value) {
 }
 
 bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) { return get(key, defaultValue); }
-int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) { return get(key, defaultValue); }
+int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) {
+    const long long value = get(key, static_cast<long long>(defaultValue));
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return defaultValue;
+    return static_cast<int>(value);
+}
+long long UserDefault::getInteger64ForKey(const std::string& key, long long defaultValue) { return get(key, defaultValue); }
 float UserDefault::getFloatForKey(const std::string& key, float defaultValue) { return get(key, defaultValue); }
 double UserDefault::getDoubleForKey(const std::string& key, double defaultValue) { return get(key, defaultValue); }
 std::string UserDefault::getStringForKey(const std::string& key, const std::string& defaultValue) {
@@ -247,7 +253,8 @@ std::string UserDefault::getStringForKey(const std::string& key, const std::stri
 }
 
 void UserDefault::setBoolForKey(const std::string& key, bool value) { set(key, value); }
-void UserDefault::setIntegerForKey(const std::string& key, int value) { set(key, value); }
+void UserDefault::setIntegerForKey(const std::string& key, int value) { set(key, static_cast<long long>(value)); }
+void UserDefault::setInteger64ForKey(const std::string& key, long long value) { set(key, value); }
 void UserDefault::setFloatForKey(const std::string& key, float value) { set(key, value); }
 void UserDefault::setDoubleForKey(const std::string& key, double value) { set(key, value); }
 void UserDefault::setStringForKey(const std::string& key, const std::string& value) { set(key, value); }

@@ -29,12 +29,16 @@ public:
     // A key holding a value of another type reads as the given default.
     bool getBoolForKey(const std::string& key, bool defaultValue = false);
     int getIntegerForKey(const std::string& key, int defaultValue = 0);
+    // The same integer keys, 64 bits wide (seconds since the epoch outlive 2038); an integer
+    // too wide for an int reads as the default through getIntegerForKey.
+    long long getInteger64ForKey(const std::string& key, long long defaultValue = 0);
     float getFloatForKey(const std::string& key, float defaultValue = 0.0f);
     double getDoubleForKey(const std::string& key, double defaultValue = 0.0);
     std::string getStringForKey(const std::string& key, const std::string& defaultValue = std::string());
 
     void setBoolForKey(const std::string& key, bool value);
     void setIntegerForKey(const std::string& key, int value);
+    void setInteger64ForKey(const std::string& key, long long value);
     void setFloatForKey(const std::string& key, float value);
     void setDoubleForKey(const std::string& key, double value);
     void setStringForKey(const std::string& key, const std::string& value);
@@ -52,7 +56,7 @@ public:
 private:
     // Type tags as stored in the type column.
     enum class Type : int { Bool = 1, Integer = 2, Float = 3, Double = 4, String = 5 };
-    using Value = std::variant<bool, int, float, double, std::string>;
+    using Value = std::variant<bool, long long, float, double, std::string>;
 
     UserDefault() = default;
     void open(const std::string& path);
