@@ -149,8 +149,15 @@ TEST_F(engine_Assets, MissingAndBrokenAssetsAreLoggedAndDrawNothing) {
     EXPECT_FALSE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("nothere.plist"));
     EXPECT_TRUE(logged("nothere.plist"));
 
-    Sprite* a = Sprite::create("missing.png");
-    Sprite* b = Sprite::createWithSpriteFrameName("nosuchframe");
+    EXPECT_EQ(Sprite::create("missing.png"), nullptr) << "a missing picture gives null, so fallbacks run";
+    EXPECT_EQ(Sprite::createWithSpriteFrameName("nosuchframe"), nullptr);
+    EXPECT_EQ(Sprite::create("missing.png"), nullptr);
+    EXPECT_EQ(std::count_if(logLines_.begin(), logLines_.end(),
+                            [](const std::string& line) { return line == "Sprite: cannot load the picture missing.png"; }),
+              1)
+        << "logged once by name";
+    Node* a = Node::create();
+    Node* b = Node::create();
     LabelBMFont* c = LabelBMFont::create("text", "nofont.fnt");
     Scale9Sprite* d = Scale9Sprite::create("nopanel.png", Rect(1, 1, 1, 1));
     MenuItemImage* e = MenuItemImage::create("nobutton.png", "nobutton2.png");
