@@ -211,7 +211,8 @@ std::string formatTableText(const std::string& text, std::initializer_list<Forma
         }
         out += formatOne(p, *next++);
     }
-    if (ok && next != args.end()) ok = false;
+    // Arguments beyond the text's placeholders go unshown, as with printf: the game passes
+    // one to texts that may or may not show it ("StageStateSrt1_act").
     if (matched) *matched = ok;
     if (ok) return out;
     std::string shown = text;

@@ -66,9 +66,10 @@ private:
 };
 
 // The text with its printf-style placeholders (%d %i %u %x %o %c, %f %e %g %a, %s, %%, with
-// flags, width and precision up to 99) filled from the arguments in order. A text whose
-// placeholders do not match the arguments in number and type is not formatted: it is
-// returned as it stands with the arguments appended, and `matched` (when given) is false.
+// flags, width and precision up to 99) filled from the arguments in order; arguments beyond
+// the placeholders go unshown. A text with a placeholder that has no argument of its type
+// is not formatted: it is returned as it stands with the arguments appended, and `matched`
+// (when given) is false.
 std::string formatTableText(const std::string& text, std::initializer_list<FormatArg> args, bool* matched = nullptr);
 // The table text of the key formatted with the arguments; a mismatch is logged once per key.
 std::string formatKeyWith(const char* key, std::initializer_list<FormatArg> args);

@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"percent_sign", "100%% %d", {1}, "100% 1", true},
         FormatCase{"no_placeholders", "Hello", {}, "Hello", true},
         FormatCase{"too_many_placeholders", "%s%s%s", {1}, "%s%s%s 1", false},
-        FormatCase{"too_few_placeholders", "Stage", {4}, "Stage 4", false},
+        FormatCase{"surplus_argument_unshown", "Meteor Trial", {0}, "Meteor Trial", true},
         FormatCase{"text_where_integer_goes", "%d", {"x"}, "%d x", false},
         FormatCase{"integer_where_text_goes", "%s", {3}, "%s 3", false},
         FormatCase{"writes_memory", "%n", {3}, "%n 3", false},
