@@ -146,25 +146,25 @@ bool fits(const Placeholder& p, const FormatArg& arg) {
 // Formats one checked placeholder. The format handed to snprintf is rebuilt here from the
 // placeholder's validated pieces, never taken from the table.
 std::string formatOne(const Placeholder& p, const FormatArg& arg) {
-    std::string spec = "%" + p.flags;
-    if (p.width >= 0) spec += std::to_string(p.width);
-    if (p.precision >= 0) spec += "." + std::to_string(p.precision);
+    std::string pattern = "%" + p.flags;
+    if (p.width >= 0) pattern += std::to_string(p.width);
+    if (p.precision >= 0) pattern += "." + std::to_string(p.precision);
     const bool isUnsigned = std::strchr("uxXo", p.conversion) != nullptr;
-    if (arg.kind() == FormatArg::Kind::Integer && p.conversion != 'c') spec += "ll";
-    spec += p.conversion;
+    if (arg.kind() == FormatArg::Kind::Integer && p.conversion != 'c') pattern += "ll";
+    pattern += p.conversion;
     char buffer[512];
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
     switch (arg.kind()) {
         case FormatArg::Kind::Integer:
             if (p.conversion == 'c')
-                std::snprintf(buffer, sizeof buffer, spec.c_str(), static_cast<int>(arg.integer()));
+                std::snprintf(buffer, sizeof buffer, pattern.c_str(), static_cast<int>(arg.integer()));
             else if (isUnsigned)
-                std::snprintf(buffer, sizeof buffer, spec.c_str(), static_cast<unsigned long long>(arg.integer()));
+                std::snprintf(buffer, sizeof buffer, pattern.c_str(), static_cast<unsigned long long>(arg.integer()));
             else
-                std::snprintf(buffer, sizeof buffer, spec.c_str(), arg.integer());
+                std::snprintf(buffer, sizeof buffer, pattern.c_str(), arg.integer());
             return buffer;
-        case FormatArg::Kind::Real: std::snprintf(buffer, sizeof buffer, spec.c_str(), arg.real()); return buffer;
+        case FormatArg::Kind::Real: std::snprintf(buffer, sizeof buffer, pattern.c_str(), arg.real()); return buffer;
         case FormatArg::Kind::Text: {
             std::string value = arg.text();
             if (p.precision >= 0 && value.size() > static_cast<size_t>(p.precision)) value.resize(static_cast<size_t>(p.precision));
