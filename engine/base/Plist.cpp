@@ -1,6 +1,9 @@
 #include "engine/base/Plist.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <tinyxml2.h>
 
 namespace engine {
@@ -87,12 +90,28 @@ bool PlistValue::asBool(bool def) const {
     }
 }
 
+namespace {
+// Asset files are outside input: a number beyond the target type's range is clamped to it,
+// and one that is not a number at all gives the caller's default.
+int toIntChecked(double v, int def) {
+    if (std::isnan(v)) return def;
+    if (v >= double(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (v <= double(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return int(v);
+}
+
+float toFloatChecked(double v, float def) {
+    if (std::isnan(v)) return def;
+    return float(std::clamp(v, double(-std::numeric_limits<float>::max()), double(std::numeric_limits<float>::max())));
+}
+}  // namespace
+
 int PlistValue::asInt(int def) const {
     switch (type_) {
     case Type::Bool:
     case Type::Integer:
-    case Type::Real: return int(number_);
-    case Type::String: return string_.empty() ? def : std::atoi(string_.c_str());
+    case Type::Real: return toIntChecked(number_, def);
+    case Type::String: return string_.empty() ? def : toIntChecked(std::strtod(string_.c_str(), nullptr), def);
     default: return def;
     }
 }
@@ -101,8 +120,8 @@ float PlistValue::asFloat(float def) const {
     switch (type_) {
     case Type::Bool:
     case Type::Integer:
-    case Type::Real: return float(number_);
-    case Type::String: return string_.empty() ? def : float(std::atof(string_.c_str()));
+    case Type::Real: return toFloatChecked(number_, def);
+    case Type::String: return string_.empty() ? def : toFloatChecked(std::strtod(string_.c_str(), nullptr), def);
     default: return def;
     }
 }
@@ -111,7 +130,11 @@ std::string PlistValue::asString(const std::string& def) const {
     switch (type_) {
     case Type::String: return string_;
     case Type::Bool: return number_ != 0.0 ? "true" : "false";
-    case Type::Integer: return std::to_string(static_cast<long long>(number_));
+    case Type::Integer:
+        // 2^63 is representable as a double but not as a long long.
+        if (number_ >= 9223372036854775807.0) return std::to_string(std::numeric_limits<long long>::max());
+        if (number_ <= -9223372036854775807.0) return std::to_string(std::numeric_limits<long long>::min());
+        return std::to_string(static_cast<long long>(number_));
     case Type::Real: return std::to_string(number_);
     default: return def;
     }

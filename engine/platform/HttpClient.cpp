@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <cstring>
 
 namespace engine {
@@ -141,6 +142,38 @@ void HttpClient::complete(Job&& job, HttpResponse&& response) {
     done_.push_back(std::move(done));
 }
 
+namespace {
+
+// Scheme, host and port of a URL, the port filled in from the scheme when it is not given.
+struct Origin {
+    std::string scheme, host, port;
+    bool operator==(const Origin&) const = default;
+};
+
+bool originOf(const std::string& url, Origin& out) {
+    CURLU* parsed = curl_url();
+    if (!parsed) return false;
+    bool ok = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+    auto part = [&](CURLUPart which, unsigned flags, std::string& into) {
+        char* text = nullptr;
+        if (!ok || curl_url_get(parsed, which, &text, flags) != CURLUE_OK || !text) {
+            ok = false;
+            return;
+        }
+        into = text;
+        curl_free(text);
+    };
+    part(CURLUPART_SCHEME, 0, out.scheme);
+    part(CURLUPART_HOST, 0, out.host);
+    part(CURLUPART_PORT, CURLU_DEFAULT_PORT, out.port);
+    curl_url_cleanup(parsed);
+    for (char& c : out.scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : out.host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ok;
+}
+
+}  // namespace
+
 HttpResponse HttpClient::perform(const HttpRequest& request) {
     HttpResponse response;
     response.tag = request.tag;
@@ -151,6 +184,38 @@ HttpResponse HttpClient::perform(const HttpRequest& request) {
         connectMs = request.connectTimeoutMs > 0 ? request.connectTimeoutMs : connectTimeoutMs_;
         totalMs = request.timeoutMs > 0 ? request.timeoutMs : timeoutMs_;
     }
+    Origin origin;
+    const bool hasOrigin = originOf(request.url, origin);
+    std::string url = request.url;
+    // Redirects are followed here, not by curl, so that each one can be checked: only to the
+    // origin the request was made to, and only a few.
+    for (long hop = 0;; ++hop) {
+        std::string location;
+        response = performOnce(request, url, connectMs, totalMs, location);
+        if (location.empty() || response.responseCode < 300 || response.responseCode > 399) return response;
+        Origin next;
+        if (!hasOrigin || !originOf(location, next) || !(next == origin)) {
+            logTagged(LogLevel::Warn, kTag, "refused a redirect from %s to %s: another scheme, host or port",
+                      url.c_str(), location.c_str());
+            response.errorBuffer = "redirect to another scheme, host or port refused";
+        } else if (hop >= kMaxRedirects) {
+            logTagged(LogLevel::Warn, kTag, "refused a redirect from %s to %s: more than %ld redirects", url.c_str(),
+                      location.c_str(), kMaxRedirects);
+            response.errorBuffer = "more than " + std::to_string(kMaxRedirects) + " redirects";
+        } else {
+            url = location;
+            continue;
+        }
+        response.body.clear();
+        response.succeed = false;
+        return response;
+    }
+}
+
+HttpResponse HttpClient::performOnce(const HttpRequest& request, const std::string& url, long connectMs, long totalMs,
+                                     std::string& location) {
+    HttpResponse response;
+    response.tag = request.tag;
     Transfer transfer;
     transfer.body = &response.body;
     transfer.limit = request.maxBodyBytes > 0 ? request.maxBodyBytes : kDefaultMaxBodyBytes;
@@ -165,15 +230,13 @@ HttpResponse HttpClient::perform(const HttpRequest& request) {
     curl_slist* headers = nullptr;
     for (const auto& line : request.headers) headers = curl_slist_append(headers, line.c_str());
 
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    // Only web protocols, also after a redirect: a URL from a reply must not reach files.
+    // Only web protocols: a URL from a reply must not reach files.
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
@@ -190,6 +253,9 @@ HttpResponse HttpClient::perform(const HttpRequest& request) {
 
     CURLcode rc = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.responseCode);
+    char* redirect = nullptr;
+    if (rc == CURLE_OK && curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect)
+        location = redirect;
     curl_easy_cleanup(curl);
     curl_slist_free_all(headers);
 

@@ -1,7 +1,8 @@
 // The HTTP client: GET requests run through libcurl on a small pool of worker threads;
 // each completion is queued and handed to its callback on the main thread by
 // dispatchCompleted(), which the Director runs every frame. TLS is verified, redirects are
-// followed (at most 5), bodies are capped, and replies for an owner that has gone are dropped.
+// followed only to the same scheme, host and port (at most 3; others are refused and
+// logged), bodies are capped, and replies for an owner that has gone are dropped.
 // Depends on: libcurl, engine/base/Log.h, the Director's frame hooks.
 #pragma once
 
@@ -51,7 +52,7 @@ public:
     static constexpr size_t kDefaultMaxBodyBytes = 8u * 1024u * 1024u;
     static constexpr int kWorkerCount = 4;
     static constexpr size_t kMaxQueued = 256;
-    static constexpr long kMaxRedirects = 5;
+    static constexpr long kMaxRedirects = 3;
 
     static HttpClient* getInstance();
     // Cancels transfers in progress, joins the workers and drops undelivered replies.
@@ -91,6 +92,9 @@ private:
     void startWorkersLocked();
     void workerLoop();
     HttpResponse perform(const HttpRequest& request);
+    // One transfer without following redirects; `location` gets a redirect's target.
+    HttpResponse performOnce(const HttpRequest& request, const std::string& url, long connectMs, long totalMs,
+                             std::string& location);
     void complete(Job&& job, HttpResponse&& response);
     static void ensureFrameHook();
 

@@ -1,5 +1,6 @@
 #include "engine/platform/UserDefault.h"
 
+#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -7,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -15,6 +17,19 @@ std::mutex g_instanceMutex;
 std::unique_ptr<UserDefault> g_instance;
 
 const char* kTag = "settings";
+std::once_flag g_frameHook;
+
+// Opening happens once at start-up and may wait for another program a while; a flush runs
+// inside a frame and must not.
+constexpr int kOpenBusyTimeoutMs = 2000;
+constexpr int kFlushBusyTimeoutMs = 1;
+// Frames between two tries of a write that found the store locked.
+constexpr int kRetryFrames = 30;
+
+bool isBusyCode(int code) {
+    code &= 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
 
 bool pathExists(const std::string& path) {
     struct stat st {};
@@ -34,7 +49,30 @@ UserDefault* UserDefault::getInstance() {
         g_instance.reset(new UserDefault());
         g_instance->open(FileUtils::getInstance()->getWritablePath() + "settings.db");
     }
-    return g_instance.get();
+    UserDefault* store = g_instance.get();
+    ensureFrameHook();
+    return store;
+}
+
+void UserDefault::ensureFrameHook() {
+    // One hook for the process (the Director keeps hooks across its reset); it serves
+    // whichever store exists at that frame.
+    std::call_once(g_frameHook, [] {
+        Director::getInstance()->addFrameHook([] {
+            UserDefault* store;
+            {
+                std::lock_guard<std::mutex> lock(g_instanceMutex);
+                store = g_instance.get();
+            }
+            if (store) store->retryPendingWrite();
+        });
+    });
+}
+
+void UserDefault::retryPendingWrite() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!busyPending_ || --framesToRetry_ > 0) return;
+    writeChanges(false);
 }
 
 void UserDefault::resetInstance() {
@@ -44,6 +82,8 @@ void UserDefault::resetInstance() {
 
 UserDefault::~UserDefault() {
     std::lock_guard<std::mutex> lock(mutex_);
+    // The process is ending, not drawing a frame: this last write may wait for a lock.
+    if (db_) sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
     if (db_ && !dirty_.empty()) writeChanges(false);
     closeDb();
 }
@@ -53,10 +93,10 @@ void UserDefault::closeDb() {
     db_ = nullptr;
 }
 
-UserDefault::OpenResult UserDefault::tryOpen(const std::string& path, std::string& error) {
+UserDefault::OpenResult UserDefault::tryOpen(const std::string& path, std::string& error, bool readOnly) {
     values_.clear();
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     auto fail = [&](int code) {
         error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
         closeDb();
@@ -64,13 +104,19 @@ UserDefault::OpenResult UserDefault::tryOpen(const std::string& path, std::strin
         return isDamageCode(code) ? OpenResult::Damaged : OpenResult::Failed;
     };
     if (rc != SQLITE_OK) return fail(rc);
-    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
     sqlite3_extended_result_codes(db_, 1);
+    // SQLite opens a write-protected file read-only without saying so.
+    if (!readOnly && sqlite3_db_readonly(db_, "main") == 1) {
+        error = "the file is write-protected";
+        closeDb();
+        return OpenResult::Failed;
+    }
 
     const char* setup =
         "PRAGMA journal_mode=WAL;"
         "PRAGMA synchronous=FULL;";
-    if ((rc = sqlite3_exec(db_, setup, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+    if (!readOnly && (rc = sqlite3_exec(db_, setup, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
 
     // A file that opens can still be damaged inside; check before trusting it.
     sqlite3_stmt* check = nullptr;
@@ -90,7 +136,7 @@ UserDefault::OpenResult UserDefault::tryOpen(const std::string& path, std::strin
     const char* schema =
         "CREATE TABLE IF NOT EXISTS settings("
         "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)";
-    if ((rc = sqlite3_exec(db_, schema, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+    if (!readOnly && (rc = sqlite3_exec(db_, schema, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
 
     sqlite3_stmt* select = nullptr;
     if ((rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM settings", -1, &select, nullptr)) != SQLITE_OK)
@@ -101,7 +147,7 @@ UserDefault::OpenResult UserDefault::tryOpen(const std::string& path, std::strin
         std::string key(reinterpret_cast<const char*>(keyText), static_cast<size_t>(sqlite3_column_bytes(select, 0)));
         switch (static_cast<Type>(sqlite3_column_int(select, 1))) {
             case Type::Bool: values_[key] = sqlite3_column_int64(select, 2) != 0; break;
-            case Type::Integer: values_[key] = static_cast<int>(sqlite3_column_int64(select, 2)); break;
+            case Type::Integer: values_[key] = static_cast<long long>(sqlite3_column_int64(select, 2)); break;
             case Type::Float: values_[key] = static_cast<float>(sqlite3_column_double(select, 2)); break;
             case Type::Double: values_[key] = sqlite3_column_double(select, 2); break;
             case Type::String: {
@@ -116,6 +162,7 @@ UserDefault::OpenResult UserDefault::tryOpen(const std::string& path, std::strin
     }
     sqlite3_finalize(select);
     if (rc != SQLITE_DONE) return fail(rc);
+    sqlite3_busy_timeout(db_, kFlushBusyTimeoutMs);
     return OpenResult::Ok;
 }
 
@@ -127,6 +174,17 @@ void UserDefault::open(const std::string& path) {
     if (result == OpenResult::Damaged) {
         moveAside(error);
         if (tryOpen(path, error) == OpenResult::Ok) return;
+    }
+    // Readable but not writable (write-protected, a read-only disk): the player's values
+    // still count; changes last until the game ends.
+    std::string readError;
+    if (result == OpenResult::Failed && pathExists(path) && tryOpen(path, readError, true) == OpenResult::Ok) {
+        readOnly_ = true;
+        logTagged(LogLevel::Error, kTag,
+                  "the settings store %s cannot be written (%s); its values are used read-only and changes are kept "
+                  "until the game ends",
+                  path.c_str(), error.c_str());
+        return;
     }
     logTagged(LogLevel::Error, kTag, "cannot open the settings store %s (%s); settings are kept in memory only",
               path.c_str(), error.c_str());
@@ -157,7 +215,7 @@ void UserDefault::moveAside(const std::string& reason) {
 }
 
 bool UserDefault::writeChanges(bool everything) {
-    if (!db_) return false;
+    if (!db_ || readOnly_) return false;
     if (everything)
         for (const auto& [key, value] : values_) dirty_.insert(key);
     if (dirty_.empty()) return true;
@@ -179,7 +237,7 @@ bool UserDefault::writeChanges(bool everything) {
             const Value& v = found->second;
             sqlite3_bind_int(stmt, 2, static_cast<int>(v.index()) + 1);
             if (auto b = std::get_if<bool>(&v)) sqlite3_bind_int(stmt, 3, *b ? 1 : 0);
-            else if (auto i = std::get_if<int>(&v)) sqlite3_bind_int(stmt, 3, *i);
+            else if (auto i = std::get_if<long long>(&v)) sqlite3_bind_int64(stmt, 3, *i);
             else if (auto f = std::get_if<float>(&v)) sqlite3_bind_double(stmt, 3, *f);
             else if (auto d = std::get_if<double>(&v)) sqlite3_bind_double(stmt, 3, *d);
             else {
@@ -193,6 +251,17 @@ bool UserDefault::writeChanges(bool everything) {
     sqlite3_finalize(upsert);
     sqlite3_finalize(remove);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && isBusyCode(rc)) {
+        // Another program holds the lock: keep the changes and let a later frame try again
+        // rather than wait inside this one.
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!busyPending_)
+            logTagged(LogLevel::Warn, kTag, "the settings store %s is locked by another program; the changes are written "
+                      "on a later frame", path_.c_str());
+        busyPending_ = true;
+        framesToRetry_ = kRetryFrames;
+        return false;
+    }
     if (rc != SQLITE_OK) {
         std::string message = sqlite3_errmsg(db_);
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -210,7 +279,19 @@ bool UserDefault::writeChanges(bool everything) {
         return false;
     }
     dirty_.clear();
+    if (busyPending_) logTagged(LogLevel::Info, kTag, "the settings store %s is free again; changes written", path_.c_str());
+    busyPending_ = false;
     return true;
+}
+
+bool UserDefault::hasPendingWrite() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return busyPending_;
+}
+
+bool UserDefault::isReadOnly() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return readOnly_;
 }
 
 bool UserDefault::flush() {
@@ -239,7 +320,12 @@ void UserDefault::set(const std::string& key, Value value) {
 }
 
 bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) { return get(key, defaultValue); }
-int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) { return get(key, defaultValue); }
+int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) {
+    const long long value = get(key, static_cast<long long>(defaultValue));
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return defaultValue;
+    return static_cast<int>(value);
+}
+long long UserDefault::getInteger64ForKey(const std::string& key, long long defaultValue) { return get(key, defaultValue); }
 float UserDefault::getFloatForKey(const std::string& key, float defaultValue) { return get(key, defaultValue); }
 double UserDefault::getDoubleForKey(const std::string& key, double defaultValue) { return get(key, defaultValue); }
 std::string UserDefault::getStringForKey(const std::string& key, const std::string& defaultValue) {
@@ -247,7 +333,8 @@ std::string UserDefault::getStringForKey(const std::string& key, const std::stri
 }
 
 void UserDefault::setBoolForKey(const std::string& key, bool value) { set(key, value); }
-void UserDefault::setIntegerForKey(const std::string& key, int value) { set(key, value); }
+void UserDefault::setIntegerForKey(const std::string& key, int value) { set(key, static_cast<long long>(value)); }
+void UserDefault::setInteger64ForKey(const std::string& key, long long value) { set(key, value); }
 void UserDefault::setFloatForKey(const std::string& key, float value) { set(key, value); }
 void UserDefault::setDoubleForKey(const std::string& key, double value) { set(key, value); }
 void UserDefault::setStringForKey(const std::string& key, const std::string& value) { set(key, value); }

@@ -1,8 +1,11 @@
 // The key-value settings store: typed values under text keys, kept in the SQLite file
 // "settings.db" in the writable directory. set* only changes memory; flush() writes the
 // changed keys in one committed transaction (WAL, synchronous=FULL), so a value flushed
-// survives the process being killed right afterwards. A damaged store is moved aside and a
-// fresh one started. Depends on: FileUtils (writable path), engine/base/Log.h, SQLite.
+// survives the process being killed right afterwards. A flush never waits for a lock held
+// by another program: the changes stay pending and a frame hook writes them a little later.
+// A store that can be read but not written keeps serving its values, read-only. A damaged
+// store is moved aside and a fresh one started.
+// Depends on: FileUtils (writable path), the Director's frame hooks, engine/base/Log.h, SQLite.
 #pragma once
 
 #include <map>
@@ -29,12 +32,16 @@ public:
     // A key holding a value of another type reads as the given default.
     bool getBoolForKey(const std::string& key, bool defaultValue = false);
     int getIntegerForKey(const std::string& key, int defaultValue = 0);
+    // The same integer keys, 64 bits wide (seconds since the epoch outlive 2038); an integer
+    // too wide for an int reads as the default through getIntegerForKey.
+    long long getInteger64ForKey(const std::string& key, long long defaultValue = 0);
     float getFloatForKey(const std::string& key, float defaultValue = 0.0f);
     double getDoubleForKey(const std::string& key, double defaultValue = 0.0);
     std::string getStringForKey(const std::string& key, const std::string& defaultValue = std::string());
 
     void setBoolForKey(const std::string& key, bool value);
     void setIntegerForKey(const std::string& key, int value);
+    void setInteger64ForKey(const std::string& key, long long value);
     void setFloatForKey(const std::string& key, float value);
     void setDoubleForKey(const std::string& key, double value);
     void setStringForKey(const std::string& key, const std::string& value);
@@ -43,8 +50,13 @@ public:
     void deleteValueForKey(const std::string& key);
     bool hasKey(const std::string& key);
 
-    // Commits every change since the last flush; returns false (logged) when the disk refused.
+    // Commits every change since the last flush; returns false (logged) when the disk refused,
+    // the store is read-only, or another program holds its lock (then a later frame retries).
     bool flush();
+    // True while changes wait for a lock held by another program.
+    bool hasPendingWrite() const;
+    // True when the store could be read but not written; changes then last for this run only.
+    bool isReadOnly() const;
 
     // The database file in use ("" when running from memory after the disk failed).
     std::string getStorePath() const;
@@ -52,14 +64,17 @@ public:
 private:
     // Type tags as stored in the type column.
     enum class Type : int { Bool = 1, Integer = 2, Float = 3, Double = 4, String = 5 };
-    using Value = std::variant<bool, int, float, double, std::string>;
+    using Value = std::variant<bool, long long, float, double, std::string>;
 
     UserDefault() = default;
     void open(const std::string& path);
     // Damaged files are moved aside; other failures (no permission, locked, disk errors)
     // are not, so a healthy store is never thrown away.
     enum class OpenResult { Ok, Damaged, Failed };
-    OpenResult tryOpen(const std::string& path, std::string& error);
+    OpenResult tryOpen(const std::string& path, std::string& error, bool readOnly = false);
+    // The frame hook's retry of a flush that found the store locked.
+    void retryPendingWrite();
+    static void ensureFrameHook();
     void moveAside(const std::string& reason);
     void closeDb();
     bool writeChanges(bool everything);
@@ -72,6 +87,9 @@ private:
     std::string path_;
     std::map<std::string, Value> values_;
     std::set<std::string> dirty_;
+    bool readOnly_ = false;
+    bool busyPending_ = false;  // the last write found the store locked; a frame retries
+    int framesToRetry_ = 0;
 };
 
 }  // namespace engine

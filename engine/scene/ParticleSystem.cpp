@@ -92,47 +92,64 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     return true;
 }
 
+namespace {
+// Particle files are outside input. Bounds far beyond what any effect of the game uses, but
+// small enough that a pool, a quad or a frame's emission loop stays cheap.
+constexpr int kMaxParticlesPerSystem = 10000;
+constexpr float kMaxParticleSize = 4096.f;
+constexpr float kMaxMagnitude = 1.0e6f;
+
+float bounded(const PlistValue& v, float def, float lo, float hi) {
+    return std::clamp(v.asFloat(def), lo, hi);
+}
+}  // namespace
+
 bool ParticleSystem::initWithDictionary(const PlistValue& d, const std::string& folder) {
     int maxParticles = d["maxParticles"].asInt(0);
     if (maxParticles <= 0) return false;
+    if (maxParticles > kMaxParticlesPerSystem) {
+        log("ParticleSystem: maxParticles %d clamped to %d", maxParticles, kMaxParticlesPerSystem);
+        maxParticles = kMaxParticlesPerSystem;
+    }
     initWithTotalParticles(maxParticles);
 
-    auto color = [&d](const char* prefix) {
-        std::string p(prefix);
-        return Color4F(d[p + "Red"].asFloat(), d[p + "Green"].asFloat(), d[p + "Blue"].asFloat(),
-                       d[p + "Alpha"].asFloat());
+    auto any = [&d](const std::string& key, float def = 0.f) {
+        return bounded(d[key], def, -kMaxMagnitude, kMaxMagnitude);
     };
-    duration_ = d["duration"].asFloat(kDurationInfinity);
-    angle_ = d["angle"].asFloat();
-    angleVar_ = d["angleVariance"].asFloat();
-    speed_ = d["speed"].asFloat();
-    speedVar_ = d["speedVariance"].asFloat();
-    gravity_ = Vec2(d["gravityx"].asFloat(), d["gravityy"].asFloat());
-    radialAccel_ = d["radialAcceleration"].asFloat();
-    radialAccelVar_ = d["radialAccelVariance"].asFloat();
-    tangentialAccel_ = d["tangentialAcceleration"].asFloat();
-    tangentialAccelVar_ = d["tangentialAccelVariance"].asFloat();
-    life_ = d["particleLifespan"].asFloat(1.f);
-    lifeVar_ = d["particleLifespanVariance"].asFloat();
-    startSize_ = d["startParticleSize"].asFloat(10.f);
-    startSizeVar_ = d["startParticleSizeVariance"].asFloat();
-    endSize_ = d["finishParticleSize"].asFloat(-1.f);
-    endSizeVar_ = d["finishParticleSizeVariance"].asFloat();
-    startSpin_ = d["rotationStart"].asFloat();
-    startSpinVar_ = d["rotationStartVariance"].asFloat();
-    endSpin_ = d["rotationEnd"].asFloat();
-    endSpinVar_ = d["rotationEndVariance"].asFloat();
+    auto color = [&any](const std::string& p) {
+        return Color4F(any(p + "Red"), any(p + "Green"), any(p + "Blue"), any(p + "Alpha"));
+    };
+    duration_ = any("duration", kDurationInfinity);
+    angle_ = any("angle");
+    angleVar_ = any("angleVariance");
+    speed_ = any("speed");
+    speedVar_ = any("speedVariance");
+    gravity_ = Vec2(any("gravityx"), any("gravityy"));
+    radialAccel_ = any("radialAcceleration");
+    radialAccelVar_ = any("radialAccelVariance");
+    tangentialAccel_ = any("tangentialAcceleration");
+    tangentialAccelVar_ = any("tangentialAccelVariance");
+    life_ = any("particleLifespan", 1.f);
+    lifeVar_ = any("particleLifespanVariance");
+    startSize_ = bounded(d["startParticleSize"], 10.f, -kMaxParticleSize, kMaxParticleSize);
+    startSizeVar_ = bounded(d["startParticleSizeVariance"], 0.f, -kMaxParticleSize, kMaxParticleSize);
+    endSize_ = bounded(d["finishParticleSize"], -1.f, -kMaxParticleSize, kMaxParticleSize);
+    endSizeVar_ = bounded(d["finishParticleSizeVariance"], 0.f, -kMaxParticleSize, kMaxParticleSize);
+    startSpin_ = any("rotationStart");
+    startSpinVar_ = any("rotationStartVariance");
+    endSpin_ = any("rotationEnd");
+    endSpinVar_ = any("rotationEndVariance");
     startColor_ = color("startColor");
     startColorVar_ = color("startColorVariance");
     endColor_ = color("finishColor");
     endColorVar_ = color("finishColorVariance");
-    posVar_ = Vec2(d["sourcePositionVariancex"].asFloat(), d["sourcePositionVariancey"].asFloat());
+    posVar_ = Vec2(any("sourcePositionVariancex"), any("sourcePositionVariancey"));
     additive_ = d["blendFuncDestination"].asInt(771) == 1;
     if (d["emitterType"].asInt(0) != 0)
         log("ParticleSystem: only gravity emitters are supported; treating emitter type %d as gravity",
             d["emitterType"].asInt(0));
     // Without an explicit rate, keep the pool full over one lifespan.
-    emissionRate_ = d.has("emissionRate") ? d["emissionRate"].asFloat()
+    emissionRate_ = d.has("emissionRate") ? any("emissionRate")
                                           : (life_ > 0.f ? float(maxParticles) / life_ : float(maxParticles));
 
     std::string textureName = d["textureFileName"].asString();

@@ -1,5 +1,7 @@
 #include "engine/scene/Sprite.h"
 
+#include <mutex>
+#include <set>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -9,40 +11,58 @@
 namespace engine {
 
 namespace {
-// A sprite that failed to load is still handed out, empty, so callers never get null.
+std::mutex g_missingMutex;
+std::set<std::string> g_missingLogged;
+
+// A picture that cannot be loaded gives null, so that callers take their fallbacks; each
+// name is logged once per process.
 template <class F>
-Sprite* makeSprite(F&& initialise) {
+Sprite* makeSprite(const std::string& name, F&& initialise) {
     auto* sprite = new Sprite();
-    if (!initialise(sprite)) sprite->init();
+    if (!initialise(sprite)) {
+        delete sprite;
+        bool first;
+        {
+            std::lock_guard<std::mutex> lock(g_missingMutex);
+            first = g_missingLogged.insert(name).second;
+        }
+        if (first) log("Sprite: cannot load the picture %s", name.c_str());
+        return nullptr;
+    }
     sprite->autorelease();
     return sprite;
 }
 }  // namespace
 
+void Sprite::resetMissingPictureLog() {
+    std::lock_guard<std::mutex> lock(g_missingMutex);
+    g_missingLogged.clear();
+}
+
 Sprite* Sprite::create() { return createAutoreleased<Sprite>(); }
 
 Sprite* Sprite::create(const std::string& file) {
-    return makeSprite([&](Sprite* s) { return s->initWithFile(file); });
+    return makeSprite(file, [&](Sprite* s) { return s->initWithFile(file); });
 }
 
 Sprite* Sprite::create(const std::string& file, const Rect& rect) {
-    return makeSprite([&](Sprite* s) { return s->initWithFile(file, rect); });
+    return makeSprite(file, [&](Sprite* s) { return s->initWithFile(file, rect); });
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
-    return makeSprite([&](Sprite* s) { return s->initWithSpriteFrameName(name); });
+    return makeSprite(name, [&](Sprite* s) { return s->initWithSpriteFrameName(name); });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    return makeSprite([&](Sprite* s) { return s->initWithSpriteFrame(frame); });
+    return makeSprite("(sprite frame)", [&](Sprite* s) { return s->initWithSpriteFrame(frame); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
-    return makeSprite([&](Sprite* s) { return s->initWithTexture(texture); });
+    return makeSprite(texture ? texture->getName() : std::string("(no texture)"), [&](Sprite* s) { return s->initWithTexture(texture); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
-    return makeSprite([&](Sprite* s) { return s->initWithTexture(texture, rect); });
+    return makeSprite(texture ? texture->getName() : std::string("(no texture)"), [&](Sprite* s) { return s->initWithTexture(texture, rect); });
 }
 
 bool Sprite::init() {

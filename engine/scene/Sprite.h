@@ -13,19 +13,23 @@
 
 namespace engine {
 
-// The basic picture node. A sprite with a missing image is empty and draws nothing.
+// The basic picture node. create* of a picture that cannot be loaded gives null (the
+// callers have fallbacks); a sprite made empty by hand draws nothing.
 class Sprite : public Node {
 public:
     // An empty sprite (no texture, size 0), anchor at the centre.
     static Sprite* create();
-    // From an image file; a missing file gives an empty sprite (logged), never nullptr.
+    // From an image file; null when it cannot be loaded (logged once per name).
     static Sprite* create(const std::string& file);
     static Sprite* create(const std::string& file, const Rect& rect);
-    // From a frame of the SpriteFrameCache; missing -> empty sprite (logged).
+    // From a frame of the SpriteFrameCache; missing -> null (logged once per name).
     static Sprite* createWithSpriteFrameName(const std::string& name);
     static Sprite* createWithSpriteFrame(SpriteFrame* frame);
     static Sprite* createWithTexture(Texture2D* texture);
     static Sprite* createWithTexture(Texture2D* texture, const Rect& rect);
+
+    // Forgets which names were logged as missing (tests start each process fresh).
+    static void resetMissingPictureLog();
 
     bool init() override;
     // False when the file or frame is missing (the sprite stays empty).

@@ -56,6 +56,7 @@ void MainLayer::addCloud() {
     if (!getMillSure()) return;
     removeChildByTag(kCloudTag);
     engine::Sprite* cloud = engine::Sprite::create(ResourcePath::makeImagePath("cloud.png"));
+    if (!cloud) return;
     cloud->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     cloud->setOpacity(0);
     cloud->setScale(Block::s_scale.width, Block::s_scale.height);

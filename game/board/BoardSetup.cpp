@@ -32,10 +32,13 @@ bool MainLayer::initBoard() {
         addChild(explosion, 2);
     }
 
+    // Without its picture the board simply does not flash.
     flashSprite_ = engine::Sprite::create(ResourcePath::makeImagePath("white.png"));
-    flashSprite_->setVisible(false);
-    flashSprite_->setPosition(320.f, 480.f);
-    addChild(flashSprite_, 999);
+    if (flashSprite_) {
+        flashSprite_->setVisible(false);
+        flashSprite_->setPosition(320.f, 480.f);
+        addChild(flashSprite_, 999);
+    }
 
     // The first taps should not be the first use of any effect.
     createFireworks(8, 1.f);

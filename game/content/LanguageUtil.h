@@ -2,6 +2,8 @@
 // once from the asset "labelttf.properties"; depends on FileUtils and the engine log.
 #pragma once
 
+#include <concepts>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,7 +38,44 @@ private:
 // The text of a key for display: the table's text, or the key itself when the table or the
 // key is missing (so a missing entry shows up visibly instead of as an empty label).
 std::string textForKey(const char* key);
-// The table text of the key used as a printf format with the arguments.
-std::string formatKey(const char* key, ...);
+
+// One value a table text is formatted with, typed so that the text's placeholders can be
+// checked against what the game actually passes.
+class FormatArg {
+public:
+    enum class Kind { Integer, Real, Text };
+    template <std::integral T>
+    FormatArg(T value) : kind_(Kind::Integer), integer_(static_cast<long long>(value)) {}
+    template <std::floating_point T>
+    FormatArg(T value) : kind_(Kind::Real), real_(static_cast<double>(value)) {}
+    FormatArg(const char* value) : kind_(Kind::Text), text_(value ? value : "") {}
+    FormatArg(const std::string& value) : kind_(Kind::Text), text_(value) {}
+
+    Kind kind() const { return kind_; }
+    long long integer() const { return integer_; }
+    double real() const { return real_; }
+    const std::string& text() const { return text_; }
+    // The value as shown when it is appended to a text whose placeholders do not fit.
+    std::string plain() const;
+
+private:
+    Kind kind_;
+    long long integer_ = 0;
+    double real_ = 0;
+    std::string text_;
+};
+
+// The text with its printf-style placeholders (%d %i %u %x %o %c, %f %e %g %a, %s, %%, with
+// flags, width and precision up to 99) filled from the arguments in order; arguments beyond
+// the placeholders go unshown. A text with a placeholder that has no argument of its type
+// is not formatted: it is returned as it stands with the arguments appended, and `matched`
+// (when given) is false.
+std::string formatTableText(const std::string& text, std::initializer_list<FormatArg> args, bool* matched = nullptr);
+// The table text of the key formatted with the arguments; a mismatch is logged once per key.
+std::string formatKeyWith(const char* key, std::initializer_list<FormatArg> args);
+template <typename... Args>
+std::string formatKey(const char* key, const Args&... args) {
+    return formatKeyWith(key, {FormatArg(args)...});
+}
 // printf into a std::string.
 std::string stringFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -22,7 +22,7 @@
 #include "game/online/ConfigManager.h"
 #include "game/online/GameConfig.h"
 #include "game/online/Lottery.h"
-#include "game/persistence/Base64.h"
+#include "game/persistence/SaveFiles.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/ui/AlertView.h"
 
@@ -99,7 +99,8 @@ bool MainLayer::init() {
     progress_.setReviveUsed(store->getBoolForKey(keys::kUnlockBuyLife, false));
     flags_.setTouchMode(true);
     flags_.setBoardBusy(false);
-    // 9. High score.
+    // 9. High score; first the leftovers of saves a killed process never finished.
+    save::removeStaleTemporaryFiles();
     loadHiScore();
     // 10. The item-info record (the fireworks pool came with the board).
     loadItemInfo();
@@ -160,11 +161,10 @@ bool MainLayer::init() {
 }
 
 void MainLayer::loadHiScore() {
-    auto* files = FileUtils::getInstance();
-    if (files->isFileExistInWritablePath("hiscore.txt")) {
-        const std::string text = files->getStringFromWritablePath("hiscore.txt");
-        const std::string digits = Base64ParseData(text);
-        progress_.setHiScore(std::atoi(digits.c_str()));
+    // A damaged or unreadable file has been kept aside by now and counts as none.
+    int hiScore = 0;
+    if (save::readHiScoreFile(hiScore)) {
+        progress_.setHiScore(hiScore);
     } else {
         progress_.setHiScore(1000);
         saveHiScore(1000);

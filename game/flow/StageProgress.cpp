@@ -7,10 +7,10 @@
 #include "engine/platform/UserDefault.h"
 #include "game/board/Block.h"
 #include "game/content/LanguageUtil.h"
+#include "game/persistence/SaveFiles.h"
 #include "game/content/ResourcePath.h"
 #include "game/content/SoundManager.h"
 #include "game/flow/MainLayer.h"
-#include "game/persistence/Base64.h"
 #include "game/persistence/SettingsKeys.h"
 
 using namespace engine;
@@ -110,10 +110,7 @@ void MainLayer::updateScore() {
 
 void MainLayer::saveHiScore(int value) {
     if (!progress_.isHiScoreEnabled()) return;
-    const std::string digits = stringFormat("%d", value);
-    const std::string text = Base64SaveData(reinterpret_cast<const unsigned char*>(digits.data()),
-                                            static_cast<unsigned>(digits.size()));
-    FileUtils::getInstance()->writeStringToFile("hiscore.txt", text);
+    save::writeHiScoreFile(value);
 }
 
 void MainLayer::showHighScore(bool flag) {

@@ -74,6 +74,28 @@ std::vector<unsigned char> decode(std::string_view text) {
     return out;
 }
 
+bool decodeExact(std::string_view text, std::vector<unsigned char>& out) {
+    out.clear();
+    // A line break at the end (a file saved by an editor) is not part of the data.
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    if (text.size() % 4 != 0) return false;
+    size_t padding = 0;
+    if (!text.empty() && text.back() == '=') padding = text.size() >= 2 && text[text.size() - 2] == '=' ? 2 : 1;
+    for (size_t i = 0; i < text.size() - padding; ++i)
+        if (sextet(text[i]) < 0) return false;
+    out = decode(text);
+    // Exactly the bytes a group of four with this padding holds, and the padding bits clear.
+    if (out.size() != text.size() / 4 * 3 - padding) {
+        out.clear();
+        return false;
+    }
+    if (base64::encode(out.data(), out.size()) != text) {
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace base64
 
 std::string Base64SaveData(const unsigned char* data, unsigned length) {

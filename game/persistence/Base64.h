@@ -13,6 +13,9 @@ namespace base64 {
 
 std::string encode(const unsigned char* data, std::size_t length);
 std::vector<unsigned char> decode(std::string_view text);
+// Decodes only text exactly as encode() writes it: whole groups of four, "=" padding only at
+// the end, nothing else but a final line break. False (and `out` empty) for anything else, such as a cut-off file.
+bool decodeExact(std::string_view text, std::vector<unsigned char>& out);
 
 }  // namespace base64
 

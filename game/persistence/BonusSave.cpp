@@ -4,6 +4,7 @@
 #include "game/flow/MainLayer.h"
 #include "game/online/Lottery.h"
 #include "game/persistence/CryptoFile.h"
+#include "game/persistence/SaveFiles.h"
 #include "game/persistence/SaveRecords.h"
 
 namespace {
@@ -12,13 +13,17 @@ namespace {
 bool readBonusRecord(save::BonusRecord& out) {
     unsigned char bytes[save::kBonusRecordBytes] = {};
     int length = 0;
-    CryptoFile(save::bonusRecordFile(1), save::kKeyBonus)
-        .read(reinterpret_cast<char*>(bytes), length, save::kBonusRecordBytes);
+    const std::string file = save::bonusRecordFile(1);
+    CryptoFile(file, save::kKeyBonus)
+        .readRecord(reinterpret_cast<char*>(bytes), length, save::kBonusRecordBytes,
+                    {save::kBonusRecordBytes, save::kRemovedRecordBytes});
+    if (length == save::kRemovedRecordBytes && (bytes[0] | bytes[1] | bytes[2] | bytes[3]) != 0)
+        save::keepAside(file, "holds a removed record that is not zero");
     if (length != save::kBonusRecordBytes) return false;
     out = save::BonusRecord::fromBytes(bytes);
     const std::string why = save::checkBonusRecord(out);
     if (!why.empty()) {
-        engine::log("bonus-stage record refused: %s", why.c_str());
+        save::keepAside(file, "holds a record the game cannot use: " + why);
         return false;
     }
     return true;

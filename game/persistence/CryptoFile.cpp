@@ -33,6 +33,7 @@ bool CryptoFile::write(const char* data, int length) {
         engine::log("CryptoFile::write refused a record of length %d for %s", length, _path.c_str());
         return false;
     }
+    if (!save::prepareForWriting(_path)) return false;
     std::vector<char> copy(static_cast<std::size_t>(length) + 1, 0);
     if (length > 0) std::memcpy(copy.data(), data, static_cast<std::size_t>(length));
     _encrypt(copy.data(), length);
@@ -56,4 +57,33 @@ void CryptoFile::read(char* buffer, int& length, int capacity) {
     if (decodedLength > 0) std::memcpy(buffer, bytes.data(), static_cast<std::size_t>(decodedLength));
     _decrypt(buffer, decodedLength);
     length = decodedLength;
+}
+
+CryptoFile::Outcome CryptoFile::readRecord(char* buffer, int& length, int capacity, std::initializer_list<int> lengths) {
+    length = 0;
+    std::string text;
+    std::string why;
+    switch (save::readWritableFile(_path, text, &why)) {
+        case save::ReadStatus::Missing: return Outcome::Missing;
+        case save::ReadStatus::Unreadable:
+            save::keepAside(_path, "cannot be read (" + why + ")");
+            return Outcome::KeptAside;
+        case save::ReadStatus::Read: break;
+    }
+    std::vector<unsigned char> bytes;
+    if (!base64::decodeExact(text, bytes)) {
+        save::keepAside(_path, "is not Base64 text (truncated or damaged)");
+        return Outcome::KeptAside;
+    }
+    const int decodedLength = static_cast<int>(bytes.size());
+    bool expected = false;
+    for (int n : lengths) expected = expected || n == decodedLength;
+    if (!expected || decodedLength > capacity || buffer == nullptr) {
+        save::keepAside(_path, "holds " + std::to_string(decodedLength) + " bytes, not a record");
+        return Outcome::KeptAside;
+    }
+    if (decodedLength > 0) std::memcpy(buffer, bytes.data(), static_cast<std::size_t>(decodedLength));
+    _decrypt(buffer, decodedLength);
+    length = decodedLength;
+    return Outcome::Read;
 }

@@ -4,8 +4,11 @@
 // Depends on: engine FileUtils (the writable directory, atomic replacement), Base64.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
+
+#include "game/persistence/SaveFiles.h"
 
 // A value object created on the stack for one read or one write of a save file.
 class CryptoFile {
@@ -14,7 +17,8 @@ public:
     CryptoFile(std::string path, std::string key);
 
     // Enciphers a copy of the bytes and replaces the file with its Base64 text, atomically
-    // (readers and a killed process see the old file or the new one, never a torn one).
+    // (readers and a killed process see the old file or the new one, never a torn one). An
+    // existing file that cannot be read is kept aside first, never written over.
     // False when the file could not be written; nothing is shown to the player.
     bool write(const char* data, int length);
 
@@ -23,6 +27,13 @@ public:
     // `capacity`; a longer content is reported with its own length and nothing is copied,
     // so a caller comparing the length with its record size treats it as no record.
     void read(char* buffer, int& length, int capacity);
+
+    // Reads one record that must be exactly one of `lengths` bytes long (and no longer than
+    // `capacity`). A file that exists but cannot be read, is not exact Base64 or holds any
+    // other length is kept aside (logged) and reads like a missing one: `length` 0, and the
+    // result says which of the two it was.
+    enum class Outcome { Missing, Read, KeptAside };
+    Outcome readRecord(char* buffer, int& length, int capacity, std::initializer_list<int> lengths);
 
     // The XOR step in place; the two are the same operation.
     void _encrypt(char* data, int length) const;

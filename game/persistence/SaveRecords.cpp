@@ -62,8 +62,12 @@ std::string checkGameRecord(const GameRecord& record) {
         std::snprintf(why, sizeof why, "state id %d is neither 1 nor 2", state);
         return why;
     }
-    if (record.words[kWordStage] < 0) {
-        std::snprintf(why, sizeof why, "stage %d is negative", record.words[kWordStage]);
+    if (record.words[kWordStage] < 0 || record.words[kWordStage] > kMaxStage) {
+        std::snprintf(why, sizeof why, "stage %d is outside 0 to %d", record.words[kWordStage], kMaxStage);
+        return why;
+    }
+    if (record.words[kWordScore] < 0 || record.words[kWordScore] > kMaxScore) {
+        std::snprintf(why, sizeof why, "score %d is outside 0 to %d", record.words[kWordScore], kMaxScore);
         return why;
     }
     // The board is only read back when the record resumes play.
@@ -98,9 +102,18 @@ std::string checkBonusRecord(const BonusRecord& r) {
         std::snprintf(why, sizeof why, "goal colours %d and %d", r.color1, r.color2);
         return why;
     }
-    if (r.collected1 < 0 || r.collected2 < 0 || r.needed1 < 0 || r.needed2 < 0) {
-        std::snprintf(why, sizeof why, "negative goal counts %d/%d, %d/%d", r.collected1, r.needed1, r.collected2,
-                      r.needed2);
+    if (r.color1 > r.color2) {
+        std::snprintf(why, sizeof why, "goal colours %d and %d out of order", r.color1, r.color2);
+        return why;
+    }
+    auto outside = [](int32_t v, int32_t lo, int32_t hi) { return v < lo || v > hi; };
+    if (outside(r.collected1, 0, kMaxBonusCollected) || outside(r.collected2, 0, kMaxBonusCollected) ||
+        outside(r.needed1, 1, kMaxBonusNeeded) || outside(r.needed2, 1, kMaxBonusNeeded)) {
+        std::snprintf(why, sizeof why, "goal counts %d/%d, %d/%d", r.collected1, r.needed1, r.collected2, r.needed2);
+        return why;
+    }
+    if (outside(r.putAsideScore, 0, kMaxScore)) {
+        std::snprintf(why, sizeof why, "put-aside score %d", r.putAsideScore);
         return why;
     }
     return {};

@@ -39,6 +39,15 @@ inline constexpr int kWordState = 2;  // 2 play, 1 stage intro
 inline constexpr int kWordBoard = 3;  // cell (row, col) at 3 + row * 10 + col
 inline constexpr int kEmptyCell = -1;
 
+// The widest values a record may hold. Far beyond any game a player can reach, and low
+// enough that the stage targets, the next stage's index and the score's additions stay
+// well inside 32 bits.
+inline constexpr int32_t kMaxStage = 100000;  // also the widest time left in the activity mode
+inline constexpr int32_t kMaxScore = 1000000000;
+// A bonus goal needs at most 17 blocks of its colour and a board holds 100 blocks.
+inline constexpr int32_t kMaxBonusNeeded = 17;
+inline constexpr int32_t kMaxBonusCollected = 100;
+
 void putWord(unsigned char* bytes, int index, int32_t value);
 int32_t getWord(const unsigned char* bytes, int index);
 

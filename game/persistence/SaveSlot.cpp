@@ -4,15 +4,41 @@
 #include <cstring>
 
 #include "game/persistence/CryptoFile.h"
+#include "game/persistence/SaveFiles.h"
+
+namespace {
+
+bool isRemovedRecord(const unsigned char* bytes) { return std::memcmp(bytes, "\0\0\0\0", save::kRemovedRecordBytes) == 0; }
+
+}  // namespace
 
 void SaveSlot::readGameRecord(const std::string& file) {
-    CryptoFile(file, save::kKeyGame).read(reinterpret_cast<char*>(bytes_.data()), length_, save::kGameRecordBytes);
+    CryptoFile crypto(file, save::kKeyGame);
+    unsigned char bytes[save::kGameRecordBytes] = {};
+    int length = 0;
+    crypto.readRecord(reinterpret_cast<char*>(bytes), length, save::kGameRecordBytes,
+                      {save::kGameRecordBytes, save::kRemovedRecordBytes});
+    length_ = 0;
+    if (length == save::kRemovedRecordBytes && !isRemovedRecord(bytes)) {
+        save::keepAside(file, "holds a removed record that is not zero");
+        return;
+    }
+    if (length == save::kGameRecordBytes) {
+        const std::string why = save::checkGameRecord(save::GameRecord::fromBytes(bytes));
+        if (!why.empty()) {
+            save::keepAside(file, "holds a record the game cannot use: " + why);
+            return;
+        }
+    }
+    std::memcpy(bytes_.data(), bytes, sizeof bytes);
+    length_ = length;
 }
 
 void SaveSlot::readItemRecord() {
     unsigned char bytes[save::kItemRecordBytes] = {};
     int length = 0;
-    CryptoFile(save::kItemFile, save::kKeyGame).read(reinterpret_cast<char*>(bytes), length, save::kItemRecordBytes);
+    CryptoFile(save::kItemFile, save::kKeyGame)
+        .readRecord(reinterpret_cast<char*>(bytes), length, save::kItemRecordBytes, {save::kItemRecordBytes});
     if (length != save::kItemRecordBytes) std::memset(bytes, 0, sizeof bytes);
     const save::ItemRecord record = save::ItemRecord::fromBytes(bytes);
     for (std::size_t i = 0; i < items_.size(); ++i) items_[i] = record.words[i];

@@ -83,7 +83,7 @@ DailyLoginRecoder::DailyLoginRecoder() {
 
 void DailyLoginRecoder::load() {
     auto* store = UserDefault::getInstance();
-    lastLoginTime = store->getIntegerForKey(keys::kLastLoginTime, 0);
+    lastLoginTime = store->getInteger64ForKey(keys::kLastLoginTime, 0);
     loginDays = store->getIntegerForKey(keys::kTotalLoginDays, 1);
     awardDays = store->getIntegerForKey(keys::kTotalAwardDays, 0);
     // Values written by another build of the game are brought back into the cycle.
@@ -93,7 +93,9 @@ void DailyLoginRecoder::load() {
 
 void DailyLoginRecoder::save() {
     auto* store = UserDefault::getInstance();
-    store->setIntegerForKey(keys::kLastLoginTime, static_cast<int>(lastLoginTime));
+    // An integer key as before; the store keeps integers 64 bits wide, so the seconds
+    // survive 2038 and values written by earlier builds read back unchanged.
+    store->setInteger64ForKey(keys::kLastLoginTime, lastLoginTime);
     store->setIntegerForKey(keys::kTotalLoginDays, loginDays);
     store->setIntegerForKey(keys::kTotalAwardDays, awardDays);
     store->flush();

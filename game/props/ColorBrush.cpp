@@ -138,9 +138,14 @@ void MainLayer::OnColorPanelClicked(engine::Ref* item) {
     }
     const int row = target->row;
     const int col = target->col;
+    // The replacement comes first: if it cannot be made, the target stays in its cell and
+    // nothing is charged.
+    if (!createBlockAtRow(row, col, static_cast<BlockColor>(tag))) {
+        EndColorClicked();
+        return;
+    }
     removeAtFrameEnd(target);
     propModes_.setColorTarget(nullptr);
-    createBlockAtRow(row, col, static_cast<BlockColor>(tag));
     EndColorClicked();
     SoundManager::sharedManager()->playSound(1);
     if (checkPropEnough(PROP_PENCIL, 1)) {

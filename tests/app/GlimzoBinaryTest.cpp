@@ -57,6 +57,8 @@ class GlimzoBinary : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(std::filesystem::exists(kBinary)) << kBinary << " is missing: build the glimzo target first";
+        // Whichever case runs first in a fresh tree writes its input script here.
+        std::filesystem::create_directories(kOut);
     }
 };
 
@@ -77,7 +79,7 @@ TEST_F(GlimzoBinary, HelpExitsZeroAndBadOptionsExitTwo) {
 TEST_F(GlimzoBinary, BadInputScriptNamesTheLineAndExitsTwo) {
     std::filesystem::create_directories(kOut);
     std::string script = kOut + "/bad-input.txt";
-    std::ofstream(script) << "# taps\n10 tap 1 2\n12 pinch 3 4\n";
+    testsupport::writeFile(script, "# taps\n10 tap 1 2\n12 pinch 3 4\n");
     RunResult r = runGlimzo("--headless --frames 20 --input '" + script + "'");
     EXPECT_EQ(r.code, 2) << r.output;
     EXPECT_NE(r.output.find("line 3: unknown command 'pinch'"), std::string::npos) << r.output;
@@ -89,7 +91,7 @@ TEST_F(GlimzoBinary, HeadlessRunWritesTheDemoScreenshot) {
     std::remove(shot.c_str());
     std::remove(early.c_str());
     std::string script = kOut + "/demo-input.txt";
-    std::ofstream(script) << "30 tap 126 380\n31 release 126 380\n";  // the "Tap" button of the demo
+    testsupport::writeFile(script, "30 tap 126 380\n31 release 126 380\n");  // the "Tap" button of the demo
     RunResult r = runGlimzo("--headless --demo --frames 120 --seed 1 --clock 1700000000 --input '" + script +
                       "' --screenshot 0:'" + early + "' --screenshot 119:'" + shot + "'");
     ASSERT_EQ(r.code, 0) << r.output;
@@ -113,7 +115,7 @@ TEST_F(GlimzoBinary, ManyHeadlessFramesWithoutScreenshotsFinish) {
 
 TEST_F(GlimzoBinary, UnreachedScreenshotFailsTheRun) {
     std::string script = kOut + "/quit-input.txt";
-    std::ofstream(script) << "10 quit\n";
+    testsupport::writeFile(script, "10 quit\n");
     RunResult r = runGlimzo("--headless --input '" + script + "' --screenshot 50:'" + kOut + "/never.png'");
     EXPECT_EQ(r.code, 1) << r.output;
     EXPECT_NE(r.output.find("frame 50 was never reached"), std::string::npos) << r.output;

@@ -82,6 +82,66 @@ TEST_F(LanguageUtilLoad, MissingFileGivesNoTableAndTheNextCallTriesAgain) {
     EXPECT_EQ(table->getStrByKey("mainlayerstr8"), nullptr) << "keys are case-sensitive";
 }
 
+// Table texts are outside input: their placeholders are checked against the arguments the
+// game passes, and a text that does not fit is shown with the arguments appended.
+TEST_F(LanguageUtilLoad, HostileFormatTextsNeitherCrashNorWriteMemory) {
+    std::ofstream(dir + "/labelttf.properties")
+        << "MainLayerStr34=%s%s%s%s%s%s%s%s;\nMainLayerStr37=Stage %n%d;\nMainLayerStr38=%d %d;\n"
+           "MainLayerStr10=%999999d;\nMainLayerStr8=Costs %d stars (100%%);\n";
+    ASSERT_NE(LanguageUtil::getInstance(), nullptr);
+    EXPECT_EQ(formatKey("MainLayerStr34", 98765), "%s%s%s%s%s%s%s%s 98765");
+    EXPECT_EQ(formatKey("MainLayerStr37", 3), "Stage %n%d 3");
+    EXPECT_EQ(formatKey("MainLayerStr38", 1), "%d %d 1");
+    EXPECT_EQ(formatKey("MainLayerStr10", 7), "%999999d 7");
+    EXPECT_EQ(formatKey("MainLayerStr8", 12), "Costs 12 stars (100%)");
+}
+
+struct FormatCase {
+    const char* name;
+    std::string text;
+    std::vector<FormatArg> args;
+    std::string shown;
+    bool matched;
+};
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+
+class TableTextFormat : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(TableTextFormat, FillsOnlyPlaceholdersThatFitTheArguments) {
+    const FormatCase& c = GetParam();
+    bool matched = !c.matched;
+    std::string shown;
+    switch (c.args.size()) {
+        case 0: shown = formatTableText(c.text, {}, &matched); break;
+        case 1: shown = formatTableText(c.text, {c.args[0]}, &matched); break;
+        default: shown = formatTableText(c.text, {c.args[0], c.args[1]}, &matched); break;
+    }
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(matched, c.matched);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TableTextFormat,
+    ::testing::Values(
+        FormatCase{"integers", "%d blocks %d points", {5, 80}, "5 blocks 80 points", true},
+        FormatCase{"text_and_integer", "You got %s x%d", {"Hammer", 2}, "You got Hammer x2", true},
+        FormatCase{"width_flags_precision", "[%-4d|%05d]", {7, 42}, "[7   |00042]", true},
+        FormatCase{"real", "%.2f s", {1.5}, "1.50 s", true},
+        FormatCase{"length_modifier", "%ld", {-3}, "-3", true},
+        FormatCase{"percent_sign", "100%% %d", {1}, "100% 1", true},
+        FormatCase{"no_placeholders", "Hello", {}, "Hello", true},
+        FormatCase{"too_many_placeholders", "%s%s%s", {1}, "%s%s%s 1", false},
+        FormatCase{"surplus_argument_unshown", "Meteor Trial", {0}, "Meteor Trial", true},
+        FormatCase{"text_where_integer_goes", "%d", {"x"}, "%d x", false},
+        FormatCase{"integer_where_text_goes", "%s", {3}, "%s 3", false},
+        FormatCase{"writes_memory", "%n", {3}, "%n 3", false},
+        FormatCase{"pointer", "%p", {3}, "%p 3", false},
+        FormatCase{"star_width", "%*d", {3, 4}, "%*d 3 4", false},
+        FormatCase{"huge_width", "%100000d", {3}, "%100000d 3", false},
+        FormatCase{"ends_inside", "50%", {}, "50%", false}),
+    [](const ::testing::TestParamInfo<FormatCase>& paramInfo) { return std::string(paramInfo.param.name); });
+
 TEST(LanguageUtilAsset, ShipsEveryKeyTheFlowShows) {
     engine::FileUtils::resetInstance();
     engine::FileUtils::getInstance()->setAssetRoot(GLIMZO_TEST_ASSETS);

@@ -149,8 +149,15 @@ TEST_F(engine_Assets, MissingAndBrokenAssetsAreLoggedAndDrawNothing) {
     EXPECT_FALSE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("nothere.plist"));
     EXPECT_TRUE(logged("nothere.plist"));
 
-    Sprite* a = Sprite::create("missing.png");
-    Sprite* b = Sprite::createWithSpriteFrameName("nosuchframe");
+    EXPECT_EQ(Sprite::create("missing.png"), nullptr) << "a missing picture gives null, so fallbacks run";
+    EXPECT_EQ(Sprite::createWithSpriteFrameName("nosuchframe"), nullptr);
+    EXPECT_EQ(Sprite::create("missing.png"), nullptr);
+    EXPECT_EQ(std::count_if(logLines_.begin(), logLines_.end(),
+                            [](const std::string& line) { return line == "Sprite: cannot load the picture missing.png"; }),
+              1)
+        << "logged once by name";
+    Node* a = Node::create();
+    Node* b = Node::create();
     LabelBMFont* c = LabelBMFont::create("text", "nofont.fnt");
     Scale9Sprite* d = Scale9Sprite::create("nopanel.png", Rect(1, 1, 1, 1));
     MenuItemImage* e = MenuItemImage::create("nobutton.png", "nobutton2.png");
@@ -394,6 +401,46 @@ TEST_F(engine_Assets, ParticlesFromPlistEmitFadeAndFinish) {
     std::weak_ptr<void> token = fx->weakToken();
     frames(40);
     EXPECT_TRUE(token.expired()) << "removed and freed once the last particle died";
+}
+
+// Asset files are outside input: numbers beyond a type's range convert with clamping, and
+// a particle file cannot ask for a pool or a particle larger than the engine allows.
+TEST_F(engine_Assets, HostileNumbersInPlistsAreClampedNotTrusted) {
+    PlistValue v = parsePlist(
+        "<plist><dict><key>big</key><real>1e300</real><key>small</key><real>-1e300</real>"
+        "<key>nan</key><real>nan</real><key>huge</key><integer>99999999999999999999</integer>"
+        "<key>text</key><string>1e40</string></dict></plist>");
+    ASSERT_TRUE(v.isDict());
+    EXPECT_EQ(v["big"].asInt(), std::numeric_limits<int>::max());
+    EXPECT_EQ(v["small"].asInt(), std::numeric_limits<int>::min());
+    EXPECT_EQ(v["nan"].asInt(5), 5);
+    EXPECT_EQ(v["huge"].asInt(), std::numeric_limits<int>::max());
+    EXPECT_EQ(v["text"].asInt(), std::numeric_limits<int>::max());
+    EXPECT_EQ(v["big"].asFloat(), std::numeric_limits<float>::max());
+    EXPECT_EQ(v["text"].asFloat(), std::numeric_limits<float>::max());
+    EXPECT_EQ(v["nan"].asFloat(2.f), 2.f);
+    EXPECT_EQ(v["huge"].asString(), "9223372036854775807");
+
+    writePng("star.png", 8, 8);
+    writeFile("fx/hostile.plist", R"(<plist><dict>
+      <key>maxParticles</key><integer>2000000000</integer>
+      <key>emissionRate</key><real>1e300</real>
+      <key>particleLifespan</key><real>nan</real>
+      <key>startParticleSize</key><real>1e38</real>
+      <key>speed</key><real>-1e300</real>
+      <key>startColorAlpha</key><real>1e300</real>
+      <key>textureFileName</key><string>../star.png</string>
+    </dict></plist>)");
+    ParticleSystem* fx = ParticleSystem::create("fx/hostile.plist");
+    ASSERT_NE(fx, nullptr);
+    EXPECT_LE(fx->getTotalParticles(), 10000);
+    EXPECT_TRUE(logged("maxParticles 2000000000 clamped"));
+    fx->setPosition(100, 100);
+    scene_->addChild(fx);
+    frames(2);  // the first tap's burst: must neither throw nor draw an unbounded quad
+    const auto& draws = draw();
+    ASSERT_EQ(draws.size(), 1u);
+    for (const Vertex& vertex : draws[0].vertices) EXPECT_TRUE(std::isfinite(vertex.pos.x) && std::isfinite(vertex.pos.y));
 }
 
 TEST_F(engine_Assets, ParticlesConfiguredInCodeResetAndStop) {

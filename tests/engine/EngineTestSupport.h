@@ -20,6 +20,7 @@ class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Director::getInstance()->reset();
+        engine::Sprite::resetMissingPictureLog();
         auto renderer = std::make_unique<engine::NullRenderer>();
         renderer_ = renderer.get();
         renderer_->setRecording(true);

@@ -1,8 +1,13 @@
 // Leaving a game for the menu and continuing it, on the real play layer: the saved record,
 // what Continue rebuilds, and the cases that leave no record.
 #include <array>
+#include <ctime>
+#include <filesystem>
 
 #include "../props/PlayLayerFixture.h"
+#include "engine/base/Clock.h"
+#include "support/Scratch.h"
+#include "game/persistence/Base64.h"
 #include "game/persistence/CryptoFile.h"
 #include "game/persistence/SaveRecords.h"
 
@@ -32,6 +37,19 @@ protected:
         std::array<unsigned char, save::kGameRecordBytes> bytes{};
         CryptoFile(name, save::kKeyGame).read(reinterpret_cast<char*>(bytes.data()), length, save::kGameRecordBytes);
         return save::GameRecord::fromBytes(bytes.data()).words;
+    }
+    // The name a damaged or unreadable file is kept under today.
+    static std::string badName(const std::string& name) {
+        const std::tm day = engine::Clock::localTime();
+        char date[16];
+        std::strftime(date, sizeof date, "%Y%m%d", &day);
+        return name + ".bad-" + date;
+    }
+    bool exists(const std::string& name) const { return std::filesystem::exists(dataDir + "/" + name); }
+    // A directory where the file should be: it exists and cannot be read, even as root.
+    void makeUnreadable(const std::string& name) const {
+        std::filesystem::remove(dataDir + "/" + name);
+        std::filesystem::create_directories(dataDir + "/" + name + "/inside");
     }
     // Play runs out of moves on an empty board: the result state follows.
     void finishStageWithScore(int stageIndex, int score) {
@@ -143,11 +161,13 @@ TEST_F(SaveGame, DamagedRecordCountsAsNoSavedGame) {
     }
 }
 
-TEST_F(SaveGame, OversizedSaveFileIsNoRecord) {
+TEST_F(SaveGame, OversizedSaveFileIsNoRecordAndIsKeptAside) {
     std::vector<char> big(600, 1);
     ASSERT_TRUE(CryptoFile(save::kSaveFile, save::kKeyGame).write(big.data(), 600));
+    const std::string original = fileText(save::kSaveFile);
     EXPECT_FALSE(layer->savedGameExists());
-    EXPECT_EQ(layer->saveSlot().length(), 600);
+    EXPECT_EQ(layer->saveSlot().length(), 0);
+    EXPECT_EQ(fileText(badName(save::kSaveFile)), original);
 }
 
 TEST_F(SaveGame, ItemRecordReadsAsZeroWhenAbsentAndRoundTrips) {
@@ -229,4 +249,101 @@ TEST_F(SaveGame, HighScoreFileIsReadUpToItsLineBreakAndWrittenWhenMissing) {
     ASSERT_TRUE(engine::FileUtils::getInstance()->writeFileAtomically(save::kHiScoreFile, std::string_view("MTIzNDU=\n")));
     restartProcess();
     EXPECT_EQ(layer->progress().hiScore(), 12345);
+}
+
+// An existing file that cannot be read or decoded is never taken for a missing one: it is
+// kept aside under a dated name before the game writes that name again.
+TEST_F(SaveGame, UnreadableSaveIsKeptAsideBeforeTheNextSaveWritesItsName) {
+    enterPlayWithEmptyBoard();
+    layer->progress().setStage(6);
+    setBoard(board37());
+    layer->backLogic();
+    ASSERT_TRUE(layer->savedGameExists());
+    makeUnreadable(save::kSaveFile);
+    testsupport::LogCapture log;
+    restartProcess();
+    EXPECT_FALSE(layer->savedGameExists());
+    EXPECT_TRUE(std::filesystem::is_directory(dataDir + "/" + badName(save::kSaveFile)))
+        << "the unreadable file is kept, not written over";
+    EXPECT_EQ(log.count({save::kSaveFile, "cannot be read", badName(save::kSaveFile)}), 1);
+}
+
+TEST_F(SaveGame, UnreadableHighScoreIsKeptAsideAndNotOverwritten) {
+    const std::string digits = "98765";
+    const std::string text = base64::encode(reinterpret_cast<const unsigned char*>(digits.data()), digits.size());
+    ASSERT_TRUE(engine::FileUtils::getInstance()->writeFileAtomically(save::kHiScoreFile, std::string_view(text)));
+    restartProcess();
+    ASSERT_EQ(layer->progress().hiScore(), 98765);
+    const std::string saved = dataDir + "/" + save::kHiScoreFile;
+    std::filesystem::rename(saved, dataDir + "/keep");
+    makeUnreadable(save::kHiScoreFile);
+    std::filesystem::rename(dataDir + "/keep", saved + "/inside/file");
+    restartProcess();
+    EXPECT_EQ(layer->progress().hiScore(), 1000);
+    EXPECT_EQ(fileText(badName(save::kHiScoreFile) + "/inside/file"), text) << "98765 survives aside";
+    EXPECT_EQ(fileText(save::kHiScoreFile), "MTAwMA==");
+}
+
+struct DamagedFileCase {
+    const char* name;
+    const char* file;
+    std::string content;  // the file's text as found on disk
+};
+
+void PrintTo(const DamagedFileCase& c, std::ostream* os) { *os << c.name; }
+
+class DamagedSaveFile : public SaveGame, public ::testing::WithParamInterface<DamagedFileCase> {};
+
+TEST_P(DamagedSaveFile, IsLoggedKeptAsideAndReadsAsMissing) {
+    const DamagedFileCase& c = GetParam();
+    ASSERT_TRUE(engine::FileUtils::getInstance()->writeFileAtomically(c.file, std::string_view(c.content)));
+    testsupport::LogCapture log;
+    restartProcess();
+    EXPECT_FALSE(layer->savedGameExists());
+    EXPECT_EQ(fileText(badName(c.file)), c.content);
+    EXPECT_EQ(log.count({badName(c.file)}), 1) << "one log line names the kept file";
+    if (std::string(c.file) == save::kHiScoreFile) {
+        EXPECT_EQ(layer->progress().hiScore(), 1000);
+    }
+}
+
+std::string encipheredText(const char* key, const std::vector<char>& bytes) {
+    std::vector<char> copy = bytes;
+    CryptoFile("x", key)._encrypt(copy.data(), static_cast<int>(copy.size()));
+    return base64::encode(reinterpret_cast<const unsigned char*>(copy.data()), copy.size());
+}
+
+std::string hugeStageRecord() {
+    save::GameRecord record;
+    record.words.fill(-1);
+    record.words[save::kWordStage] = 2147483000;
+    record.words[save::kWordScore] = 100;
+    record.words[save::kWordState] = 2;
+    const auto bytes = record.toBytes();
+    return encipheredText(save::kKeyGame, std::vector<char>(bytes.begin(), bytes.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedSaveFile,
+    ::testing::Values(
+        DamagedFileCase{"truncated_high_score", save::kHiScoreFile, "OTg3NjU"},  // "98765" cut after "987"
+        DamagedFileCase{"garbage_high_score", save::kHiScoreFile, "not a score!"},
+        DamagedFileCase{"high_score_of_letters", save::kHiScoreFile, "YWJj"},  // "abc"
+        DamagedFileCase{"truncated_save", save::kSaveFile, encipheredText(save::kKeyGame, std::vector<char>(412, 3)).substr(0, 300)},
+        DamagedFileCase{"wrong_length_save", save::kSaveFile, encipheredText(save::kKeyGame, std::vector<char>(200, 3))},
+        DamagedFileCase{"huge_stage_save", save::kSaveFile, hugeStageRecord()},
+        DamagedFileCase{"wrong_length_bonus_record", "gamemode_1.dat", encipheredText(save::kKeyBonus, std::vector<char>(20, 1))}),
+    [](const ::testing::TestParamInfo<DamagedFileCase>& paramInfo) { return std::string(paramInfo.param.name); });
+
+TEST_F(SaveGame, StaleTemporaryFilesOfOurOwnNamesAreRemovedAtStartUp) {
+    for (const char* name : {"save.dat.tmp-Ab12Cd", "gamemode_1.dat.tmp-zzzzzz", "hiscore.txt.tmp-000000"})
+        testsupport::writeFile(dataDir + "/" + name, "partial");
+    for (const char* name : {"notes.txt.tmp-Ab12Cd", "save.dat.tmp-longer-suffix"})
+        testsupport::writeFile(dataDir + "/" + name, "not ours");
+    restartProcess();
+    EXPECT_FALSE(exists("save.dat.tmp-Ab12Cd"));
+    EXPECT_FALSE(exists("gamemode_1.dat.tmp-zzzzzz"));
+    EXPECT_FALSE(exists("hiscore.txt.tmp-000000"));
+    EXPECT_TRUE(exists("notes.txt.tmp-Ab12Cd")) << "another program's file";
+    EXPECT_TRUE(exists("save.dat.tmp-longer-suffix")) << "not a name the atomic writer makes";
 }

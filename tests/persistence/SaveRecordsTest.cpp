@@ -40,11 +40,12 @@ TEST(SaveRecords, BonusAndItemRecordsKeepTheirWordOrder) {
     EXPECT_EQ(save::ItemRecord::fromBytes(item.toBytes().data()).words, item.words);
 }
 
-TEST(SaveRecords, GameRecordIsRefusedForBadStateStageOrColour) {
+TEST(SaveRecords, GameRecordIsRefusedForAnyFieldOutsideWhatTheGameWrites) {
     struct Case {
         const char* what;
         int state, stage, badCode;
         bool refused;
+        int score = 1200;
     };
     const Case cases[] = {
         {"play with plain, bomb, rainbow and empty cells", 2, 3, -1, false},
@@ -56,11 +57,17 @@ TEST(SaveRecords, GameRecordIsRefusedForBadStateStageOrColour) {
         {"colour 8 in play", 2, 0, 8, true},
         {"colour -2 in play", 2, 0, -2, true},
         {"colour 5 in a stage-intro record is never read", 1, 0, 5, false},
+        {"the widest stage", 1, save::kMaxStage, -1, false},
+        {"a stage no game reaches (the target formula would overflow)", 2, 2147483647, -1, true},
+        {"one stage too far", 1, save::kMaxStage + 1, -1, true},
+        {"the widest score", 2, 3, -1, false, save::kMaxScore},
+        {"a score no game reaches", 2, 3, -1, true, 2147483647},
+        {"negative score", 2, 3, -1, true, -5},
     };
     for (const Case& c : cases) {
         GameRecord record;
         record.words[save::kWordStage] = c.stage;
-        record.words[save::kWordScore] = 1200;
+        record.words[save::kWordScore] = c.score;
         record.words[save::kWordState] = c.state;
         for (int i = 0; i < 100; ++i) record.setCell(i / 10, i % 10, (i % 9 == 8) ? -1 : (i % 8 == 5 ? 6 + i % 2 : i % 5));
         if (c.badCode != -1) record.setCell(4, 6, c.badCode);
@@ -69,11 +76,18 @@ TEST(SaveRecords, GameRecordIsRefusedForBadStateStageOrColour) {
     }
 }
 
-TEST(SaveRecords, BonusRecordNeedsTwoPlainGoalColours) {
+TEST(SaveRecords, BonusRecordNeedsTwoPlainGoalColoursAndCountsTheGameCanReach) {
     EXPECT_TRUE(save::checkBonusRecord({0, 4, 1, 2, 5, 6, 0}).empty());
     EXPECT_FALSE(save::checkBonusRecord({2, 2, 1, 2, 5, 6, 0}).empty());
     EXPECT_FALSE(save::checkBonusRecord({0, 6, 1, 2, 5, 6, 0}).empty());
     EXPECT_FALSE(save::checkBonusRecord({0, 1, -1, 2, 5, 6, 0}).empty());
+    EXPECT_FALSE(save::checkBonusRecord({3, 1, 1, 2, 5, 6, 0}).empty()) << "goal colours out of order";
+    EXPECT_TRUE(save::checkBonusRecord({0, 1, 100, 0, 17, 6, 1000000000}).empty()) << "the widest values";
+    EXPECT_FALSE(save::checkBonusRecord({0, 1, 101, 2, 5, 6, 0}).empty()) << "more blocks than a board holds";
+    EXPECT_FALSE(save::checkBonusRecord({0, 1, 1, 2, 0, 6, 0}).empty()) << "a goal needs at least one block";
+    EXPECT_FALSE(save::checkBonusRecord({0, 1, 1, 2, 5, 2147483647, 0}).empty());
+    EXPECT_FALSE(save::checkBonusRecord({0, 1, 1, 2, 5, 6, -1}).empty()) << "negative put-aside score";
+    EXPECT_FALSE(save::checkBonusRecord({0, 1, 1, 2, 5, 6, 2147483647}).empty());
 }
 
 TEST(SaveRecords, FileNamesAreFormattedWithTheModeNumber) {

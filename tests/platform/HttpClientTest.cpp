@@ -76,6 +76,26 @@ protected:
             res.set_redirect("file:///etc/hostname");
         });
         server_.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+        server_.Get("/target", [this](const httplib::Request&, httplib::Response& res) {
+            ++targetHits_;
+            res.set_content("reached", "text/plain");
+        });
+        // The same server under another host name, and a port where nothing listens.
+        server_.Get("/otherhost", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("http://localhost:" + std::to_string(port_) + "/target");
+        });
+        server_.Get("/otherport", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("http://127.0.0.1:" + std::to_string(unusedPort()) + "/target");
+        });
+        server_.Get("/otherscheme", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("https://127.0.0.1:" + std::to_string(port_) + "/target");
+        });
+        // /chain/n redirects n times, with an absolute URL of the same origin at the end.
+        server_.Get(R"(/chain/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
+            const int n = std::stoi(req.matches[1]);
+            res.set_redirect(n <= 1 ? "http://127.0.0.1:" + std::to_string(port_) + "/target"
+                                    : "/chain/" + std::to_string(n - 1));
+        });
         port_ = server_.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port_, 0) << "cannot bind a loopback port";
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -117,6 +137,7 @@ protected:
     std::thread thread_;
     int port_ = 0;
     std::atomic<int> echoes_{0};
+    std::atomic<int> targetHits_{0};
 };
 
 TEST_F(HttpClientTest, StatusCodesRedirectsAndConnectionFailures) {
@@ -132,7 +153,7 @@ TEST_F(HttpClientTest, StatusCodesRedirectsAndConnectionFailures) {
         {url("/missing"), false, 404, "nope", true},
         {url("/error"), false, 500, "broken", true},
         {url("/hop"), true, 200, "hello", false},
-        {url("/loop"), false, 302, "", true},  // more than five redirects
+        {url("/loop"), false, 302, "", true},  // more than three redirects
         {"http://127.0.0.1:" + std::to_string(unusedPort()) + "/ok", false, 0, "", true},
         {"file:///etc/hostname", false, 0, "", true},  // only http and https
         {url("/tofile"), false, 302, "", true},         // also after a redirect
@@ -148,6 +169,38 @@ TEST_F(HttpClientTest, StatusCodesRedirectsAndConnectionFailures) {
         EXPECT_EQ(r.body, c.body);
         EXPECT_EQ(r.tag, request.tag);
         EXPECT_EQ(!r.errorBuffer.empty(), c.hasError) << "error text: " << r.errorBuffer;
+    }
+}
+
+TEST_F(HttpClientTest, RedirectsAreFollowedOnlyToTheSameOriginAndAtMostThree) {
+    struct Case {
+        const char* path;
+        bool followed;
+        const char* refusal;  // a part of the log line of a refused redirect
+    };
+    const Case cases[] = {
+        {"/chain/3", true, nullptr},
+        {"/chain/4", false, "more than 3 redirects"},
+        {"/otherhost", false, "another scheme, host or port"},
+        {"/otherport", false, "another scheme, host or port"},
+        {"/otherscheme", false, "another scheme, host or port"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        testsupport::LogCapture log;
+        targetHits_ = 0;
+        HttpRequest request;
+        request.url = url(c.path);
+        HttpResponse r = fetch(request);
+        EXPECT_EQ(r.succeed, c.followed) << r.errorBuffer;
+        EXPECT_EQ(targetHits_.load(), c.followed ? 1 : 0) << "a refused redirect never reaches its target";
+        if (c.followed) {
+            EXPECT_EQ(r.body, "reached");
+        } else {
+            EXPECT_EQ(r.body, "");
+            EXPECT_EQ(r.responseCode, 302);
+            EXPECT_EQ(log.count({"refused a redirect", c.refusal}), 1);
+        }
     }
 }
 

@@ -2,9 +2,16 @@
 // differently typed keys give the default, and a damaged file is replaced, never fatal.
 #include "PlatformTestSupport.h"
 
-#include <csignal>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+
+#include "engine/base/Director.h"
 
 using engine::UserDefault;
 using platform_test::FreshDataDir;
@@ -180,6 +187,91 @@ TEST_F(UserDefaultTest, UnwritableDirectoryKeepsValuesInMemory) {
     store->flush();
     EXPECT_EQ(store->getIntegerForKey("luckystars"), 3);
     EXPECT_TRUE(std::filesystem::is_directory(data / "settings.db")) << "a store that failed to open is not moved";
+}
+
+// A second program holds the store's write lock: the game's flush must come back at once,
+// and the changes reach the file on a later frame once the lock is gone.
+TEST_F(UserDefaultTest, FlushAgainstAStoreLockedByAnotherProcessDoesNotBlockTheFrame) {
+    auto* store = UserDefault::getInstance();
+    store->setIntegerForKey("luckystars", 5);
+    ASSERT_TRUE(store->flush());
+    const std::string path = data / "settings.db";
+
+    int locked[2], release[2];
+    ASSERT_EQ(pipe(locked), 0);
+    ASSERT_EQ(pipe(release), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0) << "fork failed";
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) _exit(2);
+        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) _exit(3);
+        char c = 'L';
+        if (write(locked[1], &c, 1) != 1) _exit(4);
+        if (read(release[0], &c, 1) != 1) _exit(5);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(locked[0], &c, 1), 1) << "the second process never took the lock";
+
+    LogCapture log;
+    store->setIntegerForKey("luckystars", 6);
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_FALSE(store->flush());
+    const auto took = std::chrono::steady_clock::now() - before;
+    // Before, a flush waited 2 s for the lock; a frame is 16 ms.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 100);
+    EXPECT_TRUE(store->hasPendingWrite());
+    EXPECT_EQ(log.count({"locked by another program"}), 1);
+    EXPECT_EQ(store->getIntegerForKey("luckystars"), 6) << "the game goes on with its value";
+    engine::Director::getInstance()->stepFrame(false);
+    EXPECT_TRUE(store->hasPendingWrite()) << "still locked";
+
+    ASSERT_EQ(write(release[1], "R", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    for (int frame = 0; frame < 120 && store->hasPendingWrite(); ++frame) engine::Director::getInstance()->stepFrame(false);
+    EXPECT_FALSE(store->hasPendingWrite()) << "a later frame writes the changes";
+    store = reopenStore();
+    EXPECT_EQ(store->getIntegerForKey("luckystars"), 6);
+    for (int fd : {locked[0], locked[1], release[0], release[1]}) close(fd);
+}
+
+// A store the game may read but not write (a write-protected file) still gives the
+// player's values: a returning player is not taken for a new one.
+TEST_F(UserDefaultTest, ReadOnlyStoreKeepsServingThePlayersValues) {
+    auto* store = UserDefault::getInstance();
+    store->setIntegerForKey("luckystars", 77);
+    store->setBoolForKey("firstGift", true);
+    ASSERT_TRUE(store->flush());
+    UserDefault::resetInstance();
+    const std::string path = data / "settings.db";
+    const std::string bytes = platform_test::readFile(path);
+
+    // chmod protects the file from a normal user; root needs the immutable attribute.
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    const bool immutable = geteuid() == 0 && std::system(("chattr +i '" + path + "' 2>/dev/null").c_str()) == 0;
+    if (geteuid() == 0 && !immutable) {
+        chmod(path.c_str(), 0644);
+        GTEST_SKIP() << "cannot write-protect a file here";
+    }
+    LogCapture log;
+    store = UserDefault::getInstance();
+    EXPECT_TRUE(store->isReadOnly());
+    EXPECT_EQ(store->getStorePath(), path);
+    EXPECT_EQ(store->getIntegerForKey("luckystars"), 77);
+    EXPECT_TRUE(store->getBoolForKey("firstGift"));
+    EXPECT_EQ(log.count({"cannot be written", "read-only"}), 1);
+    store->setIntegerForKey("luckystars", 80);
+    EXPECT_FALSE(store->flush());
+    EXPECT_EQ(store->getIntegerForKey("luckystars"), 80) << "changes last for this run";
+    UserDefault::resetInstance();
+    if (immutable) std::system(("chattr -i '" + path + "'").c_str());
+    chmod(path.c_str(), 0644);
+    EXPECT_EQ(platform_test::readFile(path), bytes) << "the protected file is left as it was";
 }
 
 }  // namespace

@@ -84,6 +84,18 @@ TEST_F(DailyLoginFlow, AMissedDayRestartsTheCycleAndMidnightInUtc8IsANewDay) {
     EXPECT_EQ(collectWithOk(), 3);
 }
 
+TEST_F(DailyLoginFlow, DaysAfter2038StillCountAsConsecutive) {
+    const long long day2040 = localTime(2040, 6, 10, 12, 0);
+    startAt(day2040);
+    collectWithOk();
+    startAt(day2040 + 86400);
+    ASSERT_NE(dialog(), nullptr) << "the next day after 2038 offers the next reward";
+    EXPECT_EQ(dialog()->tile(2)->getType(), DailyItem::kReached);
+    EXPECT_EQ(collectWithOk(), 3) << "day two of the cycle";
+    startAt(day2040 + 86400 + 3600);
+    EXPECT_EQ(dialog(), nullptr) << "the same day offers nothing";
+}
+
 TEST_F(DailyLoginFlow, TappingTheTileThenOkCollectsOnce) {
     // The first run: a tap on the reached tile pays it, OK afterwards pays nothing more.
     DailyLogin* d = dialog();

@@ -158,6 +158,29 @@ TEST_F(HammerBrush, BrushRepaintsTheTargetAndSpendsOneBrush) {
     EXPECT_TRUE(layer->flags().isBoardBusy()) << "the board is checked again";
 }
 
+TEST_F(HammerBrush, BrushWhoseNewBlockCannotBeMadeKeepsTheTargetAndChargesNothing) {
+    auto rows = checker();
+    paint(rows, 0, 0, '*');
+    setBoard(rows);
+    press(layer->propBar().button(PROP_PENCIL));
+    tap(0, 0);
+    Block* target = layer->blockAt(0, 0);
+    ASSERT_NE(target, nullptr);
+    const BlockColor before = target->color;
+    engine::Node* item = panelItem(BlockColorGreen);
+    ASSERT_NE(item, nullptr);
+    item->setTag(9);  // no block picture exists for this code, so the replacement fails
+    std::weak_ptr<void> alive = target->weakToken();
+    layer->OnColorPanelClicked(item);
+    step(3);  // past the frame end where a removed block is freed
+    ASSERT_FALSE(alive.expired()) << "the target was freed while the grid still holds it";
+    ASSERT_EQ(layer->blockAt(0, 0), target);
+    EXPECT_EQ(target->getParent(), layer->blockBatch());
+    EXPECT_EQ(target->color, before);
+    EXPECT_EQ(layer->getPropNum(PROP_PENCIL), 2) << "a brush that changed nothing is not spent";
+    EXPECT_FALSE(layer->isColorMode());
+}
+
 TEST_F(HammerBrush, BoughtBrushThatLeavesNoGroupIsChargedAndEndsTheStage) {
     // The only group is the red pair at the bottom left; repainting one of them leaves none.
     auto rows = checker();

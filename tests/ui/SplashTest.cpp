@@ -1,11 +1,13 @@
 // The splash: picture, logo, the version request on the way, and the play scene about two
 // seconds later whatever the player does.
 #include <algorithm>
+#include <filesystem>
 
 #include "../flow/FlowFixture.h"
 #include "game/bridge/HostBridge.h"
 #include "game/flow/AppDelegate.h"
 #include "game/ui/SplashScene.h"
+#include "support/Scratch.h"
 
 namespace {
 
@@ -55,6 +57,41 @@ TEST_F(SplashTest, LeadsIntoThePlaySceneAfterTheLogoAndTakesTheVersionReport) {
     EXPECT_EQ(HostBridge::channelId(), "test");
     EXPECT_EQ(std::count(replying.types.begin(), replying.types.end(), SplashEnd), 1)
         << "the huawei channel is told that the splash ended";
+    EXPECT_EQ(MainLayer::getInstance()->getCurStateId(), kStateMenu);
+    Block::s_scale = engine::Size(1, 1);
+}
+
+// The assets as shipped, but without the splash picture: a tree of links to every file
+// except that one.
+void linkAssetsWithout(const std::filesystem::path& from, const std::filesystem::path& to, const std::string& left) {
+    std::filesystem::create_directories(to);
+    for (const auto& entry : std::filesystem::directory_iterator(from)) {
+        const std::filesystem::path target = to / entry.path().filename();
+        if (entry.path().filename() == "Images") {
+            for (const auto& image : std::filesystem::directory_iterator(entry.path()))
+                if (image.path().filename() != left) {
+                    std::filesystem::create_directories(target);
+                    std::filesystem::create_symlink(image.path(), target / image.path().filename());
+                }
+        } else {
+            std::filesystem::create_symlink(entry.path(), target);
+        }
+    }
+}
+
+TEST_F(SplashTest, WithoutItsPictureTheSplashShowsTheLogoAtOnceAndTakesOneSecond) {
+    testsupport::TempDir assets("glimzo-splashless");
+    linkAssetsWithout(GLIMZO_TEST_ASSETS, assets.path(), "splash.png");
+    engine::FileUtils::getInstance()->setAssetRoot(assets.path());
+    auto* director = engine::Director::getInstance();
+    director->runWithScene(AppDelegate::getInstance()->applicationDidFinishLaunching(engine::Size(640, 960)));
+    int frames = 0;
+    while (MainLayer::getInstance() == nullptr || director->getRunningScene() != MainLayer::getInstance()->getParent()) {
+        director->mainLoop();
+        ASSERT_LT(++frames, 400) << "the play scene never came";
+    }
+    EXPECT_GE(frames, 59);
+    EXPECT_LE(frames, 62) << "one second of logo, not a blank second before it";
     EXPECT_EQ(MainLayer::getInstance()->getCurStateId(), kStateMenu);
     Block::s_scale = engine::Size(1, 1);
 }
