@@ -77,6 +77,8 @@ void startFreshProcess(const std::string& dataDir, std::unique_ptr<engine::Rende
     }
     GameConfig::GetInstance()->reset();
     ConfigManager::getInstance()->reload();  // also every download's check status
+    // No test talks to a configuration server unless it says which one.
+    ConfigManager::getInstance()->serverAddress.clear();
     Lottery::getInstance()->reset();
     PlatformMessage::setHost(nullptr);
     PlatformMessage::getInstance()->reset();
