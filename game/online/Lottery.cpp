@@ -211,11 +211,11 @@ void Lottery::handleDownload(bool succeed, const std::string& body) {
         engine::log("READ json!!! Error (%s, %zu bytes)", why.c_str(), body.size());
         return;
     }
-    if (!storeRows(rows)) return;
+    if (!replaceRows(rows)) return;
     ConfigManager::_checkStatus[ConfigManager::lottery] = 3;
 }
 
-bool Lottery::storeRows(const std::vector<lotteryItem>& rows) {
+bool Lottery::replaceRows(const std::vector<lotteryItem>& rows) {
     if (!exec("BEGIN;", {})) return false;
     bool ok = exec("delete from LOTTERY;", {});
     static const char kInsert[] =
@@ -265,6 +265,10 @@ bool Lottery::db_setCount(int type, int value, bool isLevel) {
     const char* sql = isLevel ? "UPDATE LOTTERY SET LEVEL=? WHERE TYPE=? AND BEGIN<? AND END>?;"
                               : "UPDATE LOTTERY SET TIMES=? WHERE TYPE=? AND BEGIN<? AND END>?;";
     return exec(sql, {value, type, t, t});
+}
+
+bool Lottery::db_setTimes(const lotteryItem& item, int times) {
+    return exec("UPDATE LOTTERY SET TIMES=? WHERE ID=? ;", {times, item.ID});
 }
 
 bool Lottery::useBonusGift(const lotteryItem& item) {

@@ -63,6 +63,11 @@ public:
     bool db_setComplete(int type, int complete);
     // LEVEL (isLevel) or TIMES of every active row of a type.
     bool db_setCount(int type, int value, bool isLevel);
+    // TIMES of one row (by ID).
+    bool db_setTimes(const lotteryItem& item, int times);
+    // The whole table replaced by these rows (their IDs are given anew) in one transaction;
+    // false, with the old rows kept, when any statement fails.
+    bool replaceRows(const std::vector<lotteryItem>& rows);
 
     // Hands the row to the host's popup and marks it shown.
     void showPop(const lotteryItem& item);
@@ -97,7 +102,6 @@ private:
     // Runs one statement with bound integer values; logs "SQL error" and returns false on error.
     bool exec(const char* sql, const std::vector<long long>& values);
     std::vector<lotteryItem> select(const char* sql, const std::vector<long long>& values);
-    bool storeRows(const std::vector<lotteryItem>& rows);
 
     sqlite3* db_ = nullptr;
     bool openTried_ = false;

@@ -66,7 +66,6 @@ void startFreshProcess(const std::string& dataDir, std::unique_ptr<engine::Rende
     LanguageUtil::resetInstance();
     PersonalProfile::resetInstance();
     DailyLoginRecoder::resetInstance();
-    DailyTaskRecords::resetInstance();
     RewardDialogs::reset();
     // The player has already logged in today, so no daily reward dialog holds the play
     // layer's modal flag; tests of the daily login keep their store's own date.
