@@ -121,6 +121,14 @@ void Autoplay::step() {
         waitFrames = kSettleFrames;
         return;
     }
+    // The bonus stage's open gift box: look at the gift, then take it.
+    if (layer->bonus().isGiftOpened()) {
+        if (++dialogFrames < kDialogFrames) return;
+        dialogFrames = 0;
+        layer->closeBonusGiftClicked(nullptr);
+        waitFrames = kSettleFrames;
+        return;
+    }
     // A revive offer: decline it.
     if (auto* life = dynamic_cast<LifeLayer*>(layer->getChildByTag(LifeLayer::kTag))) {
         // Read the offer first, as a player would, then decline.
