@@ -15,6 +15,8 @@
 #include "game/bridge/HostBridge.h"
 #include "game/flow/MainLayer.h"
 #include "game/online/ConfigManager.h"
+#include "game/online/GameConfig.h"
+#include "game/online/Lottery.h"
 #include "support/GameProcess.h"
 
 using online_test::EventServerProcess;
@@ -416,6 +418,47 @@ TEST_F(ConfigRequestWithoutServerTest, NothingIsSentAndTheSwitchesStay) {
     EXPECT_EQ(log.countExact("getConfig: no configuration server address, nothing sent"), 1);
     EXPECT_EQ(ConfigManager::getInstance()->actType, 2);
     EXPECT_FALSE(ConfigManager::getInstance()->isActIphone);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole chain in the running game: the configuration announces lottery data, the
+// play layer's frames start the download, the rows are stored and only then the version.
+class EventsInTheRunningGameTest : public FlowFixture {
+protected:
+    void beforeLayer() override {
+        writeFile(events / "getConfig.json", R"({"lottery": 3, "isActIphone": true, "actType": 0})");
+        writeFile(events / "getLottery.json",
+                  R"([{"type": 2, "award": 5, "begin": "today-1d", "end": "today+1d"},)"
+                  R"( {"type": 9, "level": 2, "times": 1, "begin": "today-1d", "end": "today+1d"}])");
+        server = std::make_unique<EventServerProcess>(events.path());
+        ASSERT_GT(server->port(), 0);
+        ConfigManager::getInstance()->serverAddress = server->base();
+        GameConfig::GetInstance()->SetVersionInfo(R"({"versionName": "1.0", "vantorChannel": "desktop"})");
+    }
+    void TearDown() override {
+        engine::HttpClient::resetInstance();
+        FlowFixture::TearDown();
+    }
+    TempDir events;
+    std::unique_ptr<EventServerProcess> server;
+};
+
+TEST_F(EventsInTheRunningGameTest, AnnouncedRowsAreDownloadedStoredAndShownOnTheMenu) {
+    ASSERT_TRUE(pumpUntil([] {
+        return ConfigManager::_checkStatus[ConfigManager::lottery] == 0 &&
+               engine::UserDefault::getInstance()->getIntegerForKey("lottery", 0) == 3;
+    })) << server->process().output();
+    EXPECT_TRUE(server->process().waitForOutput("GET /getLottery?game_id=default&channel=desktop&dataVersion=1.0 -> 200"));
+    EXPECT_EQ(Lottery::getInstance()->getBonusGift(2).TIMES, 1);
+    // The menu notices the new rows: its task button shows, with the ready login task's mark.
+    step(2);
+    ASSERT_NE(menu(), nullptr);
+    ASSERT_NE(menu()->taskItem, nullptr);
+    EXPECT_TRUE(menu()->taskItem->isVisible());
+    EXPECT_TRUE(layer->activeTaskHasReward());
 }
 
 }  // namespace
