@@ -56,8 +56,9 @@ bool readDate(const Json::Value& row, const char* key, long long& into) {
     return true;
 }
 
-// The rows of a reply, or an explanation of why it is no event list.
-bool parseRows(const std::string& body, std::vector<lotteryItem>& rows, std::string& why) {
+}  // namespace
+
+bool Lottery::parseDownload(const std::string& body, std::vector<lotteryItem>& rows, std::string& why) {
     Json::Value root;
     if (!ConfigManager::parseReply(body, root)) {
         why = "not JSON";
@@ -91,8 +92,6 @@ bool parseRows(const std::string& body, std::vector<lotteryItem>& rows, std::str
     }
     return true;
 }
-
-}  // namespace
 
 Lottery* Lottery::getInstance() {
     static Lottery* instance = new Lottery();  // lives for the whole process
@@ -206,7 +205,7 @@ void Lottery::handleDownload(bool succeed, const std::string& body) {
     }
     std::vector<lotteryItem> rows;
     std::string why;
-    if (!parseRows(body, rows, why)) {
+    if (!parseDownload(body, rows, why)) {
         // The rows of the last good download stay; the next run asks again.
         engine::log("READ json!!! Error (%s, %zu bytes)", why.c_str(), body.size());
         return;

@@ -49,6 +49,9 @@ public:
     // download stored (state 3); a failed or bad reply keeps the previous rows, logs one
     // line and leaves the state at 2.
     void handleDownload(bool succeed, const std::string& body);
+    // The rows of a download body, or false with the reason in `why` (not JSON, not an array,
+    // too many rows, a malformed row). Never throws.
+    static bool parseDownload(const std::string& body, std::vector<lotteryItem>& rows, std::string& why);
 
     // Type 0: every task row (TYPE below 4), TYPE descending; else the rows of the type,
     // active ones only or all by BEGIN.
