@@ -159,6 +159,14 @@ void Autoplay::step() {
         waitFrames = kSettleFrames;
         return;
     }
+    // The bonus stage's open gift box: look at the gift, then take it.
+    if (layer->bonus().isGiftOpened()) {
+        if (++dialogFrames < kDialogFrames) return;
+        dialogFrames = 0;
+        layer->closeBonusGiftClicked(nullptr);
+        waitFrames = kSettleFrames;
+        return;
+    }
     if (mode == Mode::Activity && answerActivityScreens(layer)) return;
     // A revive offer: decline it.
     if (auto* life = dynamic_cast<LifeLayer*>(layer->getChildByTag(LifeLayer::kTag))) {

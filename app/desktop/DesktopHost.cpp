@@ -111,6 +111,17 @@ void DesktopHost::receivePlatformMessage(const std::string& text, int type, int 
 
 bool DesktopHost::showLotteryPopup(int a, int b, int c, int d, int e) {
     engine::logTagged(LogLevel::Info, "host", "lottery popup %d %d %d %d %d", a, b, c, d, e);
+    // The phone host shows its own event page; here the event's five numbers become a toast.
+    // (type, level, award, props, share id)
+    const char* item = d == 1 ? "hammers" : d == 2 ? "shuffles" : d == 3 ? "colour brushes" : "lucky stars";
+    const std::string reward = std::to_string(c) + " " + item;
+    if (a == 0) {
+        showToast("Level " + std::to_string(b) + " reached! Event reward: " + reward);
+    } else if (a == 1) {
+        showToast("Stage " + std::to_string(b) + " passed! Event reward: " + reward);
+    } else {
+        showToast("Event " + std::to_string(a) + ": " + reward);
+    }
     return true;
 }
 

@@ -1,8 +1,23 @@
-// The bonus stage's goal counters and the entry points of its gift box that the board and
-// the touch handler call.
+// The bonus stage's goal counters and its gift box: the box drops in once both goals are
+// met, shakes, opens by itself and shows three hammers; its button flies the hammers to
+// the hammer button, pays them and sweeps the rest of the board.
 #include "engine/base/Log.h"
+#include "game/board/Block.h"
 #include "game/content/LanguageUtil.h"
+#include "game/content/ResourcePath.h"
 #include "game/flow/MainLayer.h"
+#include "game/props/PropType.h"
+#include "game/ui/Panels.h"
+
+using namespace engine;
+
+namespace {
+constexpr int kGiftHintTag = 10;    // on the box until it has been opened (the touch handler looks)
+constexpr int kGiftHammerTag = 20;  // the hammer picture that flies to the hammer button
+constexpr int kGiftLidTag = 11;
+constexpr int kGiftMenuTag = 12;
+constexpr int kGiftAmount = 3;
+}  // namespace
 
 void MainLayer::refreshBonusGoalLabels() {
     int i = 0;
@@ -13,9 +28,112 @@ void MainLayer::refreshBonusGoalLabels() {
     }
 }
 
-// The gift box sequence (drop, shake, open, the three hammers) is not built yet: when both
-// goals are met nothing appears, and the stage then ends like any stage with no move left.
-void MainLayer::popNewYearGift() { engine::log("bonus stage: goals met (gift box not available)"); }
+void MainLayer::popNewYearGift() {
+    if (bonus_.giftBox()) return;
+    createFireworks(8, 1);
+    showPopup(true, false);
+    bonus_.setGiftPopupOpen(true);
+    Sprite* box = panels::image("bonus/bg_bonus.png");
+    box->setScale(Block::s_scale.width, Block::s_scale.height);
+    const Size size = box->getContentSize();
+    box->setPosition(320, size.height + 960);
+    addChild(box, 100);
+    bonus_.setGiftBox(box);
 
-// Opening the gift box on a tap: part of the same missing gift box sequence.
-void MainLayer::showBonusGiftAnim() {}
+    Sprite* lid = panels::image("bonus/bouns_top.png");
+    lid->setAnchorPoint(Vec2(0.5f, 1));
+    lid->setPosition(size.width / 2, size.height);
+    box->addChild(lid, 2, kGiftLidTag);
+    Sprite* hint = panels::image("bonus/bonus_tips.png");
+    hint->setPosition(size.width / 2, size.height / 2 - 30);
+    box->addChild(hint, 3, kGiftHintTag);
+
+    box->runAction(Sequence::create(JumpTo::create(1.0f, Vec2(320, 480), 480, 1), JumpBy::create(0.5f, Vec2(0, 0), 240, 1),
+                                    JumpBy::create(0.25f, Vec2(0, 0), 120, 1),
+                                    CallFunc::create([this] { popNewYearGiftDone(); }), nullptr));
+}
+
+void MainLayer::popNewYearGiftDone() {
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    dispatcher->setAccelerometerInterval(0.3f);
+    dispatcher->setAccelerometerEnabled(true);
+    showBonusGiftAnim();
+}
+
+void MainLayer::showBonusGiftAnim() {
+    Director::getInstance()->getEventDispatcher()->setAccelerometerEnabled(false);
+    Sprite* box = bonus_.giftBox();
+    if (!box || bonus_.isGiftOpening()) return;
+    bonus_.setGiftOpening(true);
+    box->runAction(Sequence::create(makeShakeAnim(), DelayTime::create(0.8f), makeShakeAnim(), DelayTime::create(0.3f),
+                                    CallFunc::create([this] { openNewYearGift(); }), nullptr));
+}
+
+void MainLayer::openNewYearGift() {
+    Sprite* box = bonus_.giftBox();
+    bonus_.setGiftOpening(false);
+    if (!box) return;
+    const Size size = box->getContentSize();
+    const float w = size.width / 2;
+    const float h = size.height / 2;
+    box->removeChildByTag(kGiftLidTag);
+    box->removeChildByTag(kGiftHintTag);
+    bonus_.setGiftOpened(true);
+
+    Sprite* lucky = panels::image(stringFormat("bonus/bonus_lucky%d.png", std::rand() % 10));
+    lucky->setPosition(w, h - 20);
+    box->addChild(lucky, 1);
+    auto* button = MenuItemSprite::create(panels::image("btn_continue.png"), panels::image("btn_continue.png"),
+                                          [this](Ref* sender) { closeBonusGiftClicked(sender); });
+    button->setPosition(w, h - 70);
+    Menu* menu = Menu::createWithItem(button);
+    menu->setPosition(0, 0);
+    box->addChild(menu, 4, kGiftMenuTag);
+    Sprite* text = panels::image("bonus/bonus_text.png");
+    text->setPosition(w - 50, h + 20);
+    box->addChild(text, 2);
+
+    bonus_.setGift(PROP_HAMMER, kGiftAmount);
+    Sprite* hammer = panels::image("hammer.png");
+    hammer->setScale(0.8f);
+    hammer->setPosition(w - 20, h + 20);
+    box->addChild(hammer, 3, kGiftHammerTag);
+    Sprite* times = panels::image("text_chen1.png");
+    times->setScale(0.8f);
+    times->setPosition(w + 5, h + 20);
+    box->addChild(times, 3);
+    LabelAtlas* amount =
+        LabelAtlas::create(std::to_string(kGiftAmount), ResourcePath::makeImagePath("num_text_yellow.png"), 37, 36, '0');
+    amount->setScale(0.5f);
+    amount->setAnchorPoint(Vec2(0.5f, 0.5f));
+    amount->setPosition(w + 30, h + 20);
+    box->addChild(amount, 3);
+}
+
+void MainLayer::closeBonusGiftClicked(Ref*) {
+    Sprite* box = bonus_.giftBox();
+    if (!box) return;
+    Node* hammer = box->getChildByTag(kGiftHammerTag);
+    if (!bonus_.isGiftOpened()) return;
+    // One press: the menu goes, so a second press cannot pay twice.
+    bonus_.setGiftOpened(false);
+    if (Node* menu = box->getChildByTag(kGiftMenuTag)) menu->setVisible(false);
+    if (!hammer) {
+        addGift(nullptr);
+        return;
+    }
+    const Vec2 target = box->convertToNodeSpace(convertToWorldSpace(Vec2(594, 832)));
+    hammer->runAction(Sequence::create(MoveTo::create(0.5f, target), CallFunc::create([this, hammer] { addGift(hammer); }),
+                                       nullptr));
+}
+
+void MainLayer::addGift(Node*) {
+    Sprite* box = bonus_.giftBox();
+    if (!box) return;
+    addProp(static_cast<PROPTYPE>(bonus_.giftType()), bonus_.giftAmount());
+    box->removeFromParentAndCleanup(true);
+    bonus_.setGiftBox(nullptr);
+    bonus_.setGiftPopupOpen(false);
+    showPopup(false, false);
+    scheduleOnce([this](float dt) { stageOver(dt); }, 0.5f, "bonusStageOver");
+}

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "engine/base/WeakRef.h"
 #include "engine/scene/LabelBMFont.h"
@@ -32,18 +33,35 @@ public:
     bool isGiftPopupOpen() const { return giftPopupOpen_; }
     void setGiftPopupOpen(bool on) { giftPopupOpen_ = on; }
     bool isGiftOpening() const { return giftOpening_; }
+    // The box stands open with its gift and its continue button.
+    bool isGiftOpened() const { return giftBox_ && giftOpened_; }
+    void setGiftOpened(bool on) { giftOpened_ = on; }
     void setGiftOpening(bool on) { giftOpening_ = on; }
 
     // The collected counts of the two goals.
     static constexpr int kGoalCount = 2;
     engine::LabelBMFont* goalLabel(int i) const { return goalLabels_[i].get(); }
     void setGoalLabel(int i, engine::LabelBMFont* label) { goalLabels_[i] = label; }
-    // Takes the goal counters off the screen.
+    // The rest of the goal display (the three panels with their icons and needed counts).
+    void addGoalNode(engine::Node* node) { goalNodes_.emplace_back(node); }
+    // Takes the goal display off the screen.
     void removeGoalLabels() {
         for (auto& label : goalLabels_) {
             if (label) label->removeFromParentAndCleanup(true);
             label.reset();
         }
+        for (auto& node : goalNodes_) {
+            if (node) node->removeFromParentAndCleanup(true);
+        }
+        goalNodes_.clear();
+    }
+
+    // What the opened gift box gives: a prop type and how many.
+    int giftType() const { return giftType_; }
+    int giftAmount() const { return giftAmount_; }
+    void setGift(int type, int amount) {
+        giftType_ = type;
+        giftAmount_ = amount;
     }
 
 private:
@@ -53,5 +71,9 @@ private:
     engine::WeakRef<engine::Sprite> giftBox_;
     bool giftPopupOpen_ = false;
     bool giftOpening_ = false;
+    bool giftOpened_ = false;
     engine::WeakRef<engine::LabelBMFont> goalLabels_[kGoalCount];
+    std::vector<engine::WeakRef<engine::Node>> goalNodes_;
+    int giftType_ = 0;
+    int giftAmount_ = 0;
 };

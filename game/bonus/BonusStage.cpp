@@ -1,15 +1,125 @@
-// Entering and leaving the bonus stage. The bonus stage's board and goal display come with
-// the bonus-stage work; the event data that would name a bonus gift are not available yet
-// (Lottery::getBonusGift never names one), so startBonus is only reached by a resumed
-// record, which it declines. The stage's state is the layer's BonusRound
-// (game/bonus/BonusRound.h).
-#include "engine/base/Log.h"
-#include "game/content/SoundManager.h"
-#include "game/flow/MainLayer.h"
+// Entering and leaving the bonus stage: the score put aside, the two colour goals drawn from
+// the shared random source, the goal display at the top and the bonus music. The stage's
+// state is the layer's BonusRound (game/bonus/BonusRound.h).
+#include <array>
+#include <mutex>
 
-void MainLayer::startBonus(bool resumedRecord) {
-    engine::log("bonus stage (%s): not available in this build", resumedRecord ? "resumed" : "new");
-    bonus_.setKind(0);
+#include "engine/base/Log.h"
+#include "game/board/Block.h"
+#include "game/content/LanguageUtil.h"
+#include "game/content/ResourcePath.h"
+#include "game/content/SoundManager.h"
+#include "game/flow/GameTrace.h"
+#include "game/flow/MainLayer.h"
+#include "game/online/Lottery.h"
+#include "game/props/SharedRandom.h"
+
+using namespace engine;
+
+namespace {
+
+// The needed counts of the two goals (first drawn colour, second drawn colour).
+constexpr std::array<std::pair<int, int>, 8> kGoalPairs = {
+    {{15, 15}, {15, 17}, {10, 10}, {10, 15}, {12, 16}, {6, 6}, {8, 8}, {9, 9}}};
+
+Scale9Sprite* goalPanel(float width) {
+    Scale9Sprite* panel = Scale9Sprite::create(ResourcePath::makeImagePath("bonus/bg_bonus_score.png"),
+                                               Rect(10, 10.5f, 0, 0));
+    panel->setContentSize(Size(width, 19.2f));
+    panel->setAnchorPoint(Vec2(0, 0));
+    panel->setScale(Block::s_scale.width, Block::s_scale.height);
+    return panel;
+}
+
+// The goal panels are 19.2 units high; the bitmap font and the block pictures are drawn for
+// the board, so both are scaled to fit the panel.
+constexpr float kGoalTextScale = 0.5f;
+constexpr float kGoalIconScale = 0.3f;
+
+LabelBMFont* goalText(const std::string& text, const Vec2& anchor, const Vec2& at) {
+    LabelBMFont* label = LabelBMFont::create(text, ResourcePath::makeFntPath("wb.fnt"));
+    if (!label) label = LabelBMFont::create();
+    label->setScale(kGoalTextScale);
+    label->setAnchorPoint(anchor);
+    label->setPosition(at);
+    return label;
+}
+
+}  // namespace
+
+BonusRound::Goals MainLayer::drawBonusGoals() {
+    // The pair comes first, then the colours: the order the draws have always had.
+    const auto& pair = kGoalPairs[static_cast<size_t>(std::rand() % static_cast<int>(kGoalPairs.size()))];
+    std::array<int, 5> colours = {0, 1, 2, 3, 4};
+    {
+        std::lock_guard<std::mutex> hold(SharedRandom::mutex());
+        std::mt19937& twister = SharedRandom::generator();
+        for (uint32_t i = 0; i + 1 < colours.size(); ++i) {
+            const uint32_t j = i + SharedRandom::uniform(twister, static_cast<uint32_t>(colours.size()) - 1 - i);
+            std::swap(colours[i], colours[j]);
+        }
+    }
+    BonusRound::Goals goals;
+    goals[colours[0]] = {0, pair.first};
+    goals[colours[1]] = {0, pair.second};
+    return goals;
+}
+
+void MainLayer::startBonus(bool fromSave) {
+    // A revived stage is never followed by a bonus stage.
+    if (isUseRefreshItem()) {
+        engine::log("bonus stage skipped: the stage was revived");
+        if (fromSave) bonus_.goals().clear();
+        return;
+    }
+    bonus_.setScoreBeforeBonus(progress_.score());
+    progress_.setScore(0);
+    bonus_.setKind(1);
+    bonus_.setGiftOpening(false);
+    progress_.setDisplayScore(0);
+    if (auto* label = hud_.stageLabel()) label->setVisible(false);
+    if (auto* label = hud_.targetLabel()) {
+        label->stopAllActions();
+        label->setVisible(false);
+    }
+
+    Scale9Sprite* panels[3] = {goalPanel(70), goalPanel(70), goalPanel(150)};
+    const Vec2 places[3] = {Vec2(280, 899), Vec2(360, 899), Vec2(305, 919)};
+    for (int i = 0; i < 3; ++i) {
+        panels[i]->setPosition(places[i]);
+        addChild(panels[i], 10);
+        bonus_.addGoalNode(panels[i]);
+    }
+    if (!fromSave) bonus_.goals() = drawBonusGoals();
+
+    int i = 0;
+    // Flat lists of integers, first goal first, as trace readers take them.
+    Json::Value colours(Json::arrayValue), collected(Json::arrayValue), needed(Json::arrayValue);
+    for (const auto& [colour, counts] : bonus_.goals()) {
+        if (i >= BonusRound::kGoalCount) break;
+        LabelBMFont* count = goalText(stringFormat("%02d", counts.first), Vec2(0, 0.5f), Vec2(20.2f, 10));
+        panels[i]->addChild(count, 2);
+        bonus_.setGoalLabel(i, count);
+        Sprite* icon = Sprite::createWithSpriteFrameName(getNameFromBlockColor(static_cast<BlockColor>(colour)));
+        if (icon) {
+            icon->setScale(kGoalIconScale);
+            icon->setAnchorPoint(Vec2(0, 0.5f));
+            icon->setPosition(0, i == 0 ? 10.0f : 9.0f);
+            panels[i]->addChild(icon, 1);
+        }
+        panels[i]->addChild(goalText(stringFormat("/%02d", counts.second), Vec2(1, 0.5f), Vec2(67, 10)), 2);
+        colours.append(colour);
+        collected.append(counts.first);
+        needed.append(counts.second);
+        ++i;
+    }
+    Json::Value fields(Json::objectValue);
+    fields["colors"] = colours;
+    fields["collected"] = collected;
+    fields["needed"] = needed;
+    fields["resumed"] = fromSave;
+    GameTrace::emit("bonus", fields);
+    SoundManager::sharedManager()->playBGM(19);
 }
 
 void MainLayer::stopBonus(bool removeRecord) {
@@ -20,7 +130,12 @@ void MainLayer::stopBonus(bool removeRecord) {
     if (auto* label = hud_.stageLabel()) label->setVisible(true);
     if (auto* label = hud_.targetLabel()) label->setVisible(true);
     bonus_.goals().clear();
-    if (removeRecord) removeSavedBonusGame();
+    if (removeRecord) {
+        removeSavedBonusGame();
+        // The bonus stage was played to its end: one use of its gift is spent.
+        const lotteryItem gift = Lottery::getInstance()->getBonusGift(progress_.stage() + 1);
+        if (gift.ID >= 0) Lottery::getInstance()->useBonusGift(gift);
+    }
     bonus_.removeGoalLabels();
     SoundManager::sharedManager()->stopBGM();
 }

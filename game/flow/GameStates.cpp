@@ -45,7 +45,7 @@ void StageState::onEnter() {
         layer->stopBonus(true);
     } else {
         // The gift of the stage just finished (stage still holds its 0-based index here).
-        if (Lottery::getInstance()->getBonusGift(layer->progress().stage() + 1).first >= 0) layer->startBonus(false);
+        if (Lottery::getInstance()->getBonusGift(layer->progress().stage() + 1).ID >= 0) layer->startBonus(false);
     }
     layer->initStage();
     auto* store = UserDefault::getInstance();

@@ -157,6 +157,8 @@ bool MainLayer::init() {
     keys->onKeyReleased = [this](KeyCode code, Event* event) { onKeyReleased(code, event); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
     engine::log("MainLayer::init End!");
+    // 30. The run's configuration request, once the host's version report is in as well.
+    ConfigManager::GetInstance()->noteLayerReady();
     return true;
 }
 

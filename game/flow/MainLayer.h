@@ -210,8 +210,14 @@ public:
     BonusRound& bonus() { return bonus_; }
     const BonusRound& bonus() const { return bonus_; }
     void refreshBonusGoalLabels();
+    // The gift box of a bonus stage whose goals are met (game/bonus/BonusGift.cpp): it drops
+    // in, shakes, opens by itself and gives three hammers when its button is pressed.
     void popNewYearGift();
+    void popNewYearGiftDone();
     void showBonusGiftAnim();
+    void openNewYearGift();
+    void closeBonusGiftClicked(engine::Ref* sender);
+    void addGift(engine::Node* node);
 
     // ---------------------------------------------------------------- flow and HUD (game/flow)
     // The run's numbers, the flags every subsystem reads and the display
@@ -376,6 +382,9 @@ private:
 private:
     void createHud();
     void createWindMill();
+    // Two colour goals of a new bonus stage: the needed pair by rand(), the colours by the
+    // shared generator under its lock.
+    static BonusRound::Goals drawBonusGoals();
     void onKeyReleased(engine::KeyCode code, engine::Event* event);
     static MainLayer* s_instance;
     static long s_fixedSeed;

@@ -3,6 +3,7 @@
 #include <json/json.h>
 
 #include <cctype>
+#include <cstring>
 #include <memory>
 
 #include "engine/base/Log.h"
@@ -11,6 +12,7 @@
 #include "engine/platform/UserDefault.h"
 #include "game/bridge/HostBridge.h"
 #include "game/flow/MainLayer.h"
+#include "game/online/GameConfig.h"
 #include "game/online/Lottery.h"
 #include "game/persistence/SettingsKeys.h"
 
@@ -18,17 +20,22 @@ int ConfigManager::_checkStatus[3] = {0, 0, 0};
 
 namespace {
 
-// Switches are read only from values of their own type; anything else is the default, so a
-// mistyped server entry can neither throw inside JsonCpp nor flip a switch by accident.
-int readInt(const Json::Value& root, const char* key) {
-    const Json::Value& value = root[key];
-    return value.isInt() ? value.asInt() : 0;
+// Switches are read only from values of their own type; an absent or mistyped member leaves
+// the switch as it was, so a partial reply cannot reset what an earlier one or the store set.
+bool readInt(const Json::Value& root, const char* key, int& into) {
+    const Json::Value* value = root.find(key, key + std::strlen(key));
+    if (!value || !value->isInt()) return false;
+    into = value->asInt();
+    return true;
 }
 
-bool readBool(const Json::Value& root, const char* key) {
-    const Json::Value& value = root[key];
-    return value.isBool() ? value.asBool() : false;
+void readBool(const Json::Value& root, const char* key, bool& into) {
+    const Json::Value* value = root.find(key, key + std::strlen(key));
+    if (value && value->isBool()) into = value->asBool();
 }
+
+// How much of a reply body goes into the log: enough to recognise it, never megabytes.
+constexpr size_t kLoggedBodyBytes = 200;
 
 }  // namespace
 
@@ -69,6 +76,9 @@ void ConfigManager::load() {
 void ConfigManager::reload() {
     ++_generation;
     for (int& status : _checkStatus) status = 0;
+    layerReady_ = false;
+    versionReported_ = false;
+    requested_ = false;
     load();
 }
 
@@ -126,50 +136,84 @@ void ConfigManager::getConfig() {
     });
 }
 
+bool ConfigManager::parseReply(const std::string& body, Json::Value& root) {
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = false;
+    // Bytes after the root value mean the body is not the document we asked for.
+    builder["failIfExtra"] = true;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    try {
+        return reader->parse(body.data(), body.data() + body.size(), &root, &errors);
+    } catch (const std::exception&) {
+        // JsonCpp throws on nesting beyond its stack limit; that is a bad reply like any other.
+        return false;
+    }
+}
+
+std::string ConfigManager::logExcerpt(const std::string& body) {
+    if (body.size() <= kLoggedBodyBytes) return body;
+    return body.substr(0, kLoggedBodyBytes) + "... (" + std::to_string(body.size()) + " bytes)";
+}
+
 void ConfigManager::handleConfigReply(bool succeed, const std::string& body) {
     if (!succeed) {
         engine::log("HttpRequest FAILD!! err=%d", 0);
         return;
     }
     Json::Value root;
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    const bool parsed = reader->parse(body.data(), body.data() + body.size(), &root, &errors);
     // Only an object carries switches; a syntax error, an array or a bare value is no reply.
-    if (!parsed || !root.isObject() || root.empty()) {
+    if (!parseReply(body, root) || !root.isObject() || root.empty()) {
         engine::log("getConfig Failed!!!");
         return;
     }
-    engine::log("config == %s", body.c_str());
+    engine::log("config == %s", logExcerpt(body).c_str());
 
-    shareId = readInt(root, "shareid");
-    isActIphone = readBool(root, "isActIphone");
-    actType = readInt(root, "actType");
-    isVideoLife = readBool(root, "isVideoLife");
-    closeAllChallenge = readBool(root, "closeAllChallenge");
-    const int interval = readInt(root, "luckyDrawInterval");
-    luckyDrawInterval = interval >= -1 ? interval : 0;
+    readInt(root, "shareid", shareId);
+    readBool(root, "isActIphone", isActIphone);
+    readInt(root, "actType", actType);
+    readBool(root, "isVideoLife", isVideoLife);
+    readBool(root, "closeAllChallenge", closeAllChallenge);
+    int interval = luckyDrawInterval;
+    if (readInt(root, "luckyDrawInterval", interval) && interval >= -1) luckyDrawInterval = interval;
 
     // New versions are kept in memory only; the store learns them once the download is stored,
     // so a download that never completes is tried again in a later run.
-    const int announcedChallenge = readInt(root, "challenge");
-    if (!closeAllChallenge && announcedChallenge > challengeVersion) {
+    int announcedChallenge = 0;
+    if (readInt(root, "challenge", announcedChallenge) && !closeAllChallenge && announcedChallenge > challengeVersion) {
         _checkStatus[challenge] = 1;
         challengeVersion = announcedChallenge;
     }
-    const int announcedLottery = readInt(root, "lottery");
-    if (announcedLottery > lotteryVersion) {
+    int announcedLottery = 0;
+    if (readInt(root, "lottery", announcedLottery) && announcedLottery > lotteryVersion) {
         lotteryVersion = announcedLottery;
         _checkStatus[lottery] = 1;
     }
-    const int announcedSlots = readInt(root, "slots");
-    if (announcedSlots > slotsVersion) {
+    int announcedSlots = 0;
+    if (readInt(root, "slots", announcedSlots) && announcedSlots > slotsVersion) {
         slotsVersion = announcedSlots;
         _checkStatus[slots] = 1;
     }
     configArrived = true;
+}
+
+void ConfigManager::noteLayerReady() {
+    layerReady_ = true;
+    requestWhenReady();
+}
+
+void ConfigManager::noteVersionReport() {
+    versionReported_ = true;
+    requestWhenReady();
+}
+
+void ConfigManager::requestWhenReady() {
+    if (!layerReady_ || !versionReported_ || requested_) return;
+    requested_ = true;
+    // A report that came after the layer was built brings the channel and version late.
+    HostBridge::setChannelId(GameConfig::GetInstance()->channel);
+    HostBridge::setClientVersion(GameConfig::GetInstance()->versionName);
+    getConfig();
 }
 
 void ConfigManager::saveConfig() {

@@ -6,6 +6,10 @@
 
 #include <string>
 
+namespace Json {
+class Value;
+}
+
 // Process-wide holder of the server address, the configuration switches and the download states.
 class ConfigManager {
 public:
@@ -28,6 +32,16 @@ public:
     // Applies one configuration reply (a failed transfer, a body that is not a JSON object
     // or an empty object changes nothing). Sets configArrived when it was applied.
     void handleConfigReply(bool succeed, const std::string& body);
+    // Parses a body from outside as one JSON document: false for a syntax error, bytes after
+    // the document or nesting too deep for the parser (never throws).
+    static bool parseReply(const std::string& body, Json::Value& root);
+    // The first 200 bytes of a body and its length, for a log line.
+    static std::string logExcerpt(const std::string& body);
+    // The one configuration request of a run goes out once both of these have happened,
+    // whichever comes last: the play layer has finished its init, the host's version
+    // report (channel, version) has arrived.
+    void noteLayerReady();
+    void noteVersionReport();
     // Writes "closeAllChallenge" and "shareid" and flushes the store.
     void saveConfig();
     // Writes the version of a stored download (a CheckItems value) and flushes the store.
@@ -38,7 +52,8 @@ public:
     static std::string encodeQueryValue(const std::string& text);
 
     // Back to the state of a fresh creation (store, asset "server"), all download states 0;
-    // replies of requests sent before are dropped. For tests and a restarted data directory.
+    // replies of requests sent before are dropped, and the run's request is not sent yet.
+    // For tests and a restarted data directory.
     void reload();
 
     std::string serverAddress;
@@ -60,7 +75,11 @@ public:
 private:
     ConfigManager();
     void load();
+    void requestWhenReady();
 
     // Bumped by reload(); a reply carries the value of its request and is dropped when stale.
     unsigned _generation = 0;
+    bool layerReady_ = false;
+    bool versionReported_ = false;
+    bool requested_ = false;
 };

@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 
 #include "engine/base/Log.h"
+#include "game/online/ConfigManager.h"
 
 GameConfig* GameConfig::GetInstance() {
     static GameConfig instance;
@@ -10,8 +11,13 @@ GameConfig* GameConfig::GetInstance() {
 }
 
 void GameConfig::SetVersionInfo(const std::string& json) {
+    // Whatever it holds, the report has arrived: the configuration request may go out now.
+    struct ReportArrived {
+        ~ReportArrived() { ConfigManager::getInstance()->noteVersionReport(); }
+    } arrived;
     rapidjson::Document doc;
-    doc.Parse(json.c_str());
+    // The iterative parser keeps deep nesting off the call stack; trailing bytes are an error.
+    doc.Parse<rapidjson::kParseIterativeFlag>(json.c_str(), json.size());
     if (doc.HasParseError() || !doc.IsObject()) {
         engine::log("GameConfig: version report is not a JSON object");
         return;

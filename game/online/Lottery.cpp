@@ -1,8 +1,315 @@
+// The event database and its download: the LOTTERY table, the queries by type, level and
+// time window through prepared statements, the download replacing the rows in one
+// transaction, and the popups fired at a level-up and after a stage pass.
 #include "game/online/Lottery.h"
 
+#include <json/json.h>
+
+#include <cstring>
+
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/HttpClient.h"
+#include "game/bridge/HostBridge.h"
+#include "game/bridge/PlatformHost.h"
+#include "game/bridge/PlatformMessage.h"
+#include "game/content/Utils.h"
+#include "game/flow/MainLayer.h"
+#include "game/online/ConfigManager.h"
+
+namespace {
+
+// The table as every version of the game has created it; existing files keep it as it is.
+const char kCreateTable[] =
+    "CREATE TABLE IF NOT EXISTS LOTTERY(ID INTEGER PRIMARY KEY   autoincrement ,TYPE          INT  NOT NULL,"
+    "LEVEL         INT  NOT NULL,AWARD\t\t\tINT\t NOT NULL,BEGIN\t\t\tINT\t NOT NULL,END\t\t\tINT\t NOT NULL,"
+    "COMPLETE      INT  NOT NULL,PROPS\t\t\tINT\t NOT NULL DEFAULT 0,TIMES\t\t\tINT\t NOT NULL DEFAULT 0);";
+
+const char kColumns[] = "SELECT ID,TYPE,LEVEL,AWARD,BEGIN,END,COMPLETE,PROPS,TIMES FROM LOTTERY ";
+
+// A reply longer than this is not an event list the server means to send.
+constexpr Json::ArrayIndex kMaxRows = 1000;
+// Bounds of what a row can sensibly carry: rewards, claims and uses are small counts.
+constexpr int kMaxAward = 100000;
+constexpr int kMaxTimes = 1000;
+
+std::string sqlWith(const char* tail) { return std::string(kColumns) + tail; }
+
+// A member of a download row: absent reads as 0; present, it must be an int in [low, high].
+bool readMember(const Json::Value& row, const char* key, int low, int high, int& into) {
+    const Json::Value* value = row.find(key, key + std::strlen(key));
+    into = 0;
+    if (!value) return true;
+    if (!value->isInt()) return false;
+    into = value->asInt();
+    return into >= low && into <= high;
+}
+
+// A date member ("year-month-day-hour-minute"): absent reads as 0 (never active).
+bool readDate(const Json::Value& row, const char* key, long long& into) {
+    const Json::Value* value = row.find(key, key + std::strlen(key));
+    into = 0;
+    if (!value) return true;
+    if (!value->isString()) return false;
+    into = static_cast<long long>(Utils::str2time(value->asString()));
+    return true;
+}
+
+}  // namespace
+
+bool Lottery::parseDownload(const std::string& body, std::vector<lotteryItem>& rows, std::string& why) {
+    Json::Value root;
+    if (!ConfigManager::parseReply(body, root)) {
+        why = "not JSON";
+        return false;
+    }
+    if (!root.isArray()) {
+        why = "not an array";
+        return false;
+    }
+    if (root.size() > kMaxRows) {
+        why = std::to_string(root.size()) + " rows";
+        return false;
+    }
+    for (Json::ArrayIndex i = 0; i < root.size(); ++i) {
+        const Json::Value& element = root[i];
+        lotteryItem item;
+        item.ID = static_cast<int>(i);
+        const bool good = element.isObject() && readMember(element, "type", 0, 99, item.TYPE) &&
+                          readMember(element, "level", 0, 100000000, item.LEVEL) &&
+                          readMember(element, "props", 0, 100, item.PROPS) &&
+                          readMember(element, "award", 0, kMaxAward, item.AWARD) &&
+                          readMember(element, "times", 0, kMaxTimes, item.TIMES) &&
+                          readDate(element, "begin", item.BEGIN) && readDate(element, "end", item.END);
+        if (!good) {
+            why = "row " + std::to_string(i) + " is malformed";
+            return false;
+        }
+        if (item.TYPE == Lottery::POP_LEVEL || item.TYPE == Lottery::TASK_LOGIN) item.TIMES = 1;
+        item.COMPLETE = item.TYPE == Lottery::TASK_LOGIN ? 1 : 0;
+        rows.push_back(item);
+    }
+    return true;
+}
+
 Lottery* Lottery::getInstance() {
-    static Lottery instance;
-    return &instance;
+    static Lottery* instance = new Lottery();  // lives for the whole process
+    return instance;
+}
+
+long long Lottery::now() { return static_cast<long long>(engine::Clock::nowSeconds()); }
+
+void Lottery::listenToProfile() {
+    if (listening_) return;
+    listening_ = true;
+    PersonalProfile::getInstance()->AddListener(this);
+}
+
+void Lottery::reset() {
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+    openTried_ = false;
+    listening_ = false;
+    statementSucceeded = false;
+    ++generation_;
+}
+
+sqlite3* Lottery::db() {
+    if (db_ || openTried_) return db_;
+    openTried_ = true;
+    // From the first use of the event data on, level-ups may fire their popups.
+    listenToProfile();
+    const std::string path = engine::FileUtils::getInstance()->writablePathFor("lottery.db");
+    if (path.empty() || sqlite3_open(path.c_str(), &db_) != SQLITE_OK) {
+        engine::log("SQL error: %s\nsql:%s", db_ ? sqlite3_errmsg(db_) : "cannot open", path.c_str());
+        if (db_) sqlite3_close(db_);
+        db_ = nullptr;
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db_, 50);
+    exec(kCreateTable, {});
+    return db_;
+}
+
+bool Lottery::exec(const char* sql, const std::vector<long long>& values) {
+    sqlite3* handle = db();
+    sqlite3_stmt* stmt = nullptr;
+    bool ok = handle && sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr) == SQLITE_OK;
+    for (size_t i = 0; ok && i < values.size(); ++i) {
+        ok = sqlite3_bind_int64(stmt, static_cast<int>(i + 1), values[i]) == SQLITE_OK;
+    }
+    ok = ok && sqlite3_step(stmt) == SQLITE_DONE;
+    if (!ok) engine::log("SQL error: %s\nsql:%s", handle ? sqlite3_errmsg(handle) : "no database", sql);
+    sqlite3_finalize(stmt);
+    if (ok) statementSucceeded = true;
+    return ok;
+}
+
+std::vector<lotteryItem> Lottery::select(const char* sql, const std::vector<long long>& values) {
+    std::vector<lotteryItem> rows;
+    sqlite3* handle = db();
+    sqlite3_stmt* stmt = nullptr;
+    bool ok = handle && sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr) == SQLITE_OK;
+    for (size_t i = 0; ok && i < values.size(); ++i) {
+        ok = sqlite3_bind_int64(stmt, static_cast<int>(i + 1), values[i]) == SQLITE_OK;
+    }
+    int step = SQLITE_DONE;
+    while (ok && (step = sqlite3_step(stmt)) == SQLITE_ROW) {
+        lotteryItem item;
+        item.ID = sqlite3_column_int(stmt, 0);
+        item.TYPE = sqlite3_column_int(stmt, 1);
+        item.LEVEL = sqlite3_column_int(stmt, 2);
+        item.AWARD = sqlite3_column_int(stmt, 3);
+        item.BEGIN = sqlite3_column_int64(stmt, 4);
+        item.END = sqlite3_column_int64(stmt, 5);
+        item.COMPLETE = sqlite3_column_int(stmt, 6);
+        item.PROPS = sqlite3_column_int(stmt, 7);
+        item.TIMES = sqlite3_column_int(stmt, 8);
+        rows.push_back(item);
+    }
+    if (!ok || step != SQLITE_DONE) {
+        engine::log("SQL error: %s\nsql:%s", handle ? sqlite3_errmsg(handle) : "no database", sql);
+        rows.clear();
+    }
+    sqlite3_finalize(stmt);
+    return rows;
+}
+
+void Lottery::check() {
+    if (ConfigManager::_checkStatus[ConfigManager::lottery] != 1) return;
+    ConfigManager::_checkStatus[ConfigManager::lottery] = 2;
+    download();
+}
+
+void Lottery::download() {
+    ConfigManager* config = ConfigManager::getInstance();
+    if (config->serverAddress.empty()) return;
+    engine::HttpRequest request;
+    request.url = config->getServerAddr("getLottery", "") +
+                  "?game_id=default&channel=" + ConfigManager::encodeQueryValue(HostBridge::channelId()) +
+                  "&dataVersion=" + ConfigManager::encodeQueryValue(HostBridge::clientVersion());
+    request.tag = "getLottery";
+    engine::log("lottery uri = %s", request.url.c_str());
+    const unsigned generation = generation_;
+    engine::HttpClient::getInstance()->send(std::move(request), [this, generation](const engine::HttpResponse& response) {
+        if (generation != generation_) return;  // a request of an earlier data directory
+        handleDownload(response.succeed, response.body);
+    });
+}
+
+void Lottery::handleDownload(bool succeed, const std::string& body) {
+    if (!succeed) {
+        engine::log("HttpRequest FAILD!! err=%d", 0);
+        return;
+    }
+    std::vector<lotteryItem> rows;
+    std::string why;
+    if (!parseDownload(body, rows, why)) {
+        // The rows of the last good download stay; the next run asks again.
+        engine::log("READ json!!! Error (%s, %zu bytes)", why.c_str(), body.size());
+        return;
+    }
+    if (!replaceRows(rows)) return;
+    ConfigManager::_checkStatus[ConfigManager::lottery] = 3;
+}
+
+bool Lottery::replaceRows(const std::vector<lotteryItem>& rows) {
+    if (!exec("BEGIN;", {})) return false;
+    bool ok = exec("delete from LOTTERY;", {});
+    static const char kInsert[] =
+        "insert into LOTTERY(TYPE,LEVEL,AWARD,BEGIN,END,COMPLETE,PROPS,TIMES) values(?,?,?,?,?,?,?,?);";
+    for (size_t i = 0; ok && i < rows.size(); ++i) {
+        const lotteryItem& r = rows[i];
+        ok = exec(kInsert, {r.TYPE, r.LEVEL, r.AWARD, r.BEGIN, r.END, r.COMPLETE, r.PROPS, r.TIMES});
+    }
+    if (ok && exec("COMMIT;", {})) return true;
+    exec("ROLLBACK;", {});
+    return false;
+}
+
+std::vector<lotteryItem> Lottery::getActiveData(int type, bool activeOnly) {
+    const long long t = now();
+    if (type == 0) return select(sqlWith("WHERE TYPE<? AND BEGIN<? AND END>? ORDER BY TYPE DESC;").c_str(), {4, t, t});
+    if (activeOnly) return select(sqlWith("WHERE TYPE=? AND BEGIN<? AND END>?;").c_str(), {type, t, t});
+    return select(sqlWith("WHERE TYPE=? ORDER BY BEGIN ASC;").c_str(), {type});
+}
+
+std::vector<lotteryItem> Lottery::db_query(int type, int level, long long t) {
+    if (type == POP_STAGE) {
+        return select(sqlWith("WHERE TYPE=? AND LEVEL=? AND BEGIN<? AND END>?;").c_str(), {type, level, t, t});
+    }
+    return select(sqlWith("WHERE TYPE=? AND LEVEL<=? AND BEGIN<? AND END>? ORDER BY LEVEL DESC;").c_str(),
+                  {type, level, t, t});
+}
+
+std::vector<lotteryItem> Lottery::db_query(int type, long long t) {
+    return select(sqlWith("WHERE TYPE=? AND BEGIN<? AND END>?;").c_str(), {type, t, t});
+}
+
+bool Lottery::db_setComplete(const lotteryItem& item, int complete) {
+    engine::log("isComp====================%d", complete);
+    return exec("UPDATE LOTTERY SET COMPLETE=? WHERE ID=? ;", {complete, item.ID});
+}
+
+bool Lottery::db_setComplete(int type, int complete) {
+    engine::log("isComp2====================%d", complete);
+    const long long t = now();
+    return exec("UPDATE LOTTERY SET COMPLETE=? WHERE TYPE=? AND BEGIN<? AND END>?;", {complete, type, t, t});
+}
+
+bool Lottery::db_setCount(int type, int value, bool isLevel) {
+    engine::log("level====================%d", value);
+    const long long t = now();
+    const char* sql = isLevel ? "UPDATE LOTTERY SET LEVEL=? WHERE TYPE=? AND BEGIN<? AND END>?;"
+                              : "UPDATE LOTTERY SET TIMES=? WHERE TYPE=? AND BEGIN<? AND END>?;";
+    return exec(sql, {value, type, t, t});
+}
+
+bool Lottery::db_setTimes(const lotteryItem& item, int times) {
+    return exec("UPDATE LOTTERY SET TIMES=? WHERE ID=? ;", {times, item.ID});
+}
+
+bool Lottery::useBonusGift(const lotteryItem& item) {
+    return exec("UPDATE LOTTERY SET TIMES=TIMES-1 WHERE ID=? AND TIMES>0;", {item.ID});
+}
+
+void Lottery::showPop(const lotteryItem& item) {
+    engine::log("showPop ==== item.type ============= %d", item.TYPE);
+    // The bridge logs whether the host took the call ("succeed" / "FAILD").
+    PlatformMessage::showLotteryPopup(item.TYPE, item.LEVEL, item.AWARD, item.PROPS, ConfigManager::getInstance()->shareId);
+    db_setComplete(item, 1);
+}
+
+int Lottery::getSkin() {
+    const std::vector<lotteryItem> rows = db_query(POP_SKIN, now());
+    return rows.empty() ? 0 : rows.front().LEVEL;
+}
+
+lotteryItem Lottery::getBonusGift(int value) {
+    for (const lotteryItem& row : db_query(POP_BONUS_GIFT, now())) {
+        if (row.LEVEL == value && row.TIMES > 0) return row;
+    }
+    lotteryItem none;
+    none.ID = -1;
+    return none;
+}
+
+void Lottery::LevelUp(unsigned level, unsigned /*exp*/, bool initial) {
+    if (initial) return;
+    const std::vector<lotteryItem> rows = db_query(POP_LEVEL, static_cast<int>(level), now());
+    if (rows.empty() || rows.front().COMPLETE != 0) return;
+    engine::log("LevelUp %d", static_cast<int>(level));
+    showPop(rows.front());
+}
+
+void Lottery::passStage(int stage) {
+    const std::vector<lotteryItem> rows = db_query(POP_STAGE, stage, now());
+    if (rows.empty() || rows.front().COMPLETE != 0) return;
+    MainLayer* layer = MainLayer::getInstance();
+    if (layer && layer->activity().isActive()) return;
+    engine::log("passStage %d", stage);
+    showPop(rows.front());
 }
 
 Challenge* Challenge::getInstance() {

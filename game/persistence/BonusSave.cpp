@@ -63,7 +63,7 @@ void MainLayer::saveBonusGame() {
 
 void MainLayer::loadBonusGame() {
     const int savedStage = saveSlot_.word(save::kWordStage);
-    if (Lottery::getInstance()->getBonusGift(savedStage + 1).first < 0) {
+    if (Lottery::getInstance()->getBonusGift(savedStage + 1).ID < 0) {
         // The event that offered this bonus stage is gone.
         removeSavedBonusGame();
         return;

@@ -1,4 +1,4 @@
-// DailyTaskRecords, ActiveItem and ActiveLayer.
+// ActiveItem and ActiveLayer, over the task rows of the event database.
 #include "game/progression/ActiveLayer.h"
 
 #include <algorithm>
@@ -40,29 +40,6 @@ const char* rewardPicture(int props) {
 }
 
 }  // namespace
-
-// ------------------------------------------------------------------ DailyTaskRecords
-
-DailyTaskRecords* DailyTaskRecords::getInstance() {
-    static DailyTaskRecords records;
-    return &records;
-}
-
-void DailyTaskRecords::resetInstance() { *getInstance() = DailyTaskRecords(); }
-
-std::vector<TaskRow> DailyTaskRecords::activeRows(long long now) const {
-    std::vector<TaskRow> out;
-    for (const TaskRow& row : all)
-        if (row.TYPE >= 0 && row.TYPE < 4 && row.BEGIN < now && row.END > now) out.push_back(row);
-    std::stable_sort(out.begin(), out.end(), [](const TaskRow& a, const TaskRow& b) { return a.TYPE > b.TYPE; });
-    return out;
-}
-
-TaskRow* DailyTaskRecords::find(int id) {
-    for (TaskRow& row : all)
-        if (row.ID == id) return &row;
-    return nullptr;
-}
 
 // ------------------------------------------------------------------ ActiveItem
 
@@ -194,7 +171,7 @@ void ActiveItem::onClickGet(Ref*) {
 
 bool ActiveLayer::_isShowActiveLayer = false;
 
-std::vector<TaskRow> ActiveLayer::activeRows() { return DailyTaskRecords::getInstance()->activeRows(Clock::nowSeconds()); }
+std::vector<TaskRow> ActiveLayer::activeRows() { return Lottery::getInstance()->getActiveData(0, true); }
 
 TaskRow ActiveLayer::getLt(int type) {
     for (const TaskRow& row : activeRows())
@@ -205,17 +182,18 @@ TaskRow ActiveLayer::getLt(int type) {
 void ActiveLayer::setCanByType(int type) {
     const TaskRow active = getLt(type);
     if (active.ID == 0) return;
-    if (TaskRow* row = DailyTaskRecords::getInstance()->find(active.ID)) row->COMPLETE = 1;
+    // A claimed task stays claimed for the rest of its period; one in progress becomes ready.
+    if (active.COMPLETE == 2 || active.TIMES <= 0) return;
+    Lottery::getInstance()->db_setComplete(active, 1);
 }
 
 void ActiveLayer::setGotByType(int type) {
     if (type > 3) return;
     const TaskRow active = getLt(type);
-    if (active.ID == 0) return;
-    TaskRow* row = DailyTaskRecords::getInstance()->find(active.ID);
-    if (!row) return;
-    row->COMPLETE = row->TIMES < 2 ? 2 : 0;
-    row->TIMES = std::max(row->TIMES - 1, 0);
+    if (active.ID == 0 || active.TIMES <= 0) return;
+    Lottery* lottery = Lottery::getInstance();
+    lottery->db_setComplete(active, active.TIMES < 2 ? 2 : 0);
+    lottery->db_setTimes(active, active.TIMES - 1);
 }
 
 bool ActiveLayer::isHaveGot() {

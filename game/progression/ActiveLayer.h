@@ -1,42 +1,19 @@
 // Today's tasks: the server-driven task rows (reach a level, pass a stage, log in, reach a
-// score) with their claimable rewards, and the panel that lists the active ones.
+// score) with their claimable rewards, and the panel that lists the active ones. The rows
+// and their claims live in the event database, so claims are kept across runs.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "engine/Engine.h"
+#include "game/online/Lottery.h"
 
-// One task row of the event data (the record's own field names).
-struct TaskRow {
-    int ID = 0;
-    int TYPE = 0;       // 0 level, 1 stage, 2 login, 3 score
-    int LEVEL = 0;      // the level, stage or score asked for
-    int AWARD = 0;      // reward amount
-    int PROPS = 0;      // reward item id (1 hammer, 2 shuffle, 3 brush, else lucky stars)
-    long long BEGIN = 0;
-    long long END = 0;
-    int COMPLETE = 0;   // 0 in progress, 1 ready to claim, 2 claimed
-    int TIMES = 0;      // claims left
-};
-
-// The task rows of the process. The event download fills them; the panel and the
-// completion hooks read and update them here.
-class DailyTaskRecords {
-public:
-    static DailyTaskRecords* getInstance();
-    // No rows, as a new process starts (tests' fresh-process set-up).
-    static void resetInstance();
-    void setRows(std::vector<TaskRow> rows) { all = std::move(rows); }
-    const std::vector<TaskRow>& rows() const { return all; }
-    // Rows of TYPE below 4 whose period holds `now`, TYPE descending.
-    std::vector<TaskRow> activeRows(long long now) const;
-    // The stored row with this ID, or null.
-    TaskRow* find(int id);
-
-private:
-    std::vector<TaskRow> all;
-};
+// One task row: a row of the event database (lottery.db) of TYPE 0 level, 1 stage, 2 login
+// or 3 score; LEVEL is the level, stage or score asked for, AWARD the reward amount, PROPS
+// the reward item id (1 hammer, 2 shuffle, 3 brush, else lucky stars), COMPLETE 0 in
+// progress, 1 ready to claim, 2 claimed, TIMES the claims left.
+using TaskRow = lotteryItem;
 
 // One task row of the panel.
 class ActiveItem : public engine::Node {
@@ -71,7 +48,7 @@ public:
     bool init() override;
     void cancel(engine::Ref* sender);
 
-    // The active row of a type is ready to claim.
+    // The active row of a type is ready to claim, unless it is claimed for its period.
     static void setCanByType(int type);
     // One claim of the type's active row.
     static void setGotByType(int type);

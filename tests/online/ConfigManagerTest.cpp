@@ -15,6 +15,8 @@
 #include "game/bridge/HostBridge.h"
 #include "game/flow/MainLayer.h"
 #include "game/online/ConfigManager.h"
+#include "game/online/GameConfig.h"
+#include "game/online/Lottery.h"
 #include "support/GameProcess.h"
 
 using online_test::EventServerProcess;
@@ -200,22 +202,72 @@ TEST_F(ConfigManagerTest, AnEmptyServerAddressSendsNothing) {
     EXPECT_FALSE(config->configArrived);
 }
 
-TEST_F(ConfigManagerTest, ValuesOfTheWrongTypeReadAsTheirDefaults) {
-    requestWith(R"({"shareid": 5, "isActIphone": true, "actType": 1, "isVideoLife": true, "lottery": 2})");
-    requestWith(
-        R"({"shareid": "7", "isActIphone": 1, "actType": true, "isVideoLife": "yes", "closeAllChallenge": "true",)"
-        R"( "challenge": 99999999999, "lottery": "9", "slots": 2.5, "luckyDrawInterval": -5, "extra": {"a": [1]}})");
-    EXPECT_TRUE(config->configArrived);
-    EXPECT_EQ(config->shareId, 0);
+TEST_F(ConfigManagerTest, AbsentOrMistypedMembersLeaveTheirSwitchesAsTheyWere) {
+    requestWith(R"({"shareid": 5, "isActIphone": true, "actType": 1, "isVideoLife": true, "closeAllChallenge": true,)"
+                R"( "lottery": 2, "luckyDrawInterval": 3})");
+    config->configArrived = false;
+    const char* replies[] = {
+        R"({"unrelated": 1})",
+        R"({"shareid": "7", "isActIphone": 1, "actType": true, "isVideoLife": "yes", "closeAllChallenge": "false",)"
+        R"( "challenge": 99999999999, "lottery": "9", "slots": 2.5, "luckyDrawInterval": -5, "extra": {"a": [1]}})",
+        R"({"shareid": null, "actType": [1], "isActIphone": {}, "lottery": -4})",
+    };
+    for (const char* reply : replies) {
+        SCOPED_TRACE(reply);
+        requestWith(reply);
+        EXPECT_TRUE(config->configArrived) << "an object with members is a reply";
+        config->configArrived = false;
+        EXPECT_EQ(config->shareId, 5);
+        EXPECT_TRUE(config->isActIphone);
+        EXPECT_EQ(config->actType, 1);
+        EXPECT_TRUE(config->isVideoLife);
+        EXPECT_TRUE(config->closeAllChallenge);
+        EXPECT_EQ(config->luckyDrawInterval, 3);
+        EXPECT_EQ(config->challengeVersion, 0);
+        EXPECT_EQ(config->lotteryVersion, 2) << "a mistyped version announces nothing";
+        EXPECT_EQ(config->slotsVersion, 0);
+        EXPECT_EQ(statuses(), (std::vector<int>{1, 0, 0}));
+    }
+    // What the next frame saves is what the switches still hold, not a reset shareid.
+    config->saveConfig();
+    EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("shareid", 0), 5);
+    // A member present with its own type still changes its switch.
+    requestWith(R"({"isActIphone": false, "actType": 0})");
     EXPECT_FALSE(config->isActIphone);
     EXPECT_EQ(config->actType, 0);
-    EXPECT_FALSE(config->isVideoLife);
-    EXPECT_FALSE(config->closeAllChallenge);
-    EXPECT_EQ(config->luckyDrawInterval, 0);
-    EXPECT_EQ(config->challengeVersion, 0);
-    EXPECT_EQ(config->lotteryVersion, 2) << "a mistyped version announces nothing";
-    EXPECT_EQ(config->slotsVersion, 0);
-    EXPECT_EQ(statuses(), (std::vector<int>{1, 0, 0}));
+    EXPECT_EQ(config->shareId, 5);
+}
+
+TEST_F(ConfigManagerTest, DeepTrailingAndHugeRepliesAreHandledSafely) {
+    requestWith(R"({"shareid": 7, "actType": 1})");
+    config->configArrived = false;
+    const std::string deep = std::string(5000, '[') + std::string(5000, ']');
+    const std::string deepObject = "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::string cases[] = {
+        deep,
+        deepObject,
+        R"({"shareid": 9} trailing)",
+        R"({"shareid": 9}{"shareid": 10})",
+        R"({"shareid": 9},)",
+    };
+    for (const std::string& body : cases) {
+        SCOPED_TRACE(body.substr(0, 40));
+        requestWith(body);
+        EXPECT_EQ(log.countExact("getConfig Failed!!!"), 1);
+        EXPECT_FALSE(config->configArrived);
+        EXPECT_EQ(config->shareId, 7);
+        EXPECT_EQ(config->actType, 1);
+    }
+    // Trailing white space is no garbage.
+    requestWith("{\"shareid\": 8}\n\n");
+    EXPECT_EQ(config->shareId, 8);
+
+    // A big reply is logged by its first 200 bytes and its length.
+    std::string big = R"({"shareid": 6, "pad": ")" + std::string(100000, 'x') + "\"}";
+    requestWith(big);
+    EXPECT_EQ(config->shareId, 6);
+    EXPECT_EQ(log.countExact("config == " + big.substr(0, 200) + "... (" + std::to_string(big.size()) + " bytes)"), 1);
+    EXPECT_FALSE(log.contains(std::string(300, 'x')));
 }
 
 TEST_F(ConfigManagerTest, ParametersFromOutsideAreEncodedInTheUrl) {
@@ -287,6 +339,126 @@ TEST_F(ConfigInPlayLayerTest, ArrivedConfigurationIsSavedAndDownloadsAreRecorded
     config->reload();
     EXPECT_EQ(config->lotteryVersion, 4);
     EXPECT_EQ(config->slotsVersion, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The running game sends its one configuration request by itself, once the play layer is
+// built and the host's version report is in, whichever comes last.
+class ConfigRequestOfTheRunTest : public FlowFixture {
+protected:
+    void beforeLayer() override {
+        writeFile(events / "getConfig.json", R"({"shareid": 4, "isActIphone": true})");
+        server = std::make_unique<EventServerProcess>(events.path());
+        ASSERT_GT(server->port(), 0);
+        ConfigManager::getInstance()->serverAddress = server->base();
+        if (reportFirst()) GameConfig::GetInstance()->SetVersionInfo(kReport);
+    }
+    void TearDown() override {
+        engine::HttpClient::resetInstance();
+        FlowFixture::TearDown();
+    }
+    virtual bool reportFirst() const { return true; }
+    int requestsServed() const {
+        const std::string out = server->process().output();
+        int n = 0;
+        for (size_t at = out.find("GET /getConfig?"); at != std::string::npos; at = out.find("GET /getConfig?", at + 1)) ++n;
+        return n;
+    }
+    // Frames until the reply has been applied and consumed by the play layer.
+    bool waitForConfiguration() {
+        return pumpUntil([&] { return log.contains("config == ") && !ConfigManager::getInstance()->configArrived; });
+    }
+
+    static constexpr const char* kReport = R"({"versionName": "2.5", "vantorChannel": "oppo", "versionCode": 25})";
+    LogCapture log;
+    TempDir events;
+    std::unique_ptr<EventServerProcess> server;
+};
+
+class ConfigRequestAfterALateReportTest : public ConfigRequestOfTheRunTest {
+protected:
+    bool reportFirst() const override { return false; }
+};
+
+const char kExpectedQuery[] = "GET /getConfig?game_id=default&channel=oppo&version=2.5&serviceProvider=China -> 200";
+
+TEST_F(ConfigRequestOfTheRunTest, TheBuiltLayerSendsItOnceAndAppliesTheReply) {
+    ASSERT_TRUE(waitForConfiguration()) << server->process().output();
+    EXPECT_TRUE(server->process().waitForOutput(kExpectedQuery)) << server->process().output();
+    EXPECT_TRUE(ConfigManager::getInstance()->isActIphone);
+    EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("shareid", 0), 4);
+    // Another report and many frames later, still the one request.
+    GameConfig::GetInstance()->SetVersionInfo(kReport);
+    step(30);
+    EXPECT_EQ(engine::HttpClient::getInstance()->pendingCount(), 0u);
+    EXPECT_EQ(requestsServed(), 1);
+}
+
+TEST_F(ConfigRequestAfterALateReportTest, ALateReportSendsItWithTheReportedChannel) {
+    step(30);
+    EXPECT_EQ(engine::HttpClient::getInstance()->pendingCount(), 0u) << "sent before the version report";
+    EXPECT_EQ(requestsServed(), 0);
+    GameConfig::GetInstance()->SetVersionInfo(kReport);
+    ASSERT_TRUE(waitForConfiguration()) << server->process().output();
+    EXPECT_TRUE(server->process().waitForOutput(kExpectedQuery)) << server->process().output();
+    EXPECT_EQ(requestsServed(), 1);
+}
+
+// Without a server address (the fixtures' default) the run sends nothing and changes nothing.
+class ConfigRequestWithoutServerTest : public FlowFixture {};
+
+TEST_F(ConfigRequestWithoutServerTest, NothingIsSentAndTheSwitchesStay) {
+    LogCapture log;
+    GameConfig::GetInstance()->SetVersionInfo(R"({"versionName": "2.5"})");
+    step(10);
+    EXPECT_EQ(engine::HttpClient::getInstance()->pendingCount(), 0u);
+    EXPECT_EQ(log.countExact("getConfig: no configuration server address, nothing sent"), 1);
+    EXPECT_EQ(ConfigManager::getInstance()->actType, 2);
+    EXPECT_FALSE(ConfigManager::getInstance()->isActIphone);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole chain in the running game: the configuration announces lottery data, the
+// play layer's frames start the download, the rows are stored and only then the version.
+class EventsInTheRunningGameTest : public FlowFixture {
+protected:
+    void beforeLayer() override {
+        writeFile(events / "getConfig.json", R"({"lottery": 3, "isActIphone": true, "actType": 0})");
+        writeFile(events / "getLottery.json",
+                  R"([{"type": 2, "award": 5, "begin": "today-1d", "end": "today+1d"},)"
+                  R"( {"type": 9, "level": 2, "times": 1, "begin": "today-1d", "end": "today+1d"}])");
+        server = std::make_unique<EventServerProcess>(events.path());
+        ASSERT_GT(server->port(), 0);
+        ConfigManager::getInstance()->serverAddress = server->base();
+        GameConfig::GetInstance()->SetVersionInfo(R"({"versionName": "1.0", "vantorChannel": "desktop"})");
+    }
+    void TearDown() override {
+        engine::HttpClient::resetInstance();
+        FlowFixture::TearDown();
+    }
+    TempDir events;
+    std::unique_ptr<EventServerProcess> server;
+};
+
+TEST_F(EventsInTheRunningGameTest, AnnouncedRowsAreDownloadedStoredAndShownOnTheMenu) {
+    ASSERT_TRUE(pumpUntil([] {
+        return ConfigManager::_checkStatus[ConfigManager::lottery] == 0 &&
+               engine::UserDefault::getInstance()->getIntegerForKey("lottery", 0) == 3;
+    })) << server->process().output();
+    EXPECT_TRUE(server->process().waitForOutput("GET /getLottery?game_id=default&channel=desktop&dataVersion=1.0 -> 200"));
+    EXPECT_EQ(Lottery::getInstance()->getBonusGift(2).TIMES, 1);
+    // The menu notices the new rows: its task button shows, with the ready login task's mark.
+    step(2);
+    ASSERT_NE(menu(), nullptr);
+    ASSERT_NE(menu()->taskItem, nullptr);
+    EXPECT_TRUE(menu()->taskItem->isVisible());
+    EXPECT_TRUE(layer->activeTaskHasReward());
 }
 
 }  // namespace

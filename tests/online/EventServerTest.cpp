@@ -6,7 +6,11 @@
 #include <httplib.h>
 #include <json/json.h>
 
+#include <ctime>
+#include <set>
 #include <memory>
+
+#include "event-server/EventServer.h"
 
 using online_test::EventServerProcess;
 using online_test::Process;
@@ -99,6 +103,32 @@ TEST_F(EventServerTest, EditedFilesAreServedWithoutARestart) {
     EXPECT_EQ(after->body, R"([{"type": 9}])");
 }
 
+TEST_F(EventServerTest, RelativeDatesAreServedAsTheDayOfTheRequest) {
+    writeFile(dir / "getLottery.json",
+              R"([{"begin": "today-1d", "end": "today+30d", "at": "today", "not": "today-1", "text": "todays"}])");
+    auto result = client->Get("/getLottery");
+    ASSERT_TRUE(result);
+    // Compared with the expansion of the same instant, so the test does not depend on the day.
+    const std::string expanded = eventserver::EventServer::expandRelativeDates(
+        R"(["today-1d", "today+30d", "today"])", std::time(nullptr));
+    Json::Value days;
+    Json::Reader().parse(expanded, days);
+    Json::Value rows;
+    ASSERT_TRUE(Json::Reader().parse(result->body, rows)) << result->body;
+    EXPECT_EQ(rows[0]["begin"], days[0]);
+    EXPECT_EQ(rows[0]["end"], days[1]);
+    EXPECT_EQ(rows[0]["at"], days[2]);
+    EXPECT_EQ(rows[0]["not"].asString(), "today-1") << "only whole relative dates are expanded";
+    EXPECT_EQ(rows[0]["text"].asString(), "todays");
+
+    // Across a month and a year end, at local noon.
+    std::tm noon{};
+    noon.tm_year = 2026 - 1900, noon.tm_mon = 11, noon.tm_mday = 31, noon.tm_hour = 12, noon.tm_isdst = -1;
+    const std::time_t at = std::mktime(&noon);
+    EXPECT_EQ(eventserver::EventServer::expandRelativeDates(R"("today+1d" "today-31d" "today")", at),
+              R"("2027-01-01-00-00" "2026-11-30-00-00" "2026-12-31-00-00")");
+}
+
 TEST(EventServerCommandLine, BadArgumentsEndWithUsageErrors) {
     TempDir dir;
     const std::vector<std::vector<std::string>> cases = {
@@ -153,11 +183,15 @@ TEST(SampleEvents, FilesHaveTheFormsTheGameReads) {
     const Json::Value lottery = parse("getLottery.json");
     ASSERT_TRUE(lottery.isArray());
     EXPECT_FALSE(lottery.empty());
+    std::set<int> types;
     for (const Json::Value& row : lottery) {
         EXPECT_TRUE(row["type"].isInt());
-        EXPECT_TRUE(row["begin"].isString());
-        EXPECT_TRUE(row["end"].isString());
+        types.insert(row["type"].asInt());
+        // Relative dates only, so the sample never expires.
+        EXPECT_EQ(row["begin"].asString().rfind("today", 0), 0u) << row["begin"].asString();
+        EXPECT_EQ(row["end"].asString().rfind("today+", 0), 0u) << row["end"].asString();
     }
+    EXPECT_EQ(types, (std::set<int>{0, 1, 2, 3, 7, 9})) << "rows of every type";
     const Json::Value slots = parse("getSlots.json");
     ASSERT_TRUE(slots.isObject());
     EXPECT_TRUE(slots["award"].isArray());

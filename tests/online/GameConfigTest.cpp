@@ -54,3 +54,28 @@ TEST_F(GameConfigTest, MistypedOrBrokenReportsChangeNothingUnsafe) {
 }
 
 }  // namespace
+
+namespace {
+
+// A report from a broken or hostile host: deep nesting, trailing bytes. Nothing of it is taken.
+TEST(GameConfigHostileReport, DeepOrTrailingReportsAreIgnoredWithoutACrash) {
+    GameConfig* config = GameConfig::GetInstance();
+    config->reset();
+    config->SetVersionInfo(R"({"vantorChannel": "oppo", "versionName": "2.1"})");
+    const std::string reports[] = {
+        std::string(1000000, '['),
+        "{\"plugs\":" + std::string(200000, '[') + std::string(200000, ']') + "}",
+        R"({"vantorChannel": "evil"} trailing)",
+        R"({"vantorChannel": "evil"}{"versionName": "9"})",
+    };
+    for (const std::string& report : reports) {
+        SCOPED_TRACE(report.substr(0, 30));
+        config->SetVersionInfo(report);
+        EXPECT_EQ(config->channel, "oppo");
+        EXPECT_EQ(config->versionName, "2.1");
+        EXPECT_TRUE(config->plugs.empty());
+    }
+    config->reset();
+}
+
+}  // namespace

@@ -13,10 +13,6 @@ protected:
         skipDailyDialog();
         now = engine::Clock::nowSeconds();
     }
-    void TearDown() override {
-        DailyTaskRecords::getInstance()->setRows({});
-        ProgressionFixture::TearDown();
-    }
     TaskRow row(int id, int type, int complete, int times, int props = 0, int award = 5, int level = 10) const {
         TaskRow r;
         r.ID = id;
@@ -61,7 +57,7 @@ TEST_F(DailyTasks, PanelListsActiveRowsOfTheFourKindsNewestKindFirst) {
     expired.END = now - 1;
     TaskRow future = row(6, 0, 1, 1);
     future.BEGIN = now + 10;
-    DailyTaskRecords::getInstance()->setRows({row(1, 0, 0, 1), row(2, 2, 0, 1), row(3, 3, 0, 2), expired, future,
+    Lottery::getInstance()->replaceRows({row(1, 0, 0, 1), row(2, 2, 0, 1), row(3, 3, 0, 2), expired, future,
                                               row(7, 4, 1, 1)});
     EXPECT_FALSE(layer->activeTaskHasReward());
     ActiveLayer* p = open();
@@ -76,7 +72,7 @@ TEST_F(DailyTasks, PanelListsActiveRowsOfTheFourKindsNewestKindFirst) {
 }
 
 TEST_F(DailyTasks, LoginTaskReadiedByTheMenuIsClaimedOnceForGood) {
-    DailyTaskRecords::getInstance()->setRows({row(1, 2, 0, 1, 1, 2)});
+    Lottery::getInstance()->replaceRows({row(1, 2, 0, 1, 1, 2)});
     layer->setActiveTaskReady(2);
     EXPECT_TRUE(layer->activeTaskHasReward());
     ActiveLayer* p = open();
@@ -95,15 +91,26 @@ TEST_F(DailyTasks, LoginTaskReadiedByTheMenuIsClaimedOnceForGood) {
     EXPECT_EQ(ActiveLayer::getLt(2).TIMES, 0);
     EXPECT_FALSE(layer->activeTaskHasReward());
     close();
+    // The menu readies the login task again in a later run: it stays claimed for its period.
     layer->setActiveTaskReady(2);
-    EXPECT_EQ(ActiveLayer::getLt(2).COMPLETE, 1) << "a new readiness is possible";
+    EXPECT_EQ(ActiveLayer::getLt(2).COMPLETE, 2) << "a claimed task stays claimed";
+    EXPECT_FALSE(layer->activeTaskHasReward());
     p = open();
+    EXPECT_TRUE(item(p, 2)->isClaimedShown());
     press(item(p, 2)->getButton());
     EXPECT_EQ(layer->getPropNum(PROP_HAMMER), hammers + 2) << "no claims left";
+    close();
+
+    // The claim is kept in the event database across runs.
+    restartProcess();
+    EXPECT_EQ(ActiveLayer::getLt(2).COMPLETE, 2);
+    EXPECT_EQ(ActiveLayer::getLt(2).TIMES, 0);
+    ActiveLayer::setCanByType(2);
+    EXPECT_EQ(ActiveLayer::getLt(2).COMPLETE, 2);
 }
 
 TEST_F(DailyTasks, ScoreTaskWithThreeClaimsPaysThreeTimesEachAfterBeingDoneAgain) {
-    DailyTaskRecords::getInstance()->setRows({row(1, 3, 1, 3, 7, 4)});
+    Lottery::getInstance()->replaceRows({row(1, 3, 1, 3, 7, 4)});
     const int stars = layer->props().luckyStars();
     for (int claim = 1; claim <= 3; ++claim) {
         SCOPED_TRACE(claim);
@@ -121,7 +128,7 @@ TEST_F(DailyTasks, ScoreTaskWithThreeClaimsPaysThreeTimesEachAfterBeingDoneAgain
         ActiveLayer::setCanByType(3);
     }
     EXPECT_TRUE(engine::UserDefault::getInstance()->getBoolForKey("union_once_get", false));
-    EXPECT_EQ(ActiveLayer::getLt(3).COMPLETE, 1);
+    EXPECT_EQ(ActiveLayer::getLt(3).COMPLETE, 2) << "all claims taken: claimed for the period";
     ActiveLayer::setGotByType(3);  // nothing left to record
     EXPECT_EQ(ActiveLayer::getLt(3).TIMES, 0);
 }

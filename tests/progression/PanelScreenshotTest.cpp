@@ -19,10 +19,6 @@ protected:
         sdl = renderer.get();
         return renderer;
     }
-    void TearDown() override {
-        DailyTaskRecords::getInstance()->setRows({});
-        ProgressionFixture::TearDown();
-    }
     // Pixels of a frame row band that differ from the band's first pixel.
     int variedPixels(int y0, int y1) const {
         SDL_Surface* s = sdl->offscreenSurface();
@@ -54,7 +50,7 @@ TEST_F(PanelScreenshot, DailyTaskPanelWithEachKindOfRow) {
         r.BEGIN = now - 60, r.END = now + 86400, r.COMPLETE = complete, r.TIMES = times;
         return r;
     };
-    DailyTaskRecords::getInstance()->setRows(
+    Lottery::getInstance()->replaceRows(
         {task(1, 0, 8, 3, 1, 1, 1), task(2, 1, 12, 2, 2, 0, 2), task(3, 2, 0, 5, 0, 2, 0), task(4, 3, 20000, 1, 3, 1, 3)});
     step(70);
     layer->superWithActive();

@@ -67,7 +67,6 @@ void startFreshProcess(const std::string& dataDir, std::unique_ptr<engine::Rende
     LanguageUtil::resetInstance();
     PersonalProfile::resetInstance();
     DailyLoginRecoder::resetInstance();
-    DailyTaskRecords::resetInstance();
     RewardDialogs::reset();
     // The player has already logged in today, so no daily reward dialog holds the play
     // layer's modal flag; tests of the daily login keep their store's own date.
@@ -78,6 +77,8 @@ void startFreshProcess(const std::string& dataDir, std::unique_ptr<engine::Rende
     }
     GameConfig::GetInstance()->reset();
     ConfigManager::getInstance()->reload();  // also every download's check status
+    // No test talks to a configuration server unless it says which one.
+    ConfigManager::getInstance()->serverAddress.clear();
     Lottery::getInstance()->reset();
     PlatformMessage::setHost(nullptr);
     PlatformMessage::getInstance()->reset();

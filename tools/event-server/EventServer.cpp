@@ -3,9 +3,12 @@
 #include <json/json.h>
 
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -27,7 +30,11 @@ bool isJson(const std::string& text) {
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
-    return reader->parse(text.data(), text.data() + text.size(), &root, &errors);
+    try {
+        return reader->parse(text.data(), text.data() + text.size(), &root, &errors);
+    } catch (const std::exception&) {
+        return false;  // nested beyond the parser's stack limit
+    }
 }
 
 bool isWithin(const fs::path& path, const std::string& root) {
@@ -157,10 +164,37 @@ Reply EventServer::serveFile(const std::string& relative) const {
         reply.note = "data file cannot be read";
         return reply;
     }
-    reply.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    reply.body = expandRelativeDates(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+                                     std::time(nullptr));
     reply.status = 200;
     if (!isJson(reply.body)) reply.note = "warning: not valid JSON, served as written";
     return reply;
+}
+
+std::string EventServer::expandRelativeDates(const std::string& body, std::time_t now) {
+    static const std::regex kRelative(R"re("today(?:([+-])([0-9]{1,4})d)?")re");
+    std::tm today{};
+    localtime_r(&now, &today);
+    std::string out;
+    auto last = body.cbegin();
+    for (std::sregex_iterator it(body.begin(), body.end(), kRelative), end; it != end; ++it) {
+        const std::smatch& match = *it;
+        out.append(last, match[0].first);
+        int days = match[2].matched ? std::stoi(match[2].str()) : 0;
+        if (match[1].matched && match[1].str() == "-") days = -days;
+        std::tm day{};
+        day.tm_year = today.tm_year;
+        day.tm_mon = today.tm_mon;
+        day.tm_mday = today.tm_mday + days;
+        day.tm_isdst = -1;
+        std::mktime(&day);  // normalises the day across months and years
+        char text[64];
+        std::snprintf(text, sizeof text, "\"%04d-%02d-%02d-00-00\"", day.tm_year + 1900, day.tm_mon + 1, day.tm_mday);
+        out += text;
+        last = match[0].second;
+    }
+    out.append(last, body.cend());
+    return out;
 }
 
 int EventServer::bind(const std::string& host, int port) {

@@ -6,7 +6,9 @@
 //                                              "channel" names one, else DIR/<name>.json
 //   GET /public/static/<file>               -> DIR/public/static/<file>
 //
-// Bodies are served as written (a broken file is served broken, with a warning, so the
+// Dates may be written relative to the day of the request: the string "today", "today+3d"
+// or "today-1d" is served as that day at 00:00 in the game's "year-month-day-hour-minute"
+// form, so a sample folder never expires. Otherwise bodies are served as written (a broken file is served broken, with a warning, so the
 // game's handling of bad replies can be tried). Paths that leave the folder are refused.
 // Depends on: cpp-httplib, JsonCpp (only to warn about files that are not JSON).
 #pragma once
@@ -14,6 +16,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -48,6 +51,8 @@ public:
     static bool isSafeChannel(const std::string& channel);
     // True for a relative path of plain segments (no "", ".", "..", backslash or NUL).
     static bool isSafeRelativePath(const std::string& path);
+    // The body with every relative date string replaced by its day in local time.
+    static std::string expandRelativeDates(const std::string& body, std::time_t now);
 
 private:
     Reply serveFile(const std::string& relative) const;

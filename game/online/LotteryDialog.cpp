@@ -1,0 +1,96 @@
+// The activity dialog: backgrounds, titles, the three task texts with their markers, the
+// draw button and the close button.
+#include "game/online/LotteryDialog.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/UserDefault.h"
+#include "game/bridge/PlatformMessage.h"
+#include "game/content/LanguageUtil.h"
+#include "game/content/ResourcePath.h"
+#include "game/flow/MainLayer.h"
+#include "game/ui/Panels.h"
+
+using namespace engine;
+
+LotteryDialog* LotteryDialog::create(int type) {
+    auto* dialog = new LotteryDialog();
+    if (!dialog->initWithType(type)) {
+        delete dialog;
+        return nullptr;
+    }
+    dialog->autorelease();
+    return dialog;
+}
+
+bool LotteryDialog::initWithType(int type) {
+    if (!Layer::init()) return false;
+    type_ = type;
+    const Vec2 centre(320, 480);
+    Sprite* bg = panels::image("act_lottery_bg.png");
+    bg->setPosition(centre);
+    addChild(bg);
+    Sprite* inner = panels::image("act_lottery_bg1.png");
+    inner->setPosition(centre.x, centre.y - 30);
+    addChild(inner, 1);
+    Sprite* title3 = panels::image("act_lottery_title3.png");
+    title3->setPosition(centre.x, centre.y + 320);
+    addChild(title3, 2);
+    Sprite* title4 = panels::image("act_lottery_title4.png");
+    title4->setPosition(centre.x, centre.y + 250);
+    addChild(title4, 2);
+    Sprite* text = panels::image("act_lottery_text2.png");
+    text->setPosition(centre.x, centre.y + 195);
+    addChild(text, 2);
+
+    // The three tasks; their keys are set where each task is done.
+    auto* store = UserDefault::getInstance();
+    const LanguageUtil* language = LanguageUtil::getInstance();
+    for (int i = 0; i < 3; ++i) {
+        const bool done = store->getBoolForKey(stringFormat("act_task%d", i + 1).c_str(), false);
+        doneTasks_ += done ? 1 : 0;
+        const float y = centre.y + 70 - 80.0f * static_cast<float>(i);
+        const char* words = language ? language->getStrByKey(stringFormat("TaskContext%d", i)) : nullptr;
+        LabelBMFont* label =
+            LabelBMFont::create(ResourcePath::G2U(words ? words : ""), ResourcePath::makeFntPath("db.fnt"));
+        if (!label) label = LabelBMFont::create();
+        label->setAnchorPoint(Vec2(0, 0.5f));
+        label->setPosition(centre.x - 180, y);
+        addChild(label, 3);
+        Sprite* marker = panels::image(done ? "act_lottery_point_ok.png" : "act_lottery_point.png");
+        marker->setPosition(centre.x - 210, y);
+        addChild(marker, 3);
+    }
+
+    auto* draw = panels::pictureButton("btn_buy.png", "act_lottery_btn.png", [this](Ref* s) { clickLottery(s); });
+    draw->setPosition(centre.x, centre.y - 290);
+    drawButton_ = draw;
+    auto* close = panels::imageButton("quit_button.png", [this](Ref* s) { onClickClose(s); });
+    // At the background's top right corner, where every other dialog has it.
+    close->setPosition(centre.x + 270, centre.y + 360);
+    closeButton_ = close;
+    Menu* menu = Menu::create();
+    menu->setPosition(0, 0);
+    menu->addChild(draw);
+    menu->addChild(close);
+    addChild(menu, 5);
+
+    // Modal: nothing under the dialog takes a touch.
+    auto* swallow = EventListenerTouchOneByOne::create();
+    swallow->setSwallowTouches(true);
+    swallow->onTouchBegan = [](Touch*, Event*) { return true; };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, this);
+    return true;
+}
+
+void LotteryDialog::onClickClose(Ref*) {
+    if (MainLayer* layer = MainLayer::getInstance()) layer->showPopup(false, false);
+    removeFromParentAndCleanup(true);
+}
+
+void LotteryDialog::clickLottery(Ref*) {
+    if (doneTasks_ >= 3) {
+        PlatformMessage::getInstance()->sendMessage(static_cast<PlatformMsgType>(17), "showInputPhone");
+    } else {
+        MainLayer::showMsg("请先完成任务!");
+    }
+}

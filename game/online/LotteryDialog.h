@@ -1,0 +1,26 @@
+// The activity dialog of the main menu's activity button: three tasks with their markers
+// and the draw button, which asks the host for the player's telephone number once all
+// three are done.
+#pragma once
+
+#include "engine/Engine.h"
+
+// The activity dialog (type 0, the configuration's actType names the type to open).
+class LotteryDialog : public engine::Layer {
+public:
+    static constexpr int kTag = 204;
+    static LotteryDialog* create(int type);
+    bool initWithType(int type);
+    void onClickClose(engine::Ref* sender);
+    void clickLottery(engine::Ref* sender);
+
+    int doneTasks() const { return doneTasks_; }
+    engine::MenuItem* drawButton() const { return drawButton_; }
+    engine::MenuItem* closeButton() const { return closeButton_; }
+
+private:
+    int type_ = 0;
+    int doneTasks_ = 0;
+    engine::MenuItem* drawButton_ = nullptr;
+    engine::MenuItem* closeButton_ = nullptr;
+};
