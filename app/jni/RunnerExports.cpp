@@ -253,7 +253,7 @@ JNIEXPORT jboolean JNICALL Java_com_halden_glimzo_host_GameProbe_joined(JNIEnv* 
                : JNI_FALSE;
 }
 
-JNIEXPORT jint JNICALL Java_com_halden_glimzo_host_GameProbe_netDate(JNIEnv* /*env*/, jclass /*cls*/) {
+JNIEXPORT jlong JNICALL Java_com_halden_glimzo_host_GameProbe_netDate(JNIEnv* /*env*/, jclass /*cls*/) {
     return MainThreadGate::instance().read([] { return HostBridge::netDate(); });
 }
 

@@ -35,7 +35,7 @@ constexpr int kWarningFrameTag = 2061;
 
 void MainLayer::showTipPop() {
     showPopup(true, false);
-    engine::log("MainLayer::dateT == %d, localT == %d, subT == %f", HostBridge::netDate(),
+    engine::log("MainLayer::dateT == %lld, localT == %d, subT == %f", HostBridge::netDate(),
                 static_cast<int>(engine::Clock::nowSeconds()), static_cast<double>(HostBridge::netElapsed()));
     showStartLayer();
 }

@@ -8,7 +8,7 @@
 int HostBridge::sEventState = 0;
 char HostBridge::szEventString[128] = {};
 char HostBridge::szLabelString[128] = {};
-int HostBridge::dateT = 0;
+long long HostBridge::dateT = 0;
 int HostBridge::curMonth = 0;
 bool HostBridge::isNetDate = false;
 float HostBridge::netElapsed_ = 0;

@@ -25,8 +25,9 @@ public:
     static void clearEvent();
 
     // The network date (seconds) and month, once the host has answered; the seconds since.
-    static int netDate() { return dateT; }
-    static void setNetDate(int seconds) { dateT = seconds; }
+    // Seconds since the epoch, 64 bits wide so that dates after 2038 survive.
+    static long long netDate() { return dateT; }
+    static void setNetDate(long long seconds) { dateT = seconds; }
     static int netMonth() { return curMonth; }
     static void setNetMonth(int month) { curMonth = month; }
     static bool hasNetDate() { return isNetDate; }
@@ -73,7 +74,7 @@ private:
     static int sEventState;
     static char szEventString[128];
     static char szLabelString[128];
-    static int dateT;
+    static long long dateT;
     static int curMonth;
     static bool isNetDate;
     static float netElapsed_;

@@ -34,13 +34,14 @@ void MainLayer::showWeb() {
 void MainLayer::getNetTime() {
     PlatformMessage::getInstance()->sendMessage(NetTime, "", [](const char* reply) {
         rapidjson::Document doc;
-        doc.Parse(reply ? reply : "");
+        // Iterative parsing: a reply nested however deep cannot exhaust the stack.
+        doc.Parse<rapidjson::kParseIterativeFlag>(reply ? reply : "");
         if (doc.HasParseError() || !doc.IsObject()) {
             engine::log("getNetTime error");
             return;
         }
         HostBridge::setNetMonth(doc.HasMember("month") && doc["month"].IsInt() ? doc["month"].GetInt() : 0);
-        if (doc.HasMember("date") && doc["date"].IsInt()) HostBridge::setNetDate(doc["date"].GetInt());
+        if (doc.HasMember("date") && doc["date"].IsInt64()) HostBridge::setNetDate(doc["date"].GetInt64());
         HostBridge::setHasNetDate(true);
         engine::log("=========month =%d", HostBridge::netMonth());
     });
@@ -59,8 +60,8 @@ void MainLayer::setDateState(const std::string& text) {
         store->setStringForKey(keys::kGiftDateState, text);
         store->flush();
     }
-    engine::log("dateT2 ======= %d", HostBridge::netDate());
-    const int stored = store->getIntegerForKey(keys::kGiftDateS, 0);
+    engine::log("dateT2 ======= %lld", HostBridge::netDate());
+    const long long stored = store->getInteger64ForKey(keys::kGiftDateS, 0);
     if (stored != 0) {
         HostBridge::setNetElapsed(static_cast<float>(HostBridge::netDate() - stored));
     } else {
@@ -69,10 +70,10 @@ void MainLayer::setDateState(const std::string& text) {
 }
 
 void MainLayer::saveDateS() {
-    HostBridge::setNetDate(HostBridge::netDate() + static_cast<int>(HostBridge::netElapsed()));
-    engine::log("dateT ======= %d", HostBridge::netDate());
+    HostBridge::setNetDate(HostBridge::netDate() + static_cast<long long>(HostBridge::netElapsed()));
+    engine::log("dateT ======= %lld", HostBridge::netDate());
     auto* store = UserDefault::getInstance();
-    store->setIntegerForKey(keys::kGiftDateS, HostBridge::netDate());
+    store->setInteger64ForKey(keys::kGiftDateS, HostBridge::netDate());
     store->flush();
     HostBridge::setNetElapsed(0);
 }

@@ -373,7 +373,7 @@ void AttendanceBook::GetNetTime() {
         unschedule("netTimeAlert");
         RemoveAlert();
         rapidjson::Document doc;
-        doc.Parse(reply ? reply : "");
+        doc.Parse<rapidjson::kParseIterativeFlag>(reply ? reply : "");
         if (doc.HasParseError()) {
             engine::log("getNetTime error");
             ShowDialog(2, 0);

@@ -49,7 +49,7 @@ public final class GameProbe {
     /** Whether the game has saved the player as joined. */
     public static native boolean joined();
 
-    public static native int netDate();
+    public static native long netDate();
 
     public static native int netMonth();
 

@@ -123,7 +123,7 @@ public final class BridgeTest {
         MorrowAndroid.nativeMessage(HostCodes.NetTime, "{\"month\":7,\"date\":1798000123}");
         MorrowAndroid.nativeMessage(HostCodes.NetTime, "{\"month\":9,\"date\":1}");
         checkEquals("the month of the reply", 7, GameProbe.netMonth());
-        checkEquals("the date of the reply", 1798000123, GameProbe.netDate());
+        checkEquals("the date of the reply", 1798000123L, GameProbe.netDate());
         checkEquals("the callback ran once", 1, count(takeLog(), "=========month ="));
     }
 
@@ -192,7 +192,7 @@ public final class BridgeTest {
         takeLog();
         VantorJNI.sendTime(1798000500, "state-1");
         check("the network date is known", GameProbe.hasNetDate());
-        checkEquals("the network date", 1798000500, GameProbe.netDate());
+        checkEquals("the network date", 1798000500L, GameProbe.netDate());
         checkEquals("the date state is logged", "dateT2 ======= 1798000500", first(takeLog(), "dateT2"));
     }
 
