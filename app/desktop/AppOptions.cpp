@@ -156,6 +156,12 @@ const std::vector<OptionSpec>& optionTable() {
              }
              return std::string();
          }},
+        {"--ads", "none|placeholder", "interstitial adverts: none, or skippable placeholders (default none; placeholder with --autoplay)",
+         [](AppOptions& o, const std::string& v) {
+             if (v != "none" && v != "placeholder") return "--ads must be none or placeholder, got '" + v + "'";
+             o.placeholderAdverts = v == "placeholder";
+             return std::string();
+         }},
         {"--ad-seconds", "S", "how long the host's placeholder adverts and videos stay up (default 2)",
          [](AppOptions& o, const std::string& v) {
              double t = 0;
@@ -165,6 +171,10 @@ const std::vector<OptionSpec>& optionTable() {
          }},
         {"--demo", nullptr, "show the engine demonstration scene instead of the game",
          [](AppOptions& o, const std::string&) { o.demo = true; return std::string(); }},
+        {"--verbose", nullptr, "print every log line (default: warnings and errors only)",
+         [](AppOptions& o, const std::string&) { o.verbose = true; return std::string(); }},
+        {"--version", nullptr, "print the version and exit",
+         [](AppOptions& o, const std::string&) { o.version = true; return std::string(); }},
         {"--help", nullptr, "show this help and exit",
          [](AppOptions& o, const std::string&) { o.help = true; return std::string(); }},
     };

@@ -73,7 +73,8 @@ void DesktopHost::receivePlatformMessage(const std::string& text, int type, int 
             reply(VersionInfo, versionReport());
             break;
         case ShowInterstitial:
-            showOverlay(OverlayKind::Advert);
+            if (settings.placeholderAdverts) showOverlay(OverlayKind::Advert);
+            else engine::logTagged(LogLevel::Debug, "host", "no advert to show");
             break;
         case TrackEvent:
             appendAnalytics(text);

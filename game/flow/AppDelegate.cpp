@@ -36,6 +36,18 @@ Scene* AppDelegate::applicationDidFinishLaunching(const Size& frameSize) {
     return SplashScene::scene();
 }
 
-void AppDelegate::applicationDidEnterBackground() { Director::getInstance()->stopAnimation(); }
+namespace {
+void saveRunningGame() {
+    MainLayer* layer = MainLayer::getInstance();
+    if (layer && layer->getParent()) layer->saveOnQuit();
+}
+}  // namespace
+
+void AppDelegate::applicationDidEnterBackground() {
+    saveRunningGame();
+    Director::getInstance()->stopAnimation();
+}
+
+void AppDelegate::applicationWillTerminate() { saveRunningGame(); }
 
 void AppDelegate::applicationWillEnterForeground() { Director::getInstance()->startAnimation(); }

@@ -215,7 +215,9 @@ bool hasOwnExitDialog() {
 void MainLayer::onKeyBackClicked() {
     engine::log("MainLayer::keyBackClicked");
     if (Director::getInstance()->getRunningScene() != getParent()) return;
-    if (flags_.isBoardBusy() || bonus_.isGiftPopupOpen()) return;
+    // A shuffle is board work like a settle: it is paid for before its blocks move, so
+    // saving now would store the board from before it and a resumed game would lose it.
+    if (flags_.isBoardBusy() || isShuffling() || bonus_.isGiftPopupOpen()) return;
     const int state = getCurStateId();
     if (flags_.isPopupShown()) {
         if (Node* alert = getChildByTag(AlertView::kTag)) {

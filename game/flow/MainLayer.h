@@ -231,6 +231,12 @@ public:
     void backToMainMenu();
     void backLogic();
     void onKeyBackClicked();
+    // The session ends without the back key (window closed, SIGTERM, background): saves as
+    // backLogic does, with the board the running moves come to rest on (QuitSave.cpp).
+    void saveOnQuit();
+    // The board once the running removal, fall and shuffle are over, and the points the
+    // removal still pays; the board itself when nothing moves.
+    BoardModel settledBoard(int* pendingPoints = nullptr) const;
     void onKeyMenuClicked();
     // The interstitial timer of the play state.
     void BeginCP(bool on);
