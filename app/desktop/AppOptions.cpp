@@ -80,7 +80,7 @@ const std::vector<OptionSpec>& optionTable() {
              o.dataDir = v;
              return std::string();
          }},
-        {"--assets", "DIR", "asset root (default: the build's asset tree, else <exe dir>/assets)",
+        {"--assets", "DIR", "asset root (default: <prefix>/share/glimzo when installed, else the build's asset tree)",
          [](AppOptions& o, const std::string& v) {
              if (v.empty()) return std::string("--assets needs a directory");
              o.assetsDir = v;

@@ -59,6 +59,7 @@ void setUpEngine(const AppOptions& options) {
 
     auto* files = engine::FileUtils::getInstance();
     std::string assets = chooseAssetRoot(options);
+    engine::logTagged(engine::LogLevel::Info, "runner", "assets from %s", assets.c_str());
     if (!isDirectory(assets))
         engine::logTagged(engine::LogLevel::Warn, "runner", "asset folder %s not found; pictures will be missing",
                           assets.c_str());

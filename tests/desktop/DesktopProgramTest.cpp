@@ -52,6 +52,7 @@ TEST_F(DesktopProgram, PrintsWarningsOnlyUnlessVerbose) {
     ASSERT_EQ(run("--headless --frames 200"), 0) << output;
     EXPECT_EQ(output.find("[info]"), std::string::npos) << output;
     EXPECT_EQ(output.find("[debug]"), std::string::npos) << output;
+    EXPECT_EQ(output.find("[warn]"), std::string::npos) << "a normal run has nothing to warn about:\n" << output;
     ASSERT_EQ(run("--headless --frames 200 --verbose"), 0) << output;
     EXPECT_NE(output.find("[info] glimzo: MainLayer::init End!"), std::string::npos) << "the fixed texts stay, at info";
 }
