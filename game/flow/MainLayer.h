@@ -231,6 +231,9 @@ public:
     void backToMainMenu();
     void backLogic();
     void onKeyBackClicked();
+    // Closes the topmost dialog through its own close or cancel action (BackKeyDialogs.cpp);
+    // false when none is up. The exit and continue questions are left to onKeyBackClicked.
+    bool closeTopDialog();
     // The session ends without the back key (window closed, SIGTERM, background): saves as
     // backLogic does, with the board the running moves come to rest on (QuitSave.cpp).
     void saveOnQuit();
