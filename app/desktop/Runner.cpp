@@ -66,7 +66,9 @@ void setUpEngine(const AppOptions& options) {
     // English texts and text pictures live in a parallel tree "en/" of the same layout;
     // with --lang en it is searched first and the main tree fills in everything else.
     const std::string english = assets + "/en";
-    if (options.lang == "en" && isDirectory(english)) {
+    const std::string lang = chooseLanguage(options);
+    engine::logTagged(engine::LogLevel::Info, "runner", "language %s", lang.c_str());
+    if (lang == "en" && isDirectory(english)) {
         files->setAssetRoot(english);
         files->setSearchPaths({"Images", std::filesystem::absolute(assets).string(), "res"});
     } else {
@@ -76,7 +78,9 @@ void setUpEngine(const AppOptions& options) {
     files->setWritablePath(engine::FileUtils::resolveDefaultWritablePath(
         options.dataDir.empty() ? std::nullopt : std::optional<std::string>(options.dataDir)));
 
-    if (!options.lang.empty()) engine::Device::setLanguageOverride(options.lang);
+    // The game reads the language through the device; it sees the one the trees were
+    // chosen for.
+    engine::Device::setLanguageOverride(lang);
     engine::Director::getInstance()->setDesignResolutionSize(kDesignWidth, kDesignHeight);
 }
 
@@ -87,6 +91,7 @@ void tearDownEngine() {
     director->setRenderer(std::make_unique<engine::NullRenderer>());
     engine::AutoreleasePool::getInstance()->drain();
     engine::AudioEngine::resetInstance();
+    engine::Device::setLanguageOverride("");
     if (engine::Clock::isFixed()) engine::Clock::useSystemClock();
 }
 
@@ -131,6 +136,13 @@ std::string executableDir() {
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return "";
     return exe.parent_path().string();
+}
+
+std::string chooseLanguage(const AppOptions& options) {
+    if (!options.lang.empty()) return options.lang;
+    // The game has Chinese and English texts: Chinese for a Chinese locale, English for
+    // every other one.
+    return engine::Device::getLanguageCode() == "zh" ? "zh" : "en";
 }
 
 std::string chooseAssetRoot(const AppOptions& options) {
