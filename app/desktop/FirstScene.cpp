@@ -66,6 +66,9 @@ engine::Scene* createFirstScene(const AppOptions& options) {
     settings.videoReady = options.videoReady;
     settings.plugs = options.plugs;
     settings.overlaySeconds = options.adSeconds;
+#ifdef GLIMZO_VERSION
+    settings.versionName = GLIMZO_VERSION;  // the about page shows what --version prints
+#endif
     settings.placeholderAdverts = options.placeholderAdverts.value_or(options.autoplay);
     hostSlot() = std::make_unique<DesktopHost>(settings);
     hostSlot()->install();
