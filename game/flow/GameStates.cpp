@@ -55,7 +55,7 @@ void StageState::onEnter() {
 
     std::string title;
     if (layer->bonus().kind() != 0) {
-        title = "奖励关卡";
+        title = textForKey("BonusStageTitle");
     } else if (layer->activity().isActive()) {
         title = formatKey("StageStateSrt1_act", 0);
     } else {
