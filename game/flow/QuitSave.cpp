@@ -8,6 +8,9 @@
 #include "game/flow/GameStates.h"
 #include "game/content/LanguageUtil.h"
 #include "game/flow/MainLayer.h"
+#include "game/persistence/CryptoFile.h"
+#include "game/persistence/SaveRecords.h"
+#include "game/persistence/SettingsKeys.h"
 
 BoardModel MainLayer::settledBoard(int* pendingPoints) const {
     BoardModel board = board_;
@@ -64,5 +67,29 @@ void MainLayer::saveOnQuit() {
         if (auto* label = hud_.hiScoreLabel()) label->setString(formatKey("MainLayerStr34", progress_.hiScore()));
     }
     if (state == kStatePlay || state == kStateResult) saveHiScore(progress_.hiScore());
+    if (state == kStateStage) {
+        saveStageIntro();
+        return;
+    }
     saveGame();
+}
+
+void MainLayer::saveStageIntro() {
+    // Leaving through the back key is not possible during a stage's intro, so saveGame
+    // keeps nothing then; a session that ends there keeps the stage it introduces, which
+    // starts again with its intro, as a stage passed in the result state does.
+    if (activity_.isActive() || bonus_.kind() != 0 || progress_.stage() < 0) return;
+    save::GameRecord record;
+    record.words.fill(save::kEmptyCell);
+    record.words[save::kWordStage] = progress_.stage();
+    record.words[save::kWordScore] = progress_.score();
+    record.words[save::kWordState] = kStateStage;
+    if (hud_.millCount() >= 0) {
+        auto* store = engine::UserDefault::getInstance();
+        store->setIntegerForKey(keys::kMillCount, hud_.millCount());
+        store->flush();
+    }
+    const auto bytes = record.toBytes();
+    if (!CryptoFile(save::kSaveFile, save::kKeyGame).write(reinterpret_cast<const char*>(bytes.data()), save::kGameRecordBytes))
+        engine::logTagged(engine::LogLevel::Warn, "game", "cannot save the stage on quit");
 }

@@ -117,6 +117,22 @@ TEST_F(QuitSave, TheHighScoreSeenIsTheOneStored) {
     EXPECT_EQ(layer->progress().hiScore(), shownAtQuit);
 }
 
+TEST_F(QuitSave, QuittingDuringAStageIntroKeepsThatStage) {
+    startGame(3, 8200);
+    layer->flags().setResumed(false);
+    layer->changeState(kStateStage);  // stage 5's intro (index 4) after stage 4 was passed
+    step(30);
+    ASSERT_EQ(layer->getCurStateId(), kStateStage);
+    ASSERT_EQ(layer->progress().stage(), 4);
+    AppDelegate::getInstance()->applicationWillTerminate();
+    restartProcess();
+    continueSavedGame();
+    EXPECT_EQ(layer->getCurStateId(), kStateStage) << "the intro again";
+    ASSERT_TRUE(stepUntil([&] { return layer->getCurStateId() == kStatePlay; }, 600));
+    EXPECT_EQ(layer->progress().stage(), 4);
+    EXPECT_EQ(layer->progress().score(), 8200);
+}
+
 // The back key during a shuffle's moves waits for them like for a settle, so the save it
 // makes never holds the board from before a shuffle already paid for.
 TEST_F(QuitSave, BackKeyDuringAShuffleWaitsForItsMoves) {
