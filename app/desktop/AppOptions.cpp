@@ -156,7 +156,7 @@ const std::vector<OptionSpec>& optionTable() {
              }
              return std::string();
          }},
-        {"--ads", "none|placeholder", "interstitial adverts: none, or skippable placeholders (default none; placeholder with --autoplay)",
+        {"--ads", "none|placeholder", "interstitial adverts: none, or skippable placeholders for testing (default none)",
          [](AppOptions& o, const std::string& v) {
              if (v != "none" && v != "placeholder") return "--ads must be none or placeholder, got '" + v + "'";
              o.placeholderAdverts = v == "placeholder";

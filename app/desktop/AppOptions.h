@@ -39,9 +39,8 @@ struct AppOptions {
     bool videoReady = false;
     // Channel markers the desktop host reports (comma-separated on the command line).
     std::vector<std::string> plugs;
-    // Placeholder interstitials from the desktop host; empty = only for the built-in
-    // player, whose recorded games were played with them.
-    std::optional<bool> placeholderAdverts;
+    // Placeholder interstitials from the desktop host (testing); off, the host shows none.
+    bool placeholderAdverts = false;
     // How long the host's placeholder adverts and videos stay up.
     double adSeconds = 2.0;
     // Codes the host pushes into the game at start (e.g. 381 shows the announcement button).

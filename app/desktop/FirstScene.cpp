@@ -69,7 +69,7 @@ engine::Scene* createFirstScene(const AppOptions& options) {
 #ifdef GLIMZO_VERSION
     settings.versionName = GLIMZO_VERSION;  // the about page shows what --version prints
 #endif
-    settings.placeholderAdverts = options.placeholderAdverts.value_or(options.autoplay);
+    settings.placeholderAdverts = options.placeholderAdverts;
     hostSlot() = std::make_unique<DesktopHost>(settings);
     hostSlot()->install();
     // What a phone host pushes at start-up (announcement switches, operator, ...).
