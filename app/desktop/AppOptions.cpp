@@ -81,7 +81,7 @@ const std::vector<OptionSpec>& optionTable() {
              o.dataDir = v;
              return std::string();
          }},
-        {"--assets", "DIR", "asset root (default: the build's asset tree, else <exe dir>/assets)",
+        {"--assets", "DIR", "asset root (default: <prefix>/share/glimzo when installed, else the build's asset tree)",
          [](AppOptions& o, const std::string& v) {
              if (v.empty()) return std::string("--assets needs a directory");
              o.assetsDir = v;
@@ -165,6 +165,12 @@ const std::vector<OptionSpec>& optionTable() {
              }
              return std::string();
          }},
+        {"--ads", "none|placeholder", "interstitial adverts: none, or skippable placeholders for testing (default none)",
+         [](AppOptions& o, const std::string& v) {
+             if (v != "none" && v != "placeholder") return "--ads must be none or placeholder, got '" + v + "'";
+             o.placeholderAdverts = v == "placeholder";
+             return std::string();
+         }},
         {"--ad-seconds", "S", "how long the host's placeholder adverts and videos stay up (default 2)",
          [](AppOptions& o, const std::string& v) {
              double t = 0;
@@ -174,6 +180,10 @@ const std::vector<OptionSpec>& optionTable() {
          }},
         {"--demo", nullptr, "show the engine demonstration scene instead of the game",
          [](AppOptions& o, const std::string&) { o.demo = true; return std::string(); }},
+        {"--verbose", nullptr, "print every log line (default: warnings and errors only)",
+         [](AppOptions& o, const std::string&) { o.verbose = true; return std::string(); }},
+        {"--version", nullptr, "print the version and exit",
+         [](AppOptions& o, const std::string&) { o.version = true; return std::string(); }},
         {"--help", nullptr, "show this help and exit",
          [](AppOptions& o, const std::string&) { o.help = true; return std::string(); }},
     };

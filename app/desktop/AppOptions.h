@@ -41,10 +41,15 @@ struct AppOptions {
     bool videoReady = false;
     // Channel markers the desktop host reports (comma-separated on the command line).
     std::vector<std::string> plugs;
+    // Placeholder interstitials from the desktop host (testing); off, the host shows none.
+    bool placeholderAdverts = false;
     // How long the host's placeholder adverts and videos stay up.
     double adSeconds = 2.0;
     // Codes the host pushes into the game at start (e.g. 381 shows the announcement button).
     std::vector<int> hostCodes;
+    // Every log line; by default the program prints warnings and errors only.
+    bool verbose = false;
+    bool version = false;
     bool help = false;
 
     // Directory of the running executable, filled by the runner (used for defaults).

@@ -75,7 +75,10 @@ void DesktopHost::receivePlatformMessage(const std::string& text, int type, int 
             reply(type, versionReport());
             break;
         case HostDuty::ShowAdvert:
-            showOverlay(OverlayKind::Advert);
+            if (settings.placeholderAdverts)
+                showOverlay(OverlayKind::Advert);
+            else
+                engine::logTagged(LogLevel::Debug, "host", "no advert to show");
             break;
         case HostDuty::RecordAnalytics:
             appendAnalytics(text);

@@ -1,7 +1,8 @@
 // The host of the game on a PC. Where a phone's Java side would show adverts, play
 // rewarded videos, keep analytics and report its version, this host answers as a phone
-// host would: a version report from the build, network time from engine::Clock, short
-// skippable placeholder overlays for adverts and videos, analytics appended as JSON lines
+// host would: a version report from the build, network time from engine::Clock, no
+// interstitials and "no video ready" unless asked for (then short skippable placeholder
+// overlays stand in for adverts and videos, for testing), analytics appended as JSON lines
 // to "analytics.jsonl" in the writable directory, exit ends the run. Replies arrive on the
 // next frame, on the main thread, like the phone host's.
 #pragma once
@@ -19,6 +20,9 @@ namespace glimzo {
 
 struct DesktopHostSettings {
     bool videoReady = false;          // the answer to "GetVideo"
+    // Interstitials show as placeholder overlays; off, they are left out as a host
+    // without adverts would.
+    bool placeholderAdverts = false;
     std::vector<std::string> plugs;   // channel markers of the version report
     double overlaySeconds = 2.0;      // how long adverts and videos stay up
     std::string versionName = "1.0.0";

@@ -56,15 +56,20 @@ engine::Scene* createFirstScene(const AppOptions& options) {
         setBackgroundHooks({});
         return DemoScene::createScene();
     }
-    // Minimising the window is the game going to the background.
+    // Minimising saves the game; so does every other end of the session.
     setBackgroundHooks({[] { AppDelegate::getInstance()->applicationDidEnterBackground(); },
-                        [] { AppDelegate::getInstance()->applicationWillEnterForeground(); }});
+                        [] { AppDelegate::getInstance()->applicationWillEnterForeground(); },
+                        [] { AppDelegate::getInstance()->applicationWillTerminate(); }});
     if (options.seed) MainLayer::setFixedSeed(static_cast<long>(*options.seed));
 
     DesktopHostSettings settings;
     settings.videoReady = options.videoReady;
     settings.plugs = options.plugs;
     settings.overlaySeconds = options.adSeconds;
+#ifdef GLIMZO_VERSION
+    settings.versionName = GLIMZO_VERSION;  // the about page shows what --version prints
+#endif
+    settings.placeholderAdverts = options.placeholderAdverts;
     hostSlot() = std::make_unique<DesktopHost>(settings);
     hostSlot()->install();
     // What a phone host pushes at start-up (announcement switches, operator, ...).

@@ -40,7 +40,7 @@ void FrameDriver::injectInput(engine::EventDispatcher& dispatcher) {
                 break;
             case ScriptEvent::Kind::Quit:
                 engine::logTagged(engine::LogLevel::Info, "runner", "scripted quit at frame %ld", frame_);
-                quit_ = true;
+                endSession();
                 return;
         }
     }

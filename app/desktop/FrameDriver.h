@@ -34,6 +34,10 @@ public:
     // moves to the next frame. False when a screenshot could not be written.
     bool finishFrame(engine::Renderer& renderer);
 
+    // The session ends now (window closed, SIGTERM, scripted quit): no more frames.
+    void endSession() { quit_ = true; sessionEnded_ = true; }
+    bool sessionEnded() const { return sessionEnded_; }
+
     // Screenshots that were never taken because the run ended first.
     std::vector<ScreenshotRequest> pendingScreenshots() const;
     const std::string& error() const { return error_; }
@@ -47,6 +51,7 @@ private:
     TraceWriter* trace_;
     long frame_ = 0;
     bool quit_ = false;
+    bool sessionEnded_ = false;
     std::string error_;
 };
 

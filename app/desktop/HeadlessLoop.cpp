@@ -9,6 +9,10 @@ int runHeadlessLoop(FrameDriver& driver) {
     auto* director = engine::Director::getInstance();
     int code = kExitOk;
     while (driver.wantsMoreFrames()) {
+        if (terminationRequested()) {
+            driver.endSession();
+            break;
+        }
         driver.injectInput(*director->getEventDispatcher());
         if (!driver.wantsMoreFrames()) break;
         // Drawing is the expensive part and changes nothing: only frames that are saved

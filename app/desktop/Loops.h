@@ -21,12 +21,22 @@ int runWindowLoop(engine::SdlRenderer& window, FrameDriver& driver);
 
 // What the game does when its window is minimised and restored: the application object's
 // background and foreground hooks. While they are set they replace the loop's own stop and
-// start of the frames; the loop still pauses and resumes the sound around them.
+// start of the frames; the loop still pauses and resumes the sound around them. The
+// session's end (window closed, SIGTERM, a scripted quit) runs `endSession` once, after
+// the last frame.
 struct BackgroundHooks {
     std::function<void()> enterBackground;
     std::function<void()> enterForeground;
+    std::function<void()> endSession;
 };
 void setBackgroundHooks(BackgroundHooks hooks);
 const BackgroundHooks& backgroundHooks();
+
+// SIGTERM and SIGINT end the run at the next frame like closing the window does.
+void catchTerminationSignals();
+void restoreTerminationSignals();
+bool terminationRequested();
+// Clears a caught signal (tests run several sessions in one process).
+void clearTerminationRequest();
 
 }  // namespace glimzo

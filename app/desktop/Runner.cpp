@@ -1,6 +1,8 @@
 #include "app/desktop/Runner.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +25,14 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Scene.h"
+
+#ifndef GLIMZO_VERSION
+#define GLIMZO_VERSION "0.0.0"
+#endif
+
+#ifndef GLIMZO_INSTALLED_DATA_DIR
+#define GLIMZO_INSTALLED_DATA_DIR "share/glimzo"
+#endif
 
 #ifndef GLIMZO_BUILD_ASSET_DIR
 #define GLIMZO_BUILD_ASSET_DIR ""
@@ -51,13 +61,16 @@ void setUpEngine(const AppOptions& options) {
 
     auto* files = engine::FileUtils::getInstance();
     std::string assets = chooseAssetRoot(options);
+    engine::logTagged(engine::LogLevel::Info, "runner", "assets from %s", assets.c_str());
     if (!isDirectory(assets))
         engine::logTagged(engine::LogLevel::Warn, "runner", "asset folder %s not found; pictures will be missing",
                           assets.c_str());
     // English texts and text pictures live in a parallel tree "en/" of the same layout;
     // with --lang en it is searched first and the main tree fills in everything else.
     const std::string english = assets + "/en";
-    if (options.lang == "en" && isDirectory(english)) {
+    const std::string lang = chooseLanguage(options);
+    engine::logTagged(engine::LogLevel::Info, "runner", "language %s", lang.c_str());
+    if (lang == "en" && isDirectory(english)) {
         files->setAssetRoot(english);
         files->setSearchPaths({"Images", std::filesystem::absolute(assets).string(), "res"});
     } else {
@@ -67,7 +80,9 @@ void setUpEngine(const AppOptions& options) {
     files->setWritablePath(engine::FileUtils::resolveDefaultWritablePath(
         options.dataDir.empty() ? std::nullopt : std::optional<std::string>(options.dataDir)));
 
-    if (!options.lang.empty()) engine::Device::setLanguageOverride(options.lang);
+    // The game reads the language through the device; it sees the one the trees were
+    // chosen for.
+    engine::Device::setLanguageOverride(lang);
     engine::Director::getInstance()->setDesignResolutionSize(kDesignWidth, kDesignHeight);
 }
 
@@ -78,10 +93,38 @@ void tearDownEngine() {
     director->setRenderer(std::make_unique<engine::NullRenderer>());
     engine::AutoreleasePool::getInstance()->drain();
     engine::AudioEngine::resetInstance();
+    engine::Device::setLanguageOverride("");
     if (engine::Clock::isFixed()) engine::Clock::useSystemClock();
 }
 
 namespace {
+
+// Without a sound card ALSA writes its complaints straight to stderr, past our log; they
+// are kept out of the terminal while the audio opens. When no real driver opens, SDL's
+// dummy driver takes the sound so that playing it needs no special case.
+void openSound() {
+    auto* audio = engine::AudioEngine::getInstance();
+    std::fflush(stderr);
+    const int savedErr = dup(STDERR_FILENO);
+    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (savedErr >= 0 && devNull >= 0) dup2(devNull, STDERR_FILENO);
+    const engine::LogSink previous = engine::setLogSink([](engine::LogLevel, const std::string&, const std::string&) {});
+    bool opened = engine::useSdlAudioBackend(*audio);
+    const bool driverChosen = std::getenv("SDL_AUDIODRIVER") != nullptr;
+    if (!opened && !driverChosen) {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        opened = engine::useSdlAudioBackend(*audio);
+    }
+    engine::setLogSink(previous);
+    if (savedErr >= 0 && devNull >= 0) dup2(savedErr, STDERR_FILENO);
+    if (devNull >= 0) close(devNull);
+    if (savedErr >= 0) close(savedErr);
+    if (!driverChosen && opened && std::getenv("SDL_AUDIODRIVER")) {
+        engine::logTagged(engine::LogLevel::Warn, "runner", "no audio device; sound goes to SDL's dummy driver");
+    } else if (!opened) {
+        engine::logTagged(engine::LogLevel::Warn, "runner", "no audio device; sound is off");
+    }
+}
 
 int finish(int code, FrameDriver& driver) {
     for (const auto& shot : driver.pendingScreenshots())
@@ -99,12 +142,23 @@ std::string executableDir() {
     return exe.parent_path().string();
 }
 
+std::string chooseLanguage(const AppOptions& options) {
+    if (!options.lang.empty()) return options.lang;
+    // The game has Chinese and English texts: Chinese for a Chinese locale, English for
+    // every other one.
+    return engine::Device::getLanguageCode() == "zh" ? "zh" : "en";
+}
+
 std::string chooseAssetRoot(const AppOptions& options) {
     if (!options.assetsDir.empty()) return options.assetsDir;
+    const std::filesystem::path exeDir = options.exeDir.empty() ? executableDir() : options.exeDir;
+    // An installed program (<prefix>/bin/glimzo) takes <prefix>/share/glimzo, wherever the
+    // prefix was moved to.
+    const std::string installed = (exeDir.parent_path() / GLIMZO_INSTALLED_DATA_DIR).string();
+    if (exeDir.filename() == "bin" && isDirectory(installed)) return installed;
     std::string built = GLIMZO_BUILD_ASSET_DIR;
     if (isDirectory(built)) return built;
-    std::string exeDir = options.exeDir.empty() ? executableDir() : options.exeDir;
-    return (std::filesystem::path(exeDir) / "assets").string();
+    return (exeDir / "assets").string();
 }
 
 int runApp(const AppOptions& options) {
@@ -156,8 +210,7 @@ int runApp(const AppOptions& options) {
         }
         window = win.get();
         director->setRenderer(std::move(win));
-        if (!engine::useSdlAudioBackend(*engine::AudioEngine::getInstance()))
-            engine::logTagged(engine::LogLevel::Info, "runner", "no audio device; sound is off");
+        openSound();
     }
     director->getRenderer()->setDesignSize(engine::Size(kDesignWidth, kDesignHeight));
 
@@ -170,7 +223,14 @@ int runApp(const AppOptions& options) {
     director->runWithScene(scene);
 
     FrameDriver driver(options, std::move(script), trace.isOpen() ? &trace : nullptr);
+    clearTerminationRequest();
+    catchTerminationSignals();
     int code = window ? runWindowLoop(*window, driver) : runHeadlessLoop(driver);
+    restoreTerminationSignals();
+    if (driver.sessionEnded()) {
+        if (terminationRequested()) engine::logTagged(engine::LogLevel::Info, "runner", "terminated by a signal");
+        if (const auto& end = backgroundHooks().endSession) end();
+    }
     if (!driver.error().empty()) std::fprintf(stderr, "glimzo: %s\n", driver.error().c_str());
     code = finish(code, driver);
     engine::logTagged(engine::LogLevel::Info, "runner", "stopped after %ld frames", driver.frame());
@@ -191,6 +251,12 @@ int glimzoMain(int argc, char** argv) {
         std::fputs(appUsage().c_str(), stdout);
         return kExitOk;
     }
+    if (options.version) {
+        std::printf("glimzo %s\n", GLIMZO_VERSION);
+        return kExitOk;
+    }
+    // The game's fixed log texts are info lines: a player's terminal only sees problems.
+    engine::setLogLevel(options.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warn);
     options.exeDir = executableDir();
     int code = runApp(options);
     SDL_Quit();

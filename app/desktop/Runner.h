@@ -28,8 +28,13 @@ void setUpEngine(const AppOptions& options);
 // The engine torn down after a run: scenes, renderer, pool, audio, clock.
 void tearDownEngine();
 
-// The asset root the options choose: --assets, else the build's asset tree when it
-// exists, else "<exe dir>/assets".
+// The language of the texts: --lang, else from the locale (LC_ALL, LC_MESSAGES, LANG):
+// "zh" for a Chinese one, "en" for any other.
+std::string chooseLanguage(const AppOptions& options);
+
+// The asset root the options choose: --assets, else <prefix>/share/glimzo for a program
+// installed in <prefix>/bin, else the build's asset tree when it exists, else
+// "<exe dir>/assets".
 std::string chooseAssetRoot(const AppOptions& options);
 
 // The directory of the running executable ("" when unknown).

@@ -3,6 +3,8 @@
 // at 60 per second.
 #include <SDL.h>
 
+#include <csignal>
+
 #include "app/desktop/Loops.h"
 #include "app/desktop/Runner.h"
 #include "app/desktop/WindowInput.h"
@@ -60,6 +62,25 @@ private:
 
 }  // namespace
 
+namespace {
+volatile std::sig_atomic_t s_termination = 0;
+extern "C" void onTerminationSignal(int) { s_termination = 1; }
+}  // namespace
+
+void catchTerminationSignals() {
+    std::signal(SIGTERM, onTerminationSignal);
+    std::signal(SIGINT, onTerminationSignal);
+}
+
+void restoreTerminationSignals() {
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+}
+
+bool terminationRequested() { return s_termination != 0; }
+
+void clearTerminationRequest() { s_termination = 0; }
+
 void setBackgroundHooks(BackgroundHooks hooks) { hookSlot() = std::move(hooks); }
 
 const BackgroundHooks& backgroundHooks() { return hookSlot(); }
@@ -80,6 +101,9 @@ int runWindowLoop(engine::SdlRenderer& window, FrameDriver& driver) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             if (ev.type == SDL_QUIT) {
+                // The window closed or the desktop session ends.
+                engine::logTagged(engine::LogLevel::Info, "runner", "window closed");
+                driver.endSession();
                 running = false;
             } else if (ev.type == SDL_WINDOWEVENT) {
                 switch (ev.window.event) {
@@ -100,7 +124,8 @@ int runWindowLoop(engine::SdlRenderer& window, FrameDriver& driver) {
                 input.handle(ev, window, *dispatcher);
             }
         }
-        if (!running) break;
+        if (terminationRequested()) driver.endSession();
+        if (!running || driver.sessionEnded()) break;
         if (background.inBackground()) {
             // No frames while hidden; wait for the window to come back without spinning.
             SDL_WaitEventTimeout(nullptr, 100);

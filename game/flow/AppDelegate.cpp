@@ -36,12 +36,22 @@ Scene* AppDelegate::applicationDidFinishLaunching(const Size& frameSize) {
     return SplashScene::scene();
 }
 
+namespace {
+void saveRunningGame() {
+    MainLayer* layer = MainLayer::getInstance();
+    if (layer && layer->getParent()) layer->saveOnQuit();
+}
+}  // namespace
+
 void AppDelegate::applicationDidEnterBackground() {
+    saveRunningGame();
     Director::getInstance()->stopAnimation();
     // The activity clock must not run on while the game is away.
     MainLayer* layer = MainLayer::getInstance();
     if (layer && layer->activity().isActive()) layer->pause_act();
 }
+
+void AppDelegate::applicationWillTerminate() { saveRunningGame(); }
 
 void AppDelegate::applicationWillEnterForeground() {
     Director::getInstance()->startAnimation();

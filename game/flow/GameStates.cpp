@@ -55,7 +55,7 @@ void StageState::onEnter() {
 
     std::string title;
     if (layer->bonus().kind() != 0) {
-        title = "奖励关卡";
+        title = textForKey("BonusStageTitle");
     } else if (layer->activity().isActive()) {
         title = formatKey("StageStateSrt1_act", 0);
     } else {
@@ -408,8 +408,35 @@ void GameOverState::onEnter() {
     }
     layer->removeSavedGame();
     if (!layer->activity().isActive()) layer->removeSavedBonusGame();
+    showSummary();
     timeLeft = 3.5f;
     GameTrace::gameover(layer->progress().score());
+}
+
+void GameOverState::showSummary() {
+    MainLayer* layer = owner;
+    const StageProgress& progress = layer->progress();
+    const int score = progress.score();
+    newBest = !layer->activity().isActive() && score > progress.bestAtStart() && score >= progress.hiScore();
+    std::vector<std::string> lines = {formatKey("GameOverScore", score),
+                                      formatKey("GameOverStage", std::max(progress.stage() + 1, 1))};
+    if (newBest) lines.push_back(textForKey("GameOverNewBest"));
+    Node* summary = Node::create();
+    float y = 370;
+    for (const std::string& line : lines) {
+        auto* label = LabelBMFont::create(line, kWbFont);
+        if (!label) continue;
+        label->setPosition(320, y);
+        // A nine-digit score still fits the screen with a margin.
+        const float width = label->getContentSize().width;
+        label->setScale(width > 560 ? 560 / width : 1.0f);
+        summary->addChild(label);
+        y -= 64;
+    }
+    summary->setOpacity(0);
+    summary->setCascadeOpacityEnabled(true);
+    summary->runAction(Sequence::create(DelayTime::create(0.5f), FadeIn::create(0.3f), nullptr));
+    layer->addChild(summary, 1, kSummaryTag);
 }
 
 void GameOverState::onUpdate(float dt) {
@@ -420,6 +447,7 @@ void GameOverState::onUpdate(float dt) {
 void GameOverState::onExit() {
     MainLayer* layer = owner;
     layer->removeChildByTag(999);
+    layer->removeChildByTag(kSummaryTag);
     layer->backToMainMenu();
     layer->flags().setPopupShown(false);
 }

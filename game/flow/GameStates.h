@@ -79,7 +79,14 @@ public:
     void onUpdate(float dt) override;
     void onExit() override;
 
+    // Under the game-over text: the final score, the stage reached and, when it is one,
+    // the new best, until the menu returns.
+    static constexpr int kSummaryTag = 998;
     float timeLeft = 0;
+    bool newBest = false;
+
+private:
+    void showSummary();
 };
 
 // Frame timers count down by dt; this tolerance absorbs the float sum of 1/60 steps so a

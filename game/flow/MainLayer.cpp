@@ -217,8 +217,13 @@ bool hasOwnExitDialog() {
 void MainLayer::onKeyBackClicked() {
     engine::log("MainLayer::keyBackClicked");
     if (Director::getInstance()->getRunningScene() != getParent()) return;
-    if (flags_.isBoardBusy() || bonus_.isGiftPopupOpen()) return;
+    // A shuffle is board work like a settle: it is paid for before its blocks move, so
+    // saving now would store the board from before it and a resumed game would lose it.
+    if (flags_.isBoardBusy() || isShuffling() || bonus_.isGiftPopupOpen()) return;
     const int state = getCurStateId();
+    // On the desktop Escape is how a dialog is left: the topmost one closes as its own
+    // close button (or, for the revive offer, its decline) would close it.
+    if (closeTopDialog()) return;
     if (flags_.isPopupShown()) {
         if (Node* alert = getChildByTag(AlertView::kTag)) {
             alert->removeFromParentAndCleanup(true);
@@ -260,7 +265,17 @@ void MainLayer::onKeyMenuClicked() {
     engine::log("MainLayer::keyMenuClicked");
     if (flags_.isPopupShown()) return;
     if (Director::getInstance()->getRunningScene() != getParent()) return;
-    if (getCurStateId() != kStatePlay) return;
+    // The options open from the menu too, as the menu's own options button opens them.
+    const int state = getCurStateId();
+    if (state == kStateMenu) {
+        auto* menu = static_cast<MenuState*>(stateMachine_->getState(kStateMenu));
+        if (!menu || menu->starting) return;
+        dialogs_.setOptionsFromMenu(true);
+        showOptionPanel();
+        return;
+    }
+    if (state != kStatePlay) return;
+    dialogs_.setOptionsFromMenu(false);
     showOptionPanel();
 }
 

@@ -237,6 +237,17 @@ public:
     void backToMainMenu();
     void backLogic();
     void onKeyBackClicked();
+    // Closes the topmost dialog through its own close or cancel action (BackKeyDialogs.cpp);
+    // false when none is up. The exit and continue questions are left to onKeyBackClicked.
+    bool closeTopDialog();
+    // The session ends without the back key (window closed, SIGTERM, background): saves as
+    // backLogic does, with the board the running moves come to rest on (QuitSave.cpp).
+    void saveOnQuit();
+    // The same during a stage's intro, which saveGame leaves alone: the stage is kept.
+    void saveStageIntro();
+    // The board once the running removal, fall and shuffle are over, and the points the
+    // removal still pays; the board itself when nothing moves.
+    BoardModel settledBoard(int* pendingPoints = nullptr) const;
     void onKeyMenuClicked();
     // The interstitial timer of the play state.
     void BeginCP(bool on);

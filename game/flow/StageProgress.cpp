@@ -47,6 +47,7 @@ void MainLayer::initStageLabels() {
 
 void MainLayer::resetGame() {
     engine::log("MainLayer::resetGame");
+    progress_.setBestAtStart(progress_.hiScore());
     progress_.setScore(0);
     progress_.setStage(-1);
     progress_.setDisplayScore(0);

@@ -50,6 +50,11 @@ public:
     bool isReviveJustDone() const { return reviveJustDone_; }
     void setReviveJustDone(bool on) { reviveJustDone_ = on; }
 
+    // The best score when this game began (reset for every game), so that game over can
+    // tell a new best from an old one: the shown best follows the score as it passes.
+    int bestAtStart() const { return bestAtStart_; }
+    void setBestAtStart(int best) { bestAtStart_ = best; }
+
 private:
     int score_ = 0;
     double displayScore_ = 0;
@@ -65,4 +70,5 @@ private:
     bool oldClearScore_ = false;
     bool reviveUsed_ = false;
     bool reviveJustDone_ = false;
+    int bestAtStart_ = 1000;
 };

@@ -42,10 +42,15 @@ void MainLayer::saveGame() {
     record.words[save::kWordState] = state;
 
     if (state == kStatePlay) {
+        // A session that ends mid-removal keeps where the blocks come to rest, never a
+        // half-moved board (the same board as the grid's once everything rests).
+        int pending = 0;
+        const BoardModel board = settledBoard(&pending);
+        record.words[save::kWordScore] += pending;
         for (int row = 0; row < kBoardSize; ++row) {
             for (int col = 0; col < kBoardSize; ++col) {
-                const Block* block = blockAt(row, col);
-                record.setCell(row, col, block ? static_cast<int32_t>(block->color) : save::kEmptyCell);
+                const BlockColor color = board.colorAt(row, col);
+                record.setCell(row, col, color != BlockColorNone ? static_cast<int32_t>(color) : save::kEmptyCell);
             }
         }
     } else {

@@ -155,7 +155,7 @@ void DailyItem::setIndex(int d) {
     const Size size = getContentSize();
     if (dayLabel) dayLabel->removeFromParentAndCleanup(true);
     if (rewardLabel) rewardLabel->removeFromParentAndCleanup(true);
-    dayLabel = dbLabel(stringFormat("第%d天", day));
+    dayLabel = dbLabel(formatKey("DailyLoginDay", day));
     dayLabel->setScale(0.7f);
     dayLabel->setAnchorPoint(Vec2(0.5f, 0));
     dayLabel->setPosition(size.width / 2, 12);

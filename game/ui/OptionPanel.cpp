@@ -318,7 +318,7 @@ void MainLayer::showAbout() {
     std::string statement = "Glimzo\n" + tableText("AboutLine1") + "\n\n" + tableText("AboutLine2") + "\n" +
                             tableText("AboutLine3") + "\n" + tableText("AboutLine4") + "\n\n";
     if (longForm) statement += tableText("ServiceLineTitle") + "\n" + tableText("ServiceLineBody") + "\n\n";
-    statement += stringFormat("版本: %s", versionName().c_str());
+    statement += formatKey("AboutVersion", versionName().c_str());
     auto* text = LabelBMFont::create(statement, ResourcePath::makeFntPath("bs.fnt"), 380, TextHAlignment::Center);
     text->setPosition(size.width / 2, size.height / 2);
     panel->addChild(text);

@@ -48,7 +48,8 @@ void SplashScene::splashChange(float) {
 }
 
 void SplashScene::splashEnd(float) {
-    engine::logTagged(LogLevel::Warn, "JNITag", "splashEnd::needWaiting : %s", HostBridge::isWaitingNeeded() ? "true" : "false");
+    // A fixed trace line of the start-up, not a problem: info, like the other fixed texts.
+    engine::logTagged(LogLevel::Info, "JNITag", "splashEnd::needWaiting : %s", HostBridge::isWaitingNeeded() ? "true" : "false");
     TextureCache::getInstance()->removeAllTextures();
     Director::getInstance()->replaceScene(MainLayer::scene());
     if (GameConfig::GetInstance()->hasChannel("huawei")) PlatformMessage::getInstance()->sendMessage(SplashEnd, "");

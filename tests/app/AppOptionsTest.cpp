@@ -34,13 +34,16 @@ TEST(AppOptions, DefaultsWithNoArguments) {
     EXPECT_FALSE(o.seed.has_value());
     EXPECT_FALSE(o.clockEpoch.has_value());
     EXPECT_TRUE(o.screenshots.empty());
+    EXPECT_FALSE(o.placeholderAdverts) << "a player's desktop shows no adverts";
+    EXPECT_FALSE(o.verbose);
 }
 
 TEST(AppOptions, EveryOptionSetsItsField) {
     AppOptions o;
     auto r = parseAppOptions(words("--headless --frames 120 --size 320x480 --seed 4294967295 --data-dir d "
                                    "--assets=a --lang en --clock 1700000000.5 --input in.txt "
-                                   "--screenshot 0:first.png --screenshot=119:dir/last.png --trace t.jsonl --demo"),
+                                   "--screenshot 0:first.png --screenshot=119:dir/last.png --trace t.jsonl --demo "
+                                   "--ads placeholder --verbose"),
                              o);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_TRUE(o.headless);
@@ -60,6 +63,8 @@ TEST(AppOptions, EveryOptionSetsItsField) {
     EXPECT_EQ(o.screenshots[1].file, "dir/last.png");
     EXPECT_EQ(o.traceFile, "t.jsonl");
     EXPECT_TRUE(o.demo);
+    EXPECT_TRUE(o.placeholderAdverts);
+    EXPECT_TRUE(o.verbose);
     EXPECT_FALSE(o.help);
 }
 
@@ -111,6 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Table, AppOptionsBad,
                                            BadCase{"--seed -1", "--seed"},
                                            BadCase{"--seed 4294967296", "--seed"},
                                            BadCase{"--lang fr", "--lang must be zh or en"},
+                                           BadCase{"--ads some", "--ads must be none or placeholder"},
                                            BadCase{"--clock yesterday", "--clock"},
                                            BadCase{"--clock -5", "--clock"},
                                            BadCase{"--screenshot shot.png", "--screenshot"},

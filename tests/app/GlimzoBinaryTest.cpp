@@ -92,7 +92,7 @@ TEST_F(GlimzoBinary, HeadlessRunWritesTheDemoScreenshot) {
     std::remove(early.c_str());
     std::string script = kOut + "/demo-input.txt";
     testsupport::writeFile(script, "30 tap 126 380\n31 release 126 380\n");  // the "Tap" button of the demo
-    RunResult r = runGlimzo("--headless --demo --frames 120 --seed 1 --clock 1700000000 --input '" + script +
+    RunResult r = runGlimzo("--verbose --headless --demo --frames 120 --seed 1 --clock 1700000000 --input '" + script +
                       "' --screenshot 0:'" + early + "' --screenshot 119:'" + shot + "'");
     ASSERT_EQ(r.code, 0) << r.output;
     for (const std::string& file : {early, shot}) {
@@ -108,7 +108,7 @@ TEST_F(GlimzoBinary, HeadlessRunWritesTheDemoScreenshot) {
 }
 
 TEST_F(GlimzoBinary, ManyHeadlessFramesWithoutScreenshotsFinish) {
-    RunResult r = runGlimzo("--headless --frames 3000");
+    RunResult r = runGlimzo("--verbose --headless --frames 3000");
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("stopped after 3000 frames"), std::string::npos) << r.output;
 }

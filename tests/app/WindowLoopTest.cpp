@@ -118,6 +118,7 @@ TEST(WindowLoop, ClosingTheWindowEndsTheRun) {
     glimzo::FrameDriver driver(options, {}, nullptr);
     EXPECT_EQ(glimzo::runWindowLoop(*win, driver), 0);
     EXPECT_EQ(driver.frame(), 0);
+    EXPECT_TRUE(driver.sessionEnded()) << "the runner saves the game after such an end";
     director->reset();
     director->setRenderer(std::make_unique<NullRenderer>());
 }
@@ -139,7 +140,8 @@ TEST(WindowLoop, MinimisingRunsTheGameBackgroundHooksInsteadOfItsOwnFrameStop) {
                                     animatingWhileHidden = director->isAnimating();
                                     ++left;
                                     director->startAnimation();
-                                }});
+                                },
+                                {}});
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     SDL_Event events[] = {windowEvent(SDL_WINDOWEVENT_MINIMIZED), windowEvent(SDL_WINDOWEVENT_MINIMIZED),
                           windowEvent(SDL_WINDOWEVENT_RESTORED)};
@@ -176,6 +178,7 @@ TEST(WindowLoop, TheGameStartUpInstallsTheApplicationBackgroundHooks) {
     EXPECT_FALSE(director->isAnimating()) << "going to the background stops the frames";
     hooks.enterForeground();
     EXPECT_TRUE(director->isAnimating()) << "coming back starts them again";
+    EXPECT_TRUE(hooks.endSession) << "the end of the session saves the game";
 
     options.demo = true;
     ASSERT_NE(glimzo::createFirstScene(options), nullptr);

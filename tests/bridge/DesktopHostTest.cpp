@@ -31,6 +31,7 @@ protected:
         settings.videoReady = true;
         settings.plugs = {"huawei"};
         settings.overlaySeconds = 1.0;
+        settings.placeholderAdverts = true;
         host = std::make_unique<glimzo::DesktopHost>(settings);
         host->install();
         director->runWithScene(engine::Scene::create());
@@ -126,6 +127,19 @@ TEST_F(DesktopHostTest, InterstitialOverlayEndsByATap) {
     input->dispatchTouchEnded(1, engine::Vec2(320, 480));
     step(2);
     EXPECT_FALSE(host->overlayShown());
+}
+
+TEST_F(DesktopHostTest, WithoutPlaceholderAdvertsNothingCoversThePlay) {
+    host.reset();
+    host = std::make_unique<glimzo::DesktopHost>(glimzo::DesktopHostSettings{});
+    host->install();
+    channel()->sendMessage(ShowInterstitial, "");
+    step(2);
+    EXPECT_FALSE(host->overlayShown());
+    std::string answer;
+    channel()->sendMessage(ButtonClick, "GetVideo", [&](const char* text) { answer = text; });
+    step(2);
+    EXPECT_EQ(answer, "0") << "no video ready";
 }
 
 TEST_F(DesktopHostTest, ExitEndsTheRun) {

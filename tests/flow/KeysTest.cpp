@@ -94,9 +94,13 @@ TEST_F(KeysTest, BackIsIgnoredWhileAnotherSceneRuns) {
     step(1);
 }
 
-TEST_F(KeysTest, MenuKeyOpensTheOptionsOnlyDuringPlayAndNotUnderAPopup) {
+TEST_F(KeysTest, MenuKeyOpensTheOptionsOnTheMenuAndInPlayButNotUnderAPopup) {
     key(engine::KeyCode::Menu);
-    EXPECT_FALSE(layer->dialogs().isOptionsOpen()) << "not on the main menu";
+    EXPECT_TRUE(layer->dialogs().isOptionsOpen()) << "on the main menu too";
+    EXPECT_TRUE(layer->dialogs().isOptionsFromMenu());
+    key(engine::KeyCode::Back);
+    step(30);
+    ASSERT_FALSE(layer->dialogs().isOptionsOpen());
     playStageWith(0);
     layer->createBlockAtRow(0, 0, BlockColorRed);
     layer->createBlockAtRow(0, 1, BlockColorRed);

@@ -113,11 +113,16 @@ TEST_F(ShuffleProp, RevivedStageFlagIsStored) {
     EXPECT_TRUE(layer->isUseRefreshItem());
 }
 
-TEST_F(ShuffleProp, LeavingForTheMenuDuringTheMovesUnlocksTheProps) {
+TEST_F(ShuffleProp, BackKeyWaitsForTheMovesThenLeavesWithThePropsUnlocked) {
     setBoard(mixedBoard());
     press(layer->propBar().button(PROP_SHUFFLE));
     ASSERT_TRUE(layer->isShuffling());
     step(5);
+    engine::Director::getInstance()->getEventDispatcher()->dispatchKeyReleased(engine::KeyCode::Back);
+    step(2);
+    EXPECT_EQ(layer->getCurStateId(), kStatePlay) << "the back key waits for the moves like for a settle";
+    step(14);
+    ASSERT_FALSE(layer->isShuffling());
     engine::Director::getInstance()->getEventDispatcher()->dispatchKeyReleased(engine::KeyCode::Back);
     step(2);
     ASSERT_EQ(layer->getCurStateId(), kStateMenu);
