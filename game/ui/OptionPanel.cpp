@@ -20,11 +20,9 @@ constexpr int kOptionButtonTag = 3;
 constexpr int kAboutCloseTag = 7;
 const Size kPanelSize(440, 706);
 
-// A text of the string table; the key itself when the table lacks it, so a gap shows.
-std::string tableText(const char* key) {
-    const char* text = LanguageUtil::getInstance()->getStrByKey(key);
-    return text ? text : key;
-}
+// A text of the string table; the key itself when the table lacks it (or there is no
+// table at all), so a gap shows.
+std::string tableText(const char* key) { return textForKey(key); }
 
 // The version name of the host's report for the about page.
 std::string versionName() {
