@@ -46,6 +46,7 @@ def bonus(n):
 def main(path):
     last_tap = None
     removes = results = stages = passed = 0
+    in_bonus = False  # a "bonus" event starts a bonus stage; it passes whatever its score
     entered = {}  # state id -> frame it was entered
     for number, line in enumerate(open(path, encoding="utf-8"), 1):
         rec = json.loads(line)
@@ -69,10 +70,18 @@ def main(path):
         elif ev == "result":
             if rec["bonus"] != bonus(rec["remaining"]):
                 sys.exit(f"{where}: bonus {rec['bonus']} for {rec['remaining']} left, expected {bonus(rec['remaining'])}")
-            if rec["passed"] != (rec["score"] >= rec["target"]):
+            if in_bonus:
+                if not rec["passed"]:
+                    sys.exit(f"{where}: a bonus stage that did not pass")
+            elif rec["passed"] != (rec["score"] >= rec["target"]):
                 sys.exit(f"{where}: passed={rec['passed']} with score {rec['score']} and target {rec['target']}")
+            in_bonus = False
             results += 1
             passed += rec["passed"]
+        elif ev == "bonus":
+            in_bonus = True
+        elif ev == "gameover":
+            in_bonus = False
         elif ev == "stage":
             stages += 1
         elif ev == "state":
