@@ -2,6 +2,7 @@
 // close or cancel action, as its close button would, so every dialog cleans up after
 // itself the one way it always does. Dialogs are tried from the highest layer down.
 #include "engine/Engine.h"
+#include "game/activity/StartLayer.h"
 #include "game/flow/LifeLayer.h"
 #include "game/flow/MainLayer.h"
 #include "game/flow/MenuState.h"
@@ -71,6 +72,10 @@ bool MainLayer::closeTopDialog() {
             ok->activate();
             return true;
         }
+    }
+    if (auto* intro = dynamic_cast<startLayer*>(getChildByTag(ActivitySession::kPanelTag))) {
+        intro->backMenuItem(nullptr);  // the activity intro panel: back to the menu
+        return true;
     }
     if (auto* life = dynamic_cast<LifeLayer*>(getChildByTag(LifeLayer::kTag))) {  // z 201
         life->onLifeCancel(nullptr);  // declining the revive

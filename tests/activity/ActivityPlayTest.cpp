@@ -7,11 +7,18 @@ namespace {
 
 using ActivityPlayTest = ActivityFixture;
 
-TEST_F(ActivityPlayTest, IntroPanelBackReturnsToTheMenuUndimmed) {
+// The panel's back button and the back key (Escape) leave it the same way.
+class IntroPanelBack : public ActivityFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(IntroPanelBack, ReturnsToTheMenuUndimmed) {
+    const bool byKey = GetParam();
     openIntro();
     EXPECT_TRUE(layer->flags().isPopupShown());
     EXPECT_NE(layer->getChildByTag(100), nullptr) << "the screen is dimmed behind the panel";
-    press(intro()->backButton());
+    if (byKey)
+        key(engine::KeyCode::Back);
+    else
+        press(intro()->backButton());
     step(1);
     EXPECT_EQ(intro(), nullptr);
     EXPECT_FALSE(layer->flags().isPopupShown());
@@ -22,6 +29,9 @@ TEST_F(ActivityPlayTest, IntroPanelBackReturnsToTheMenuUndimmed) {
     press(menu()->actModeItem);
     EXPECT_NE(intro(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(ButtonAndKey, IntroPanelBack, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "BackKey" : "BackButton"; });
 
 TEST_F(ActivityPlayTest, AHostThatAsksToWaitOpensThePanelWhenTheTimeArrives) {
     HostBridge::setWaitingNeeded(true);  // host code 384
