@@ -9,14 +9,6 @@ namespace {
 
 class QuitSave : public PlayLayerFixture {
 protected:
-    // What the menu's Continue does once its countdown ends.
-    void continueSavedGame() {
-        ASSERT_EQ(layer->getCurStateId(), kStateMenu);
-        ASSERT_TRUE(layer->savedGameExists());
-        layer->resetGame();
-        layer->loadGame();
-        layer->resumeGame();
-    }
     // A board where one tap pops a red group of 11 (a full column and one cell beside it),
     // after which blocks fall and the columns right of the emptied one close to the left.
     static std::vector<std::string> groupBoard() {

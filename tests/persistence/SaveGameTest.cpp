@@ -13,14 +13,6 @@
 
 class SaveGame : public PlayLayerFixture {
 protected:
-    // What the menu's Continue does once its countdown ends.
-    void continueSavedGame() {
-        ASSERT_EQ(layer->getCurStateId(), kStateMenu);
-        ASSERT_TRUE(layer->savedGameExists());
-        layer->resetGame();
-        layer->loadGame();
-        layer->resumeGame();
-    }
     // A settled board of 37 blocks: columns of heights 9, 8, 6, 5, 3, 3, 2, 1, 0, 0 in
     // plain colours, with one bomb and one rainbow.
     static std::vector<std::string> board37() {

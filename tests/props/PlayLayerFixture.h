@@ -41,6 +41,15 @@ protected:
         gametest::removeDataDir(dataDir);
     }
 
+    // What the menu's Continue does once its countdown ends.
+    void continueSavedGame() {
+        ASSERT_EQ(layer->getCurStateId(), kStateMenu);
+        ASSERT_TRUE(layer->savedGameExists());
+        layer->resetGame();
+        layer->loadGame();
+        layer->resumeGame();
+    }
+
     // Everything a new run of the program starts from, on the kept data directory.
     void startProcess() {
         gametest::startFreshProcess(dataDir);
