@@ -1,4 +1,4 @@
-// The SDL backend drawn off-screen: y flip and stretch, blend modes, vertex colours,
+// The SDL backend drawn off-screen: y flip and letterbox bars, blend modes, vertex colours,
 // nested clips, textures and screenshots, read back from the surface's pixels.
 #include "engine/render/SdlRenderer.h"
 

@@ -1,4 +1,5 @@
-// The desktop loop fed with SDL events: the mouse becomes touches in design units and a
+// The desktop loop fed with SDL events: the mouse becomes touches in design units (through
+// the letterboxed picture of a resized window), F11 and Alt+Enter switch fullscreen, and a
 // minimised window pauses the frames and the sound until it is restored. Needs a window
 // (SDL's dummy video driver gives one under ctest); skipped where none opens.
 #include <SDL.h>
@@ -105,8 +106,13 @@ TEST(WindowLoop, MouseBecomesTouchesAndMinimisingPausesUntilRestored) {
 // A square window shows the 2:3 picture between bars: the mouse maps through the
 // letterboxed picture and a press on a bar is no touch at all.
 TEST(WindowLoop, MouseFollowsTheLetterboxedPictureAndTheBarsHitNothing) {
-    SdlRenderer* win = installWindow(480, 480);  // picture 320 x 480 from x = 80
+    SdlRenderer* win = installWindow(320, 480);
     if (!win) GTEST_SKIP() << "no video display for a window";
+    // The player drags the window square: the picture becomes 320 x 480 from x = 80.
+    SDL_SetWindowSize(win->window(), 480, 480);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(win->window(), &w, &h);
+    if (w != 480 || h != 480) GTEST_SKIP() << "the window system kept the window at " << w << "x" << h;
     auto* director = Director::getInstance();
     std::vector<std::pair<char, Vec2>> seen;
     Scene* scene = Scene::create();
