@@ -56,7 +56,7 @@ const std::vector<OptionSpec>& optionTable() {
              o.frames = n;
              return std::string();
          }},
-        {"--size", "WxH", "frame size in pixels (window 540x960, headless 640x960 by default)",
+        {"--size", "WxH", "frame size in pixels (window: the largest 2:3 that fits the screen; headless 640x960)",
          [](AppOptions& o, const std::string& v) {
              auto x = v.find('x');
              long w = 0, h = 0;

@@ -19,7 +19,7 @@ struct AppOptions {
     bool headless = false;
     // Stop after this many frames; empty = run until quit.
     std::optional<long> frames;
-    // Frame size in pixels; 0 = the mode's default (window 540 x 960, headless 640 x 960).
+    // Frame size in pixels; 0 = the mode's default (window: fitted to the screen, headless 640 x 960).
     int width = 0;
     int height = 0;
     // Seed for the C library's rand(); empty = the game seeds it from the clock.

@@ -2,6 +2,8 @@
 // set up and the first scene to be running; they return an exit code.
 #pragma once
 
+#include <SDL.h>
+
 #include <functional>
 
 #include "app/desktop/AppOptions.h"
@@ -17,7 +19,11 @@ namespace glimzo {
 int runHeadlessLoop(FrameDriver& driver);
 
 // Runs the window until it is closed, the game ends or the frame limit is reached.
+// F11 and Alt+Enter switch the window to fullscreen and back.
 int runWindowLoop(engine::SdlRenderer& window, FrameDriver& driver);
+
+// True for the key events of F11 and Alt+Enter, which belong to the window.
+bool isFullscreenToggle(const SDL_Event& ev);
 
 // What the game does when its window is minimised and restored: the application object's
 // background and foreground hooks. While they are set they replace the loop's own stop and

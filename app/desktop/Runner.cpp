@@ -14,6 +14,7 @@
 #include "app/desktop/FirstScene.h"
 #include "app/desktop/Loops.h"
 #include "app/desktop/Trace.h"
+#include "app/desktop/WindowPlacement.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Director.h"
@@ -42,8 +43,6 @@ namespace glimzo {
 
 namespace {
 
-constexpr int kWindowWidth = 540;
-constexpr int kWindowHeight = 960;
 constexpr float kDesignWidth = 640.f;
 constexpr float kDesignHeight = 960.f;
 
@@ -200,15 +199,20 @@ int runApp(const AppOptions& options) {
         }
         engine::AudioEngine::getInstance()->useSilentBackend();
     } else {
-        int w = options.width > 0 ? options.width : kWindowWidth;
-        int h = options.height > 0 ? options.height : kWindowHeight;
-        auto win = engine::SdlRenderer::createWindow("Glimzo", w, h);
+        const engine::Size design(kDesignWidth, kDesignHeight);
+        SDL_Rect bounds = chooseWindowBounds(design, usableDisplayAreas(), loadWindowBounds());
+        if (options.width > 0 && options.height > 0) {
+            bounds = SDL_Rect{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                              options.width, options.height};
+        }
+        auto win = engine::SdlRenderer::createWindow("Glimzo", bounds.x, bounds.y, bounds.w, bounds.h);
         if (!win) {
             std::fprintf(stderr, "glimzo: cannot open a window (no display?); try --headless\n");
             tearDownEngine();
             return kExitFailure;
         }
         window = win.get();
+        setGameIcon(*window);
         director->setRenderer(std::move(win));
         openSound();
     }
@@ -227,6 +231,8 @@ int runApp(const AppOptions& options) {
     catchTerminationSignals();
     int code = window ? runWindowLoop(*window, driver) : runHeadlessLoop(driver);
     restoreTerminationSignals();
+    // An explicit --size is a one-off and does not replace the player's window.
+    if (window && options.width <= 0) saveWindowBounds(*window);
     if (driver.sessionEnded()) {
         if (terminationRequested()) engine::logTagged(engine::LogLevel::Info, "runner", "terminated by a signal");
         if (const auto& end = backgroundHooks().endSession) end();

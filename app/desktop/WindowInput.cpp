@@ -34,6 +34,9 @@ bool WindowInput::handle(const SDL_Event& ev, const engine::DesignMapping& map, 
     switch (ev.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (ev.button.button != SDL_BUTTON_LEFT || down_) return false;
+            // The bars around the picture are not part of the game.
+            if (!map.coversPixel(engine::Vec2(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y))))
+                return false;
             down_ = true;
             dispatcher.dispatchTouchBegan(kMouseTouchId, at(ev.button.x, ev.button.y));
             return true;

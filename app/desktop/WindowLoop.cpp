@@ -62,6 +62,14 @@ private:
 
 }  // namespace
 
+bool isFullscreenToggle(const SDL_Event& ev) {
+    if (ev.type != SDL_KEYDOWN && ev.type != SDL_KEYUP) return false;
+    const SDL_Keycode key = ev.key.keysym.sym;
+    if (key == SDLK_F11) return true;
+    // Alt+Enter is the window's, not the game's Enter.
+    return (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (ev.key.keysym.mod & KMOD_ALT) != 0;
+}
+
 namespace {
 volatile std::sig_atomic_t s_termination = 0;
 extern "C" void onTerminationSignal(int) { s_termination = 1; }
@@ -120,6 +128,8 @@ int runWindowLoop(engine::SdlRenderer& window, FrameDriver& driver) {
                     case SDL_WINDOWEVENT_MAXIMIZED: background.enterForeground(); break;
                     default: break;
                 }
+            } else if (isFullscreenToggle(ev)) {
+                if (ev.type == SDL_KEYDOWN && !ev.key.repeat) window.toggleFullscreen();
             } else {
                 input.handle(ev, window, *dispatcher);
             }

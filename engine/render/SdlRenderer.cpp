@@ -63,6 +63,11 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height)
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title, int width, int height) {
+    return createWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height);
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title, int x, int y, int width,
+                                                       int height) {
     if (width <= 0 || height <= 0) {
         logTagged(LogLevel::Error, "render", "window size %dx%d is not valid", width, height);
         return nullptr;
@@ -74,7 +79,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title,
     initImageLoaders();
     std::unique_ptr<SdlRenderer> r(new SdlRenderer());
     r->ownsVideo_ = true;
-    r->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+    r->window_ = SDL_CreateWindow(title.c_str(), x, y, width, height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!r->window_) {
         logTagged(LogLevel::Error, "render", "SDL_CreateWindow: %s", SDL_GetError());
@@ -169,8 +174,31 @@ void SdlRenderer::beginFrame(const Color4B& clear) {
     clippedOut_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(renderer_);
+    if (letterboxed()) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        const Rect v = viewportPixels();
+        SDL_Rect inside{static_cast<int>(v.origin.x), static_cast<int>(v.origin.y), static_cast<int>(v.size.width),
+                        static_cast<int>(v.size.height)};
+        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+        SDL_RenderFillRect(renderer_, &inside);
+        applyClip();
+    } else {
+        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+        SDL_RenderClear(renderer_);
+    }
+}
+
+Rect SdlRenderer::viewportPixels() const {
+    const Rect v = mapping_.viewport();
+    const float x0 = std::round(v.getMinX()), y0 = std::round(v.getMinY());
+    return Rect(x0, y0, std::round(v.getMaxX()) - x0, std::round(v.getMaxY()) - y0);
+}
+
+bool SdlRenderer::letterboxed() const {
+    const Rect v = viewportPixels();
+    return v.origin.x > 0.f || v.origin.y > 0.f || v.size.width < mapping_.frame.width ||
+           v.size.height < mapping_.frame.height;
 }
 
 void SdlRenderer::endFrame() {
@@ -240,8 +268,9 @@ bool findAlignedQuad(const Vertex* v, bool textured, AlignedQuad& q) {
 
 void SdlRenderer::drawAlignedQuad(SDL_Texture* tex, const Texture* texture, const AlignedQuad& q, const Color4B& c,
                                   SDL_BlendMode mode) {
-    const float sx = mapping_.scaleX(), sy = mapping_.scaleY(), fh = mapping_.frame.height;
-    SDL_FRect dst{q.minX * sx, fh - q.maxY * sy, (q.maxX - q.minX) * sx, (q.maxY - q.minY) * sy};
+    const float s = mapping_.scale();
+    const Vec2 topLeft = mapping_.toPixels(Vec2(q.minX, q.maxY));
+    SDL_FRect dst{topLeft.x, topLeft.y, (q.maxX - q.minX) * s, (q.maxY - q.minY) * s};
     if (!tex) {
         // An opaque normal fill replaces what is below: the plain fill is much cheaper.
         if (mode == SDL_BLENDMODE_BLEND && c.a == 255) mode = SDL_BLENDMODE_NONE;
@@ -290,7 +319,6 @@ void SdlRenderer::flushGeometry(SDL_Texture* tex, SDL_BlendMode mode) {
 void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, int count, BlendMode blend) {
     count -= count % 3;
     if (count <= 0 || !vertices || clippedOut_) return;
-    const float sx = mapping_.scaleX(), sy = mapping_.scaleY(), fh = mapping_.frame.height;
     SDL_Texture* tex = texture ? static_cast<const SdlTexture*>(texture)->handle() : nullptr;
     const SDL_BlendMode mode = sdlBlend(blend);
     // SDL's software triangle filler samples texel floor(u * (width - 1)). Stretching the
@@ -323,8 +351,9 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
         for (int k = 0; k < 3; ++k) {
             const Vertex& v = vertices[t + k];
             SDL_Vertex o;
-            o.position.x = v.pos.x * sx;
-            o.position.y = fh - v.pos.y * sy;
+            const Vec2 at = mapping_.toPixels(v.pos);
+            o.position.x = at.x;
+            o.position.y = at.y;
             o.color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
             // SDL rejects coordinates outside 0..1 instead of clamping them.
             o.tex_coord.x = clamp01(v.uv.x * uStretch);
@@ -337,18 +366,17 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
 }
 
 void SdlRenderer::pushClip(const Rect& designRect) {
-    const float sx = mapping_.scaleX(), sy = mapping_.scaleY(), fh = mapping_.frame.height;
-    float x0 = std::round(designRect.getMinX() * sx);
-    float x1 = std::round(designRect.getMaxX() * sx);
-    float y0 = std::round(fh - designRect.getMaxY() * sy);
-    float y1 = std::round(fh - designRect.getMinY() * sy);
-    if (!clipStack_.empty()) {
-        const Rect& outer = clipStack_.back();
-        x0 = std::max(x0, outer.getMinX());
-        y0 = std::max(y0, outer.getMinY());
-        x1 = std::min(x1, outer.getMaxX());
-        y1 = std::min(y1, outer.getMaxY());
-    }
+    const Vec2 topLeft = mapping_.toPixels(Vec2(designRect.getMinX(), designRect.getMaxY()));
+    const Vec2 bottomRight = mapping_.toPixels(Vec2(designRect.getMaxX(), designRect.getMinY()));
+    float x0 = std::round(topLeft.x);
+    float x1 = std::round(bottomRight.x);
+    float y0 = std::round(topLeft.y);
+    float y1 = std::round(bottomRight.y);
+    const Rect outer = clipStack_.empty() ? viewportPixels() : clipStack_.back();
+    x0 = std::max(x0, outer.getMinX());
+    y0 = std::max(y0, outer.getMinY());
+    x1 = std::min(x1, outer.getMaxX());
+    y1 = std::min(y1, outer.getMaxY());
     clipStack_.emplace_back(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
     applyClip();
 }
@@ -359,12 +387,13 @@ void SdlRenderer::popClip() {
 }
 
 void SdlRenderer::applyClip() {
-    if (clipStack_.empty()) {
+    if (clipStack_.empty() && !letterboxed()) {
         clippedOut_ = false;
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
-    const Rect& r = clipStack_.back();
+    // Nothing is drawn on the bars, whatever reaches past the design area.
+    const Rect r = clipStack_.empty() ? viewportPixels() : clipStack_.back();
     // An empty clip draws nothing; SDL would read a zero-sized rectangle as "no clip".
     clippedOut_ = r.size.width <= 0.f || r.size.height <= 0.f;
     if (clippedOut_) return;
@@ -395,6 +424,37 @@ bool SdlRenderer::saveScreenshot(const std::string& path) {
     }
     if (!ok) logTagged(LogLevel::Warn, "render", "cannot write screenshot %s: %s", path.c_str(), SDL_GetError());
     return ok;
+}
+
+bool SdlRenderer::isFullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool SdlRenderer::toggleFullscreen() {
+    if (!window_) return false;
+    const bool leaving = isFullscreen();
+    if (!leaving) windowedBounds(windowed_);
+    if (SDL_SetWindowFullscreen(window_, leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        logTagged(LogLevel::Warn, "render", "SDL_SetWindowFullscreen: %s", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool SdlRenderer::windowedBounds(SDL_Rect& out) const {
+    if (!window_) return false;
+    if (isFullscreen()) {
+        if (windowed_.w <= 0 || windowed_.h <= 0) return false;
+        out = windowed_;
+        return true;
+    }
+    SDL_GetWindowPosition(window_, &out.x, &out.y);
+    SDL_GetWindowSize(window_, &out.w, &out.h);
+    return out.w > 0 && out.h > 0;
+}
+
+void SdlRenderer::setIcon(SDL_Surface* icon) {
+    if (window_ && icon) SDL_SetWindowIcon(window_, icon);
 }
 
 Vec2 SdlRenderer::windowToDesign(int x, int y) const {

@@ -45,6 +45,8 @@ public:
     // A resizable window of the given size; tries an accelerated renderer with vsync
     // first and falls back to the software one. Null (and logged) without a display.
     static std::unique_ptr<SdlRenderer> createWindow(const std::string& title, int width, int height);
+    // Same, with the window's top-left corner at x, y (SDL_WINDOWPOS_CENTERED centres it).
+    static std::unique_ptr<SdlRenderer> createWindow(const std::string& title, int x, int y, int width, int height);
 
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
@@ -70,6 +72,16 @@ public:
     bool isSoftware() const { return software_; }
     const Size& designSize() const { return mapping_.design; }
 
+    // Switches between the window and the desktop-sized fullscreen (the picture keeps its
+    // shape in both); false when SDL refused.
+    bool toggleFullscreen();
+    bool isFullscreen() const;
+    // The window's position and size when not fullscreen (the last windowed ones while
+    // fullscreen), in screen coordinates; false in off-screen mode.
+    bool windowedBounds(SDL_Rect& out) const;
+    // Sets the picture the desktop shows for the window; takes no ownership.
+    void setIcon(SDL_Surface* icon);
+
     // Maps a point in window coordinates (as mouse events report them, which differ
     // from drawable pixels on high-density screens) to design units.
     Vec2 windowToDesign(int x, int y) const;
@@ -78,6 +90,9 @@ private:
     SdlRenderer() = default;
     void refreshFrameSize();
     void applyClip();
+    // The design area in whole frame pixels; the rest of the frame is bars.
+    Rect viewportPixels() const;
+    bool letterboxed() const;
     void drawAlignedQuad(SDL_Texture* tex, const Texture* texture, const AlignedQuad& q, const Color4B& c,
                          SDL_BlendMode mode);
     void flushGeometry(SDL_Texture* tex, SDL_BlendMode mode);
@@ -93,6 +108,7 @@ private:
     bool software_ = false;
     bool hasFrame_ = false;
     bool ownsVideo_ = false;
+    SDL_Rect windowed_{0, 0, 0, 0};  // the window's bounds before it went fullscreen
     bool clippedOut_ = false;
     bool geometryErrorLogged_ = false;
     std::shared_ptr<void> alive_ = std::make_shared<int>(0);

@@ -1,6 +1,10 @@
+// The letterboxed design mapping and the first window's fit: one scale for both axes, the
+// picture centred with bars, and the largest 2:3 window a display's usable area holds.
 #include "engine/render/DesignMapping.h"
 
 #include <gtest/gtest.h>
+
+#include "app/desktop/WindowPlacement.h"
 
 using engine::DesignMapping;
 using engine::Size;
@@ -28,17 +32,90 @@ TEST_P(DesignMappingTable, MapsWindowPixelsToDesignUnitsAndBack) {
 INSTANTIATE_TEST_SUITE_P(
     WindowSizes, DesignMappingTable,
     ::testing::Values(
-        // the default 540 x 960 window: x squeezed, y one to one, y flipped
-        MappingCase{{540, 960}, {0, 960}, {0, 0}}, MappingCase{{540, 960}, {540, 0}, {640, 960}},
-        MappingCase{{540, 960}, {270, 480}, {320, 480}}, MappingCase{{540, 960}, {135, 720}, {160, 240}},
         // design size: identity apart from the flip
         MappingCase{{640, 960}, {100, 900}, {100, 60}},
-        // half size and a wide window (stretched, no borders)
-        MappingCase{{320, 480}, {32, 48}, {64, 864}}, MappingCase{{1280, 480}, {1280, 480}, {640, 0}},
-        MappingCase{{1280, 480}, {640, 120}, {320, 720}}));
+        // half size: both axes halved
+        MappingCase{{320, 480}, {32, 48}, {64, 864}},
+        // a narrow 540 x 960 window: scale 0.84375, bars of 75 above and below
+        MappingCase{{540, 960}, {0, 75}, {0, 960}}, MappingCase{{540, 960}, {540, 885}, {640, 0}},
+        MappingCase{{540, 960}, {270, 480}, {320, 480}},
+        // a wide window: scale 0.5, bars of 480 left and right
+        MappingCase{{1280, 480}, {480, 480}, {0, 0}}, MappingCase{{1280, 480}, {800, 0}, {640, 960}},
+        MappingCase{{1280, 480}, {640, 240}, {320, 480}},
+        // fullscreen on 1920 x 1080: scale 1.125, bars of 600
+        MappingCase{{1920, 1080}, {600, 1080}, {0, 0}}, MappingCase{{1920, 1080}, {960, 540}, {320, 480}}));
 
-TEST(DesignMapping, ScalesAreIndependentPerAxis) {
+TEST(DesignMapping, KeepsTheShapeAndLeavesTheBarsOutside) {
     DesignMapping m{{640, 960}, {1280, 480}};
-    EXPECT_FLOAT_EQ(m.scaleX(), 2.f);
-    EXPECT_FLOAT_EQ(m.scaleY(), 0.5f);
+    EXPECT_FLOAT_EQ(m.scaleX(), m.scaleY()) << "a circle must stay round";
+    EXPECT_FLOAT_EQ(m.scale(), 0.5f);
+    const engine::Rect v = m.viewport();
+    EXPECT_FLOAT_EQ(v.origin.x, 480.f);
+    EXPECT_FLOAT_EQ(v.origin.y, 0.f);
+    EXPECT_FLOAT_EQ(v.size.width, 320.f);
+    EXPECT_FLOAT_EQ(v.size.height, 480.f);
+    EXPECT_TRUE(m.coversPixel({480, 0}));
+    EXPECT_TRUE(m.coversPixel({799, 479}));
+    EXPECT_FALSE(m.coversPixel({479, 240})) << "left bar";
+    EXPECT_FALSE(m.coversPixel({800, 240})) << "right bar";
+    DesignMapping tall{{640, 960}, {400, 900}};  // scale 0.625: 600 tall, bars of 150
+    EXPECT_FALSE(tall.coversPixel({200, 149}));
+    EXPECT_TRUE(tall.coversPixel({200, 150}));
+    EXPECT_FALSE(tall.coversPixel({200, 750}));
+}
+
+struct FitCase {
+    int availW, availH;
+    int wantW, wantH;
+};
+
+class FitTable : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(FitTable, LargestTwoByThreeThatFits) {
+    const auto& c = GetParam();
+    int w = 0, h = 0;
+    engine::fitAspect({640, 960}, c.availW, c.availH, w, h);
+    EXPECT_EQ(w, c.wantW) << c.availW << "x" << c.availH;
+    EXPECT_EQ(h, c.wantH) << c.availW << "x" << c.availH;
+    EXPECT_LE(w, c.availW);
+    EXPECT_LE(h, c.availH);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, FitTable,
+                         ::testing::Values(FitCase{1366, 768, 512, 768},     // laptop, no panel
+                                           FitCase{1366, 741, 494, 741},     // laptop with a panel
+                                           FitCase{1920, 1080, 720, 1080},   // full HD
+                                           FitCase{1920, 1053, 702, 1053},   // full HD, panel
+                                           FitCase{2560, 1440, 960, 1440},   // QHD
+                                           FitCase{640, 960, 640, 960},      // exactly the design
+                                           FitCase{600, 1920, 600, 900},     // portrait: width bounds
+                                           FitCase{1001, 767, 511, 767},     // odd sizes round down
+                                           FitCase{333, 333, 222, 333},      // square
+                                           FitCase{1, 1, 1, 1}));            // never empty
+
+TEST(WindowPlacement, FirstWindowIsTheLargestFitCentredInTheUsableArea) {
+    const std::vector<SDL_Rect> screen{{0, 27, 1366, 741}};
+    SDL_Rect r = glimzo::chooseWindowBounds({640, 960}, screen, std::nullopt);
+    EXPECT_EQ(r.w, 494);
+    EXPECT_EQ(r.h, 741);
+    EXPECT_EQ(r.x, (1366 - 494) / 2);
+    EXPECT_EQ(r.y, 27) << "below the panel, not off-screen";
+}
+
+TEST(WindowPlacement, RestoresTheSavedWindowOnlyWhileItStillFits) {
+    const std::vector<SDL_Rect> two{{0, 0, 1366, 768}, {1366, 0, 1920, 1080}};
+    const SDL_Rect onSecond{1500, 40, 700, 1000};
+    SDL_Rect r = glimzo::chooseWindowBounds({640, 960}, two, onSecond);
+    EXPECT_EQ(r.x, 1500);
+    EXPECT_EQ(r.w, 700) << "the saved window lies inside the second display";
+
+    const std::vector<SDL_Rect> small{{0, 0, 1366, 768}};
+    r = glimzo::chooseWindowBounds({640, 960}, small, onSecond);
+    EXPECT_EQ(r.w, 512) << "the display it was on is gone: fit anew";
+    EXPECT_EQ(r.h, 768);
+    r = glimzo::chooseWindowBounds({640, 960}, small, SDL_Rect{10, 10, 40, 60});
+    EXPECT_EQ(r.w, 512) << "a tiny saved window is not restored";
+    r = glimzo::chooseWindowBounds({640, 960}, small, SDL_Rect{100, 20, 400, 600});
+    EXPECT_EQ(r.x, 100);
+    EXPECT_EQ(r.h, 600);
 }

@@ -185,14 +185,17 @@ TEST_P(MouseAsTouch, PressDragReleaseBecomeOneTouchInDesignUnits) {
     EXPECT_EQ(rec.seen[2].phase, 'e');
     EXPECT_NEAR(rec.seen[0].pos.x, c.design.x, 1e-3) << "window " << c.windowW << "x" << c.windowH;
     EXPECT_NEAR(rec.seen[0].pos.y, c.design.y, 1e-3) << "window " << c.windowW << "x" << c.windowH;
-    EXPECT_NEAR(rec.seen[1].pos.x - rec.seen[0].pos.x, 2.f * 640.f / float(c.windowW), 1e-3);
+    EXPECT_NEAR(rec.seen[1].pos.x - rec.seen[0].pos.x, 2.f / map.scale(), 1e-3) << "one scale for both axes";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, MouseAsTouch,
                          ::testing::Values(MouseCase{540, 960, 270, 480, {320, 480}},
-                                           MouseCase{540, 960, 0, 0, {0, 960}},
+                                           // 540 x 960 letterboxes with bars of 75 above and below
+                                           MouseCase{540, 960, 0, 75, {0, 960}},
                                            MouseCase{320, 480, 80, 360, {160, 240}},
-                                           MouseCase{1280, 960, 1280, 960, {640, 0}}));
+                                           // 1280 x 960: the picture spans x 320 to 960
+                                           MouseCase{1280, 960, 640, 480, {320, 480}},
+                                           MouseCase{1280, 960, 320, 959, {0, 1}}));
 
 TEST(MouseAsTouch, KeysMapToBackAndMenuAndIgnoreRepeats) {
     RecordingScene rec;

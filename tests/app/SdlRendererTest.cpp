@@ -1,4 +1,4 @@
-// The SDL backend drawn off-screen: y flip and stretch, blend modes, vertex colours,
+// The SDL backend drawn off-screen: y flip and letterbox bars, blend modes, vertex colours,
 // nested clips, textures and screenshots, read back from the surface's pixels.
 #include "engine/render/SdlRenderer.h"
 
@@ -47,19 +47,24 @@ const Color4B kRed{255, 0, 0, 255};
 
 }  // namespace
 
-TEST(SdlRenderer, StretchesDesignUnitsOverTheFrameWithYUp) {
-    // A frame of another aspect: 100 x 50 pixels for the 640 x 960 design.
-    auto r = SdlRenderer::createOffscreen(100, 50);
+TEST(SdlRenderer, LetterboxesDesignUnitsInAFrameOfAnotherShapeWithYUp) {
+    // 200 x 150 pixels for the 640 x 960 design: scale 5/32, the picture 100 x 150 from x = 50.
+    auto r = SdlRenderer::createOffscreen(200, 150);
     ASSERT_TRUE(r);
     r->setDesignSize({640, 960});
-    EXPECT_EQ(r->frameSize(), Size(100, 50));
-    r->beginFrame(kBlack);
-    quad(*r, Rect(0, 0, 320, 480), kRed);  // the bottom-left quarter of the design
+    EXPECT_EQ(r->frameSize(), Size(200, 150));
+    const Color4B blue{0, 0, 255, 255};
+    r->beginFrame(blue);
+    quad(*r, Rect(0, 0, 320, 480), kRed);      // the bottom-left quarter of the design
+    quad(*r, Rect(-640, 0, 1920, 50), kRed);   // reaches past the picture: stays inside it
     r->endFrame();
-    expectNear(pixel(*r, 10, 40), kRed, 0, "bottom-left pixel");
-    expectNear(pixel(*r, 48, 26), kRed, 0, "just inside the quarter");
-    expectNear(pixel(*r, 10, 10), kBlack, 0, "top-left pixel");
-    expectNear(pixel(*r, 60, 40), kBlack, 0, "bottom-right pixel");
+    expectNear(pixel(*r, 55, 140), kRed, 0, "bottom-left of the picture");
+    expectNear(pixel(*r, 98, 76), kRed, 0, "just inside the quarter");
+    expectNear(pixel(*r, 55, 10), blue, 0, "top-left of the picture is cleared");
+    expectNear(pixel(*r, 140, 100), blue, 0, "bottom-right quarter is cleared");
+    expectNear(pixel(*r, 20, 75), kBlack, 0, "left bar");
+    expectNear(pixel(*r, 20, 148), kBlack, 0, "left bar beside a fill that reaches past the picture");
+    expectNear(pixel(*r, 180, 148), kBlack, 0, "right bar");
 }
 
 TEST(SdlRenderer, NormalBlendIsStraightAlphaAndAdditiveAdds) {
@@ -259,7 +264,7 @@ TEST(SdlRenderer, OffscreenRejectsAnEmptySize) { EXPECT_EQ(SdlRenderer::createOf
 TEST(SdlRenderer, WindowModeDrawsAndReadsBackWhenADisplayExists) {
     // Tests run with SDL's dummy video driver, which has windows but no renderer for them
     // on some builds; skip where no window renderer can be made.
-    auto r = SdlRenderer::createWindow("glimzo test", 54, 96);
+    auto r = SdlRenderer::createWindow("glimzo test", 64, 96);
     if (!r) GTEST_SKIP() << "no video display for a window";
     r->setDesignSize({640, 960});
     r->beginFrame(kBlack);

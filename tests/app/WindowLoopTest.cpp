@@ -1,4 +1,5 @@
-// The desktop loop fed with SDL events: the mouse becomes touches in design units and a
+// The desktop loop fed with SDL events: the mouse becomes touches in design units (through
+// the letterboxed picture of a resized window), F11 and Alt+Enter switch fullscreen, and a
 // minimised window pauses the frames and the sound until it is restored. Needs a window
 // (SDL's dummy video driver gives one under ctest); skipped where none opens.
 #include <SDL.h>
@@ -99,6 +100,92 @@ TEST(WindowLoop, MouseBecomesTouchesAndMinimisingPausesUntilRestored) {
     EXPECT_EQ(stats.resumeAllEffectsCalls, 1) << "restoring resumes it";
     EXPECT_TRUE(director->isAnimating()) << "frames run again after the restore";
 
+    restoreNullRenderer();
+}
+
+// A square window shows the 2:3 picture between bars: the mouse maps through the
+// letterboxed picture and a press on a bar is no touch at all.
+TEST(WindowLoop, MouseFollowsTheLetterboxedPictureAndTheBarsHitNothing) {
+    SdlRenderer* win = installWindow(320, 480);
+    if (!win) GTEST_SKIP() << "no video display for a window";
+    // The player drags the window square: the picture becomes 320 x 480 from x = 80.
+    SDL_SetWindowSize(win->window(), 480, 480);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(win->window(), &w, &h);
+    if (w != 480 || h != 480) GTEST_SKIP() << "the window system kept the window at " << w << "x" << h;
+    auto* director = Director::getInstance();
+    std::vector<std::pair<char, Vec2>> seen;
+    Scene* scene = Scene::create();
+    Node* node = Node::create();
+    scene->addChild(node);
+    auto* touch = EventListenerTouchOneByOne::create();
+    touch->onTouchBegan = [&](Touch* t, Event*) { return seen.emplace_back('b', t->getLocation()), true; };
+    touch->onTouchEnded = [&](Touch* t, Event*) { seen.emplace_back('e', t->getLocation()); };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, node);
+    director->runWithScene(scene);
+
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_Event events[] = {mouseButton(SDL_MOUSEBUTTONDOWN, 40, 240), mouseButton(SDL_MOUSEBUTTONUP, 40, 240),
+                          mouseButton(SDL_MOUSEBUTTONDOWN, 470, 10), mouseButton(SDL_MOUSEBUTTONUP, 470, 10),
+                          mouseButton(SDL_MOUSEBUTTONDOWN, 160, 120), mouseButton(SDL_MOUSEBUTTONUP, 320, 480)};
+    for (SDL_Event& ev : events) ASSERT_EQ(SDL_PushEvent(&ev), 1) << SDL_GetError();
+    glimzo::AppOptions options;
+    options.frames = 2;
+    glimzo::FrameDriver driver(options, {}, nullptr);
+    EXPECT_EQ(glimzo::runWindowLoop(*win, driver), 0);
+
+    ASSERT_EQ(seen.size(), 2u) << "the presses on the bars reached the game";
+    EXPECT_NEAR(seen[0].second.x, 160.f, 1e-3);  // 80 px into the 320 px picture
+    EXPECT_NEAR(seen[0].second.y, 720.f, 1e-3);
+    EXPECT_NEAR(seen[1].second.x, 480.f, 1e-3);
+    EXPECT_NEAR(seen[1].second.y, 0.f, 1e-3);
+    restoreNullRenderer();
+}
+
+// F11 and Alt+Enter belong to the window: they switch fullscreen and never reach the game.
+TEST(WindowLoop, FullscreenKeysToggleTheWindowAndNotTheGame) {
+    SdlRenderer* win = installWindow(64, 96);
+    if (!win) GTEST_SKIP() << "no video display for a window";
+    auto* director = Director::getInstance();
+    int keys = 0;
+    Scene* scene = Scene::create();
+    Node* node = Node::create();
+    scene->addChild(node);
+    auto* listener = EventListenerKeyboard::create();
+    listener->onKeyPressed = [&](KeyCode, Event*) { ++keys; };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
+    director->runWithScene(scene);
+
+    auto key = [](Uint32 type, SDL_Keycode sym, Uint16 mod) {
+        SDL_Event ev{};
+        ev.type = type;
+        ev.key.keysym.sym = sym;
+        ev.key.keysym.mod = mod;
+        ev.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        return ev;
+    };
+    EXPECT_TRUE(glimzo::isFullscreenToggle(key(SDL_KEYDOWN, SDLK_F11, KMOD_NONE)));
+    EXPECT_TRUE(glimzo::isFullscreenToggle(key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT)));
+    EXPECT_FALSE(glimzo::isFullscreenToggle(key(SDL_KEYDOWN, SDLK_RETURN, KMOD_NONE)));
+
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_Event events[] = {key(SDL_KEYDOWN, SDLK_F11, KMOD_NONE), key(SDL_KEYUP, SDLK_F11, KMOD_NONE)};
+    for (SDL_Event& ev : events) ASSERT_EQ(SDL_PushEvent(&ev), 1) << SDL_GetError();
+    glimzo::AppOptions options;
+    options.frames = 1;
+    glimzo::FrameDriver driver(options, {}, nullptr);
+    EXPECT_EQ(glimzo::runWindowLoop(*win, driver), 0);
+    EXPECT_TRUE(win->isFullscreen()) << "F11 went fullscreen";
+    SDL_Rect before;
+    EXPECT_TRUE(win->windowedBounds(before));
+    EXPECT_EQ(before.w, 64) << "the windowed size is kept for the settings while fullscreen";
+
+    SDL_Event back[] = {key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT), key(SDL_KEYUP, SDLK_RETURN, KMOD_LALT)};
+    for (SDL_Event& ev : back) ASSERT_EQ(SDL_PushEvent(&ev), 1) << SDL_GetError();
+    glimzo::FrameDriver again(options, {}, nullptr);
+    EXPECT_EQ(glimzo::runWindowLoop(*win, again), 0);
+    EXPECT_FALSE(win->isFullscreen()) << "Alt+Enter came back to the window";
+    EXPECT_EQ(keys, 0) << "the game saw a fullscreen key";
     restoreNullRenderer();
 }
 
