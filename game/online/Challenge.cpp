@@ -96,6 +96,7 @@ void Challenge::ensureLoaded() {
 }
 
 void Challenge::reset() {
+    if (listening_ && PersonalProfile::hasInstance()) PersonalProfile::getInstance()->RemoveListener(this);
     ++generation_;
     loaded_ = false;
     listening_ = false;
