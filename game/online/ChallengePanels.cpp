@@ -100,12 +100,13 @@ void MainLayer::showChallengePanel() {
 
     LabelBMFont* award = label(formatKey("MainLayerStr24", challenge->TotalAward()), "wol.fnt");
     award->setName("award");
+    award->setScale(0.6f);
     award->setAnchorPoint(Vec2(0, 0.5f));
     award->setPosition(size.width / 2 + 10, 98);
     panel->addChild(award, 2);
     Sprite* star = panels::image("lucky_star.png");
     star->setScale(0.8f);
-    star->setPosition(size.width / 2 + 10 - star->getContentSize().width * 0.4f - 2, 98);
+    star->setPosition(size.width / 2 + 6 - star->getContentSize().width * 0.4f, 98);
     panel->addChild(star, 2);
 
     addChild(panel, 101, kChallengePanelTag);
@@ -123,21 +124,24 @@ void MainLayer::showChallengeFinishedPanel() {
 
     LabelBMFont* done = label(textForKey("MainLayerStr28"), "bs.fnt");
     done->setScale(0.8f);
-    done->setPosition(size.width / 2, size.height - 42);
+    done->setPosition(size.width / 2, size.height - 36);
     panel->addChild(done, 2);
     LabelBMFont* ready = label(textForKey("MainLayerStr28_1"), "bs.fnt");
     ready->setScale(0.7f);
-    ready->setPosition(size.width / 2, size.height - 66);
+    ready->setPosition(size.width / 2, size.height - 58);
     panel->addChild(ready, 2);
     LabelBMFont* award = label(stringFormat("×%d", challenge->TotalAward()), "db.fnt");
     award->setName("award");
-    panels::addRow(panel, {panels::image("lucky_star.png"), award}, size.width / 2, 70);
+    Sprite* star = panels::image("lucky_star.png");
+    star->setScale(0.7f);
+    panels::addRow(panel, {star, award}, size.width / 2, 78);
 
     MenuItemSprite* claim = panels::textButton("btn_long.png", textForKey("MainLayerStr27"), "bs.fnt",
                                                [this](Ref* s) { OnChallengePanelClicked(s); });
     claim->setTag(kClaimButton);
     claim->setName("claim");
-    claim->setPosition(size.width / 2, 28);
+    claim->setScale(0.7f);
+    claim->setPosition(size.width / 2, 34);
     Menu* menu = Menu::createWithItem(claim);
     menu->setPosition(0, 0);
     panel->addChild(menu, 4);

@@ -236,8 +236,8 @@ void LevelIndicator::showDiallog() {
         MainLayer::trackEvent("点击等级挑战按钮");
         layer->showChallengePanel();
     });
-    offer->setScale(0.8f);
-    offer->setPosition(420, 470);
+    offer->setScale(0.7f);
+    offer->setPosition(440, 70);
     offer->setName("challenge");
     if (challenge->hasUnread()) {
         Sprite* mark = panels::image("reddot.png");

@@ -283,3 +283,24 @@ TEST_F(ChallengeTest, ADamagedLocalTableOrSavedListLeavesNoChallengeButTheKeys) 
     EXPECT_EQ(challenge->onlineState(), Challenge::kOnlineNone);
     EXPECT_FALSE(challenge->localChallenges().empty());
 }
+
+TEST_F(ChallengeTest, TheSampleListOffersItsCurrentChallengeAndDropsTheEndedOne) {
+    std::vector<ChallengeEntry> entries;
+    std::string why;
+    ASSERT_TRUE(Challenge::parseList(readFile(std::string(GLIMZO_SOURCE_DIR) + "/tools/sample-events/public/static/challenge.json"),
+                                     entries, why))
+        << why;
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    writeFile(events / "public/static/challenge.json",
+              readFile(std::string(GLIMZO_SOURCE_DIR) + "/tools/sample-events/public/static/challenge.json"));
+    ConfigManager::_checkStatus[ConfigManager::challenge] = 1;
+    Challenge* challenge = Challenge::GetInstance();
+    challenge->check();
+    for (int i = 0; i < 4000 && ConfigManager::_checkStatus[ConfigManager::challenge] != 3; ++i) {
+        engine::Director::getInstance()->stepFrame(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(challenge->CurrentState(), Challenge::kOnlineFound);
+    EXPECT_EQ(challenge->CurrentChallenge().stage, 3);
+    EXPECT_EQ(challenge->onlineChallenges().size(), entries.size() - 1);
+}
