@@ -367,14 +367,20 @@ void Challenge::checkComplete(int level, int stage) {
     }
 }
 
+namespace {
+// Stages passed in the game in progress (the current stage's index).
+int stagesPassed() {
+    MainLayer* layer = MainLayer::getInstance();
+    return layer ? layer->progress().stage() : 0;
+}
+}  // namespace
+
 void Challenge::LevelUp(unsigned level, unsigned /*exp*/, bool initial) {
     if (initial) return;
-    MainLayer* layer = MainLayer::getInstance();
-    const int stage = layer ? layer->progress().stage() : 0;
-    checkComplete(static_cast<int>(level), stage);
+    checkComplete(static_cast<int>(level), stagesPassed());
 }
 
-void Challenge::addExp(unsigned /*exp*/) {}
+void Challenge::addExp(unsigned /*exp*/) { checkComplete(playerLevel(), stagesPassed()); }
 
 void Challenge::passStage(int stage) { checkComplete(playerLevel(), stage); }
 

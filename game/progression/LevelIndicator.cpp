@@ -232,7 +232,7 @@ void LevelIndicator::showDiallog() {
 
     // The current challenge is offered from here.
     Challenge* challenge = Challenge::GetInstance();
-    auto* offer = panels::pictureButton("common_button.png", "text_font_tiaozhan.png", [layer](Ref*) {
+    auto* offer = panels::textButton("common_button.png", textForKey("LevelIndicatorStr7"), "bs.fnt", [layer](Ref*) {
         MainLayer::trackEvent("点击等级挑战按钮");
         layer->showChallengePanel();
     });

@@ -4,6 +4,8 @@
 // both panels go under the build directory for a person to look at.
 #include <SDL2/SDL.h>
 
+#include "engine/platform/Device.h"
+
 #include "engine/render/SdlRenderer.h"
 #include "game/flow/GameStates.h"
 #include "game/online/Challenge.h"
@@ -175,29 +177,59 @@ protected:
         std::filesystem::create_directories(dir);
         ASSERT_TRUE(sdl->saveScreenshot(dir + "/" + name));
     }
+    // Switches the texts and text pictures to English, as the desktop runner's --lang en
+    // does, and starts a new run on the same data.
+    void useEnglish() {
+        beforeLayer = [] {
+            engine::UserDefault::getInstance()->setIntegerForKey(
+                "last_login_time", static_cast<int>(DailyLoginRecoder::getLocalTime()));
+            engine::UserDefault::getInstance()->flush();
+            const std::string assets = GLIMZO_TEST_ASSETS;
+            auto* files = engine::FileUtils::getInstance();
+            files->setAssetRoot(assets + "/en");
+            files->setSearchPaths({"Images", assets, "res"});
+            engine::Device::setLanguageOverride("en");
+            LanguageUtil::resetInstance();
+        };
+        restartProcess();
+        step(70);
+    }
+    void TearDown() override {
+        engine::Device::setLanguageOverride("");
+        ChallengePanelTest::TearDown();
+    }
+    void shootAll(const std::string& lang) {
+        ASSERT_NO_FATAL_FAILURE(openLevelDialog());
+        shoot("challenge_level_dialog_" + lang + ".png");
+        press(findNamed(layer->getChildByTag(LevelIndicator::kDialogTag), "challenge"));
+        step(30);
+        shoot("challenge_offer_local_" + lang + ".png");
+        press(findNamed(offerPanel(), "close"));
+        indicator()->closeDial(nullptr);
+        onlineChallengeOfStage(5, 30);
+        step(70);  // the menu's button cool-down
+        ASSERT_NO_FATAL_FAILURE(openOffer());
+        step(30);
+        shoot("challenge_offer_online_" + lang + ".png");
+        press(findNamed(offerPanel(), "accept"));
+        indicator()->closeDial(nullptr);
+        Challenge::GetInstance()->passStage(5);
+        step(30);
+        shoot("challenge_finished_" + lang + ".png");
+        EXPECT_NE(finishedPanel(), nullptr);
+    }
     engine::SdlRenderer* sdl = nullptr;
 };
 
 }  // namespace
 
-TEST_F(ChallengePanelScreenshot, TheOfferTheLevelDialogAndTheFinishedPanel) {
+TEST_F(ChallengePanelScreenshot, BothPanelsInChinese) {
     if (!sdl) GTEST_SKIP() << "no SDL software renderer";
-    ASSERT_NO_FATAL_FAILURE(openLevelDialog());
-    shoot("challenge_level_dialog.png");
-    press(findNamed(layer->getChildByTag(LevelIndicator::kDialogTag), "challenge"));
-    step(30);
-    shoot("challenge_offer_local.png");
-    press(findNamed(offerPanel(), "close"));
-    indicator()->closeDial(nullptr);
-    onlineChallengeOfStage(5, 30);
-    step(70);  // the menu's button cool-down
-    ASSERT_NO_FATAL_FAILURE(openOffer());
-    step(30);
-    shoot("challenge_offer_online.png");
-    press(findNamed(offerPanel(), "accept"));
-    indicator()->closeDial(nullptr);
-    Challenge::GetInstance()->passStage(5);
-    step(30);
-    shoot("challenge_finished.png");
-    EXPECT_NE(finishedPanel(), nullptr);
+    shootAll("zh");
+}
+
+TEST_F(ChallengePanelScreenshot, BothPanelsInEnglish) {
+    if (!sdl) GTEST_SKIP() << "no SDL software renderer";
+    useEnglish();
+    shootAll("en");
 }
