@@ -313,7 +313,7 @@ void Challenge::ActiveChallenge() {
 
 void Challenge::FinishChallenge() {
     const ChallengeEntry e = CurrentChallenge();
-        MainLayer::trackEvent(stringFormat("完成本地活动:等级%d完成关卡%d获得%d", e.level, e.stage, e.award));
+    MainLayer::trackEvent(stringFormat("完成本地活动:等级%d完成关卡%d获得%d", e.level, e.stage, e.award));
     challengeState_ = kLocalFinished;
     localClaimPending_ = true;
     save();
