@@ -86,6 +86,9 @@ bool MainLayer::init() {
     HostBridge::setChannelId(GameConfig::GetInstance()->channel);
     HostBridge::setClientVersion(GameConfig::GetInstance()->versionName);
     ConfigManager::GetInstance();
+    // The challenge state hears the profile before the indicator does (a fresh data
+    // directory of the tests reloads it here too).
+    Challenge::GetInstance();
     // 6. Activity mode.
     activity_.setActive(false);
     activity_.setTimeLeft(40);

@@ -369,6 +369,15 @@ public:
     void showLuckyDraw();
     void showSlotLayer(const SlotEntry& entry, int stageNumber);
     void showLotteryDialog(int type);
+    // Challenge panels (game/online/ChallengePanels.cpp): the offer with its accept button,
+    // and the finished panel whose button claims the award.
+    enum : int { kChallengePanelTag = 20150520, kChallengeFinishedTag = 20150521 };
+    void showChallengePanel();
+    void showChallengeFinishedPanel();
+    void OnChallengePanelClicked(engine::Ref* sender);
+    bool isChallengePanelOpen() const;
+    // A claimed challenge award added to the lucky stars and stored.
+    void payChallengeAward(int award);
     // Progression and rewards (game/progression/ProgressionPanels.cpp).
     void createLevelIndicator();
     void setIndicatorOnTop(bool onTop);

@@ -312,11 +312,6 @@ void Lottery::passStage(int stage) {
     showPop(rows.front());
 }
 
-Challenge* Challenge::getInstance() {
-    static Challenge instance;
-    return &instance;
-}
-
 Solts* Solts::getInstance() {
     static Solts instance;
     return &instance;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/online/Challenge.h"
 #include "game/progression/PersonalProfile.h"
 
 // One row of the event database, column by column.
@@ -110,14 +111,6 @@ private:
     bool openTried_ = false;
     bool listening_ = false;
     unsigned generation_ = 0;
-};
-
-// Challenge manager (no challenge data yet).
-class Challenge {
-public:
-    static Challenge* getInstance();
-    void passStage(int stageNumber) { (void)stageNumber; }
-    void check() {}
 };
 
 // Slot-machine data (none yet).

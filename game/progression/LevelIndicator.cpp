@@ -8,6 +8,7 @@
 #include "game/flow/MainLayer.h"
 #include "game/flow/MenuState.h"
 #include "game/flow/StateMachine.h"
+#include "game/online/Challenge.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/progression/RewardDialogs.h"
 #include "game/ui/Panels.h"
@@ -229,16 +230,34 @@ void LevelIndicator::showDiallog() {
     menu->setPosition(0, 0);
     panel->addChild(menu, 4);
 
+    // The current challenge is offered from here.
+    Challenge* challenge = Challenge::GetInstance();
+    auto* offer = panels::textButton("common_button.png", textForKey("LevelIndicatorStr7"), "bs.fnt", [layer](Ref*) {
+        MainLayer::trackEvent("点击等级挑战按钮");
+        layer->showChallengePanel();
+    });
+    offer->setScale(0.7f);
+    offer->setPosition(440, 70);
+    offer->setName("challenge");
+    if (challenge->hasUnread()) {
+        Sprite* mark = panels::image("reddot.png");
+        mark->setName("unread");
+        mark->setPosition(offer->getContentSize().width - 6, offer->getContentSize().height - 6);
+        offer->addChild(mark, 1);
+    }
+    menu->addChild(offer);
+
     panel->setPosition(320, 480);
     panel->setScale(0);
     layer->addChild(panel, 101, kDialogTag);
     panel->runAction(ScaleTo::create(0.3f, 1.0f));
+    challenge->setUnread(false);
     showDot(false);
 }
 
 void LevelIndicator::closeDial(Ref*) {
     MainLayer* layer = MainLayer::getInstance();
-    if (!layer) return;
+    if (!layer || layer->isChallengePanelOpen()) return;
     layer->removeChildByTag(kDialogTag);
     layer->showPopup(false, false);
 }

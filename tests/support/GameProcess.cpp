@@ -80,6 +80,7 @@ void startFreshProcess(const std::string& dataDir, std::unique_ptr<engine::Rende
     // No test talks to a configuration server unless it says which one.
     ConfigManager::getInstance()->serverAddress.clear();
     Lottery::getInstance()->reset();
+    Challenge::resetInstance();
     PlatformMessage::setHost(nullptr);
     PlatformMessage::getInstance()->reset();
     GameTrace::setSink(nullptr);

@@ -1,0 +1,464 @@
+// The challenge state: the local table and its weekly draw, the online list with its time
+// windows, the download of that list, acceptance, completion and the one-time claim.
+#include "game/online/Challenge.h"
+
+#include <json/json.h>
+#include <rapidjson/document.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/HttpClient.h"
+#include "engine/platform/UserDefault.h"
+#include "game/content/LanguageUtil.h"
+#include "game/flow/MainLayer.h"
+#include "game/online/ConfigManager.h"
+#include "game/persistence/SettingsKeys.h"
+#include "game/progression/LevelIndicator.h"
+
+namespace {
+
+// A list longer than this is not a challenge list the server means to send.
+constexpr size_t kMaxEntries = 1000;
+
+long long nowSeconds() { return static_cast<long long>(engine::Clock::nowSeconds()); }
+
+int playerLevel() { return static_cast<int>(PersonalProfile::getInstance()->getLevel()); }
+
+// An integer member of a local-table row: present and an int.
+bool readLocalInt(const Json::Value& row, const char* key, int& into) {
+    const Json::Value* value = row.find(key, key + std::strlen(key));
+    if (!value || !value->isInt()) return false;
+    into = value->asInt();
+    return true;
+}
+
+// A member of a saved or downloaded entry: absent reads as 0; present, it must be an integer.
+template <typename Int>
+bool readJsonMember(const Json::Value& row, const char* key, Int& into) {
+    const Json::Value* value = row.find(key, key + std::strlen(key));
+    into = 0;
+    if (!value) return true;
+    if constexpr (sizeof(Int) == sizeof(long long)) {
+        if (!value->isInt64()) return false;
+        into = value->asInt64();
+    } else {
+        if (!value->isInt()) return false;
+        into = value->asInt();
+    }
+    return true;
+}
+
+template <typename Int>
+bool readDocMember(const rapidjson::Value& row, const char* key, Int& into) {
+    into = 0;
+    auto it = row.FindMember(key);
+    if (it == row.MemberEnd()) return true;
+    if constexpr (sizeof(Int) == sizeof(long long)) {
+        if (!it->value.IsInt64()) return false;
+        into = it->value.GetInt64();
+    } else {
+        if (!it->value.IsInt()) return false;
+        into = it->value.GetInt();
+    }
+    return true;
+}
+
+}  // namespace
+
+Challenge* Challenge::instance() {
+    static Challenge* only = new Challenge();  // lives for the whole process
+    return only;
+}
+
+Challenge* Challenge::GetInstance() {
+    Challenge* challenge = instance();
+    challenge->ensureLoaded();
+    return challenge;
+}
+
+void Challenge::resetInstance() { instance()->reset(); }
+
+void Challenge::ensureLoaded() {
+    if (loaded_) return;
+    loaded_ = true;
+    load();
+    if (!listening_) {
+        listening_ = true;
+        PersonalProfile::getInstance()->AddListener(this);
+    }
+}
+
+void Challenge::reset() {
+    if (listening_ && PersonalProfile::hasInstance()) PersonalProfile::getInstance()->RemoveListener(this);
+    ++generation_;
+    loaded_ = false;
+    listening_ = false;
+    localClaimPending_ = false;
+    claimReadyOnline_ = false;
+    localChallenges_.clear();
+    onlineChallenges_.clear();
+    currentOnline_ = ChallengeEntry{};
+}
+
+void Challenge::load() {
+    savePath_ = engine::FileUtils::getInstance()->writablePathFor("challenge.json");
+    loadLocalTable();
+    auto* store = engine::UserDefault::getInstance();
+    challengeIndex_ = store->getIntegerForKey(keys::kChallengeIndex, -1);
+    hasUnread_ = store->getBoolForKey(keys::kHasUnreadNews, true);
+    nextChallengeTime_ = store->getIntegerForKey(keys::kNextChallengeTime, 0);
+    challengeState_ = store->getIntegerForKey(keys::kChallengeState, kLocalInitial);
+    onlineState_ = store->getIntegerForKey(keys::kOnlineState, kOnlineNone);
+    if (challengeState_ < kLocalInitial || challengeState_ > kLocalFinished) challengeState_ = kLocalInitial;
+    if (onlineState_ < kOnlineNone || onlineState_ > kOnlineAccepted) onlineState_ = kOnlineNone;
+    // A drawn index the table does not hold cannot be shown: draw again at the next renewal.
+    if (challengeIndex_ != -1 && !localChallenges_.count(challengeIndex_)) {
+        challengeIndex_ = -1;
+        nextChallengeTime_ = 0;
+        challengeState_ = kLocalInitial;
+    }
+    loadSavedList();
+    // The saved list brings back the online goal of an earlier run, inside its window.
+    if (onlineState_ != kOnlineNone) checkOnlineChallenge();
+}
+
+void Challenge::loadLocalTable() {
+    localChallenges_.clear();
+    auto* files = engine::FileUtils::getInstance();
+    Json::Value root;
+    const bool read = files->isFileExist("challenge.json") &&
+                      ConfigManager::parseReply(files->getStringFromFile("challenge.json"), root) && root.isObject() &&
+                      root["data"].isArray();
+    if (!read) {
+        engine::log("READ challenge!!! Error");
+        return;
+    }
+    for (const Json::Value& row : root["data"]) {
+        ChallengeEntry entry;
+        int index = 0;
+        if (!row.isObject() || !readLocalInt(row, "index", index) || !readLocalInt(row, "stage", entry.stage) ||
+            !readLocalInt(row, "base", entry.award)) {
+            engine::log("READ challenge!!! Error");
+            localChallenges_.clear();
+            return;
+        }
+        entry.level = 1;
+        localChallenges_[index] = entry;
+    }
+}
+
+void Challenge::loadSavedList() {
+    onlineChallenges_.clear();
+    auto* files = engine::FileUtils::getInstance();
+    if (!files->isFileExistInWritablePath("challenge.json")) return;
+    Json::Value root;
+    std::vector<ChallengeEntry> entries;
+    bool good = ConfigManager::parseReply(files->getStringFromFile(savePath_), root) && root.isArray() &&
+                root.size() <= kMaxEntries;
+    for (Json::ArrayIndex i = 0; good && i < root.size(); ++i) {
+        const Json::Value& row = root[i];
+        ChallengeEntry e;
+        good = row.isObject() && readJsonMember(row, "level", e.level) && readJsonMember(row, "stage", e.stage) &&
+               readJsonMember(row, "award", e.award) && readJsonMember(row, "begin", e.begin) &&
+               readJsonMember(row, "end", e.end);
+        entries.push_back(e);
+    }
+    if (!good) {
+        engine::log("challenge list %s is damaged, no online challenge", savePath_.c_str());
+        return;
+    }
+    onlineChallenges_ = std::move(entries);
+}
+
+void Challenge::save() {
+    auto* store = engine::UserDefault::getInstance();
+    store->setIntegerForKey(keys::kChallengeIndex, challengeIndex_);
+    store->setBoolForKey(keys::kHasUnreadNews, hasUnread_);
+    store->setIntegerForKey(keys::kNextChallengeTime, nextChallengeTime_);
+    store->setIntegerForKey(keys::kChallengeState, challengeState_);
+    store->setIntegerForKey(keys::kOnlineState, onlineState_);
+    store->flush();
+}
+
+bool Challenge::onlineClosed() { return ConfigManager::getInstance()->closeAllChallenge; }
+
+bool Challenge::onlineInUse() const { return onlineState_ != kOnlineNone && !onlineClosed(); }
+
+void Challenge::checkChallenge() {
+    if (onlineInUse()) checkOnlineChallenge();
+    checkLocalChallenge();
+}
+
+long long Challenge::endOfWeek(long long now) {
+    const std::tm t = engine::Clock::localTime(now);
+    const long long days = (7 - t.tm_wday) % 7;
+    return now + days * 86400 + (82800 - t.tm_hour * 3600) + (3540 - t.tm_min * 60) + (60 - t.tm_sec);
+}
+
+void Challenge::checkLocalChallenge() {
+    const long long now = nowSeconds();
+    if (now < nextChallengeTime_) return;
+    nextChallengeTime_ = static_cast<int>(endOfWeek(now));
+    MakeNewChallenge();
+    save();
+}
+
+std::vector<int> Challenge::candidatesForLevel(int level) {
+    if (level <= 9) return {0, 1, 2, 3, 4};
+    if (level <= 29) return {2, 4, 5, 6, 8};
+    if (level <= 49) return {3, 5, 7, 9, 10};
+    if (level <= 69) return {4, 6, 9, 10, 12};
+    return {5, 7, 10, 12, 13};
+}
+
+void Challenge::MakeNewChallenge() {
+    const std::vector<int> candidates = candidatesForLevel(playerLevel());
+    int index = challengeIndex_;
+    while (index == challengeIndex_) index = candidates[static_cast<size_t>(std::rand() % 5)];
+    challengeIndex_ = index;
+    localClaimPending_ = false;
+    save();
+    setUnread(true);
+    showIndicatorDot();
+    challengeState_ = kLocalActive;
+    save();
+}
+
+void Challenge::checkOnlineChallenge() {
+    engine::log("checkOnlineChallenge=%d", static_cast<int>(onlineChallenges_.size()));
+    const long long now = nowSeconds();
+    std::vector<ChallengeEntry> kept;
+    bool found = false;
+    for (const ChallengeEntry& e : onlineChallenges_) {
+        if (e.end <= now) continue;
+        kept.push_back(e);
+        if (e.begin > now) continue;
+        engine::log("Found new cha=%d", e.award);
+        if (onlineState_ == kOnlineNone) {
+            onlineState_ = kOnlineFound;
+            save();
+            setUnread(true);
+            showIndicatorDot();
+        }
+        currentOnline_ = e;
+        found = true;
+    }
+    if (!found && onlineState_ != kOnlineNone) {
+        onlineState_ = kOnlineNone;
+        save();
+    }
+    onlineChallenges_ = std::move(kept);
+    writeList();
+}
+
+void Challenge::writeList() {
+    Json::Value root(Json::arrayValue);
+    for (const ChallengeEntry& e : onlineChallenges_) {
+        Json::Value row(Json::objectValue);
+        row["level"] = e.level;
+        row["stage"] = e.stage;
+        row["award"] = e.award;
+        row["begin"] = static_cast<Json::Int64>(e.begin);
+        row["end"] = static_cast<Json::Int64>(e.end);
+        root.append(row);
+    }
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    const std::string text = Json::writeString(builder, root);
+    std::FILE* file = savePath_.empty() ? nullptr : std::fopen(savePath_.c_str(), "wb");
+    if (!file) {
+        engine::log("open file FAILD:%s - %s", savePath_.c_str(), std::strerror(errno));
+        return;
+    }
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (std::fclose(file) != 0 || !written) engine::log("open file FAILD:%s - %s", savePath_.c_str(), std::strerror(errno));
+}
+
+int Challenge::CurrentState() const { return onlineInUse() ? onlineState_ : challengeState_; }
+
+ChallengeEntry Challenge::CurrentChallenge() const {
+    if (onlineInUse()) return currentOnline_;
+    auto it = localChallenges_.find(challengeIndex_);
+    return it == localChallenges_.end() ? ChallengeEntry{} : it->second;
+}
+
+int Challenge::TotalAward() const { return CurrentChallenge().award + playerLevel() / 10; }
+
+long long Challenge::getNextNewTime() const { return onlineInUse() ? currentOnline_.end : nextChallengeTime_; }
+
+void Challenge::setUnread(bool flag) {
+    hasUnread_ = flag;
+    save();
+}
+
+void Challenge::ActiveChallenge() {
+    if (!onlineInUse()) {
+        challengeState_ = kLocalActive;
+        save();
+        const ChallengeEntry e = CurrentChallenge();
+        MainLayer::trackEvent(stringFormat("接受本地活动:等级%d完成关卡%d获得%d", e.level, e.stage, e.award));
+    } else if (onlineState_ == kOnlineFound) {
+        onlineState_ = kOnlineAccepted;
+        save();
+        MainLayer::trackEvent(stringFormat("接受在线活动:等级%d完成关卡%d获得%d", currentOnline_.level, currentOnline_.stage, currentOnline_.award));
+    }
+}
+
+void Challenge::FinishChallenge() {
+    const ChallengeEntry e = CurrentChallenge();
+    MainLayer::trackEvent(stringFormat("完成本地活动:等级%d完成关卡%d获得%d", e.level, e.stage, e.award));
+    challengeState_ = kLocalFinished;
+    localClaimPending_ = true;
+    save();
+    openFinishedPanel();
+}
+
+void Challenge::finishOnline() {
+    if (onlineState_ == kOnlineNone) return;
+    MainLayer::trackEvent(stringFormat("完成在线活动:等级%d完成关卡%d获得%d", currentOnline_.level, currentOnline_.stage, currentOnline_.award));
+    onlineState_ = kOnlineNone;
+    save();
+    for (auto it = onlineChallenges_.begin(); it != onlineChallenges_.end(); ++it) {
+        if (it->level == currentOnline_.level && it->stage == currentOnline_.stage && it->award == currentOnline_.award &&
+            it->begin == currentOnline_.begin && it->end != 0 && currentOnline_.end != 0) {
+            onlineChallenges_.erase(it);
+            break;
+        }
+    }
+    writeList();
+}
+
+bool Challenge::isClaimPending() const {
+    if (onlineInUse()) return onlineState_ == kOnlineAccepted && claimReadyOnline_;
+    return challengeState_ == kLocalFinished && localClaimPending_;
+}
+
+bool Challenge::claimReward() {
+    if (!isClaimPending()) return false;
+    const int award = TotalAward();
+    MainLayer* layer = MainLayer::getInstance();
+    if (!layer) return false;
+    if (onlineInUse()) {
+        claimReadyOnline_ = false;
+        finishOnline();
+    } else {
+        localClaimPending_ = false;
+    }
+    layer->payChallengeAward(award);
+    return true;
+}
+
+void Challenge::checkComplete(int level, int stage) {
+    const ChallengeEntry goal = CurrentChallenge();
+    if (goal.stage <= 0 || level < goal.level || stage < goal.stage) return;
+    if (onlineInUse()) {
+        if (onlineState_ != kOnlineAccepted || claimReadyOnline_) return;
+        claimReadyOnline_ = true;
+        openFinishedPanel();
+    } else if (challengeState_ == kLocalActive && challengeIndex_ != -1) {
+        FinishChallenge();
+    }
+}
+
+namespace {
+// Stages passed in the game in progress (the current stage's index).
+int stagesPassed() {
+    MainLayer* layer = MainLayer::getInstance();
+    return layer ? layer->progress().stage() : 0;
+}
+}  // namespace
+
+void Challenge::LevelUp(unsigned level, unsigned /*exp*/, bool initial) {
+    if (initial) return;
+    checkComplete(static_cast<int>(level), stagesPassed());
+}
+
+void Challenge::addExp(unsigned /*exp*/) { checkComplete(playerLevel(), stagesPassed()); }
+
+void Challenge::passStage(int stage) { checkComplete(playerLevel(), stage); }
+
+void Challenge::showIndicatorDot() {
+    MainLayer* layer = MainLayer::getInstance();
+    if (!layer) return;
+    if (LevelIndicator* indicator = layer->levelListeners().levelIndicator()) indicator->showDot(true);
+}
+
+void Challenge::openFinishedPanel() {
+    if (MainLayer* layer = MainLayer::getInstance()) layer->showChallengeFinishedPanel();
+}
+
+void Challenge::check() {
+    if (ConfigManager::_checkStatus[ConfigManager::challenge] != 1) return;
+    ConfigManager::_checkStatus[ConfigManager::challenge] = 2;
+    engine::log("Challenge::getCCData");
+    ConfigManager* config = ConfigManager::getInstance();
+    if (config->serverAddress.empty()) return;
+    engine::HttpRequest request;
+    request.url = config->getServerAddr("challenge.json", "public/static/");
+    request.tag = "challenge";
+    const unsigned generation = generation_;
+    engine::HttpClient::getInstance()->send(std::move(request), [this, generation](const engine::HttpResponse& response) {
+        if (generation != generation_) return;  // a request of an earlier data directory
+        handleDownload(response.succeed, response.body);
+    });
+}
+
+bool Challenge::parseList(const std::string& body, std::vector<ChallengeEntry>& out, std::string& why) {
+    rapidjson::Document doc;
+    // The iterative parser keeps deep nesting off the call stack.
+    doc.Parse<rapidjson::kParseIterativeFlag>(body.c_str(), body.size());
+    if (doc.HasParseError()) {
+        why = "HasParseError";
+        return false;
+    }
+    if (!doc.IsArray()) {
+        why = "not an array";
+        return false;
+    }
+    if (doc.Size() > kMaxEntries) {
+        why = std::to_string(doc.Size()) + " entries";
+        return false;
+    }
+    out.clear();
+    for (rapidjson::SizeType i = 0; i < doc.Size(); ++i) {
+        const rapidjson::Value& row = doc[i];
+        ChallengeEntry e;
+        if (!row.IsObject() || !readDocMember(row, "level", e.level) || !readDocMember(row, "stage", e.stage) ||
+            !readDocMember(row, "award", e.award) || !readDocMember(row, "begin", e.begin) ||
+            !readDocMember(row, "end", e.end) || e.award < 0 || e.award > 100000) {
+            why = "entry " + std::to_string(i) + " is malformed";
+            out.clear();
+            return false;
+        }
+        out.push_back(e);
+    }
+    return true;
+}
+
+void Challenge::handleDownload(bool succeed, const std::string& body) {
+    if (!succeed) {
+        engine::log("HttpRequest FAILD!! err=%d", 0);
+        return;
+    }
+    // The version counts as downloaded whatever the body holds.
+    ConfigManager::_checkStatus[ConfigManager::challenge] = 3;
+    std::vector<ChallengeEntry> entries;
+    std::string why;
+    if (!parseList(body, entries, why)) {
+        if (why == "HasParseError") {
+            engine::log("HttpRequest FAILD!! err=HasParseError");
+        } else {
+            engine::log("challenge list refused (%s, %zu bytes)", why.c_str(), body.size());
+        }
+        return;
+    }
+    onlineChallenges_ = std::move(entries);
+    checkOnlineChallenge();
+}

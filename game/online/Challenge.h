@@ -1,0 +1,128 @@
+// Challenges: the weekly local goal drawn from the asset "challenge.json" by the player's
+// level, the dated online goals downloaded from "public/static/challenge.json" and kept in
+// the writable directory, acceptance, completion at a stage pass or level-up, and the
+// state the panels of the play layer show.
+// Depends on: JsonCpp (local table, saved list), RapidJSON (download), the engine's HTTP
+// client, file utilities, clock and settings store; the remote configuration (download
+// state, closeAllChallenge) and the player profile (level listener).
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/progression/PersonalProfile.h"
+
+// One challenge goal, local or online.
+struct ChallengeEntry {
+    int level = 0;
+    int stage = 0;
+    int award = 0;       // lucky stars
+    long long begin = 0;  // seconds since the epoch; 0 for local entries
+    long long end = 0;
+    bool operator==(const ChallengeEntry&) const = default;
+};
+
+// Process-wide owner of the challenge state; every call runs on the main thread.
+class Challenge : public ILevelListener {
+public:
+    // Local states (`challengeState`).
+    enum : int { kLocalInitial = 1, kLocalActive = 2, kLocalFinished = 3 };
+    // Online states (`onlineState`).
+    enum : int { kOnlineNone = 0, kOnlineFound = 1, kOnlineAccepted = 2 };
+
+    // The instance, its state loaded and registered with the player profile on first use.
+    static Challenge* GetInstance();
+    static Challenge* getInstance() { return GetInstance(); }
+    // As a new process starts (the fresh-process set-up of the tests): reset() without
+    // loading first.
+    static void resetInstance();
+
+    // The online check when an online challenge is known, then the weekly local renewal.
+    void checkChallenge();
+    void checkLocalChallenge();
+    void checkOnlineChallenge();
+    // Draws a local challenge for the player's level (never the current index again).
+    void MakeNewChallenge();
+
+    int CurrentState() const;
+    ChallengeEntry CurrentChallenge() const;
+    // The current award plus a tenth of the player's level.
+    int TotalAward() const;
+    long long getNextNewTime() const;
+    bool hasUnread() const { return hasUnread_; }
+    void setUnread(bool flag);
+
+    void ActiveChallenge();
+    void FinishChallenge();
+    void finishOnline();
+    // Pays TotalAward() through the play layer once for a finished goal; false when there is
+    // nothing to claim (already paid, or no goal finished).
+    bool claimReward();
+    // True while a finished goal waits for its claim.
+    bool isClaimPending() const;
+
+    // Starts the download when the configuration announced a newer version (state 1 -> 2).
+    void check();
+    // Handles the reply of the download on the main thread (status 3 once a reply came).
+    void handleDownload(bool succeed, const std::string& body);
+    // The entries of a download body, or false with the reason in `why`. Never throws.
+    static bool parseList(const std::string& body, std::vector<ChallengeEntry>& out, std::string& why);
+
+    // Level listener and stage passes: each hands the level and the stage to checkComplete.
+    void LevelUp(unsigned level, unsigned exp, bool initial) override;
+    void addExp(unsigned exp) override;
+    void passStage(int stage);
+    // Finishes the accepted goal once the level and the passed stage reach it.
+    void checkComplete(int level, int stage);
+
+    // The end of the week of `now` in local time (the midnight that ends Sunday).
+    static long long endOfWeek(long long now);
+    // The five local indices the draw picks from at this level.
+    static std::vector<int> candidatesForLevel(int level);
+
+    void save();
+    // As a new process starts: state reloaded from the current store and directory on the
+    // next use, no level listener, replies of earlier requests dropped.
+    void reset();
+
+    int challengeIndex() const { return challengeIndex_; }
+    int challengeState() const { return challengeState_; }
+    int onlineState() const { return onlineState_; }
+    int nextChallengeTime() const { return nextChallengeTime_; }
+    const std::map<int, ChallengeEntry>& localChallenges() const { return localChallenges_; }
+    const std::vector<ChallengeEntry>& onlineChallenges() const { return onlineChallenges_; }
+    const ChallengeEntry& currentOnline() const { return currentOnline_; }
+    const std::string& savePath() const { return savePath_; }
+    // Online challenges switched off by the configuration ("closeAllChallenge").
+    static bool onlineClosed();
+
+private:
+    Challenge() = default;
+    static Challenge* instance();
+    void ensureLoaded();
+    void load();
+    void loadLocalTable();
+    void loadSavedList();
+    void writeList();
+    bool onlineInUse() const;
+    static void showIndicatorDot();
+    static void openFinishedPanel();
+
+    std::map<int, ChallengeEntry> localChallenges_;
+    int challengeIndex_ = -1;
+    bool hasUnread_ = true;
+    int nextChallengeTime_ = 0;
+    int challengeState_ = kLocalInitial;
+    int onlineState_ = kOnlineNone;
+    std::vector<ChallengeEntry> onlineChallenges_;
+    ChallengeEntry currentOnline_;
+    std::string savePath_;
+    bool loaded_ = false;
+    bool listening_ = false;
+    // A local goal finished in this run whose reward has not been claimed yet.
+    bool localClaimPending_ = false;
+    // The accepted online goal has been reached in this run and waits for its claim.
+    bool claimReadyOnline_ = false;
+    unsigned generation_ = 0;
+};
