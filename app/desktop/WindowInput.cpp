@@ -25,6 +25,9 @@ engine::KeyCode keyCodeFromSdl(SDL_Keycode key) {
         case SDLK_UP: return engine::KeyCode::Up;
         case SDLK_DOWN: return engine::KeyCode::Down;
         case SDLK_TAB: return engine::KeyCode::Tab;
+        case SDLK_h: return engine::KeyCode::H;
+        case SDLK_s: return engine::KeyCode::S;
+        case SDLK_b: return engine::KeyCode::B;
         default: return engine::KeyCode::None;
     }
 }

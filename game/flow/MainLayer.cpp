@@ -156,6 +156,7 @@ bool MainLayer::init() {
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [this](KeyCode code, Event* event) { onKeyReleased(code, event); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    createKeyCursor();
     engine::log("MainLayer::init End!");
     // 30. The run's configuration request, once the host's version report is in as well.
     ConfigManager::GetInstance()->noteLayerReady();
@@ -181,6 +182,7 @@ void MainLayer::update(float dt) {
     flags_.countFrame();
     applyRemoteConfiguration();
     refreshPropDisplay();
+    refreshKeyCursor();
 }
 
 void MainLayer::changeState(int id) {
@@ -199,6 +201,8 @@ void MainLayer::onKeyReleased(KeyCode code, Event*) {
         onKeyBackClicked();
     } else if (code == KeyCode::Menu) {
         onKeyMenuClicked();
+    } else {
+        onPlayKey(code);
     }
 }
 
