@@ -33,7 +33,7 @@ bool MainLayer::askBeforeBuying(PROPTYPE type, int price, std::function<void()> 
         }
         return true;
     }
-    AlertView* alert = AlertView::create(textForKey("AlertViewStr5"), formatKey(question, price),
+    AlertView* alert = AlertView::create(textForKey("PropAskTitle"), formatKey(question, price),
                                          textForKey("AlertViewStr4"), textForKey("AlertViewStr3"), this,
                                          [buy = std::move(buy)](engine::Ref*) { buy(); }, [](engine::Ref*) {});
     if (alert) addChild(alert, 100, AlertView::kTag);

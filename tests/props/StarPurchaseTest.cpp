@@ -116,6 +116,8 @@ TEST(StarPurchaseTexts, BothTablesAskAndCountTheMissingStars) {
             ASSERT_NE(entry, nullptr) << key;
             EXPECT_NE(std::string(entry).find("%d"), std::string::npos) << key << ": " << entry;
         }
+        ASSERT_NE(table.getStrByKey("PropAskTitle"), nullptr);
+        EXPECT_STRNE(table.getStrByKey("PropAskTitle"), "");
         if (std::string(file) == "labelttf.en.properties") {
             EXPECT_STREQ(table.getStrByKey("PropAskShuffle"), "Use %d stars for a shuffle?");
         }
