@@ -52,6 +52,7 @@ bool WindowInput::handle(const SDL_Event& ev, const engine::DesignMapping& map, 
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             engine::KeyCode key = keyCodeFromSdl(ev.key.keysym.sym);
+            if (key == engine::KeyCode::Tab && (ev.key.keysym.mod & KMOD_SHIFT) != 0) key = engine::KeyCode::BackTab;
             // Held keys repeat on the desktop; a phone key sends one press.
             if (key == engine::KeyCode::None || ev.key.repeat) return false;
             if (ev.type == SDL_KEYDOWN) dispatcher.dispatchKeyPressed(key);

@@ -15,6 +15,7 @@ enum class KeyCode {
     Up,
     Down,
     Tab,
+    BackTab,  // Shift+Tab
     H,
     S,
     B,

@@ -21,7 +21,10 @@ void MainLayer::createKeyCursor() {
     keyCursorNode_ = node;
     auto* watch = engine::EventListenerTouchOneByOne::create();
     watch->onTouchBegan = [this](engine::Touch*, engine::Event*) {
-        if (!keyTapping_) keyCursor_.hide();
+        if (!keyTapping_) {
+            keyCursor_.hide();
+            focused_ = nullptr;
+        }
         return false;  // only watching: the touch goes on as if the watcher were not there
     };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(watch, node);
@@ -48,6 +51,7 @@ void MainLayer::refreshKeyCursor() {
 bool MainLayer::onPlayKey(engine::KeyCode code) {
     using engine::KeyCode;
     if (!keyCursorUsable()) return false;
+    if (code != KeyCode::H && code != KeyCode::S && code != KeyCode::B) focused_ = nullptr;
     switch (code) {
         case KeyCode::Left:
         case KeyCode::Right:

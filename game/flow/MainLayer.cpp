@@ -157,6 +157,7 @@ bool MainLayer::init() {
     keys->onKeyReleased = [this](KeyCode code, Event* event) { onKeyReleased(code, event); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
     createKeyCursor();
+    createFocusRing();
     engine::log("MainLayer::init End!");
     // 30. The run's configuration request, once the host's version report is in as well.
     ConfigManager::GetInstance()->noteLayerReady();
@@ -183,6 +184,7 @@ void MainLayer::update(float dt) {
     applyRemoteConfiguration();
     refreshPropDisplay();
     refreshKeyCursor();
+    refreshFocusRing();
 }
 
 void MainLayer::changeState(int id) {
@@ -201,6 +203,10 @@ void MainLayer::onKeyReleased(KeyCode code, Event*) {
         onKeyBackClicked();
     } else if (code == KeyCode::Menu) {
         onKeyMenuClicked();
+    } else if (code == KeyCode::Tab || code == KeyCode::BackTab) {
+        moveFocus(code == KeyCode::Tab ? 1 : -1);
+    } else if ((code == KeyCode::Enter || code == KeyCode::Space) && pressFocused()) {
+        return;
     } else {
         onPlayKey(code);
     }

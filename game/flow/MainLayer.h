@@ -406,6 +406,11 @@ private:
     KeyboardCursor keyCursor_;
     engine::WeakRef<engine::DrawNode> keyCursorNode_;
     bool keyTapping_ = false;  // the touch on its way is the cursor's own, not the mouse's
+    // The focus ring over buttons (ButtonFocus.cpp).
+    void createFocusRing();
+    std::vector<engine::MenuItem*> focusableButtons() const;
+    engine::WeakRef<engine::MenuItem> focused_;
+    engine::WeakRef<engine::DrawNode> focusNode_;
     static MainLayer* s_instance;
     static long s_fixedSeed;
     static bool s_screenLocked;
@@ -423,6 +428,11 @@ public:
     // Redraws the cursor where it is, or nothing while it is hidden or play is not on.
     void refreshKeyCursor();
     const KeyboardCursor& keyCursor() const { return keyCursor_; }
+    // Tab (+1) and Shift+Tab (-1) move the focus ring; Enter presses the focused button.
+    void moveFocus(int step);
+    bool pressFocused();
+    void refreshFocusRing();
+    engine::MenuItem* focusedButton() const { return focused_.get(); }
     enum : int { kKeyCursorTag = 20261224 };
 
 public:

@@ -153,3 +153,44 @@ TEST_F(KeyboardPlay, AWholeStagePlayedByKeysPaysEachGroupAsATapAndEndsTheStage) 
     EXPECT_GT(moves, 2);
     EXPECT_EQ(layer->getCurStateId(), kStateResult) << "the stage ends when no group is left";
 }
+
+TEST_F(KeyboardPlay, TabWalksTheQuestionsButtonsOnlyAndEnterPressesTheFocusedOne) {
+    setBoard(twoGroups());
+    layer->setProp(PROP_SHUFFLE, 0);
+    layer->setProp(PROP_LUCKY_STAR, 20);
+    key(KeyCode::S);
+    ASSERT_NE(question(), nullptr);
+    std::vector<engine::MenuItem*> seen;
+    for (int i = 0; i < 4; ++i) {
+        key(KeyCode::Tab);
+        engine::MenuItem* focused = layer->focusedButton();
+        ASSERT_NE(focused, nullptr);
+        bool inQuestion = false;
+        for (const engine::Node* n = focused; n != nullptr; n = n->getParent()) inQuestion = inQuestion || n == question();
+        EXPECT_TRUE(inQuestion) << "only the dialog's buttons take the focus";
+        seen.push_back(focused);
+    }
+    EXPECT_NE(seen[0], seen[1]);
+    EXPECT_EQ(seen[0], seen[2]) << "two buttons, the ring goes round";
+    key(KeyCode::BackTab);
+    EXPECT_EQ(layer->focusedButton(), seen[0]);
+    key(KeyCode::Tab);  // the right-hand one: cancel
+    key(KeyCode::Enter);
+    step(2);
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_FALSE(layer->isShuffling());
+    EXPECT_EQ(layer->props().luckyStars(), 20) << "the cancel button was pressed";
+    EXPECT_EQ(boardText(), twoGroups()) << "Enter pressed the button, not the board";
+}
+
+TEST_F(KeyboardPlay, TabOnThePlayScreenFocusesAPropButtonThatEnterPresses) {
+    setBoard(twoGroups());
+    layer->setProp(PROP_HAMMER, 1);
+    engine::Node* hammer = layer->propBar().button(PROP_HAMMER);
+    for (int i = 0; i < 20 && layer->focusedButton() != hammer; ++i) key(KeyCode::Tab);
+    ASSERT_EQ(layer->focusedButton(), hammer);
+    key(KeyCode::Space);
+    EXPECT_TRUE(layer->isHammerMode());
+    tap(9, 9);
+    EXPECT_EQ(layer->focusedButton(), nullptr) << "a touch hides the ring";
+}
