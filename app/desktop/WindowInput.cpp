@@ -25,6 +25,9 @@ engine::KeyCode keyCodeFromSdl(SDL_Keycode key) {
         case SDLK_UP: return engine::KeyCode::Up;
         case SDLK_DOWN: return engine::KeyCode::Down;
         case SDLK_TAB: return engine::KeyCode::Tab;
+        case SDLK_h: return engine::KeyCode::H;
+        case SDLK_s: return engine::KeyCode::S;
+        case SDLK_b: return engine::KeyCode::B;
         default: return engine::KeyCode::None;
     }
 }
@@ -52,6 +55,7 @@ bool WindowInput::handle(const SDL_Event& ev, const engine::DesignMapping& map, 
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             engine::KeyCode key = keyCodeFromSdl(ev.key.keysym.sym);
+            if (key == engine::KeyCode::Tab && (ev.key.keysym.mod & KMOD_SHIFT) != 0) key = engine::KeyCode::BackTab;
             // Held keys repeat on the desktop; a phone key sends one press.
             if (key == engine::KeyCode::None || ev.key.repeat) return false;
             if (ev.type == SDL_KEYDOWN) dispatcher.dispatchKeyPressed(key);

@@ -55,6 +55,10 @@ const char* keyCodeName(KeyCode code) {
     case KeyCode::Up: return "up";
     case KeyCode::Down: return "down";
     case KeyCode::Tab: return "tab";
+    case KeyCode::BackTab: return "backtab";
+    case KeyCode::H: return "h";
+    case KeyCode::S: return "s";
+    case KeyCode::B: return "b";
     case KeyCode::Other: return "other";
     }
     return "other";

@@ -1,5 +1,5 @@
 // Keys the game listens to. The backends map Escape and Backspace to Back (the phone's
-// back key) and F1 and M to Menu.
+// back key), F1 and M to Menu, and H, S and B to the letters the play screen's props use.
 #pragma once
 
 namespace engine {
@@ -15,6 +15,10 @@ enum class KeyCode {
     Up,
     Down,
     Tab,
+    BackTab,  // Shift+Tab
+    H,
+    S,
+    B,
     Other,
 };
 

@@ -159,6 +159,8 @@ bool MainLayer::init() {
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [this](KeyCode code, Event* event) { onKeyReleased(code, event); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    createKeyCursor();
+    createFocusRing();
     engine::log("MainLayer::init End!");
     // 30. The run's configuration request, once the host's version report is in as well.
     ConfigManager::GetInstance()->noteLayerReady();
@@ -184,6 +186,8 @@ void MainLayer::update(float dt) {
     flags_.countFrame();
     applyRemoteConfiguration();
     refreshPropDisplay();
+    refreshKeyCursor();
+    refreshFocusRing();
 }
 
 void MainLayer::changeState(int id) {
@@ -202,6 +206,12 @@ void MainLayer::onKeyReleased(KeyCode code, Event*) {
         onKeyBackClicked();
     } else if (code == KeyCode::Menu) {
         onKeyMenuClicked();
+    } else if (code == KeyCode::Tab || code == KeyCode::BackTab) {
+        moveFocus(code == KeyCode::Tab ? 1 : -1);
+    } else if ((code == KeyCode::Enter || code == KeyCode::Space) && pressFocused()) {
+        return;
+    } else {
+        onPlayKey(code);
     }
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "game/activity/ActivitySession.h"
 #include "game/board/BoardModel.h"
 #include "game/board/BoardTypes.h"
+#include "game/board/KeyboardCursor.h"
 #include "game/bonus/BonusRound.h"
 #include "game/flow/Hud.h"
 #include "game/flow/PlayFlags.h"
@@ -406,6 +408,18 @@ private:
     // shared generator under its lock.
     static BonusRound::Goals drawBonusGoals();
     void onKeyReleased(engine::KeyCode code, engine::Event* event);
+    // Keyboard play (KeyboardPlay.cpp): the cursor's node and its touch watcher, made once.
+    void createKeyCursor();
+    bool keyCursorUsable() const;
+    void tapUnderKeyCursor();
+    KeyboardCursor keyCursor_;
+    engine::WeakRef<engine::DrawNode> keyCursorNode_;
+    bool keyTapping_ = false;  // the touch on its way is the cursor's own, not the mouse's
+    // The focus ring over buttons (ButtonFocus.cpp).
+    void createFocusRing();
+    std::vector<engine::MenuItem*> focusableButtons() const;
+    engine::WeakRef<engine::MenuItem> focused_;
+    engine::WeakRef<engine::DrawNode> focusNode_;
     static MainLayer* s_instance;
     static long s_fixedSeed;
     static bool s_screenLocked;
@@ -415,6 +429,20 @@ private:
     ActivitySession activity_;
     BonusRound bonus_;
     StateMachine* stateMachine_ = nullptr;  // retained
+
+public:
+    // ---------------------------------------------------------------- keyboard play (game/flow)
+    // The arrows, Enter, Space and the prop letters in play; false for a key play ignores.
+    bool onPlayKey(engine::KeyCode code);
+    // Redraws the cursor where it is, or nothing while it is hidden or play is not on.
+    void refreshKeyCursor();
+    const KeyboardCursor& keyCursor() const { return keyCursor_; }
+    // Tab (+1) and Shift+Tab (-1) move the focus ring; Enter presses the focused button.
+    void moveFocus(int step);
+    bool pressFocused();
+    void refreshFocusRing();
+    engine::MenuItem* focusedButton() const { return focused_.get(); }
+    enum : int { kKeyCursorTag = 20261224 };
 
 public:
     // ---------------------------------------------------------------- props (game/props)
@@ -469,6 +497,10 @@ public:
     void refreshPropDisplay();
     // Takes a price straight from the balance and saves it (revives, paid prop actions).
     void spendLuckyStars(int n);
+    // A board prop pressed with none in stock (StarPurchase.cpp): asks whether to spend the
+    // price (`buy` runs on yes) or says how many stars are missing, and returns true; false
+    // when one is in stock and the press goes ahead.
+    bool askBeforeBuying(PROPTYPE type, int price, std::function<void()> buy);
 
     // Hammer and colour brush (Hammer.cpp, ColorBrush.cpp); the modes' state, with the
     // shuffle's run and the extra time's spin.

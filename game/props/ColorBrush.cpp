@@ -34,6 +34,7 @@ void MainLayer::OnColorClicked(engine::Ref* /*sender*/) {
         EndColorClicked();
         return;
     }
+    if (askBeforeBuying(PROP_PENCIL, GetSelectColorPrice(), [this] { beginSelectColor(); })) return;
     beginSelectColor();
 }
 

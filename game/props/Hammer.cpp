@@ -30,6 +30,7 @@ void MainLayer::OnHammerClicked(engine::Ref* /*sender*/) {
         endHammer();
         return;
     }
+    if (askBeforeBuying(PROP_HAMMER, getHammerPrice(), [this] { beginHammer(); })) return;
     beginHammer();
 }
 

@@ -22,13 +22,16 @@ void MainLayer::OnShuffleClicked(engine::Ref* /*sender*/) {
         removeProp(PROP_SHUFFLE, 1);
         return;
     }
-    if (props_.luckyStars() < GetShufflePrice()) return;
-    props_.addLuckyStars(-GetShufflePrice());
-    saveData();
-    BeginShuffle();
-    props_.countUse(PropUse::Shuffle);
-    saveShuffleUsedCount();
-    trackEvent("使用重排");
+    askBeforeBuying(PROP_SHUFFLE, GetShufflePrice(), [this] {
+        // The answer comes a frame or more later: the stars may have gone meanwhile.
+        if (props_.luckyStars() < GetShufflePrice()) return;
+        props_.addLuckyStars(-GetShufflePrice());
+        saveData();
+        BeginShuffle();
+        props_.countUse(PropUse::Shuffle);
+        saveShuffleUsedCount();
+        trackEvent("使用重排");
+    });
 }
 
 void MainLayer::BeginShuffle() {

@@ -133,6 +133,10 @@ TEST_F(QuitSave, BackKeyDuringAShuffleWaitsForItsMoves) {
     const int stars = layer->props().luckyStars();
     ASSERT_GE(stars, 10);
     press(layer->propBar().button(PROP_SHUFFLE));
+    // None in stock: the player says yes to spending the stars.
+    auto* question = dynamic_cast<AlertView*>(layer->getChildByTag(AlertView::kTag));
+    ASSERT_NE(question, nullptr);
+    question->button1Callback(nullptr);
     ASSERT_TRUE(layer->isShuffling());
     step(5);
     auto* input = engine::Director::getInstance()->getEventDispatcher();

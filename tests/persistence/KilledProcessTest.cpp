@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "../props/PlayLayerFixture.h"
+#include "game/ui/AlertView.h"
 
 class KilledProcess : public PlayLayerFixture {
 protected:
@@ -34,6 +35,9 @@ TEST_F(KilledProcess, PropBoughtWithStarsSurvives) {
         setBoard(checker());
         layer->setProp(PROP_HAMMER, 0);
         layer->OnHammerClicked(nullptr);
+        // Bought with stars: the player says yes to the question.
+        if (auto* question = dynamic_cast<AlertView*>(layer->getChildByTag(AlertView::kTag)))
+            question->button1Callback(nullptr);
     });
     EXPECT_EQ(layer->getPropNum(PROP_LUCKY_STAR), 10);
     EXPECT_EQ(layer->getPropNum(PROP_HAMMER), 1);

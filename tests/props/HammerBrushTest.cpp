@@ -46,6 +46,7 @@ TEST_F(HammerBrush, HammerBoughtWithStarsThenCancelledKeepsTheBoughtHammer) {
     ASSERT_EQ(layer->props().luckyStars(), 20);
 
     press(layer->propBar().button(PROP_HAMMER));
+    answer(true);
     EXPECT_TRUE(layer->isHammerMode());
     EXPECT_NE(overlay(), nullptr);
     EXPECT_NE(layer->getChildByTag(MainLayer::kPriceLabelTag), nullptr) << "a bought hammer shows its price";
@@ -189,6 +190,7 @@ TEST_F(HammerBrush, BoughtBrushThatLeavesNoGroupIsChargedAndEndsTheStage) {
     setBoard(rows);
     layer->setProp(PROP_PENCIL, 0);
     press(layer->propBar().button(PROP_PENCIL));
+    answer(true);
     ASSERT_TRUE(layer->isColorMode());
     EXPECT_EQ(layer->props().luckyStars(), 10) << "the brush is bought for ten stars";
     tap(0, 0);

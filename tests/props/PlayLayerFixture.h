@@ -25,6 +25,7 @@
 #include "game/flow/MainLayer.h"
 #include "game/progression/PersonalProfile.h"
 #include "game/props/SharedRandom.h"
+#include "game/ui/AlertView.h"
 #include "support/GameProcess.h"
 #include "support/PlayLayerDriver.h"
 
@@ -98,6 +99,25 @@ protected:
     }
     int storedInt(const std::string& key, int def = 0) const {
         return engine::UserDefault::getInstance()->getIntegerForKey(key, def);
+    }
+
+    // The question dialog the layer shows, or null.
+    AlertView* question() const { return dynamic_cast<AlertView*>(layer->getChildByTag(AlertView::kTag)); }
+    // Answers it as its OK (yes) or cancel button would, and lets it go.
+    void answer(bool yes) {
+        AlertView* q = question();
+        ASSERT_NE(q, nullptr) << "no question is up";
+        if (yes) q->button1Callback(nullptr);
+        else q->button2Callback(nullptr);
+        step(2);
+    }
+    // Whether a label somewhere under the node shows the text.
+    static bool showsText(const engine::Node* node, const std::string& wanted) {
+        if (node == nullptr) return false;
+        if (auto* label = dynamic_cast<const engine::LabelBMFont*>(node); label && label->getString() == wanted) return true;
+        for (const engine::Node* child : node->getChildren())
+            if (showsText(child, wanted)) return true;
+        return false;
     }
 
     std::string dataDir;

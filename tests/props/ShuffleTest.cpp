@@ -65,6 +65,7 @@ TEST_F(ShuffleProp, TwoRunsWithTheSameDrawsGiveTheSameShuffles) {
     const auto second = shuffleOnce();
     restartProcess();
     enterPlayWithEmptyBoard();
+    layer->setProp(PROP_SHUFFLE, 2);  // the first run used the stock
     setBoard(mixedBoard());
     EXPECT_EQ(shuffleOnce(), first);
     EXPECT_EQ(shuffleOnce(), second);
@@ -88,6 +89,7 @@ TEST_F(ShuffleProp, PaidShuffleCostsTenStarsAndButtonsWaitForTheMoves) {
     setBoard(mixedBoard());
     layer->setProp(PROP_SHUFFLE, 0);
     press(layer->propBar().button(PROP_SHUFFLE));
+    answer(true);
     ASSERT_TRUE(layer->isShuffling());
     EXPECT_EQ(layer->props().luckyStars(), 10);
     EXPECT_NE(layer->getChildByTag(MainLayer::kPriceLabelTag), nullptr);
@@ -95,7 +97,7 @@ TEST_F(ShuffleProp, PaidShuffleCostsTenStarsAndButtonsWaitForTheMoves) {
     press(layer->propBar().button(PROP_HAMMER));
     EXPECT_FALSE(layer->isHammerMode()) << "prop buttons are ignored while the blocks move";
     EXPECT_EQ(layer->props().luckyStars(), 10);
-    step(19);
+    step(17);  // two of the moves' frames went by while the question closed
     EXPECT_FALSE(layer->isShuffling());
     EXPECT_EQ(storedInt("luckystars"), 10);
 }
