@@ -104,7 +104,7 @@ void ActiveItem::setPara(const TaskRow& row) {
     amount->setPosition(left + 64, -22);
     addChild(amount, 2);
 
-    timesLabel = fontLabel(stringFormat("%d 次", task.TIMES), "bs.fnt");
+    timesLabel = fontLabel(formatKey("TaskTimes", task.TIMES), "bs.fnt");
     timesLabel->setScale(0.6f);
     timesLabel->setPosition(size.width / 2 - 150, -22);
     timesLabel->setVisible(task.TIMES > 0 && (task.TYPE == 1 || task.TYPE == 3));
@@ -156,7 +156,7 @@ void ActiveItem::onClickGet(Ref*) {
     task.TIMES = timesBefore - 1;
     refreshButton();
     if (task.TIMES > 0 && (task.TYPE == 1 || task.TYPE == 3)) {
-        timesLabel->setString(stringFormat("%d 次", task.TIMES));
+        timesLabel->setString(formatKey("TaskTimes", task.TIMES));
     } else {
         timesLabel->setVisible(false);
     }
@@ -228,7 +228,7 @@ bool ActiveLayer::init() {
     Sprite* title = panels::image("text_active_title.png");
     title->setPosition(centre.x, centre.y + 226);
     addChild(title, 2);
-    LabelBMFont* slogan = fontLabel("畅享秋日，精彩活动不能停，快来挑战吧!", "wol.fnt");
+    LabelBMFont* slogan = fontLabel(textForKey("TaskSlogan"), "wol.fnt");
     slogan->setScale(0.6f);
     slogan->setPosition(centre.x, centre.y + 188);
     addChild(slogan, 2);

@@ -51,7 +51,7 @@ void MainLayer::beginSelectColor() {
     if (owned) {
         showItemNote(textForKey("MainLayerStr9").c_str());
     } else {
-        showItemNote("点击你想改变颜色的星星哦！");
+        showItemNote(textForKey("BrushStarsHint").c_str());
     }
     handleSelectColor(suggestedTarget());
     if (owned) return;
