@@ -39,13 +39,24 @@ struct Scheduler::UpdateEntry {
 Scheduler::Scheduler() = default;
 Scheduler::~Scheduler() = default;
 
+template <typename Entry>
+void Scheduler::markRemoved(Entry& entry) {
+    if (entry.removed) return;
+    entry.removed = true;
+    needsCompact_ = true;
+    auto it = live_.find(entry.target);
+    if (it != live_.end() && --it->second == 0) live_.erase(it);
+}
+
 Scheduler::Timer* Scheduler::findTimer(const std::string& key, const void* target) const {
+    if (!hasLive(target)) return nullptr;
     for (const auto& t : timers_)
         if (!t->removed && t->target == target && t->key == key) return t.get();
     return nullptr;
 }
 
 Scheduler::UpdateEntry* Scheduler::findUpdate(const void* target) const {
+    if (!hasLive(target)) return nullptr;
     for (const auto& u : updates_)
         if (!u->removed && u->target == target) return u.get();
     return nullptr;
@@ -56,8 +67,7 @@ void Scheduler::schedule(Callback callback, void* target, float interval, unsign
     Timer* timer = findTimer(key, target);
     if (timer && timer == executing_) {
         // Rescheduled from its own callback: the running function must stay intact.
-        timer->removed = true;
-        needsCompact_ = true;
+        markRemoved(*timer);
         timer = nullptr;
     }
     if (!timer) {
@@ -65,6 +75,7 @@ void Scheduler::schedule(Callback callback, void* target, float interval, unsign
         timer = timers_.back().get();
         timer->target = target;
         timer->key = key;
+        addLive(target);
     }
     timer->callback = std::move(callback);
     timer->interval = std::max(0.f, interval);
@@ -83,8 +94,7 @@ void Scheduler::schedule(Callback callback, void* target, float interval, bool p
 
 void Scheduler::unschedule(const std::string& key, void* target) {
     if (Timer* timer = findTimer(key, target)) {
-        timer->removed = true;
-        needsCompact_ = true;
+        markRemoved(*timer);
         if (!updating_) compact();
     }
 }
@@ -104,9 +114,9 @@ void Scheduler::scheduleUpdate(void* target, Callback callback, int priority, bo
             existing->paused = paused;
             return;
         }
-        existing->removed = true;
-        needsCompact_ = true;
+        markRemoved(*existing);
     }
+    addLive(target);
     auto entry = std::make_unique<UpdateEntry>();
     entry->callback = std::move(callback);
     entry->target = target;
@@ -127,8 +137,7 @@ void Scheduler::scheduleUpdate(void* target, Callback callback, int priority, bo
 
 void Scheduler::unscheduleUpdate(void* target) {
     if (UpdateEntry* entry = findUpdate(target)) {
-        entry->removed = true;
-        needsCompact_ = true;
+        markRemoved(*entry);
         if (!updating_) compact();
     }
 }
@@ -136,17 +145,18 @@ void Scheduler::unscheduleUpdate(void* target) {
 bool Scheduler::isUpdateScheduled(const void* target) const { return findUpdate(target) != nullptr; }
 
 void Scheduler::unscheduleAllForTarget(void* target) {
+    // A node without entries (most of them) costs one look-up when it is cleaned up.
+    if (!hasLive(target)) return;
     for (auto& t : timers_)
-        if (t->target == target) t->removed = true;
+        if (t->target == target) markRemoved(*t);
     for (auto& u : updates_)
-        if (u->target == target) u->removed = true;
-    needsCompact_ = true;
+        if (u->target == target) markRemoved(*u);
     if (!updating_) compact();
 }
 
 void Scheduler::unscheduleAll() {
-    for (auto& t : timers_) t->removed = true;
-    for (auto& u : updates_) u->removed = true;
+    for (auto& t : timers_) markRemoved(*t);
+    for (auto& u : updates_) markRemoved(*u);
     needsCompact_ = true;
     if (!updating_) compact();
     std::lock_guard<std::mutex> lock(queueMutex_);
@@ -154,6 +164,7 @@ void Scheduler::unscheduleAll() {
 }
 
 void Scheduler::pauseTarget(void* target) {
+    if (!hasLive(target)) return;
     for (auto& t : timers_)
         if (t->target == target) t->paused = true;
     for (auto& u : updates_)
@@ -161,6 +172,7 @@ void Scheduler::pauseTarget(void* target) {
 }
 
 void Scheduler::resumeTarget(void* target) {
+    if (!hasLive(target)) return;
     for (auto& t : timers_)
         if (t->target == target) t->paused = false;
     for (auto& u : updates_)
@@ -168,6 +180,7 @@ void Scheduler::resumeTarget(void* target) {
 }
 
 bool Scheduler::isTargetPaused(const void* target) const {
+    if (!hasLive(target)) return false;
     for (const auto& t : timers_)
         if (!t->removed && t->target == target) return t->paused;
     for (const auto& u : updates_)
@@ -239,10 +252,7 @@ void Scheduler::update(float dt) {
         timer->useDelay = false;
         ++timer->timesExecuted;
         bool last = timer->repeat != kRepeatForever && timer->timesExecuted > timer->repeat;
-        if (last) {
-            timer->removed = true;
-            needsCompact_ = true;
-        }
+        if (last) markRemoved(*timer);
         executing_ = timer;
         timer->callback(passed);
         executing_ = nullptr;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -79,6 +80,12 @@ private:
     Timer* findTimer(const std::string& key, const void* target) const;
     UpdateEntry* findUpdate(const void* target) const;
     void compact();
+    // Every removal goes through these, so that the count of live entries per target
+    // stays right.
+    template <typename Entry>
+    void markRemoved(Entry& entry);
+    void addLive(const void* target) { ++live_[target]; }
+    bool hasLive(const void* target) const { return live_.find(target) != live_.end(); }
 
     std::vector<std::unique_ptr<Timer>> timers_;
     std::vector<std::unique_ptr<UpdateEntry>> updates_;  // sorted by priority, then arrival
@@ -87,6 +94,9 @@ private:
     bool updating_ = false;
     Timer* executing_ = nullptr;
     bool needsCompact_ = false;
+    // Live timers and updates per target: most nodes have none, and they ask on every
+    // enter, exit and cleanup, which must not walk every entry of the scene.
+    std::unordered_map<const void*, unsigned> live_;
 
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queued_;

@@ -98,6 +98,7 @@ void FileUtils::resetInstance() {
 void FileUtils::setAssetRoot(const std::string& dir) {
     std::lock_guard<std::mutex> lock(mutex_);
     assetRoot_ = dir;
+    foundAssets_.clear();
 }
 
 std::string FileUtils::getAssetRoot() const {
@@ -110,11 +111,13 @@ void FileUtils::addSearchPath(const std::string& path) {
     for (const auto& existing : searchPaths_)
         if (existing == path) return;
     searchPaths_.push_back(path);
+    foundAssets_.clear();
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     std::lock_guard<std::mutex> lock(mutex_);
     searchPaths_ = paths;
+    foundAssets_.clear();
 }
 
 std::vector<std::string> FileUtils::getSearchPaths() const {
@@ -135,15 +138,23 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     std::vector<std::string> searchPaths;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        auto found = foundAssets_.find(name);
+        if (found != foundAssets_.end()) return found->second;
         root = assetRoot_;
         searchPaths = searchPaths_;
     }
+    auto remember = [&](const std::string& path) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        // Only while the root and paths are those the search used.
+        if (assetRoot_ == root && searchPaths_ == searchPaths) foundAssets_.emplace(name, path);
+        return path;
+    };
     std::string candidate = joinPath(root, name);
-    if (regularFileExists(candidate)) return candidate;
+    if (regularFileExists(candidate)) return remember(candidate);
     for (const auto& folder : searchPaths) {
         std::string dir = (!folder.empty() && folder.front() == '/') ? folder : joinPath(root, folder);
         candidate = joinPath(dir, name);
-        if (regularFileExists(candidate)) return candidate;
+        if (regularFileExists(candidate)) return remember(candidate);
     }
     if (regularFileExists(name)) return name;
     return {};

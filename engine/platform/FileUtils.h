@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -84,6 +85,10 @@ private:
     mutable std::mutex mutex_;
     std::string assetRoot_;
     std::vector<std::string> searchPaths_;
+    // Assets do not change while the game runs, and a sound or picture is looked up every
+    // time it is used: names found under the asset root keep their path until the root or
+    // the search paths change.
+    mutable std::unordered_map<std::string, std::string> foundAssets_;
     mutable std::string writablePath_;  // resolved lazily
 };
 
