@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "BoardFixture.h"
+#include "OffscreenBoardFixture.h"
 #include "engine/render/SdlRenderer.h"
 
 namespace {
@@ -31,19 +31,8 @@ int countLitPixels(SDL_Surface* surface, int x0, int y0, int x1, int y1) {
 
 }  // namespace
 
-class BoardScreenshot : public BoardFixture {
+class BoardScreenshot : public OffscreenBoardFixture {
 protected:
-    std::unique_ptr<engine::Renderer> makeRenderer() override {
-        auto renderer = engine::SdlRenderer::createOffscreen(640, 960);
-        if (!renderer) return std::make_unique<engine::NullRenderer>();
-        sdl = renderer.get();
-        return renderer;
-    }
-    std::string shotPath(const std::string& name) {
-        std::filesystem::path dir = std::filesystem::path(GLIMZO_BINARY_DIR) / "screenshots";
-        std::filesystem::create_directories(dir);
-        return (dir / name).string();
-    }
     // A full board of random colours with a known group painted on it.
     void randomBoardWithGroup(const std::vector<std::pair<int, int>>& cells) {
         srand(20);
@@ -54,7 +43,6 @@ protected:
         for (auto [row, col] : cells) paint(rows, row, col, 'R');
         setBoard(rows);
     }
-    engine::SdlRenderer* sdl = nullptr;
 };
 
 TEST_F(BoardScreenshot, RemovalInProgress) {

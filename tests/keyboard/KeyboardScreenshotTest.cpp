@@ -6,23 +6,12 @@
 #include <cstring>
 #include <filesystem>
 
-#include "board/BoardFixture.h"
+#include "board/OffscreenBoardFixture.h"
 #include "engine/render/SdlRenderer.h"
 #include "game/ui/AlertView.h"
 
-class KeyboardScreenshot : public BoardFixture {
+class KeyboardScreenshot : public OffscreenBoardFixture {
 protected:
-    std::unique_ptr<engine::Renderer> makeRenderer() override {
-        auto renderer = engine::SdlRenderer::createOffscreen(640, 960);
-        if (!renderer) return std::make_unique<engine::NullRenderer>();
-        sdl = renderer.get();
-        return renderer;
-    }
-    std::string shotPath(const std::string& name) {
-        std::filesystem::path dir = std::filesystem::path(GLIMZO_BINARY_DIR) / "screenshots";
-        std::filesystem::create_directories(dir);
-        return (dir / name).string();
-    }
     void key(engine::KeyCode code) {
         auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
         dispatcher->dispatchKeyPressed(code);
@@ -41,7 +30,6 @@ protected:
         SDL_GetRGBA(px, surface->format, &r, &g, &b, &a);
         return r > 220 && g > 220 && b > 220;
     }
-    engine::SdlRenderer* sdl = nullptr;
 };
 
 TEST_F(KeyboardScreenshot, CursorOverTheLargestGroupAndTheQuestionBeforeSpending) {

@@ -1,6 +1,7 @@
 // Challenges without a play layer: the weekly local draw by level band, the end of the week,
 // and the online list downloaded from the real event server on loopback (its time windows,
 // the file kept in the writable directory, bad and failed replies keeping what was there).
+#include "support/Scratch.h"
 #include "OnlineTestSupport.h"
 
 #include <stdlib.h>
@@ -28,18 +29,7 @@ using online_test::writeFile;
 
 namespace {
 
-// Epoch seconds of a wall-clock time in UTC+8 (the test process runs in that zone).
-long long localTime(int year, int month, int day, int hour, int minute, int second) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    t.tm_isdst = -1;
-    return static_cast<long long>(std::mktime(&t));
-}
+using testsupport::localTime;
 
 class ChallengeTest : public ::testing::Test {
 protected:

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Scratch.h"
 #include "engine/Engine.h"
 #include "engine/base/Clock.h"
 #include "engine/platform/AudioEngine.h"
@@ -63,15 +64,7 @@ protected:
 
     // Epoch seconds of a wall-clock time in UTC+8 (the test process runs in that zone).
     static long long localTime(int year, int month, int day, int hour, int minute, int second = 0) {
-        std::tm t{};
-        t.tm_year = year - 1900;
-        t.tm_mon = month - 1;
-        t.tm_mday = day;
-        t.tm_hour = hour;
-        t.tm_min = minute;
-        t.tm_sec = second;
-        t.tm_isdst = -1;
-        return static_cast<long long>(std::mktime(&t));
+        return testsupport::localTime(year, month, day, hour, minute, second);
     }
     void setNow(long long epoch) { engine::Clock::setFixed(static_cast<double>(epoch)); }
 

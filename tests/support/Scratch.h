@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -16,6 +17,19 @@
 #include "engine/base/Log.h"
 
 namespace testsupport {
+
+// Epoch seconds of a wall-clock time in the process's time zone (UTC+8 in the tests).
+inline long long localTime(int year, int month, int day, int hour, int minute, int second = 0) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_isdst = -1;
+    return static_cast<long long>(std::mktime(&t));
+}
 
 // A directory that exists for the lifetime of the object.
 class TempDir {
