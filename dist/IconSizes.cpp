@@ -9,12 +9,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "dist/IconLayout.h"
+
 namespace {
 
-// Which block picture sits in each cell of the 3 x 3 icon, from the top-left.
-const char* const kCells[9] = {"block_blue", "block_red", "block_red",    //
-                               "block_green", "block_yellow", "block_red",  //
-                               "block_purple", "block_green", "block_blue"};
+using glimzo::kIconCells;
 
 SDL_Surface* drawIcon(const std::string& assets, int size) {
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
@@ -23,7 +22,7 @@ SDL_Surface* drawIcon(const std::string& assets, int size) {
     const int margin = size / 16;
     const int cell = (size - 2 * margin) / 3;
     for (int i = 0; i < 9; ++i) {
-        const std::string path = assets + "/Images/" + kCells[i] + ".png";
+        const std::string path = assets + "/Images/" + kIconCells[i] + ".png";
         SDL_Surface* block = IMG_Load(path.c_str());
         if (!block) {
             std::fprintf(stderr, "glimzo-icons: cannot read %s: %s\n", path.c_str(), IMG_GetError());

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "dist/IconLayout.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
@@ -19,11 +20,6 @@ bool inside(const SDL_Rect& r, const SDL_Rect& area) {
     return r.x >= area.x && r.y >= area.y && r.x + r.w <= area.x + area.w && r.y + r.h <= area.y + area.h;
 }
 
-// The installed icon's layout (dist draws it in every hicolor size): a 3 x 3 corner of a
-// board with one group of a colour.
-const char* const kIconCells[9] = {"block_blue",   "block_red",    "block_red",  //
-                                   "block_green",  "block_yellow", "block_red",  //
-                                   "block_purple", "block_green",  "block_blue"};
 constexpr int kIconSize = 64;
 
 }  // namespace
