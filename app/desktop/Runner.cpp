@@ -200,7 +200,12 @@ int runApp(const AppOptions& options) {
         engine::AudioEngine::getInstance()->useSilentBackend();
     } else {
         const engine::Size design(kDesignWidth, kDesignHeight);
-        SDL_Rect bounds = chooseWindowBounds(design, usableDisplayAreas(), loadWindowBounds());
+        const std::optional<SDL_Rect> saved = loadWindowBounds();
+        SDL_Rect bounds = chooseWindowBounds(design, usableDisplayAreas(), saved);
+        // A restored window stays where the player left it; only a window we sized is refitted.
+        const bool restored = saved && saved->x == bounds.x && saved->y == bounds.y && saved->w == bounds.w &&
+                              saved->h == bounds.h;
+        const bool sizedByUs = !(options.width > 0 && options.height > 0) && !restored;
         if (options.width > 0 && options.height > 0) {
             bounds = SDL_Rect{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
                               options.width, options.height};
@@ -213,6 +218,7 @@ int runApp(const AppOptions& options) {
         }
         window = win.get();
         setGameIcon(*window);
+        if (sizedByUs) keepFrameOnDisplay(*window, design);
         director->setRenderer(std::move(win));
         openSound();
     }

@@ -3,6 +3,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <string>
 
 #include "dist/IconLayout.h"
@@ -41,6 +42,41 @@ SDL_Rect chooseWindowBounds(const engine::Size& design, const std::vector<SDL_Re
     r.x = area.x + (area.w - r.w) / 2;
     r.y = area.y + (area.h - r.h) / 2;
     return r;
+}
+
+SDL_Rect fitFramedWindow(const engine::Size& design, const SDL_Rect& window, const WindowFrame& frame,
+                         const SDL_Rect& area) {
+    const SDL_Rect framed{window.x - frame.left, window.y - frame.top, window.w + frame.left + frame.right,
+                          window.h + frame.top + frame.bottom};
+    if (inside(framed, area)) return window;
+    SDL_Rect r{0, 0, 0, 0};
+    engine::fitAspect(design, std::max(1, area.w - frame.left - frame.right),
+                      std::max(1, area.h - frame.top - frame.bottom), r.w, r.h);
+    const int outerW = r.w + frame.left + frame.right;
+    const int outerH = r.h + frame.top + frame.bottom;
+    r.x = area.x + (area.w - outerW) / 2 + frame.left;
+    r.y = area.y + (area.h - outerH) / 2 + frame.top;
+    return r;
+}
+
+void keepFrameOnDisplay(engine::SdlRenderer& window, const engine::Size& design) {
+    SDL_Window* w = window.window();
+    if (!w) return;
+    // The window manager decorates the window asynchronously; let it answer first.
+    SDL_PumpEvents();
+    WindowFrame frame;
+    if (SDL_GetWindowBordersSize(w, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) return;
+    if (frame.top == 0 && frame.left == 0 && frame.bottom == 0 && frame.right == 0) return;
+    const int display = SDL_GetWindowDisplayIndex(w);
+    SDL_Rect area;
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &area) != 0) return;
+    SDL_Rect now;
+    SDL_GetWindowPosition(w, &now.x, &now.y);
+    SDL_GetWindowSize(w, &now.w, &now.h);
+    const SDL_Rect fitted = fitFramedWindow(design, now, frame, area);
+    if (fitted.w == now.w && fitted.h == now.h && fitted.x == now.x && fitted.y == now.y) return;
+    SDL_SetWindowSize(w, fitted.w, fitted.h);
+    SDL_SetWindowPosition(w, fitted.x, fitted.y);
 }
 
 std::vector<SDL_Rect> usableDisplayAreas() {

@@ -33,6 +33,21 @@ inline constexpr int kMinRestoredWindowSide = 120;
 SDL_Rect chooseWindowBounds(const engine::Size& design, const std::vector<SDL_Rect>& usable,
                             const std::optional<SDL_Rect>& saved);
 
+// The window manager's frame around the drawable area, in screen pixels.
+struct WindowFrame {
+    int top = 0, left = 0, bottom = 0, right = 0;
+};
+
+// A first window chosen for `area` that, with its frame, would leave the area (a title bar
+// pushes the bottom edge off a short screen): the largest design-shaped window whose frame
+// fits, centred with the frame inside the area. A window that fits is returned as it is.
+SDL_Rect fitFramedWindow(const engine::Size& design, const SDL_Rect& window, const WindowFrame& frame,
+                         const SDL_Rect& area);
+
+// Once the window exists and its frame is known: shrinks and moves a first window (not a
+// restored or an explicitly sized one) so that its frame stays on the display it opened on.
+void keepFrameOnDisplay(engine::SdlRenderer& window, const engine::Size& design);
+
 // The usable area of every display SDL knows (initialises SDL's video); empty without one.
 std::vector<SDL_Rect> usableDisplayAreas();
 

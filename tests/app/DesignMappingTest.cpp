@@ -102,6 +102,22 @@ TEST(WindowPlacement, FirstWindowIsTheLargestFitCentredInTheUsableArea) {
     EXPECT_EQ(r.y, 27) << "below the panel, not off-screen";
 }
 
+TEST(WindowPlacement, AFrameThatWouldLeaveTheScreenShrinksTheWindow) {
+    const SDL_Rect area{0, 27, 1366, 741};
+    const glimzo::WindowFrame titleBar{30, 2, 2, 2};
+    const SDL_Rect first = glimzo::chooseWindowBounds({640, 960}, {area}, std::nullopt);
+    SDL_Rect r = glimzo::fitFramedWindow({640, 960}, first, titleBar, area);
+    EXPECT_EQ(r.h, 741 - 32) << "the title bar and the bottom border come off the height";
+    EXPECT_EQ(r.w, r.h * 2 / 3);
+    EXPECT_EQ(r.y - titleBar.top, 27) << "the title bar starts at the top of the usable area";
+    EXPECT_EQ(r.x - titleBar.left + r.w + 4, 1366 - (r.x - titleBar.left)) << "centred with its frame";
+
+    const SDL_Rect small{400, 100, 400, 600};
+    r = glimzo::fitFramedWindow({640, 960}, small, titleBar, area);
+    EXPECT_EQ(r.x, small.x);
+    EXPECT_EQ(r.h, small.h) << "a window whose frame fits is left alone";
+}
+
 TEST(WindowPlacement, RestoresTheSavedWindowOnlyWhileItStillFits) {
     const std::vector<SDL_Rect> two{{0, 0, 1366, 768}, {1366, 0, 1920, 1080}};
     const SDL_Rect onSecond{1500, 40, 700, 1000};
