@@ -138,6 +138,7 @@ bool Card::handleTouch(const Vec2& point) {
         if (store->getIntegerForKey(keys::kFreeLuckyDrawLastTime, 0) < now)
             store->setIntegerForKey(keys::kFreeLuckyDrawLastTime, now);
         store->flush();
+        owner_->refreshTip();
     }
     GameTrace::card(type, value, free ? 0 : kPickPrice);
     justPicked_ = true;

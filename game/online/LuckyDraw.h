@@ -46,13 +46,14 @@ public:
     engine::MenuItem* closeButton() const { return closeButton_; }
     engine::MenuItem* continueButton() const;
     bool hasStarted() const { return started_; }
+    // The tip says what the next pick costs: free today, or the price.
+    void refreshTip();
 
     // Whether the next pick is the day's free one.
     static bool isFree;
 
 private:
     bool onTouchBegan(engine::Touch* touch);
-    void refreshTip();
 
     engine::Sprite* bg_ = nullptr;
     engine::Sprite* tip_ = nullptr;

@@ -85,6 +85,7 @@ TEST_F(LuckyDrawTest, TheFirstPickOfTheDayIsFreeAndTheNextCostsTwentyEight) {
     EXPECT_EQ(layer->getPropNum(PROP_HAMMER), hammers + 4);
     EXPECT_EQ(balance(), 5) << "the free pick costs nothing";
     EXPECT_FALSE(LuckyDraw::isFree);
+    EXPECT_NE(tipPicture().find("year/tip1.png"), std::string::npos) << "the next pick has its price";
     auto* store = engine::UserDefault::getInstance();
     EXPECT_FALSE(store->getBoolForKey("free_luckydraw_isreset", true));
     EXPECT_EQ(store->getIntegerForKey("free_luckydraw_last_time", 0), static_cast<int>(engine::Clock::nowSeconds()));
@@ -105,7 +106,6 @@ TEST_F(LuckyDrawTest, TheFirstPickOfTheDayIsFreeAndTheNextCostsTwentyEight) {
               0);
     tapNode(d->continueButton());
     EXPECT_FALSE(d->isRewardShown());
-    EXPECT_NE(tipPicture().find("year/tip1.png"), std::string::npos) << tipPicture();
     waitForShuffle();
     setBalance(40);
     touchCard(cardWithTag(7));  // fifty lucky stars
