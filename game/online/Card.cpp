@@ -134,9 +134,10 @@ bool Card::handleTouch(const Vec2& point) {
         auto* store = UserDefault::getInstance();
         store->setBoolForKey(keys::kFreeLuckyDrawIsReset, false);
         LuckyDraw::isFree = false;
-        const int now = static_cast<int>(Clock::nowSeconds());
-        if (store->getIntegerForKey(keys::kFreeLuckyDrawLastTime, 0) < now)
-            store->setIntegerForKey(keys::kFreeLuckyDrawLastTime, now);
+        // Seconds since the epoch in 64 bits, as the login time, so 2038 does not wrap it.
+        const long long now = Clock::nowSeconds();
+        if (store->getInteger64ForKey(keys::kFreeLuckyDrawLastTime, 0) < now)
+            store->setInteger64ForKey(keys::kFreeLuckyDrawLastTime, now);
         store->flush();
         owner_->refreshTip();
     }

@@ -70,7 +70,7 @@ bool LuckyDraw::init() {
     if (!Layer::init()) return false;
     auto* store = UserDefault::getInstance();
     isFree = store->getBoolForKey(keys::kFreeLuckyDrawIsReset, true) &&
-             store->getIntegerForKey(keys::kFreeLuckyDrawLastTime, 0) < Clock::nowSeconds();
+             store->getInteger64ForKey(keys::kFreeLuckyDrawLastTime, 0) < Clock::nowSeconds();
     Card::isCanClick = false;
 
     const Size win = Director::getInstance()->getWinSize();

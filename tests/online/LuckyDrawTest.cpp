@@ -88,7 +88,7 @@ TEST_F(LuckyDrawTest, TheFirstPickOfTheDayIsFreeAndTheNextCostsTwentyEight) {
     EXPECT_NE(tipPicture().find("year/tip1.png"), std::string::npos) << "the next pick has its price";
     auto* store = engine::UserDefault::getInstance();
     EXPECT_FALSE(store->getBoolForKey("free_luckydraw_isreset", true));
-    EXPECT_EQ(store->getIntegerForKey("free_luckydraw_last_time", 0), static_cast<int>(engine::Clock::nowSeconds()));
+    EXPECT_EQ(store->getInteger64ForKey("free_luckydraw_last_time", 0), engine::Clock::nowSeconds());
     EXPECT_TRUE(MainLayer::isPropRefreshRequested()) << "the prop and balance labels follow the pick";
     ASSERT_EQ(cardEvents().size(), 1u);
     EXPECT_EQ(cardEvents()[0]["type"].asInt(), 1);
