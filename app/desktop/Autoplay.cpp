@@ -10,6 +10,8 @@
 #include "game/flow/MainLayer.h"
 #include "game/flow/MenuState.h"
 #include "game/flow/PlayLayerProbe.h"
+#include "game/online/Card.h"
+#include "game/online/LuckyDraw.h"
 #include "game/progression/DailyLogin.h"
 #include "game/ui/AlertView.h"
 
@@ -157,6 +159,30 @@ void Autoplay::step() {
         dialogFrames = 0;
         rewardButton->activate();
         waitFrames = kSettleFrames;
+        return;
+    }
+    // The card draw: the day's free pick goes to the card that the shuffle lays in the
+    // top-left place; the prize is looked at and the next draw started, and a draw that
+    // costs lucky stars is closed.
+    if (auto* draw = dynamic_cast<LuckyDraw*>(layer->getChildByTag(LuckyDraw::kTag))) {
+        bool moving = false;
+        for (const Card* card : draw->cards()) moving = moving || card->getNumberOfRunningActions() > 0;
+        if (draw->isCovered() || (moving && !draw->isRewardShown())) {
+            dialogFrames = 0;
+            return;
+        }
+        if (!draw->isRewardShown() && LuckyDraw::isFree && !Card::isCanClick) return;  // faces still shown
+        if (++dialogFrames < kDialogFrames) return;
+        dialogFrames = 0;
+        waitFrames = kSettleFrames;
+        if (MenuItem* next = draw->continueButton()) {
+            next->activate();
+        } else if (!LuckyDraw::isFree) {
+            draw->closeButton()->activate();
+        } else {
+            const Vec2 at = draw->homeOnScreen(0);
+            tap(at.x, at.y);
+        }
         return;
     }
     // The bonus stage's open gift box: look at the gift, then take it.

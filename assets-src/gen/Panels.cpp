@@ -392,33 +392,47 @@ void addPanelJobs(const Context&, Jobs& jobs) {
               },
               "奖励已放入背包", "Reward added", "yellow", 16, 8, 288, 54);
 
-    // Card draw (folder year).
-    picture(jobs, "Images/year/bg.png", 580, 760, [](cairo_t* cr, int w, int h) {
+    // Card draw (folder year). The game lays the nine cards out 120 units apart around
+    // (252, 242) of the background, so the background is 504 wide with room above the
+    // cards for its crest and below them for the tip; the cards fit their 120-unit cells.
+    picture(jobs, "Images/year/bg.png", 504, 560, [](cairo_t* cr, int w, int h) {
         panel(cr, 2, 2, w - 4, h - 4, 44, 0xb02a3a, 0x5a0a2a, true);
+        // The tray the cards rest on (the cells span x 72 to 432, y 62 to 422 from the bottom).
+        roundRect(cr, 62, h - 428, w - 124, 370, 18);
+        setColor(cr, Rgba{0.16, 0.02, 0.08, 0.55});
+        cairo_fill_preserve(cr);
+        strokeWith(cr, 2, hex(0xf2c04a, 0.8));
+        // The crest: a gold star between two smaller ones on a ribbon.
+        roundRect(cr, 96, 40, w - 192, 56, 28);
+        fillVertical(cr, 40, 96, hex(0xffd84a), hex(0xd0701a), true);
+        strokeWith(cr, 2, hex(0xfff2c0));
+        drawIcon(cr, "star", w / 2.0, 68, 96);
+        drawIcon(cr, "star", w / 2.0 - 110, 68, 44);
+        drawIcon(cr, "star", w / 2.0 + 110, 68, 44);
         Rng rng(43);
-        for (int i = 0; i < 18; ++i) twinkle(cr, rng.range(30, w - 30), rng.range(30, h - 30), rng.range(3, 8), hex(0xfff2c0, 0.7));
+        for (int i = 0; i < 10; ++i) twinkle(cr, rng.range(30, w - 30), rng.range(14, 120), rng.range(3, 7), hex(0xfff2c0, 0.7));
     });
-    picture(jobs, "Images/year/face.png", 130, 170, [](cairo_t* cr, int w, int h) {
-        roundRect(cr, 3, 3, w - 6, h - 6, 16);
+    picture(jobs, "Images/year/face.png", 108, 116, [](cairo_t* cr, int w, int h) {
+        roundRect(cr, 3, 3, w - 6, h - 6, 14);
         fillVertical(cr, 3, h - 3, hex(0xfff6e0), hex(0xf8d890), true);
         strokeWith(cr, 4, hex(0xe0901a));
-        roundRect(cr, 12, 12, w - 24, h - 24, 10);
+        roundRect(cr, 10, 10, w - 20, h - 20, 9);
         strokeWith(cr, 1.5, Rgba{0.9, 0.55, 0.1, 0.6});
     });
-    picture(jobs, "Images/year/back.png", 130, 170, [](cairo_t* cr, int w, int h) {
-        roundRect(cr, 3, 3, w - 6, h - 6, 16);
+    picture(jobs, "Images/year/back.png", 108, 116, [](cairo_t* cr, int w, int h) {
+        roundRect(cr, 3, 3, w - 6, h - 6, 14);
         fillVertical(cr, 3, h - 3, hex(0x6a4ad8), hex(0x2a1a7a), true);
         strokeWith(cr, 4, hex(0xf2c04a));
         cairo_save(cr);
-        roundRect(cr, 10, 10, w - 20, h - 20, 10);
+        roundRect(cr, 9, 9, w - 18, h - 18, 9);
         cairo_clip(cr);
         for (int i = -10; i < 20; ++i) {
-            cairo_move_to(cr, i * 16, 0);
-            cairo_line_to(cr, i * 16 + h, h);
+            cairo_move_to(cr, i * 14, 0);
+            cairo_line_to(cr, i * 14 + h, h);
         }
         strokeWith(cr, 1.5, Rgba{1, 1, 1, 0.12});
         cairo_restore(cr);
-        drawIcon(cr, "star", w / 2.0, h / 2.0, 76);
+        drawIcon(cr, "star", w / 2.0, h / 2.0, 60);
     });
     picture(jobs, "Images/year/btnClose.png", 40, 40, [](cairo_t* cr, int w, int h) { drawIcon(cr, "close", w / 2.0, h / 2.0, 38); });
     captioned(jobs, "year/continue.png", 230, 76, buttonBg(0xf2a018), "再翻一张", "Pick again", "button", 28, 10, 174, 50);

@@ -80,3 +80,12 @@ void GameTrace::menu() {
     if (!enabled()) return;
     emit("menu", Json::Value(Json::objectValue));
 }
+
+void GameTrace::card(int type, int value, int price) {
+    if (!enabled()) return;
+    Json::Value f;
+    f["type"] = type;
+    f["value"] = value;
+    f["price"] = price;
+    emit("card", f);
+}

@@ -26,6 +26,8 @@ public:
     static void result(int remaining, int bonus, int score, int target, bool passed);
     static void gameover(int score);
     static void menu();
+    // A picked card: its prize (PROPTYPE and amount) and the lucky stars paid, 0 when free.
+    static void card(int type, int value, int price);
     static void emit(const char* event, Json::Value fields);
     // Records every board tap of the play state and the removal it caused (TapTrace.cpp).
     static void observeBoardTaps(MainLayer* layer);

@@ -6,8 +6,6 @@
 #include "game/online/Lottery.h"
 #include "game/online/LotteryDialog.h"
 
-void MainLayer::showLuckyDraw() { engine::log("card draw: not available in this build"); }
-
 void MainLayer::showSlotLayer(const SlotEntry& entry, int stageNumber) {
     engine::log("slot machine %d for stage %d: not available in this build", entry.id, stageNumber);
 }

@@ -24,7 +24,9 @@
 #include "game/flow/MenuState.h"
 #include "game/online/ConfigManager.h"
 #include "game/online/GameConfig.h"
+#include "game/online/Card.h"
 #include "game/online/Lottery.h"
+#include "game/online/LuckyDraw.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/progression/ActiveLayer.h"
 #include "game/progression/DailyLogin.h"
@@ -94,6 +96,8 @@ void startFreshProcess(const std::string& dataDir, std::unique_ptr<engine::Rende
     resetMenuProcessFlags();
     LifeLayer::resetShown();
     ActiveLayer::resetShown();
+    LuckyDraw::isFree = false;
+    Card::isCanClick = false;
     Block::s_scale = engine::Size(1.f, 1.f);
 }
 
