@@ -6,6 +6,7 @@
 #include "game/flow/LifeLayer.h"
 #include "game/flow/MainLayer.h"
 #include "game/flow/MenuState.h"
+#include "game/online/LuckyDraw.h"
 #include "game/progression/AttendanceBook.h"
 #include "game/progression/DailyLogin.h"
 #include "game/progression/LevelIndicator.h"
@@ -66,6 +67,12 @@ bool MainLayer::closeTopDialog() {
     if (auto* book = dynamic_cast<AttendanceBook*>(getChildByTag(AttendanceBook::kTag))) {  // z 205
         book->onClickClose(nullptr);
         return true;
+    }
+    for (Node* child : getChildren()) {  // z 204, sharing its tag with the daily reward
+        if (auto* cards = dynamic_cast<LuckyDraw*>(child)) {
+            cards->onClickClose(nullptr);  // ignored while a prize is shown, as its button is
+            return true;
+        }
     }
     if (auto* daily = dynamic_cast<DailyLogin*>(getChildByTag(DailyLogin::kTag))) {  // z 204
         if (MenuItem* ok = daily->getOkItem()) {

@@ -11,6 +11,7 @@
 #include "game/online/ConfigManager.h"
 #include "game/online/LuckyDraw.h"
 #include "game/progression/DailyLogin.h"
+#include "game/ui/AlertView.h"
 
 namespace {
 
@@ -232,6 +233,23 @@ TEST_F(LuckyDrawTest, TheCloseButtonClosesExceptWhileTheRewardIsShown) {
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_FALSE(layer->flags().isPopupShown());
     EXPECT_FALSE(Card::isCanClick);
+}
+
+TEST_F(LuckyDrawTest, TheBackKeyClosesTheDrawAsItsCloseButtonDoes) {
+    LuckyDraw* d = open();
+    ASSERT_NE(d, nullptr);
+    waitForShuffle();
+    touchCard(cardWithTag(2));
+    waitForReward();
+    key(engine::KeyCode::Back);
+    step(2);
+    EXPECT_EQ(dialog(), d) << "the prize on show keeps the dialog, as for its close button";
+    EXPECT_EQ(layer->getChildByTag(AlertView::kTag), nullptr) << "the key went to the dialog, not the screen";
+    tapNode(d->continueButton());
+    key(engine::KeyCode::Back);
+    step(2);
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_FALSE(layer->flags().isPopupShown());
 }
 
 TEST_F(LuckyDrawTest, ADialogOpenedOverTheDrawTakesTheTouchesAndTheDrawWaits) {
