@@ -26,6 +26,8 @@ public:
     static void result(int remaining, int bonus, int score, int target, bool passed);
     static void gameover(int score);
     static void menu();
+    // A slot-machine prize: its type, the number paid, the price of the draw, a free draw.
+    static void slot(int type, int number, int price, bool free);
     static void emit(const char* event, Json::Value fields);
     // Records every board tap of the play state and the removal it caused (TapTrace.cpp).
     static void observeBoardTaps(MainLayer* layer);

@@ -8,10 +8,6 @@
 
 void MainLayer::showLuckyDraw() { engine::log("card draw: not available in this build"); }
 
-void MainLayer::showSlotLayer(const SlotEntry& entry, int stageNumber) {
-    engine::log("slot machine %d for stage %d: not available in this build", entry.id, stageNumber);
-}
-
 void MainLayer::showLotteryDialog(int type) {
     // Type 0 is the activity dialog; the configuration may name types this build lacks.
     if (type != 0) {

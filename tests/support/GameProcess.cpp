@@ -25,6 +25,8 @@
 #include "game/online/ConfigManager.h"
 #include "game/online/GameConfig.h"
 #include "game/online/Lottery.h"
+#include "game/online/SlotLayer.h"
+#include "game/online/Solts.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/progression/ActiveLayer.h"
 #include "game/progression/DailyLogin.h"
@@ -80,6 +82,7 @@ void startFreshProcess(const std::string& dataDir, std::unique_ptr<engine::Rende
     // No test talks to a configuration server unless it says which one.
     ConfigManager::getInstance()->serverAddress.clear();
     Lottery::getInstance()->reset();
+    Solts::getInstance()->reset();
     Challenge::resetInstance();
     PlatformMessage::setHost(nullptr);
     PlatformMessage::getInstance()->reset();
@@ -94,6 +97,7 @@ void startFreshProcess(const std::string& dataDir, std::unique_ptr<engine::Rende
     resetMenuProcessFlags();
     LifeLayer::resetShown();
     ActiveLayer::resetShown();
+    SlotLayer::isShowPop = false;
     Block::s_scale = engine::Size(1.f, 1.f);
 }
 
