@@ -23,9 +23,9 @@ constexpr float kEpsilon = 1e-4f;
 constexpr int kWinSound = 17;
 // Where the pieces sit, around the machine's centre.
 constexpr float kWindowY = 30;
-constexpr float kItemX = -120;
-constexpr float kTensX = 33;
-constexpr float kUnitsX = 117;
+constexpr float kItemX = -110;
+constexpr float kTensX = 48;
+constexpr float kUnitsX = 108;
 constexpr float kLabelWidth = 440;
 }  // namespace
 
@@ -184,6 +184,7 @@ void SlotLayer::onDrawBtn(Ref*) {
     reels_[1].target = tensOf(award_.number);
     reels_[2].target = unitsOf(award_.number);
     isFree_ = false;
+    ++draws_;
     startReels();
 }
 

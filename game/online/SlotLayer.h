@@ -37,6 +37,8 @@ public:
     // Reels moving or the tip showing: the buttons do nothing.
     bool isBusy() const;
     bool isFree() const { return isFree_; }
+    // Draws started in this opening.
+    int draws() const { return draws_; }
     // What the next paid draw costs.
     int currentPrice() const;
     // The reels: 0 item, 1 tens, 2 units.
@@ -80,6 +82,7 @@ private:
     int price_ = 0;
     int drawCount_ = 0;  // paid draws of this opening (stops counting at the last price)
     int stage_ = 0;
+    int draws_ = 0;
     bool drawing_ = false;
     bool tipShowing_ = false;
     bool secondOverlay_ = false;
