@@ -5,6 +5,7 @@
 // a bad download left none.
 #include "OnlineTestSupport.h"
 
+#include "app/desktop/Autoplay.h"
 #include "engine/platform/AudioEngine.h"
 #include "flow/FlowFixture.h"
 #include "game/content/LanguageUtil.h"
@@ -175,6 +176,41 @@ TEST_F(SlotLayerTest, PricesRiseFromTheFreeDrawOnAndAShortBalanceStartsNothing) 
     EXPECT_EQ(layer->props().luckyStars(), 14);
     EXPECT_TRUE(slotRecords().empty());
     close(m);
+}
+
+TEST_F(SlotLayerTest, TheBuiltInPlayerSpinsOnceWhenItCanThenCloses) {
+    struct Case {
+        const char* name;
+        int used;
+        int balance;
+        int spins;  // 0 or 1
+        bool free;
+        int price;
+    };
+    const Case cases[] = {
+        {"free draw", 0, 100, 1, true, 0},
+        {"paid draw", 1, 100, 1, false, 15},
+        {"too few stars", 1, 14, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        trace.clear();
+        layer->setProp(PROP_LUCKY_STAR, c.balance);
+        ASSERT_NE(open(0, false, c.used, award(PROP_HAMMER, 3)), nullptr);
+        {
+            glimzo::Autoplay player;
+            player.install();
+            ASSERT_GE(stepUntil([&] { return machine() == nullptr; }, 2000), 0);
+        }
+        const std::vector<Json::Value> records = slotRecords();
+        ASSERT_EQ(records.size(), static_cast<size_t>(c.spins));
+        if (c.spins == 1) {
+            EXPECT_EQ(records[0]["free"].asBool(), c.free);
+            EXPECT_EQ(records[0]["price"].asInt(), c.price);
+        }
+        EXPECT_EQ(layer->props().luckyStars(), c.balance - c.price);
+        EXPECT_FALSE(layer->flags().isPopupShown());
+    }
 }
 
 TEST_F(SlotLayerTest, APassedStageOpensTheNextStagesMachineOnce) {
