@@ -12,6 +12,7 @@
 #include "game/flow/PlayLayerProbe.h"
 #include "game/online/Card.h"
 #include "game/online/LuckyDraw.h"
+#include "game/online/SlotLayer.h"
 #include "game/progression/DailyLogin.h"
 #include "game/ui/AlertView.h"
 
@@ -144,6 +145,20 @@ void Autoplay::step() {
     }
     if (waitFrames > 0) {
         --waitFrames;
+        return;
+    }
+    // The slot machine: one spin (the free one when there is one, else a paid one the
+    // balance allows); once the reels have stopped and the tip is gone, close it.
+    if (auto* machine = dynamic_cast<SlotLayer*>(layer->getChildByTag(SlotLayer::kTag))) {
+        if (machine->isBusy()) return;
+        if (++dialogFrames < kDialogFrames) return;
+        dialogFrames = 0;
+        const bool spin = machine->draws() == 0 &&
+                          (machine->isFree() || layer->props().luckyStars() >= machine->currentPrice());
+        MenuItem* button = spin ? machine->drawButton() : machine->closeButton();
+        const Vec2 at = button->getParent()->convertToWorldSpace(button->getPosition());
+        tap(at.x, at.y);
+        waitFrames = kSettleFrames;
         return;
     }
     // A reward dialog (the day's login stars, a level's stars): read it, then take the

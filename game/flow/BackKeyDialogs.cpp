@@ -7,6 +7,7 @@
 #include "game/flow/MainLayer.h"
 #include "game/flow/MenuState.h"
 #include "game/online/LuckyDraw.h"
+#include "game/online/SlotLayer.h"
 #include "game/progression/AttendanceBook.h"
 #include "game/progression/DailyLogin.h"
 #include "game/progression/LevelIndicator.h"
@@ -66,6 +67,10 @@ bool MainLayer::closeTopDialog() {
     }
     if (auto* book = dynamic_cast<AttendanceBook*>(getChildByTag(AttendanceBook::kTag))) {  // z 205
         book->onClickClose(nullptr);
+        return true;
+    }
+    if (auto* machine = dynamic_cast<SlotLayer*>(getChildByTag(SlotLayer::kTag))) {  // z 205
+        machine->onslotCancel(nullptr);  // ignored while the reels turn, as its button is
         return true;
     }
     for (Node* child : getChildren()) {  // z 204, sharing its tag with the daily reward

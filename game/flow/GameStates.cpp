@@ -14,6 +14,7 @@
 #include "game/flow/MainLayer.h"
 #include "game/online/ConfigManager.h"
 #include "game/online/Lottery.h"
+#include "game/online/Solts.h"
 #include "game/persistence/SettingsKeys.h"
 
 using namespace engine;
@@ -310,8 +311,8 @@ void ResultState::decide() {
         const int interval = ConfigManager::GetInstance()->luckyDrawInterval;
         if (interval != 0 && (interval == -1 || u % interval == 0)) layer->showLuckyDraw();
         layer->changeState(kStateStage);
-        SlotEntry entry;
-        if (Solts::getInstance()->getSoltData(u + 1, entry)) layer->showSlotLayer(entry, u + 1);
+        const Solts::SoltsData slot = Solts::getInstance()->getSoltData(u + 1);
+        if (slot.valid) layer->showSlotLayer(slot, u + 1);
         return;
     }
     if (endHandled) return;

@@ -69,6 +69,16 @@ void GameTrace::result(int remaining, int bonus, int score, int target, bool pas
     emit("result", f);
 }
 
+void GameTrace::slot(int type, int number, int price, bool free) {
+    if (!enabled()) return;
+    Json::Value f;
+    f["type"] = type;
+    f["number"] = number;
+    f["price"] = price;
+    f["free"] = free;
+    emit("slot", f);
+}
+
 void GameTrace::gameover(int score) {
     if (!enabled()) return;
     Json::Value f;

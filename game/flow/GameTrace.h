@@ -28,6 +28,8 @@ public:
     static void menu();
     // A picked card: its prize (PROPTYPE and amount) and the lucky stars paid, 0 when free.
     static void card(int type, int value, int price);
+    // A slot-machine prize: its type, the number paid, the price of the draw, a free draw.
+    static void slot(int type, int number, int price, bool free);
     static void emit(const char* event, Json::Value fields);
     // Records every board tap of the play state and the removal it caused (TapTrace.cpp).
     static void observeBoardTaps(MainLayer* layer);

@@ -22,6 +22,7 @@
 #include "game/online/ConfigManager.h"
 #include "game/online/GameConfig.h"
 #include "game/online/Lottery.h"
+#include "game/online/Solts.h"
 #include "game/persistence/SaveFiles.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/ui/AlertView.h"

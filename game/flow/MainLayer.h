@@ -22,6 +22,7 @@
 #include "game/flow/Hud.h"
 #include "game/flow/PlayFlags.h"
 #include "game/flow/StageProgress.h"
+#include "game/online/Solts.h"
 #include "game/persistence/SaveSlot.h"
 #include "game/progression/LevelListeners.h"
 #include "game/props/PropBar.h"
@@ -35,7 +36,6 @@ class Fireworks;
 class ParticleBlockExplosion;
 class StateMachine;
 class MovingLabel;
-struct SlotEntry;
 
 // State ids; the id is the state's index in the machine.
 enum GameStateId : int {
@@ -369,7 +369,8 @@ public:
     void showStartLayer();
     // Online events (game/online/OnlinePanels.cpp).
     void showLuckyDraw();
-    void showSlotLayer(const SlotEntry& entry, int stageNumber);
+    // The slot machine (game/online/SlotLayer.cpp) with the offer of `stage`.
+    void showSlotLayer(const Solts::SoltsData& data, int stage);
     void showLotteryDialog(int type);
     // Challenge panels (game/online/ChallengePanels.cpp): the offer with its accept button,
     // and the finished panel whose button claims the award.

@@ -311,8 +311,3 @@ void Lottery::passStage(int stage) {
     engine::log("passStage %d", stage);
     showPop(rows.front());
 }
-
-Solts* Solts::getInstance() {
-    static Solts instance;
-    return &instance;
-}

@@ -27,11 +27,6 @@ struct lotteryItem {
     int TIMES = 0;
 };
 
-// One slot-machine entry for a stage.
-struct SlotEntry {
-    int id = 0;
-};
-
 // Owner of the event database: every statement runs on the main thread through it.
 class Lottery : public ILevelListener {
 public:
@@ -111,15 +106,4 @@ private:
     bool openTried_ = false;
     bool listening_ = false;
     unsigned generation_ = 0;
-};
-
-// Slot-machine data (none yet).
-class Solts {
-public:
-    static Solts* getInstance();
-    bool getSoltData(int stageNumber, SlotEntry& out) const {
-        (void)stageNumber, (void)out;
-        return false;
-    }
-    void check() {}
 };

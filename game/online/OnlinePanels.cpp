@@ -1,14 +1,9 @@
-// The play layer's entries into the online events' panels. The card draw and the slot
-// machine come with their own online events; until then these entries log that the panel
-// is not available and leave the game as it is.
+// The play layer's entry into the lottery activity's dialog (the card draw and the slot
+// machine open from their own files).
 #include "engine/base/Log.h"
 #include "game/flow/MainLayer.h"
 #include "game/online/Lottery.h"
 #include "game/online/LotteryDialog.h"
-
-void MainLayer::showSlotLayer(const SlotEntry& entry, int stageNumber) {
-    engine::log("slot machine %d for stage %d: not available in this build", entry.id, stageNumber);
-}
 
 void MainLayer::showLotteryDialog(int type) {
     // Type 0 is the activity dialog; the configuration may name types this build lacks.

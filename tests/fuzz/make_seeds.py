@@ -85,6 +85,16 @@ def main() -> int:
         copy("config", reply, reply.name)
     put("config", "partial.json", b'{"unrelated":1}')
 
+    # The slot machine's download: the sample, one that takes the asset's awards, one
+    # whose weights are all zero, and an empty object.
+    copy("slots", events / "getSlots.json", "getSlots.json")
+    put("slots", "local-awards.json",
+        b'{"slots":[{"times":2,"pos":1,"stars":0,"doubel":true,"begin":"2020-01-01-00-00","end":"2090-01-01-00-00"}]}')
+    put("slots", "zero-weights.json",
+        b'{"award":[{"type":0,"number":5,"weight":0},{"type":1,"number":1,"weight":-2}],'
+        b'"slots":[{"times":1,"pos":2,"begin":"2020-01-01-00-00","end":"2090-01-01-00-00"}]}')
+    put("slots", "empty.json", b'{}')
+
     # The host's messages: a version report and a network time as the desktop host sends
     # them, and each code the game knows.
     put("host", "version", bytes([HOST_VERSION]) +

@@ -27,6 +27,8 @@
 #include "game/online/Card.h"
 #include "game/online/Lottery.h"
 #include "game/online/LuckyDraw.h"
+#include "game/online/SlotLayer.h"
+#include "game/online/Solts.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/progression/ActiveLayer.h"
 #include "game/progression/DailyLogin.h"
@@ -82,6 +84,7 @@ void startFreshProcess(const std::string& dataDir, std::unique_ptr<engine::Rende
     // No test talks to a configuration server unless it says which one.
     ConfigManager::getInstance()->serverAddress.clear();
     Lottery::getInstance()->reset();
+    Solts::getInstance()->reset();
     Challenge::resetInstance();
     PlatformMessage::setHost(nullptr);
     PlatformMessage::getInstance()->reset();
@@ -98,6 +101,7 @@ void startFreshProcess(const std::string& dataDir, std::unique_ptr<engine::Rende
     ActiveLayer::resetShown();
     LuckyDraw::isFree = false;
     Card::isCanClick = false;
+    SlotLayer::isShowPop = false;
     Block::s_scale = engine::Size(1.f, 1.f);
 }
 
