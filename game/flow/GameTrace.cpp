@@ -80,3 +80,12 @@ void GameTrace::menu() {
     if (!enabled()) return;
     emit("menu", Json::Value(Json::objectValue));
 }
+
+void GameTrace::challenge(const std::string& id, const char* action, int reward) {
+    if (!enabled()) return;
+    Json::Value f;
+    f["id"] = id;
+    f["action"] = action;
+    f["reward"] = reward;
+    emit("challenge", f);
+}
