@@ -46,9 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // A good body is stored and counts as downloaded; a bad one leaves the download started.
     if (ConfigManager::_checkStatus[ConfigManager::lottery] != (parsed ? 3 : 2)) std::abort();
     if (parsed) {
-        std::size_t stored = 0;
-        for (int type = 0; type <= 99; ++type) stored += lottery->getActiveData(type, false).size();
-        if (stored != rows.size()) std::abort();
+        // Every row is stored (type 0 is left out: its query means every active task row).
+        std::size_t stored = 0, expected = 0;
+        for (int type = 1; type <= 99; ++type) stored += lottery->getActiveData(type, false).size();
+        for (const lotteryItem& row : rows) expected += row.TYPE != 0 ? 1 : 0;
+        if (stored != expected) std::abort();
     }
     // What the menu, the task panel, the board and the bonus stage ask of the rows.
     const long long now = Lottery::now();
