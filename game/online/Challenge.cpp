@@ -27,6 +27,8 @@ namespace {
 
 // A list longer than this is not a challenge list the server means to send.
 constexpr size_t kMaxEntries = 1000;
+// Awards above this are no reward the server means (and would overflow the level's share).
+constexpr int kMaxAward = 100000;
 // Bits of the stored claim ("challengeClaimDue").
 constexpr int kLocalClaimBit = 1;
 constexpr int kOnlineClaimBit = 2;
@@ -184,7 +186,7 @@ void Challenge::loadSavedList() {
         ChallengeEntry e;
         good = row.isObject() && readJsonMember(row, "level", e.level) && readJsonMember(row, "stage", e.stage) &&
                readJsonMember(row, "award", e.award) && readJsonMember(row, "begin", e.begin) &&
-               readJsonMember(row, "end", e.end);
+               readJsonMember(row, "end", e.end) && e.award >= 0 && e.award <= kMaxAward;
         entries.push_back(e);
     }
     if (!good) {
@@ -195,6 +197,11 @@ void Challenge::loadSavedList() {
 }
 
 void Challenge::save() {
+    writeKeys();
+    engine::UserDefault::getInstance()->flush();
+}
+
+void Challenge::writeKeys() {
     auto* store = engine::UserDefault::getInstance();
     store->setIntegerForKey(keys::kChallengeIndex, challengeIndex_);
     store->setBoolForKey(keys::kHasUnreadNews, hasUnread_);
@@ -203,7 +210,6 @@ void Challenge::save() {
     store->setIntegerForKey(keys::kOnlineState, onlineState_);
     store->setIntegerForKey(keys::kChallengeClaimDue,
                             (localClaimPending_ ? kLocalClaimBit : 0) | (claimReadyOnline_ ? kOnlineClaimBit : 0));
-    store->flush();
 }
 
 bool Challenge::onlineClosed() { return ConfigManager::getInstance()->closeAllChallenge; }
@@ -346,9 +352,13 @@ void Challenge::FinishChallenge() {
 
 void Challenge::finishOnline() {
     if (onlineState_ == kOnlineNone) return;
-    MainLayer::trackEvent(stringFormat("完成在线活动:等级%d完成关卡%d获得%d", currentOnline_.level, currentOnline_.stage, currentOnline_.award));
     onlineState_ = kOnlineNone;
     save();
+    retireOnline();
+}
+
+void Challenge::retireOnline() {
+    MainLayer::trackEvent(stringFormat("完成在线活动:等级%d完成关卡%d获得%d", currentOnline_.level, currentOnline_.stage, currentOnline_.award));
     for (auto it = onlineChallenges_.begin(); it != onlineChallenges_.end(); ++it) {
         if (it->level == currentOnline_.level && it->stage == currentOnline_.stage && it->award == currentOnline_.award &&
             it->begin == currentOnline_.begin && it->end != 0 && currentOnline_.end != 0) {
@@ -370,16 +380,18 @@ bool Challenge::claimReward() {
     MainLayer* layer = MainLayer::getInstance();
     if (!layer) return false;
     const std::string id = traceId();
-    // The award is paid before the claim is cleared: a process killed in between pays
-    // again at the next claim rather than never.
-    layer->payChallengeAward(award);
-    if (onlineInUse()) {
+    const bool online = onlineInUse();
+    if (online) {
         claimReadyOnline_ = false;
-        finishOnline();
+        onlineState_ = kOnlineNone;
     } else {
         localClaimPending_ = false;
-        save();
     }
+    // The claim is cleared in the store commit that pays the award (its flush), so that a
+    // killed process neither loses the reward nor pays it twice.
+    writeKeys();
+    layer->payChallengeAward(award);
+    if (online) retireOnline();
     GameTrace::challenge(id, "claim", award);
     return true;
 }
@@ -477,7 +489,7 @@ bool Challenge::parseList(const std::string& body, std::vector<ChallengeEntry>& 
         ChallengeEntry e;
         if (!row.IsObject() || !readDocMember(row, "level", e.level) || !readDocMember(row, "stage", e.stage) ||
             !readDocMember(row, "award", e.award) || !readDocMember(row, "begin", e.begin) ||
-            !readDocMember(row, "end", e.end) || e.award < 0 || e.award > 100000) {
+            !readDocMember(row, "end", e.end) || e.award < 0 || e.award > kMaxAward) {
             why = "entry " + std::to_string(i) + " is malformed";
             out.clear();
             return false;

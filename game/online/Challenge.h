@@ -116,6 +116,10 @@ private:
     std::string traceId() const;
     void loadSavedList();
     void writeList();
+    // The six keys set in the store without a flush (save() adds the flush).
+    void writeKeys();
+    // The finished online goal leaves the list (and the file); its analytics event.
+    void retireOnline();
     bool onlineInUse() const;
     static void showIndicatorDot();
     static void openFinishedPanel();

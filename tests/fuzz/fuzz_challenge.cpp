@@ -15,9 +15,16 @@
 #include "game/online/Challenge.h"
 #include "game/online/ConfigManager.h"
 #include "game/persistence/SettingsKeys.h"
+#include "game/progression/PersonalProfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzzenv::setUp();
+    // A level at which a tenth of it adds to the award, once per process.
+    static const bool levelSet = [] {
+        PersonalProfile::getInstance()->setLvAndExp(25, 0);
+        return true;
+    }();
+    (void)levelSet;
     engine::Clock::setFixed(1798000000.0);
     const long long now = 1798000000;
     const std::string body = fuzzenv::asText(data, size);
