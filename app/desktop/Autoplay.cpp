@@ -11,9 +11,11 @@
 #include "game/flow/MenuState.h"
 #include "game/flow/PlayLayerProbe.h"
 #include "game/online/Card.h"
+#include "game/online/Challenge.h"
 #include "game/online/LuckyDraw.h"
 #include "game/online/SlotLayer.h"
 #include "game/progression/DailyLogin.h"
+#include "game/progression/LevelIndicator.h"
 #include "game/ui/AlertView.h"
 
 using namespace engine;
@@ -130,6 +132,59 @@ bool Autoplay::answerActivityScreens(MainLayer* layer) {
     return false;
 }
 
+void Autoplay::tapButton(MenuItem* button) {
+    if (!button || !button->getParent()) return;
+    const Size size = button->getContentSize();
+    const Vec2 at = button->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+    tap(at.x, at.y);
+}
+
+bool Autoplay::answerChallenge(MainLayer* layer, int state) {
+    // The finished panel: read it, then take the reward.
+    if (Node* finished = layer->getChildByTag(MainLayer::kChallengeFinishedTag)) {
+        if (++dialogFrames < kDialogFrames) return true;
+        dialogFrames = 0;
+        tapButton(findButton(finished, "claim"));
+        waitFrames = kSettleFrames;
+        return true;
+    }
+    // The offer: accept what waits to be accepted, else close it.
+    if (Node* offer = layer->getChildByTag(MainLayer::kChallengePanelTag)) {
+        if (++dialogFrames < kDialogFrames) return true;
+        dialogFrames = 0;
+        MenuItem* accept = findButton(offer, "accept");
+        tapButton(accept && accept->isEnabled() ? accept : findButton(offer, "close"));
+        challengeAnswered_ = true;
+        waitFrames = kSettleFrames;
+        return true;
+    }
+    // The level dialog: its challenge button first, then close it.
+    if (Node* dialog = layer->getChildByTag(LevelIndicator::kDialogTag)) {
+        if (++dialogFrames < kDialogFrames) return true;
+        dialogFrames = 0;
+        tapButton(findButton(dialog, challengeAnswered_ ? "close" : "challenge"));
+        waitFrames = kSettleFrames;
+        return true;
+    }
+    // Without a server that wants challenges the indicator is left alone, so that a run
+    // without a server plays as it always has.
+    Challenge* challenge = Challenge::getInstance();
+    if (!challenge->enabledByServer() || !challenge->canAccept()) return false;
+    const PlayLayerProbe probe(*layer);
+    if (state == kStateMenu) {
+        MenuState* menu = probe.menu();
+        if (!menu || menu->starting || menu->coolDown || probe.isPopupShown()) return false;
+    } else if (state != kStatePlay || !probe.takesBoardTap()) {
+        return false;
+    }
+    LevelIndicator* indicator = layer->levelListeners().levelIndicator();
+    if (!indicator || !indicator->getTapArea()) return false;
+    tapButton(indicator->getTapArea());
+    challengeAnswered_ = false;
+    waitFrames = kSettleFrames;
+    return true;
+}
+
 void Autoplay::step() {
     MainLayer* layer = MainLayer::getInstance();
     if (!layer || Director::getInstance()->getRunningScene() != layer->getParent()) return;
@@ -208,6 +263,7 @@ void Autoplay::step() {
         waitFrames = kSettleFrames;
         return;
     }
+    if (answerChallenge(layer, state)) return;
     if (mode == Mode::Activity && answerActivityScreens(layer)) return;
     // A revive offer: decline it.
     if (auto* life = dynamic_cast<LifeLayer*>(layer->getChildByTag(LifeLayer::kTag))) {

@@ -4,8 +4,10 @@
 // asked about a saved one), takes the reward of the daily login and level-up dialogs
 // with their button, and declines every revive. In the activity mode it enters the mode
 // from the menu through its intro panel, takes the continue offer when it has the stars
-// (declines it otherwise) and confirms the result. It has no randomness of its own, so
-// with a fixed seed a run repeats frame by frame.
+// (declines it otherwise) and confirms the result. When a configuration reply of the
+// server wants challenges, it opens the challenge offer from the level indicator and accepts
+// what waits there; it claims a finished challenge's reward whenever its panel shows. It
+// has no randomness of its own, so with a fixed seed a run repeats frame by frame.
 #pragma once
 
 #include <array>
@@ -13,6 +15,9 @@
 #include "game/board/BoardModel.h"
 
 class MainLayer;
+namespace engine {
+class MenuItem;
+}
 
 namespace glimzo {
 
@@ -46,6 +51,11 @@ private:
     // The activity mode's screens: intro panel, continue offer, result panel; true when
     // one of them was answered (or is being read) this frame.
     bool answerActivityScreens(MainLayer* layer);
+    // The challenge panels and the level dialog that leads to them; true when one of them
+    // was answered (or is being read) this frame, or the level indicator was tapped.
+    bool answerChallenge(MainLayer* layer, int state);
+    // A player's tap on the middle of a button.
+    void tapButton(engine::MenuItem* button);
     DesktopHost* host;
     Mode mode;
     int hookId = -1;
@@ -53,6 +63,8 @@ private:
     int lastState = -2;
     int dialogFrames = 0;
     int touchId = 1000;
+    // The challenge offer of the open level dialog has been answered: the dialog is closed next.
+    bool challengeAnswered_ = false;
 };
 
 }  // namespace glimzo

@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <vector>
 
+namespace {
+constexpr long kFieldLimit = 1000000;
+}  // namespace
+
 time_t Utils::str2time(const std::string& text) {
     // At most 31 characters are read, as the event data's date fields are.
     const std::string head = text.substr(0, 31);
@@ -15,6 +19,11 @@ time_t Utils::str2time(const std::string& text) {
         start = end + 1;
     }
     if (fields.empty()) return 0;
+    // A field no calendar holds (the text came from a server) is no date at all; within this
+    // bound mktime still carries a month 13 or a day 32 over, and no int arithmetic overflows.
+    for (long field : fields) {
+        if (field < -kFieldLimit || field > kFieldLimit) return 0;
+    }
     std::tm tm{};
     tm.tm_year = static_cast<int>(fields[0]) - 1900;
     tm.tm_mon = fields.size() > 1 ? static_cast<int>(fields[1]) - 1 : 0;

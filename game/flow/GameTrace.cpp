@@ -99,3 +99,12 @@ void GameTrace::card(int type, int value, int price) {
     f["price"] = price;
     emit("card", f);
 }
+
+void GameTrace::challenge(const std::string& id, const char* action, int reward) {
+    if (!enabled()) return;
+    Json::Value f;
+    f["id"] = id;
+    f["action"] = action;
+    f["reward"] = reward;
+    emit("challenge", f);
+}

@@ -1,6 +1,6 @@
 // The game's event trace: one record per state change, stage intro, tap, removal, result,
-// game over and menu entry, handed to a sink the app installs (the --trace writer, tests).
-// Without a sink every call is a cheap no-op.
+// game over, menu entry and challenge step, handed to a sink the app installs (the --trace
+// writer, tests). Without a sink every call is a cheap no-op.
 #pragma once
 
 #include <functional>
@@ -30,6 +30,9 @@ public:
     static void card(int type, int value, int price);
     // A slot-machine prize: its type, the number paid, the price of the draw, a free draw.
     static void slot(int type, int number, int price, bool free);
+    // A challenge accepted, completed or claimed: its id ("local-3", "online-<begin>-<stage>"),
+    // the action ("accept", "complete", "claim") and its reward in lucky stars.
+    static void challenge(const std::string& id, const char* action, int reward);
     static void emit(const char* event, Json::Value fields);
     // Records every board tap of the play state and the removal it caused (TapTrace.cpp).
     static void observeBoardTaps(MainLayer* layer);

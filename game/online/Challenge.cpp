@@ -17,6 +17,7 @@
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/UserDefault.h"
 #include "game/content/LanguageUtil.h"
+#include "game/flow/GameTrace.h"
 #include "game/flow/MainLayer.h"
 #include "game/online/ConfigManager.h"
 #include "game/persistence/SettingsKeys.h"
@@ -26,6 +27,11 @@ namespace {
 
 // A list longer than this is not a challenge list the server means to send.
 constexpr size_t kMaxEntries = 1000;
+// Awards above this are no reward the server means (and would overflow the level's share).
+constexpr int kMaxAward = 100000;
+// Bits of the stored claim ("challengeClaimDue").
+constexpr int kLocalClaimBit = 1;
+constexpr int kOnlineClaimBit = 2;
 
 long long nowSeconds() { return static_cast<long long>(engine::Clock::nowSeconds()); }
 
@@ -102,6 +108,8 @@ void Challenge::reset() {
     listening_ = false;
     localClaimPending_ = false;
     claimReadyOnline_ = false;
+    enabledByServer_ = false;
+    tableRead_ = false;
     localChallenges_.clear();
     onlineChallenges_.clear();
     currentOnline_ = ChallengeEntry{};
@@ -109,27 +117,38 @@ void Challenge::reset() {
 
 void Challenge::load() {
     savePath_ = engine::FileUtils::getInstance()->writablePathFor("challenge.json");
-    loadLocalTable();
     auto* store = engine::UserDefault::getInstance();
     challengeIndex_ = store->getIntegerForKey(keys::kChallengeIndex, -1);
     hasUnread_ = store->getBoolForKey(keys::kHasUnreadNews, true);
     nextChallengeTime_ = store->getIntegerForKey(keys::kNextChallengeTime, 0);
     challengeState_ = store->getIntegerForKey(keys::kChallengeState, kLocalInitial);
     onlineState_ = store->getIntegerForKey(keys::kOnlineState, kOnlineNone);
+    const int claimDue = store->getIntegerForKey(keys::kChallengeClaimDue, 0);
     if (challengeState_ < kLocalInitial || challengeState_ > kLocalFinished) challengeState_ = kLocalInitial;
     if (onlineState_ < kOnlineNone || onlineState_ > kOnlineAccepted) onlineState_ = kOnlineNone;
-    // A drawn index the table does not hold cannot be shown: draw again at the next renewal.
-    if (challengeIndex_ != -1 && !localChallenges_.count(challengeIndex_)) {
-        challengeIndex_ = -1;
-        nextChallengeTime_ = 0;
-        challengeState_ = kLocalInitial;
-    }
+    localClaimPending_ = (claimDue & kLocalClaimBit) != 0 && challengeState_ == kLocalFinished;
+    claimReadyOnline_ = (claimDue & kOnlineClaimBit) != 0 && onlineState_ == kOnlineAccepted;
     loadSavedList();
     // The saved list brings back the online goal of an earlier run, inside its window.
     if (onlineState_ != kOnlineNone) checkOnlineChallenge();
 }
 
-void Challenge::loadLocalTable() {
+const std::map<int, ChallengeEntry>& Challenge::localChallenges() const {
+    if (!tableRead_) loadLocalTable();
+    return localChallenges_;
+}
+
+void Challenge::dropUnknownIndex() {
+    if (challengeIndex_ == -1 || localChallenges().count(challengeIndex_)) return;
+    challengeIndex_ = -1;
+    nextChallengeTime_ = 0;
+    challengeState_ = kLocalInitial;
+    localClaimPending_ = false;
+    save();
+}
+
+void Challenge::loadLocalTable() const {
+    tableRead_ = true;
     localChallenges_.clear();
     auto* files = engine::FileUtils::getInstance();
     Json::Value root;
@@ -167,7 +186,7 @@ void Challenge::loadSavedList() {
         ChallengeEntry e;
         good = row.isObject() && readJsonMember(row, "level", e.level) && readJsonMember(row, "stage", e.stage) &&
                readJsonMember(row, "award", e.award) && readJsonMember(row, "begin", e.begin) &&
-               readJsonMember(row, "end", e.end);
+               readJsonMember(row, "end", e.end) && e.award >= 0 && e.award <= kMaxAward;
         entries.push_back(e);
     }
     if (!good) {
@@ -178,13 +197,19 @@ void Challenge::loadSavedList() {
 }
 
 void Challenge::save() {
+    writeKeys();
+    engine::UserDefault::getInstance()->flush();
+}
+
+void Challenge::writeKeys() {
     auto* store = engine::UserDefault::getInstance();
     store->setIntegerForKey(keys::kChallengeIndex, challengeIndex_);
     store->setBoolForKey(keys::kHasUnreadNews, hasUnread_);
     store->setIntegerForKey(keys::kNextChallengeTime, nextChallengeTime_);
     store->setIntegerForKey(keys::kChallengeState, challengeState_);
     store->setIntegerForKey(keys::kOnlineState, onlineState_);
-    store->flush();
+    store->setIntegerForKey(keys::kChallengeClaimDue,
+                            (localClaimPending_ ? kLocalClaimBit : 0) | (claimReadyOnline_ ? kOnlineClaimBit : 0));
 }
 
 bool Challenge::onlineClosed() { return ConfigManager::getInstance()->closeAllChallenge; }
@@ -203,6 +228,7 @@ long long Challenge::endOfWeek(long long now) {
 }
 
 void Challenge::checkLocalChallenge() {
+    dropUnknownIndex();
     const long long now = nowSeconds();
     if (now < nextChallengeTime_) return;
     nextChallengeTime_ = static_cast<int>(endOfWeek(now));
@@ -252,6 +278,7 @@ void Challenge::checkOnlineChallenge() {
     }
     if (!found && onlineState_ != kOnlineNone) {
         onlineState_ = kOnlineNone;
+        claimReadyOnline_ = false;
         save();
     }
     onlineChallenges_ = std::move(kept);
@@ -285,8 +312,8 @@ int Challenge::CurrentState() const { return onlineInUse() ? onlineState_ : chal
 
 ChallengeEntry Challenge::CurrentChallenge() const {
     if (onlineInUse()) return currentOnline_;
-    auto it = localChallenges_.find(challengeIndex_);
-    return it == localChallenges_.end() ? ChallengeEntry{} : it->second;
+    auto it = localChallenges().find(challengeIndex_);
+    return it == localChallenges().end() ? ChallengeEntry{} : it->second;
 }
 
 int Challenge::TotalAward() const { return CurrentChallenge().award + playerLevel() / 10; }
@@ -304,10 +331,12 @@ void Challenge::ActiveChallenge() {
         save();
         const ChallengeEntry e = CurrentChallenge();
         MainLayer::trackEvent(stringFormat("接受本地活动:等级%d完成关卡%d获得%d", e.level, e.stage, e.award));
+        GameTrace::challenge(traceId(), "accept", TotalAward());
     } else if (onlineState_ == kOnlineFound) {
         onlineState_ = kOnlineAccepted;
         save();
         MainLayer::trackEvent(stringFormat("接受在线活动:等级%d完成关卡%d获得%d", currentOnline_.level, currentOnline_.stage, currentOnline_.award));
+        GameTrace::challenge(traceId(), "accept", TotalAward());
     }
 }
 
@@ -317,14 +346,19 @@ void Challenge::FinishChallenge() {
     challengeState_ = kLocalFinished;
     localClaimPending_ = true;
     save();
+    GameTrace::challenge(traceId(), "complete", TotalAward());
     openFinishedPanel();
 }
 
 void Challenge::finishOnline() {
     if (onlineState_ == kOnlineNone) return;
-    MainLayer::trackEvent(stringFormat("完成在线活动:等级%d完成关卡%d获得%d", currentOnline_.level, currentOnline_.stage, currentOnline_.award));
     onlineState_ = kOnlineNone;
     save();
+    retireOnline();
+}
+
+void Challenge::retireOnline() {
+    MainLayer::trackEvent(stringFormat("完成在线活动:等级%d完成关卡%d获得%d", currentOnline_.level, currentOnline_.stage, currentOnline_.award));
     for (auto it = onlineChallenges_.begin(); it != onlineChallenges_.end(); ++it) {
         if (it->level == currentOnline_.level && it->stage == currentOnline_.stage && it->award == currentOnline_.award &&
             it->begin == currentOnline_.begin && it->end != 0 && currentOnline_.end != 0) {
@@ -345,26 +379,47 @@ bool Challenge::claimReward() {
     const int award = TotalAward();
     MainLayer* layer = MainLayer::getInstance();
     if (!layer) return false;
-    if (onlineInUse()) {
+    const std::string id = traceId();
+    const bool online = onlineInUse();
+    if (online) {
         claimReadyOnline_ = false;
-        finishOnline();
+        onlineState_ = kOnlineNone;
     } else {
         localClaimPending_ = false;
     }
+    // The claim is cleared in the store commit that pays the award (its flush), so that a
+    // killed process neither loses the reward nor pays it twice.
+    writeKeys();
     layer->payChallengeAward(award);
+    if (online) retireOnline();
+    GameTrace::challenge(id, "claim", award);
     return true;
 }
 
 void Challenge::checkComplete(int level, int stage) {
+    // Nothing accepted and nothing to claim: the local table is not even read.
+    if (!onlineInUse() && challengeState_ != kLocalActive && !localClaimPending_) return;
+    // A reward left unclaimed (the panel closed by a restart) is offered again.
+    if (isClaimPending()) {
+        openFinishedPanel();
+        return;
+    }
     const ChallengeEntry goal = CurrentChallenge();
     if (goal.stage <= 0 || level < goal.level || stage < goal.stage) return;
     if (onlineInUse()) {
-        if (onlineState_ != kOnlineAccepted || claimReadyOnline_) return;
+        if (onlineState_ != kOnlineAccepted) return;
         claimReadyOnline_ = true;
+        save();
+        GameTrace::challenge(traceId(), "complete", TotalAward());
         openFinishedPanel();
     } else if (challengeState_ == kLocalActive && challengeIndex_ != -1) {
         FinishChallenge();
     }
+}
+
+std::string Challenge::traceId() const {
+    if (onlineInUse()) return stringFormat("online-%lld-%d", currentOnline_.begin, currentOnline_.stage);
+    return stringFormat("local-%d", challengeIndex_);
 }
 
 namespace {
@@ -395,6 +450,8 @@ void Challenge::openFinishedPanel() {
 }
 
 void Challenge::check() {
+    // Called once for every configuration reply the play layer has applied.
+    enabledByServer_ = !onlineClosed();
     if (ConfigManager::_checkStatus[ConfigManager::challenge] != 1) return;
     ConfigManager::_checkStatus[ConfigManager::challenge] = 2;
     engine::log("Challenge::getCCData");
@@ -432,7 +489,7 @@ bool Challenge::parseList(const std::string& body, std::vector<ChallengeEntry>& 
         ChallengeEntry e;
         if (!row.IsObject() || !readDocMember(row, "level", e.level) || !readDocMember(row, "stage", e.stage) ||
             !readDocMember(row, "award", e.award) || !readDocMember(row, "begin", e.begin) ||
-            !readDocMember(row, "end", e.end) || e.award < 0 || e.award > 100000) {
+            !readDocMember(row, "end", e.end) || e.award < 0 || e.award > kMaxAward) {
             why = "entry " + std::to_string(i) + " is malformed";
             out.clear();
             return false;

@@ -1,7 +1,7 @@
 // Challenges: the weekly local goal drawn from the asset "challenge.json" by the player's
 // level, the dated online goals downloaded from "public/static/challenge.json" and kept in
-// the writable directory, acceptance, completion at a stage pass or level-up, and the
-// state the panels of the play layer show.
+// the writable directory, acceptance, completion at a stage pass or level-up, the reward
+// waiting for its claim (kept across runs), and the state the panels of the play layer show.
 // Depends on: JsonCpp (local table, saved list), RapidJSON (download), the engine's HTTP
 // client, file utilities, clock and settings store; the remote configuration (download
 // state, closeAllChallenge) and the player profile (level listener).
@@ -46,6 +46,9 @@ public:
     void MakeNewChallenge();
 
     int CurrentState() const;
+    // The offer's accept button takes a press: state 1, an online goal found and not yet
+    // accepted, or no local goal drawn yet (opening the offer draws it, active at once).
+    bool canAccept() const { return CurrentState() == kLocalInitial; }
     ChallengeEntry CurrentChallenge() const;
     // The current award plus a tenth of the player's level.
     int TotalAward() const;
@@ -61,6 +64,9 @@ public:
     bool claimReward();
     // True while a finished goal waits for its claim.
     bool isClaimPending() const;
+    // A configuration reply of this run has been applied and did not switch challenges off:
+    // the server means challenges to be played (the built-in player takes them only then).
+    bool enabledByServer() const { return enabledByServer_; }
 
     // Starts the download when the configuration announced a newer version (state 1 -> 2).
     void check();
@@ -86,11 +92,12 @@ public:
     // next use, no level listener, replies of earlier requests dropped.
     void reset();
 
+    // The local table, read from the asset on its first use (not at start-up).
+    const std::map<int, ChallengeEntry>& localChallenges() const;
     int challengeIndex() const { return challengeIndex_; }
     int challengeState() const { return challengeState_; }
     int onlineState() const { return onlineState_; }
     int nextChallengeTime() const { return nextChallengeTime_; }
-    const std::map<int, ChallengeEntry>& localChallenges() const { return localChallenges_; }
     const std::vector<ChallengeEntry>& onlineChallenges() const { return onlineChallenges_; }
     const ChallengeEntry& currentOnline() const { return currentOnline_; }
     const std::string& savePath() const { return savePath_; }
@@ -102,14 +109,24 @@ private:
     static Challenge* instance();
     void ensureLoaded();
     void load();
-    void loadLocalTable();
+    void loadLocalTable() const;
+    // A drawn index that the table does not hold cannot be shown: it is drawn again.
+    void dropUnknownIndex();
+    // The trace's name of the current goal: "local-<index>" or "online-<begin>-<stage>".
+    std::string traceId() const;
     void loadSavedList();
     void writeList();
+    // The six keys set in the store without a flush (save() adds the flush).
+    void writeKeys();
+    // The finished online goal leaves the list (and the file); its analytics event.
+    void retireOnline();
     bool onlineInUse() const;
     static void showIndicatorDot();
     static void openFinishedPanel();
 
-    std::map<int, ChallengeEntry> localChallenges_;
+    // Filled on first use by localChallenges().
+    mutable std::map<int, ChallengeEntry> localChallenges_;
+    mutable bool tableRead_ = false;
     int challengeIndex_ = -1;
     bool hasUnread_ = true;
     int nextChallengeTime_ = 0;
@@ -120,9 +137,10 @@ private:
     std::string savePath_;
     bool loaded_ = false;
     bool listening_ = false;
-    // A local goal finished in this run whose reward has not been claimed yet.
+    // A finished local goal whose reward has not been claimed yet (stored, see save()).
     bool localClaimPending_ = false;
-    // The accepted online goal has been reached in this run and waits for its claim.
+    // The accepted online goal has been reached and waits for its claim (stored).
     bool claimReadyOnline_ = false;
+    bool enabledByServer_ = false;
     unsigned generation_ = 0;
 };

@@ -47,8 +47,13 @@ bool MainLayer::isChallengePanelOpen() const {
 void MainLayer::showChallengePanel() {
     if (isChallengePanelOpen()) return;
     unlockScreen();
-    showPopup(true, false);
     Challenge* challenge = Challenge::GetInstance();
+    // A reward left unclaimed by an earlier run is what the challenge button shows first.
+    if (challenge->isClaimPending()) {
+        showChallengeFinishedPanel();
+        return;
+    }
+    showPopup(true, false);
     challenge->checkChallenge();
     const ChallengeEntry entry = challenge->CurrentChallenge();
 
@@ -65,7 +70,7 @@ void MainLayer::showChallengePanel() {
     accept->setTag(kAcceptButton);
     accept->setName("accept");
     accept->setPosition(size.width / 2, 40);
-    if (challenge->CurrentState() == Challenge::kLocalInitial) {
+    if (challenge->canAccept()) {
         accept->runAction(
             RepeatForever::create(Sequence::create(ScaleTo::create(0.8f, 0.8f), ScaleTo::create(0.8f, 1.0f), nullptr)));
     } else {
@@ -164,10 +169,10 @@ void MainLayer::OnChallengePanelClicked(Ref* sender) {
         case kClaimButton:
             removeChildByTag(kChallengeFinishedTag);
             Challenge::GetInstance()->claimReward();
-            showPopup(false, false);
-            return;
+            break;
         default: return;
     }
+    // The level dialog under the panel (it opened the panel) keeps the overlay.
     if (!getChildByTag(LevelIndicator::kDialogTag)) showPopup(false, false);
 }
 

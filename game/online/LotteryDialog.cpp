@@ -8,6 +8,7 @@
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
 #include "game/flow/MainLayer.h"
+#include "game/persistence/SettingsKeys.h"
 #include "game/ui/Panels.h"
 
 using namespace engine;
@@ -45,8 +46,9 @@ bool LotteryDialog::initWithType(int type) {
     // The three tasks; their keys are set where each task is done.
     auto* store = UserDefault::getInstance();
     const LanguageUtil* language = LanguageUtil::getInstance();
+    const char* const taskKeys[3] = {keys::kActTask1, keys::kActTask2, keys::kActTask3};
     for (int i = 0; i < 3; ++i) {
-        const bool done = store->getBoolForKey(stringFormat("act_task%d", i + 1).c_str(), false);
+        const bool done = store->getBoolForKey(taskKeys[i], false);
         doneTasks_ += done ? 1 : 0;
         const float y = centre.y + 70 - 80.0f * static_cast<float>(i);
         const char* words = language ? language->getStrByKey(stringFormat("TaskContext%d", i)) : nullptr;

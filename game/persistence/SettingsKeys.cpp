@@ -25,6 +25,7 @@ const std::vector<SettingKey>& catalogue() {
             {kUnlockBuyLife, false},
             {kOldClearScore, false},
             {kFirstRunOldClearScore, true},
+            {kActTask1, false},
             {kActTask2, false},
             {kLuckyStars, 0},
             {kHammerCount, 0},
@@ -62,6 +63,7 @@ const std::vector<SettingKey>& catalogue() {
             {kNextChallengeTime, 0},
             {kChallengeState, 1},
             {kOnlineState, 0},
+            {kChallengeClaimDue, 0},
         };
         for (int type = 0; type <= 5; ++type) t.push_back({pack(type), packDefault(type)});
         return t;

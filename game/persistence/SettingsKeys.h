@@ -19,6 +19,7 @@ inline constexpr const char* kMillCount = "MillCount";              // int 4
 inline constexpr const char* kUnlockBuyLife = "UNLOCK_BUY_LIFE";    // bool false
 inline constexpr const char* kOldClearScore = "old_clear_score_key";             // bool false
 inline constexpr const char* kFirstRunOldClearScore = "first_run_old_clear_score";  // bool true
+inline constexpr const char* kActTask1 = "act_task1";               // bool false
 inline constexpr const char* kActTask2 = "act_task2";               // bool false
 // "scoreOnBegin%d" with 0 (normal game) or 1 (activity mode): int 0.
 std::string scoreOnBegin(int actMode);
@@ -67,6 +68,9 @@ inline constexpr const char* kHasUnreadNews = "hasUnreadNews";      // bool true
 inline constexpr const char* kNextChallengeTime = "nextChallengeTime";  // int 0
 inline constexpr const char* kChallengeState = "challengeState";    // int 1
 inline constexpr const char* kOnlineState = "onlineState";          // int 0
+// A finished challenge whose reward waits for its claim, so that a killed process loses no
+// reward: bit 1 the local one, bit 2 the online one.
+inline constexpr const char* kChallengeClaimDue = "challengeClaimDue";  // int 0
 
 using SettingValue = std::variant<bool, int, float, std::string>;
 

@@ -120,7 +120,9 @@ TEST(Str2Time, ParsesLocalDatesAndSkipsEmptyFields) {
     for (const Case& c : {Case{"2016-02-01-00-00", local(2016, 2, 1, 0, 0)}, Case{"2016-2-29-23-59", local(2016, 2, 29, 23, 59)},
                           Case{"2016--2-29-23-59", local(2016, 2, 29, 23, 59)},
                           Case{"2016-2-29-23-59-45", local(2016, 2, 29, 23, 59)}, Case{"", 0}, Case{"---", 0},
-                          Case{"2017-3", local(2017, 3, 1, 0, 0)}}) {
+                          Case{"2017-3", local(2017, 3, 1, 0, 0)}, Case{"2016-13-1", local(2017, 1, 1, 0, 0)},
+                          // Fields past any calendar (once an int overflow): no date.
+                          Case{"-2147483648-1", 0}, Case{"2030-1-1-99999999999", 0}}) {
         EXPECT_EQ(Utils::str2time(c.text), c.expected) << "'" << c.text << "'";
     }
 }

@@ -95,6 +95,23 @@ def main() -> int:
         b'"slots":[{"times":1,"pos":2,"begin":"2020-01-01-00-00","end":"2090-01-01-00-00"}]}')
     put("slots", "empty.json", b'{}')
 
+    # The event download with dates written out (the sample server fills in its "today"
+    # forms), and a short one of each row type.
+    sample = (events / "getLottery.json").read_bytes()
+    sample = sample.replace(b'"today-1d"', b'"2026-12-20-10-00"').replace(b'"today+1d"', b'"2026-12-31-10-00"')
+    sample = sample.replace(b'"today+30d"', b'"2027-01-20-23-59"')
+    put("lottery", "getLottery.json", sample)
+    put("lottery", "types.json", b'[{"type":0,"level":5,"award":3,"begin":"2026-12-1","end":"2027-1-1"},'
+        b'{"type":2,"times":4,"begin":"2026-12-24-8-30","end":"2026-12-28"},{"type":9,"level":2,"times":0}]')
+    put("lottery", "empty.json", b"[]")
+
+    # The online challenge list: the sample, and entries inside and around the fuzz clock
+    # (1798000000) with members missing.
+    copy("challenge", events / "public" / "static" / "challenge.json", "challenge.json")
+    put("challenge", "windows.json", b'[{"level":2,"stage":4,"award":20,"begin":1797990000,"end":1798090000},'
+        b'{"stage":5,"award":30,"begin":1797999999,"end":1798000001},{"level":3,"end":1798000000},{}]')
+    put("challenge", "empty.json", b"[]")
+
     # The host's messages: a version report and a network time as the desktop host sends
     # them, and each code the game knows.
     put("host", "version", bytes([HOST_VERSION]) +

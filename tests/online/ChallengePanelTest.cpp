@@ -1,8 +1,11 @@
 // The challenge panels as a player meets them: the level dialog's challenge button with its
 // unread mark, the offer and its accept button, the finished panel after the stage pass that
-// reaches the goal, and its claim paying the award once, also across a restart. Pictures of
-// both panels go under the build directory for a person to look at.
+// reaches the goal, and its claim paying the award once, also across a restart or a killed
+// process. Pictures of both panels go under the build directory for a person to look at.
 #include <SDL2/SDL.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/platform/Device.h"
 
@@ -159,6 +162,57 @@ TEST_F(ChallengePanelTest, TheLocalChallengeFinishesWhenItsStageIsPassedInPlay) 
     EXPECT_EQ(stars(), before + total);
     challenge->passStage(goal.stage + 1);
     EXPECT_EQ(finishedPanel(), nullptr) << "finished goals stay finished until the week is over";
+    EXPECT_EQ(stars(), before + total);
+}
+
+TEST_F(ChallengePanelTest, AFinishedLocalChallengeSurvivesAKilledProcessUntilItIsClaimed) {
+    ASSERT_NO_FATAL_FAILURE(openOffer());
+    const ChallengeEntry goal = Challenge::GetInstance()->CurrentChallenge();
+    ASSERT_GT(goal.stage, 0);
+    press(findNamed(offerPanel(), "close"));
+    indicator()->closeDial(nullptr);
+    const int before = stars();
+
+    // The goal is reached and the process is killed while the finished panel is up.
+    stopProcess();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        startProcess();
+        step(70);
+        Challenge::GetInstance()->passStage(goal.stage);
+        if (!finishedPanel()) _exit(3);
+        raise(SIGKILL);
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child should die by SIGKILL, status " << status;
+    startProcess();
+    step(70);
+
+    // The next run offers the reward from the level dialog's challenge button.
+    Challenge* challenge = Challenge::GetInstance();
+    EXPECT_EQ(challenge->challengeState(), Challenge::kLocalFinished);
+    ASSERT_TRUE(challenge->isClaimPending());
+    ASSERT_NO_FATAL_FAILURE(openLevelDialog());
+    press(findNamed(layer->getChildByTag(LevelIndicator::kDialogTag), "challenge"));
+    step(30);
+    EXPECT_EQ(offerPanel(), nullptr);
+    ASSERT_NE(finishedPanel(), nullptr);
+    const int total = challenge->TotalAward();
+    press(findNamed(finishedPanel(), "claim"));
+    EXPECT_EQ(stars(), before + total);
+    EXPECT_TRUE(layer->flags().isPopupShown()) << "the level dialog is still open";
+    indicator()->closeDial(nullptr);
+    EXPECT_FALSE(layer->flags().isPopupShown());
+
+    // Paid once: neither a later pass nor a later run pays again.
+    restartProcess();
+    step(70);
+    EXPECT_FALSE(Challenge::GetInstance()->isClaimPending());
+    Challenge::GetInstance()->passStage(goal.stage + 1);
+    EXPECT_EQ(finishedPanel(), nullptr);
     EXPECT_EQ(stars(), before + total);
 }
 

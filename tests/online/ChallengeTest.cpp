@@ -261,17 +261,27 @@ TEST_F(ChallengeTest, BadOrFailedDownloadsKeepTheListThatWasThere) {
 
 TEST_F(ChallengeTest, ADamagedLocalTableOrSavedListLeavesNoChallengeButTheKeys) {
     const std::string dir = data.path();
-    writeFile(std::filesystem::path(dir) / "challenge.json", "{not json");
-    engine::UserDefault::getInstance()->setIntegerForKey("onlineState", 2);
-    engine::UserDefault::getInstance()->flush();
-    gametest::stopProcess();
-    gametest::startFreshProcess(dir);
-    log.clear();
-    Challenge* challenge = Challenge::GetInstance();
-    EXPECT_TRUE(log.contains("is damaged, no online challenge"));
-    // Nothing active is left, so the online state is cleared.
-    EXPECT_EQ(challenge->onlineState(), Challenge::kOnlineNone);
-    EXPECT_FALSE(challenge->localChallenges().empty());
+    const long long t = now();
+    const std::string saved[] = {
+        "{not json",
+        // An award no server sends (at level 10 and above its total overflowed an int).
+        stringFormat(R"([{"level":1,"stage":3,"award":2147483647,"begin":%lld,"end":%lld}])", t - 60, t + 3600),
+    };
+    for (const std::string& text : saved) {
+        writeFile(std::filesystem::path(dir) / "challenge.json", text);
+        engine::UserDefault::getInstance()->setIntegerForKey("onlineState", 2);
+        engine::UserDefault::getInstance()->flush();
+        gametest::stopProcess();
+        gametest::startFreshProcess(dir);
+        log.clear();
+        setLevel(12);
+        Challenge* challenge = Challenge::GetInstance();
+        EXPECT_TRUE(log.contains("is damaged, no online challenge")) << text;
+        // Nothing active is left, so the online state is cleared.
+        EXPECT_EQ(challenge->onlineState(), Challenge::kOnlineNone) << text;
+        EXPECT_FALSE(challenge->localChallenges().empty());
+        EXPECT_LT(challenge->TotalAward(), 1000) << text;
+    }
 }
 
 TEST_F(ChallengeTest, TheSampleListOffersItsCurrentChallengeAndDropsTheEndedOne) {
