@@ -21,7 +21,10 @@
 #include "game/flow/MenuState.h"
 #include "game/flow/PlayLayerProbe.h"
 #include "game/online/Challenge.h"
+#include "game/online/ConfigManager.h"
+#include "game/online/Lottery.h"
 #include "game/online/LotteryDialog.h"
+#include "game/progression/ActiveLayer.h"
 #include "game/progression/AttendanceBook.h"
 #include "game/progression/LevelIndicator.h"
 #include "game/ui/AlertView.h"
@@ -125,6 +128,19 @@ protected:
             layer->createBlockAtRow(row, col, (row + col) % 2 == 0 ? BlockColorYellow : BlockColorPurple);
         }
         layer->flags().setBoardBusy(true);
+    }
+    // The timed mode from the menu's button through its intro panel, at the variant's score
+    // unless `atScore` is false (a game at the top level never offers to continue).
+    void enterActivity(bool atScore = true) {
+        press(PlayLayerProbe(*layer).menu()->actModeItem);
+        step(30);
+        auto* intro = dynamic_cast<startLayer*>(layer->getChildByTag(ActivitySession::kPanelTag));
+        ASSERT_NE(intro, nullptr);
+        press(intro->startButton());
+        ASSERT_TRUE(stepUntil([&] { return layer->getCurStateId() == kStatePlay; }));
+        ASSERT_TRUE(stepUntil([&] { return !layer->flags().isBoardBusy(); }));
+        if (atScore) layer->progress().setScore(GetParam().score);
+        step(70);
     }
     void openOptions() {
         key(engine::KeyCode::Menu);
@@ -288,16 +304,68 @@ TEST_P(TextLayout, EveryScreenFitsItsTexts) {
              check("activity intro", tagged(ActivitySession::kPanelTag));
          }},
         {"activity play", [&] {
-             press(PlayLayerProbe(*layer).menu()->actModeItem);
-             step(30);
-             auto* intro = dynamic_cast<startLayer*>(layer->getChildByTag(ActivitySession::kPanelTag));
-             ASSERT_NE(intro, nullptr);
-             press(intro->startButton());
-             ASSERT_TRUE(stepUntil([&] { return layer->getCurStateId() == kStatePlay; }));
-             ASSERT_TRUE(stepUntil([&] { return !layer->flags().isBoardBusy(); }));
-             layer->progress().setScore(GetParam().score);
-             step(70);
+             ASSERT_NO_FATAL_FAILURE(enterActivity());
              check("activity play", whole);
+         }},
+        {"target reached", [&] {
+             ASSERT_NO_FATAL_FAILURE(enterPlay());
+             layer->displayStageClear();
+             step(120);  // the badge flies to its place beside the target
+             check("target reached", whole);
+         }},
+        {"tap mode notice", [&] {
+             ASSERT_NO_FATAL_FAILURE(openOptions());
+             findItem(layer->dialogs().optionPanel(), 4)->activate();
+             step(30);
+             check("tap mode notice", [&] { return layer->dialogs().noticePanel(); });
+         }},
+        {"daily tasks", [&] {
+             const long long now = engine::Clock::nowSeconds();
+             auto task = [now](int id, int type, int level, int award, int props, int complete, int times) {
+                 TaskRow r;
+                 r.ID = id, r.TYPE = type, r.LEVEL = level, r.AWARD = award, r.PROPS = props;
+                 r.BEGIN = now - 60, r.END = now + 86400, r.COMPLETE = complete, r.TIMES = times;
+                 return r;
+             };
+             Lottery::getInstance()->replaceRows({task(1, 0, 8, 3, 1, 1, 1), task(2, 1, 12, 2, 2, 0, 2),
+                                                  task(3, 2, 0, 5, 0, 2, 0), task(4, 3, 20000, 1, 3, 1, 3)});
+             layer->superWithActive();
+             step(30);
+             check("daily tasks", tagged(ActiveLayer::kTag));
+         }},
+        {"challenge finished", [&] {
+             const long long t = engine::Clock::nowSeconds();
+             ConfigManager::_checkStatus[ConfigManager::challenge] = 2;
+             Challenge::GetInstance()->handleDownload(
+                 true, stringFormat(R"([{"level": 1, "stage": 5, "award": 30, "begin": %lld, "end": %lld}])", t - 60,
+                                    t + 86400));
+             press(layer->levelListeners().levelIndicator()->getTapArea());
+             step(20);
+             press(findNamed(layer->getChildByTag(LevelIndicator::kDialogTag), "challenge"));
+             step(30);
+             press(findNamed(layer->getChildByTag(MainLayer::kChallengePanelTag), "accept"));
+             layer->levelListeners().levelIndicator()->closeDial(nullptr);
+             Challenge::GetInstance()->passStage(5);
+             step(30);
+             check("challenge finished", tagged(MainLayer::kChallengeFinishedTag));
+         }},
+        {"activity continue offer", [&] {
+             ASSERT_NO_FATAL_FAILURE(enterActivity(false));
+             layer->activity().setTimeLeft(2);
+             ASSERT_TRUE(stepUntil([&] { return layer->getChildByTag(LifeLayer::kTag) != nullptr; }));
+             step(20);
+             check("activity continue offer", tagged(LifeLayer::kTag));
+         }},
+        {"activity result", [&] {
+             ASSERT_NO_FATAL_FAILURE(enterActivity(false));
+             layer->activity().setTimeLeft(2);
+             ASSERT_TRUE(stepUntil([&] { return layer->getChildByTag(LifeLayer::kTag) != nullptr; }));
+             step(20);
+             layer->progress().setScore(GetParam().score);
+             dynamic_cast<LifeLayer*>(layer->getChildByTag(LifeLayer::kTag))->onLifeCancel(nullptr);
+             ASSERT_TRUE(stepUntil([&] { return findNamed(layer->getChildByTag(ActivitySession::kPanelTag), "get") != nullptr; }));
+             step(30);
+             check("activity result", tagged(ActivitySession::kPanelTag));
          }},
         {"bonus play", [&] {
              ASSERT_NO_FATAL_FAILURE(enterPlay());

@@ -32,6 +32,7 @@ constexpr uint8_t kReadableOpacity = 40;
 // A background only a few times the text's size is the button or badge the text sits on
 // (a count at a button's corner), not a panel it must stay inside.
 constexpr float kPanelToText = 6.f;
+constexpr float kPanelToTextHeight = 2.5f;
 
 std::string rectText(const engine::Rect& r) {
     char buf[96];
@@ -90,6 +91,7 @@ engine::Rect labelInk(const engine::LabelBMFont& label) {
 // and the opaque part of each image file, measured once.
 struct PictureFacts {
     std::map<std::string, std::pair<std::string, std::string>> texts;  // name under Images/ -> zh, en
+    std::map<std::string, std::string> styles;                         // name under Images/ -> style
     std::map<std::string, std::optional<engine::Rect>> ink;           // full path -> ink in pixels, y down
 };
 
@@ -106,7 +108,7 @@ PictureFacts& pictureFacts() {
                 const size_t a = col.find_first_not_of(' '), b = col.find_last_not_of(' ');
                 cols.push_back(a == std::string::npos ? "" : col.substr(a, b - a + 1));
             }
-            if (cols.size() == 5) f.texts[cols[0]] = {cols[3], cols[4]};
+            if (cols.size() == 5) f.texts[cols[0]] = {cols[3], cols[4]}, f.styles[cols[0]] = cols[1];
         }
         return f;
     }();
@@ -215,6 +217,7 @@ struct Walk {
             t.text = known == texts.end() ? "[picture " + name + "]"
                                           : (lang == PictureLanguage::English ? known->second.second : known->second.first);
             t.kind = known == texts.end() ? "captioned" : "picture";
+            t.title = pictureFacts().styles[name] == "title";
             if (english && lang == PictureLanguage::Chinese)
                 out.problems.push_back(out.screen + ": the Chinese picture " + name + " is shown in English");
             // The sprite shows its texture rectangle over its whole content size.
@@ -256,11 +259,22 @@ struct Walk {
                 if (!box.containsPoint(centre)) continue;
                 if (box.size.width >= kScreenWidth - 1 && box.size.height >= kScreenHeight - 1) continue;  // the screen itself
                 if (area(box) >= 2.f * area(t.box) && inside(t.box, box)) onSome = true;
-                if (area(box) < kPanelToText * area(t.box)) continue;
+                // A background much larger than the text, or of several lines' height, is
+                // its panel however long the text has grown.
+                const bool panelSized =
+                    area(box) >= kPanelToText * area(t.box) || box.size.height >= kPanelToTextHeight * t.box.size.height;
+                if (!panelSized) continue;
                 if (best == 0.f || area(box) < best) best = area(box), t.panel = bg, t.panelBox = box;
             }
             if (onSome) t.panel = nullptr;
         }
+    }
+
+    // A title picture may stand across its panel's top edge, as on a ribbon; only there.
+    static bool titleOnTopEdge(const ShownText& t) {
+        engine::Rect below = t.box;
+        below.size.height = std::max(0.f, std::min(t.box.getMaxY(), t.panelBox.getMaxY()) - t.box.getMinY());
+        return t.title && t.box.getMidY() <= t.panelBox.getMaxY() + t.box.size.height && inside(below, t.panelBox);
     }
 
     void judge() {
@@ -269,7 +283,7 @@ struct Walk {
             const ShownText& a = out.texts[i];
             if (!inside(a.box, screen))
                 out.problems.push_back(out.screen + ": \"" + a.text + "\" " + rectText(a.box) + " leaves the screen");
-            else if (a.panel != nullptr && !inside(a.box, a.panelBox))
+            else if (a.panel != nullptr && !inside(a.box, a.panelBox) && !titleOnTopEdge(a))
                 out.problems.push_back(out.screen + ": \"" + a.text + "\" " + rectText(a.box) + " leaves its panel " +
                                        rectText(a.panelBox));
             for (size_t j = i + 1; j < out.texts.size(); ++j) {

@@ -22,6 +22,7 @@ struct ShownText {
     // with its caption drawn in, which other texts may stand on)
     std::string kind;
     const engine::Node* node = nullptr;
+    bool title = false;  // a title picture (stands on a title bar or ribbon)
     engine::Rect box;
     // The nearest background larger than the text that the text belongs to (null: the screen).
     const engine::Node* panel = nullptr;
