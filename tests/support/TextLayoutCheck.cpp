@@ -236,7 +236,8 @@ struct Walk {
         } else {
             return;
         }
-        if (!readable(node) || moving(node) || t.box.size.width <= 0.f || t.box.size.height <= 0.f) return;
+        t.moving = moving(node);
+        if (!readable(node) || t.box.size.width <= 0.f || t.box.size.height <= 0.f) return;
         // Parked off the screen (a HUD label waiting to slide in) is not shown.
         if (t.box.getMaxX() <= 0 || t.box.getMinX() >= kScreenWidth || t.box.getMaxY() <= 0 || t.box.getMinY() >= kScreenHeight)
             return;
@@ -281,6 +282,7 @@ struct Walk {
         const engine::Rect screen(0, 0, kScreenWidth, kScreenHeight);
         for (size_t i = 0; i < out.texts.size(); ++i) {
             const ShownText& a = out.texts[i];
+            if (a.moving) continue;
             if (!inside(a.box, screen))
                 out.problems.push_back(out.screen + ": \"" + a.text + "\" " + rectText(a.box) + " leaves the screen");
             else if (a.panel != nullptr && !inside(a.box, a.panelBox) && !titleOnTopEdge(a))
@@ -288,6 +290,7 @@ struct Walk {
                                        rectText(a.panelBox));
             for (size_t j = i + 1; j < out.texts.size(); ++j) {
                 const ShownText& b = out.texts[j];
+                if (b.moving) continue;
                 // Copies of one picture over each other are an effect's trail, not two texts.
                 const bool trail = a.kind == "picture" && b.kind == "picture" && a.text == b.text;
                 // A button or row picture with its caption drawn in is the ground other

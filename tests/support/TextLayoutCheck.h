@@ -23,6 +23,9 @@ struct ShownText {
     std::string kind;
     const engine::Node* node = nullptr;
     bool title = false;  // a title picture (stands on a title bar or ribbon)
+    // Moving, scaling or fading: read (its language is checked) but its place is judged only
+    // once it rests.
+    bool moving = false;
     engine::Rect box;
     // The nearest background larger than the text that the text belongs to (null: the screen).
     const engine::Node* panel = nullptr;
@@ -37,7 +40,7 @@ struct ScreenTexts {
 };
 
 // Walks `root` (a scene, a layer or the topmost dialog) and checks every visible text under
-// it. With `english` a Chinese character in any text, or a text picture taken from the
+// it; texts on their way (an action runs on them or a parent) are judged where they rest. With `english` a Chinese character in any text, or a text picture taken from the
 // Chinese tree, is a problem too. The screen's name goes into every problem's line.
 ScreenTexts checkTextLayout(const engine::Node* root, const std::string& screen, bool english);
 
