@@ -64,3 +64,20 @@ TEST_F(ExtraTime, TooFewStarsSayHowManyAreMissing) {
     EXPECT_EQ(layer->activity().timeLeft(), 20) << "nothing bought";
     EXPECT_EQ(layer->props().luckyStars(), 7);
 }
+
+TEST_F(ExtraTime, TheBackKeyOnTheQuestionDeclinesItAndTheClockRunsOn) {
+    layer->setProp(PROP_ADDTIME, 0);
+    layer->setProp(PROP_LUCKY_STAR, 20);
+    layer->startActClock();
+    press(button());
+    ASSERT_NE(question(), nullptr);
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    dispatcher->dispatchKeyPressed(engine::KeyCode::Back);
+    dispatcher->dispatchKeyReleased(engine::KeyCode::Back);
+    step(2);
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_EQ(layer->getCurStateId(), kStatePlay) << "only the question closed";
+    EXPECT_EQ(layer->props().luckyStars(), 20);
+    step(61);
+    EXPECT_EQ(layer->activity().timeLeft(), 19) << "the clock runs again";
+}
