@@ -75,7 +75,9 @@ void MainLayer::showResult() {
         store->setIntegerForKey(keys::kActModeHiScore, best);
         store->flush();
     }
-    addAt(panel, label(formatKey("MainLayerStr34", best), "wb.fnt", 1.4f), kW / 2, kH - 100);
+    LabelBMFont* bestLabel = label(formatKey("MainLayerStr34", best), "wb.fnt", 1.4f);
+    panels::fitWidth(bestLabel, kW - 40, 1.4f);  // a nine-digit best stays inside the panel
+    addAt(panel, bestLabel, kW / 2, kH - 100);
     const float scoreY = kH / 2 + 10;
     addAt(panel, label(stringFormat("%d", score), "bg.fnt", 1.28f), kW / 2, scoreY);
 
@@ -104,7 +106,7 @@ void MainLayer::showResult() {
         reward->setAnchorPoint(Vec2(0.f, 0.5f));
         addAt(panel, reward, kW / 2 + 20 + star->getContentSize().width * 0.6f / 2 + 16, captionY + 2);
     }
-    if (level > kBonusLevel) addAt(panel, label("恭喜免费获得5幸运星", "wb.fnt", 0.7f), kW / 2, captionY - 50);
+    if (level > kBonusLevel) addAt(panel, label(textForKey("ActFreeStars"), "wb.fnt", 0.7f), kW / 2, captionY - 50);
 
     MenuItemSprite* get = panels::pictureButton("btn_long.png", "pop/labelGet.png", [this](Ref* s) { OnshowResultOk(s); });
     MenuItemSprite* twice =

@@ -22,19 +22,25 @@ namespace {
 constexpr std::array<std::pair<int, int>, 8> kGoalPairs = {
     {{15, 15}, {15, 17}, {10, 10}, {10, 15}, {12, 16}, {6, 6}, {8, 8}, {9, 9}}};
 
+// The goal panels stand between the score and the top edge, left of the lucky-star
+// balance; their counts are read at a glance while playing, so they are drawn at a
+// readable size rather than squeezed into a strip.
+constexpr float kGoalPanelHeight = 32.f;
+
 Scale9Sprite* goalPanel(float width) {
     Scale9Sprite* panel = Scale9Sprite::create(ResourcePath::makeImagePath("bonus/bg_bonus_score.png"),
                                                Rect(10, 10.5f, 0, 0));
-    panel->setContentSize(Size(width, 19.2f));
+    panel->setContentSize(Size(width, kGoalPanelHeight));
     panel->setAnchorPoint(Vec2(0, 0));
     panel->setScale(Block::s_scale.width, Block::s_scale.height);
     return panel;
 }
 
-// The goal panels are 19.2 units high; the bitmap font and the block pictures are drawn for
-// the board, so both are scaled to fit the panel.
-constexpr float kGoalTextScale = 0.5f;
-constexpr float kGoalIconScale = 0.3f;
+// The bitmap font and the block pictures are drawn for the board, so both are scaled to
+// fit the panel.
+constexpr float kGoalTextScale = 0.8f;
+constexpr float kGoalIconScale = 0.45f;
+constexpr float kGoalWidth = 130.f;
 
 LabelBMFont* goalText(const std::string& text, const Vec2& anchor, const Vec2& at) {
     LabelBMFont* label = LabelBMFont::create(text, ResourcePath::makeFntPath("wb.fnt"));
@@ -83,8 +89,8 @@ void MainLayer::startBonus(bool fromSave) {
         label->setVisible(false);
     }
 
-    Scale9Sprite* panels[3] = {goalPanel(70), goalPanel(70), goalPanel(150)};
-    const Vec2 places[3] = {Vec2(280, 899), Vec2(360, 899), Vec2(305, 919)};
+    Scale9Sprite* panels[3] = {goalPanel(kGoalWidth), goalPanel(kGoalWidth), goalPanel(2 * kGoalWidth + 10)};
+    const Vec2 places[3] = {Vec2(186, 874), Vec2(326, 874), Vec2(186, 912)};
     for (int i = 0; i < 3; ++i) {
         panels[i]->setPosition(places[i]);
         addChild(panels[i], 10);
@@ -97,17 +103,18 @@ void MainLayer::startBonus(bool fromSave) {
     Json::Value colours(Json::arrayValue), collected(Json::arrayValue), needed(Json::arrayValue);
     for (const auto& [colour, counts] : bonus_.goals()) {
         if (i >= BonusRound::kGoalCount) break;
-        LabelBMFont* count = goalText(stringFormat("%02d", counts.first), Vec2(0, 0.5f), Vec2(20.2f, 10));
+        const float mid = kGoalPanelHeight / 2;
+        LabelBMFont* count = goalText(stringFormat("%02d", counts.first), Vec2(0, 0.5f), Vec2(34, mid));
         panels[i]->addChild(count, 2);
         bonus_.setGoalLabel(i, count);
         Sprite* icon = Sprite::createWithSpriteFrameName(getNameFromBlockColor(static_cast<BlockColor>(colour)));
         if (icon) {
             icon->setScale(kGoalIconScale);
             icon->setAnchorPoint(Vec2(0, 0.5f));
-            icon->setPosition(0, i == 0 ? 10.0f : 9.0f);
+            icon->setPosition(2, mid);
             panels[i]->addChild(icon, 1);
         }
-        panels[i]->addChild(goalText(stringFormat("/%02d", counts.second), Vec2(1, 0.5f), Vec2(67, 10)), 2);
+        panels[i]->addChild(goalText(stringFormat("/%02d", counts.second), Vec2(1, 0.5f), Vec2(kGoalWidth - 4, mid)), 2);
         colours.append(colour);
         collected.append(counts.first);
         needed.append(counts.second);

@@ -182,13 +182,20 @@ void ResultState::onEnter() {
 
     releaseLabels();
     bonusLabel = LabelBMFont::create(progress.isReviveUsed() ? "2500" : "2000", kWbFont);
-    bonusLabel->setPosition(340, 360);
     bonusLabel->setScale(1.5f);
     bonusLabel->retain();
     bonusCaption = LabelBMFont::create(textForKey("ResultStateSrt1"), kWbFont);
     bonusCaption->setAnchorPoint(Vec2(1, 0.5f));
-    bonusCaption->setPosition(280, 360);
     bonusCaption->retain();
+    // Caption and number make one row centred on the screen, a gap between them whatever
+    // the caption's language; the number counts down from its left edge.
+    const float gap = 14.f;
+    const float captionWidth = bonusCaption->getContentSize().width;
+    const float numberWidth = bonusLabel->getContentSize().width * bonusLabel->getScaleX();
+    const float left = 320.f - (captionWidth + gap + numberWidth) / 2;
+    bonusCaption->setPosition(left + captionWidth, 360);
+    bonusLabel->setAnchorPoint(Vec2(0, 0.5f));
+    bonusLabel->setPosition(left + captionWidth + gap, 360);
     layer->addChild(bonusLabel, 1);
     layer->addChild(bonusCaption, 1);
     layer->removeChildByTag(MainLayer::kCloudTag);

@@ -7,6 +7,7 @@
 #include "game/flow/Hud.h"
 #include "game/flow/MainLayer.h"
 #include "game/online/Lottery.h"
+#include "game/ui/Panels.h"
 
 using namespace engine;
 
@@ -101,6 +102,7 @@ void Hud::showScore(int shown) {
     if (scoreLabel_ && lastShownScore_ != shown) {
         lastShownScore_ = shown;
         scoreLabel_->setString(stringFormat("%d", shown));
+        panels::fitWidth(scoreLabel_, kScoreLabelWidth, 1.7f);
     }
 }
 

@@ -242,6 +242,9 @@ void MainLayer::onKeyBackClicked() {
         if (Node* alert = getChildByTag(AlertView::kTag)) {
             alert->removeFromParentAndCleanup(true);
             showPopup(false, false);
+            // A question of the timed mode (extra time for stars) held the clock; leaving
+            // the question unanswered lets it run on.
+            if (activity_.isActive() && state == kStatePlay) resume_act();
         }
         if (activity_.isActive() && state == kStateMenu) {
             activity_.setActive(false);

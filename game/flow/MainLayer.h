@@ -500,8 +500,8 @@ public:
     void spendLuckyStars(int n);
     // A board prop pressed with none in stock (StarPurchase.cpp): asks whether to spend the
     // price (`buy` runs on yes) or says how many stars are missing, and returns true; false
-    // when one is in stock and the press goes ahead.
-    bool askBeforeBuying(PROPTYPE type, int price, std::function<void()> buy);
+    // when one is in stock and the press goes ahead. `declined` runs on no.
+    bool askBeforeBuying(PROPTYPE type, int price, std::function<void()> buy, std::function<void()> declined = {});
 
     // Hammer and colour brush (Hammer.cpp, ColorBrush.cpp); the modes' state, with the
     // shuffle's run and the extra time's spin.
@@ -535,6 +535,7 @@ public:
 
     // Extra time and the idle hint (ExtraTime.cpp, IdleHint.cpp).
     void OnAddTimeClicked();
+    void startExtraTime();  // the spin and the seconds, once the extra time is paid for
     void AddTimeResultAction();
     void BeginAI();
     void handleAI(float dt);

@@ -11,6 +11,7 @@
 #include "game/content/ResourcePath.h"
 #include "game/content/SoundManager.h"
 #include "game/flow/MainLayer.h"
+#include "game/ui/Panels.h"
 #include "game/persistence/SettingsKeys.h"
 
 using namespace engine;
@@ -31,7 +32,7 @@ void MainLayer::initStage() {
 void MainLayer::initStageLabels() {
     if (auto* stageLabel = hud_.stageLabel()) {
         stageLabel->setString(formatKey("MainLayerStr37", progress_.stage() + 1));
-        stageLabel->setScale(0.9f);
+        panels::fitWidth(stageLabel, Hud::kStageLabelWidth, 0.9f);
     }
     std::string target = formatKey("MainLayerStr38", getClearScore());
     auto* actModeLabel = hud_.actModeLabel();
@@ -42,7 +43,10 @@ void MainLayer::initStageLabels() {
     } else if (actModeLabel) {
         actModeLabel->setVisible(false);
     }
-    if (auto* targetLabel = hud_.targetLabel()) targetLabel->setString(target);
+    if (auto* targetLabel = hud_.targetLabel()) {
+        targetLabel->setString(target);
+        panels::fitWidth(targetLabel, Hud::kTargetLabelWidth, 1.2f);
+    }
 }
 
 void MainLayer::resetGame() {

@@ -107,7 +107,10 @@ void AttendanceCell::MakeAward(int k, int a) {
     if (amount_ > 0) {
         amountLabel_ = awardFont(stringFormat("*%d", amount_));
         amountLabel_->setAnchorPoint(Vec2(1, 0));
-        amountLabel_->setScale(1.0f);
+        // Drawn at the cell's own size the count was too small to read over the picture:
+        // as large as the cell's width allows, up to half as large again.
+        const float width = amountLabel_->getContentSize().width;
+        amountLabel_->setScale(width > 0 ? std::min(1.5f, (size.width - 8) / width) : 1.0f);
         amountLabel_->setPosition(size.width - 4, 2);
         addChild(amountLabel_, 3);
     }

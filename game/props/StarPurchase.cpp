@@ -14,13 +14,14 @@ const char* askKey(PROPTYPE type) {
         case PROP_HAMMER: return "PropAskHammer";
         case PROP_SHUFFLE: return "PropAskShuffle";
         case PROP_PENCIL: return "PropAskBrush";
+        case PROP_ADDTIME: return "PropAskAddTime";
         default: return nullptr;
     }
 }
 
 }  // namespace
 
-bool MainLayer::askBeforeBuying(PROPTYPE type, int price, std::function<void()> buy) {
+bool MainLayer::askBeforeBuying(PROPTYPE type, int price, std::function<void()> buy, std::function<void()> declined) {
     if (checkPropEnough(type, 1)) return false;
     const char* question = askKey(type);
     if (question == nullptr) return false;
@@ -35,7 +36,10 @@ bool MainLayer::askBeforeBuying(PROPTYPE type, int price, std::function<void()> 
     }
     AlertView* alert = AlertView::create(textForKey("PropAskTitle"), formatKey(question, price),
                                          textForKey("AlertViewStr4"), textForKey("AlertViewStr3"), this,
-                                         [buy = std::move(buy)](engine::Ref*) { buy(); }, [](engine::Ref*) {});
+                                         [buy = std::move(buy)](engine::Ref*) { buy(); },
+                                         [declined = std::move(declined)](engine::Ref*) {
+                                             if (declined) declined();
+                                         });
     if (alert) addChild(alert, 100, AlertView::kTag);
     return true;
 }

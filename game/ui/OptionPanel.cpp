@@ -114,7 +114,8 @@ void MainLayer::showOptionPanel() {
 
     // The lucky-star balance.
     const bool huawei = GameConfig::GetInstance()->hasChannel("huawei");
-    const float raise = onMenu ? (huawei ? 20.0f : 50.0f) : 0.0f;
+    // In play the support line below is the only neighbour: the balance stands clear of it.
+    const float raise = onMenu ? (huawei ? 20.0f : 50.0f) : 18.0f;
     Sprite* star = panels::image("lucky_star.png");
     star->setScale(0.7f);
     star->setPosition(size.width / 2 - 50, 76 + raise);

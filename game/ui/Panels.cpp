@@ -83,6 +83,12 @@ FiniteTimeAction* popIn(float baseX, float baseY) {
                             ScaleTo::create(0.05f, baseX, baseY), nullptr);
 }
 
+void fitWidth(Node* node, float maxWidth, float scale) {
+    if (node == nullptr) return;
+    const float width = node->getContentSize().width * scale;
+    node->setScale(width > maxWidth && width > 0.f ? scale * maxWidth / width : scale);
+}
+
 void addRow(Node* parent, const std::vector<Node*>& pieces, float centreX, float y) {
     float width = 0;
     for (Node* p : pieces) width += p->getContentSize().width * p->getScaleX() + 6;

@@ -37,4 +37,9 @@ engine::FiniteTimeAction* popIn(float baseX = 1.0f, float baseY = 1.0f);
 // `centreX` at height `y`.
 void addRow(engine::Node* parent, const std::vector<engine::Node*>& pieces, float centreX, float y);
 
+// Gives the node `scale`, or the largest smaller one at which its content is no wider than
+// `maxWidth`: a label holding a number or a translated text keeps to its box whatever it
+// says.
+void fitWidth(engine::Node* node, float maxWidth, float scale);
+
 }  // namespace panels

@@ -2,6 +2,7 @@
 // again, the clock and its pauses, the seconds of big groups, the levels and the warning
 // frame of the last seconds.
 #include "ActivityFixture.h"
+#include "game/ui/AlertView.h"
 
 namespace {
 
@@ -174,10 +175,13 @@ TEST_F(ActivityPlayTest, WarningFrameBlinksAndSoundsInTheLastFiveSeconds) {
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(engine::Director::getInstance()->getActionManager()->getNumberOfRunningActionsInTarget(frame), 1u);
     EXPECT_NE(audio->getStats().lastEffect.find("xxss_timeover"), std::string::npos) << audio->getStats().lastEffect;
-    // Extra time at 3 seconds: the display shows 8 at once and the frame goes away.
+    // Extra time bought at 3 seconds: the display shows 8 at once and the frame goes away.
     ASSERT_GE(stepUntil([&] { return timeLeft() == 3; }, 200), 0);
     layer->props().setLuckyStars(30);
     press(layer->propBar().button(PROP_ADDTIME));
+    auto* question = dynamic_cast<AlertView*>(layer->getChildByTag(AlertView::kTag));
+    ASSERT_NE(question, nullptr) << "none in stock: the stars are spent after a yes";
+    question->button1Callback(nullptr);
     EXPECT_EQ(timeLeft(), 8);
     EXPECT_EQ(layer->hud().actModeLabel()->getString(), formatKey("MainLayerStr38_act", 8));
     EXPECT_EQ(layer->props().luckyStars(), 20);

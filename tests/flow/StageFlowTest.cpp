@@ -109,12 +109,13 @@ TEST_F(StageFlowTest, ThirtyBlocksLeftAreSweptAtTheTenthPopAndTheFailedStageOffe
     playStageWith(30);
     ASSERT_EQ(stepUntil([&] { return state() == kStateResult; }, 5), 1);
     ResultState* r = result();
+    const engine::Vec2 bonusAt = r->bonusLabel->getPosition();
     EXPECT_EQ(layer->progress().bonusLeft(), 0);
     ASSERT_GE(stepUntil([&] { return r->sweptAll; }), 1);
     EXPECT_EQ(layer->numberOfBlocks(), 20) << "swept when the shown bonus reached 0";
     ASSERT_GE(stepUntil([&] { return r->transferring; }), 1);
     EXPECT_FLOAT_EQ(r->transferDelay, 0.f) << "no fly-up without a bonus";
-    EXPECT_EQ(r->bonusLabel->getPosition(), engine::Vec2(340, 360));
+    EXPECT_EQ(r->bonusLabel->getPosition(), bonusAt) << "the bonus stays where it was shown";
     // Score 0 misses the target of 1000: the revive dialog, the labels hidden.
     ASSERT_GE(stepUntil([&] { return layer->getChildByTag(LifeLayer::kTag) != nullptr; }), 1);
     EXPECT_EQ(state(), kStateResult);

@@ -1,30 +1,83 @@
-// Extra time in the timed mode: six seconds and one forced tick, one use per button spin.
+// Extra time in the timed mode: six seconds and one forced tick, one use per button spin;
+// with none in stock the player is asked before ten lucky stars go, as for the board props.
 #include "PlayLayerFixture.h"
 
-TEST_F(PlayLayerFixture, ExtraTimeAddsFiveShownSecondsOncePerSpin) {
-    enterPlayWithEmptyBoard();
-    layer->activity().setActive(true);
-    layer->activity().setTimeLeft(20);
-    layer->setProp(PROP_ADDTIME, 1);
+class ExtraTime : public PlayLayerFixture {
+protected:
+    void SetUp() override {
+        PlayLayerFixture::SetUp();
+        enterPlayWithEmptyBoard();
+        layer->activity().setActive(true);
+        layer->activity().setTimeLeft(20);
+        layer->layoutTimedProps(true);
+    }
+    void TearDown() override {
+        layer->stopActClock();
+        layer->activity().setActive(false);
+        PlayLayerFixture::TearDown();
+    }
+    engine::Node* button() const { return layer->propBar().button(PROP_ADDTIME); }
+};
 
-    layer->OnColorClicked(layer->propBar().button(PROP_ADDTIME));
-    layer->OnColorClicked(layer->propBar().button(PROP_ADDTIME));  // during the 0.3 s spin: ignored
+TEST_F(ExtraTime, AddsFiveShownSecondsOncePerSpin) {
+    layer->setProp(PROP_ADDTIME, 1);
+    layer->OnColorClicked(button());
+    layer->OnColorClicked(button());  // during the 0.3 s spin: ignored
     EXPECT_EQ(layer->activity().timeLeft(), 25) << "six seconds, then one tick at once";
     EXPECT_EQ(layer->getPropNum(PROP_ADDTIME), 0);
     EXPECT_EQ(storedInt("addTimeCount"), 1);
     EXPECT_FALSE(layer->isColorMode()) << "the brush does not start in the timed mode";
+    EXPECT_EQ(question(), nullptr) << "one in stock is used without a question";
+}
 
-    step(19);
-    EXPECT_FALSE(layer->propModes().isAddTimeRunning());
-    layer->OnColorClicked(layer->propBar().button(PROP_ADDTIME));  // no stock: ten lucky stars
-    EXPECT_EQ(layer->activity().timeLeft(), 30);
-    EXPECT_EQ(layer->props().luckyStars(), 10);
+TEST_F(ExtraTime, NoneInStockAsksWithTheClockStoppedAndOnlyAYesSpendsTheStars) {
+    layer->setProp(PROP_ADDTIME, 0);
+    layer->setProp(PROP_LUCKY_STAR, 20);
+    layer->startActClock();
+    press(button());
+    ASSERT_NE(question(), nullptr) << "ten stars are not spent without asking";
+    EXPECT_TRUE(showsText(question(), formatKey("PropAskAddTime", 10)));
+    step(180);
+    EXPECT_EQ(layer->activity().timeLeft(), 20) << "the clock waits for the answer";
+    EXPECT_EQ(layer->props().luckyStars(), 20);
+    answer(false);
+    EXPECT_EQ(layer->props().luckyStars(), 20) << "no keeps the stars";
+    EXPECT_EQ(storedInt("luckystars", 20), 20);
+    step(61);
+    EXPECT_EQ(layer->activity().timeLeft(), 19) << "and the clock runs again";
+
+    press(button());
+    ASSERT_NE(question(), nullptr);
+    answer(true);
+    EXPECT_EQ(layer->props().luckyStars(), 10) << "yes spends the price";
     EXPECT_EQ(storedInt("luckystars"), 10);
-    EXPECT_NE(layer->getChildByTag(MainLayer::kPriceLabelTag), nullptr);
+    EXPECT_EQ(layer->activity().timeLeft(), 24) << "six seconds, then one tick at once";
+    EXPECT_NE(layer->getChildByTag(MainLayer::kPriceLabelTag), nullptr) << "the price is shown";
+}
 
-    step(19);
-    layer->setProp(PROP_LUCKY_STAR, 9);
-    layer->OnColorClicked(layer->propBar().button(PROP_ADDTIME));
-    EXPECT_EQ(layer->activity().timeLeft(), 30) << "too few stars: nothing happens";
-    layer->activity().setActive(false);
+TEST_F(ExtraTime, TooFewStarsSayHowManyAreMissing) {
+    layer->setProp(PROP_ADDTIME, 0);
+    layer->setProp(PROP_LUCKY_STAR, 7);
+    press(button());
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_TRUE(showsText(layer, formatKey("PropStarsMissing", 3)));
+    EXPECT_EQ(layer->activity().timeLeft(), 20) << "nothing bought";
+    EXPECT_EQ(layer->props().luckyStars(), 7);
+}
+
+TEST_F(ExtraTime, TheBackKeyOnTheQuestionDeclinesItAndTheClockRunsOn) {
+    layer->setProp(PROP_ADDTIME, 0);
+    layer->setProp(PROP_LUCKY_STAR, 20);
+    layer->startActClock();
+    press(button());
+    ASSERT_NE(question(), nullptr);
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    dispatcher->dispatchKeyPressed(engine::KeyCode::Back);
+    dispatcher->dispatchKeyReleased(engine::KeyCode::Back);
+    step(2);
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_EQ(layer->getCurStateId(), kStatePlay) << "only the question closed";
+    EXPECT_EQ(layer->props().luckyStars(), 20);
+    step(61);
+    EXPECT_EQ(layer->activity().timeLeft(), 19) << "the clock runs again";
 }

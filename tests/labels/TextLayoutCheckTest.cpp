@@ -1,0 +1,85 @@
+// The layout check itself on small scenes built by hand: what it must report and what it
+// must let pass, so that a clean screen means something.
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "game/content/ResourcePath.h"
+#include "game/ui/Panels.h"
+#include "support/GameProcess.h"
+#include "support/TextLayoutCheck.h"
+
+namespace {
+
+class TextLayoutCheck : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dataDir = gametest::makeTempDataDir("glimzo-textcheck");
+        ASSERT_FALSE(dataDir.empty());
+        gametest::startFreshProcess(dataDir);
+        root = engine::Node::create();
+        root->retain();
+    }
+    void TearDown() override {
+        root->release();
+        gametest::stopProcess();
+        gametest::removeDataDir(dataDir);
+    }
+    engine::LabelBMFont* label(const std::string& text, float x, float y, engine::Node* parent = nullptr) {
+        auto* l = engine::LabelBMFont::create(text, ResourcePath::makeFntPath("wb.fnt"));
+        l->setPosition(x, y);
+        (parent ? parent : root)->addChild(l);
+        return l;
+    }
+    std::vector<std::string> problems(bool english = false) const {
+        return textcheck::checkTextLayout(root, "case", english).problems;
+    }
+    std::string dataDir;
+    engine::Node* root = nullptr;
+};
+
+TEST_F(TextLayoutCheck, NeighboursApartPassAndOverlappingOnesAreReported) {
+    label("Stage 5", 120, 500);
+    label("Target 10000", 420, 500);
+    EXPECT_TRUE(problems().empty());
+    label("Bonus", 160, 500);
+    ASSERT_EQ(problems().size(), 1u);
+    EXPECT_NE(problems()[0].find("\"Stage 5\""), std::string::npos) << problems()[0];
+    EXPECT_NE(problems()[0].find("overlaps \"Bonus\""), std::string::npos) << problems()[0];
+}
+
+TEST_F(TextLayoutCheck, HiddenFadedAndParkedTextsAreNotRead) {
+    label("Stage 5", 120, 500);
+    label("Stage 5", 120, 500)->setVisible(false);
+    label("Stage 5", 120, 500)->setOpacity(0);
+    label("Stage 5", 120, 1100);  // above the screen, waiting to slide in
+    EXPECT_TRUE(problems().empty());
+    EXPECT_EQ(textcheck::checkTextLayout(root, "case", false).texts.size(), 1u);
+}
+
+TEST_F(TextLayoutCheck, ATextMustStayOnItsPanelAndOnTheScreen) {
+    engine::Scale9Sprite* panel = panels::panel(engine::Size(300, 200));
+    panel->setPosition(320, 480);
+    root->addChild(panel);
+    engine::LabelBMFont* inside = label("Level up", 150, 100, panel);
+    EXPECT_TRUE(problems().empty());
+    inside->setString("Congratulations on the new level");
+    ASSERT_EQ(problems().size(), 1u);
+    EXPECT_NE(problems()[0].find("leaves its panel"), std::string::npos) << problems()[0];
+    panels::fitWidth(inside, 280, 1.f);
+    EXPECT_TRUE(problems().empty()) << "shrunk to the panel";
+    label("Best: 123456789", 620, 100);
+    ASSERT_EQ(problems().size(), 1u);
+    EXPECT_NE(problems()[0].find("leaves the screen"), std::string::npos) << problems()[0];
+}
+
+TEST_F(TextLayoutCheck, ChineseIsAFaultOnlyInEnglish) {
+    label("关卡：5", 320, 500);
+    EXPECT_TRUE(problems(false).empty());
+    ASSERT_EQ(problems(true).size(), 1u);
+    EXPECT_NE(problems(true)[0].find("Chinese text"), std::string::npos);
+    EXPECT_TRUE(textcheck::hasChinese("目标：1000"));
+    EXPECT_TRUE(textcheck::hasChinese("OK！"));
+    EXPECT_FALSE(textcheck::hasChinese("Lucky ×20, café"));
+}
+
+}  // namespace

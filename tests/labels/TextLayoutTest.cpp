@@ -1,0 +1,442 @@
+// Every screen's texts laid out for their longest values in both languages: each screen is
+// reached as a player reaches it, at stage 1 with a small score and at stage 99 with a
+// nine-digit score, and checked with textcheck::checkTextLayout over several frames of its
+// animation (no two texts overlap, none leaves its panel or the screen, no Chinese in
+// English). The texts found are written to <build>/text-inventory/; with GLIMZO_TEXT_SHOTS=1
+// a screenshot of each screen goes under <build>/screenshots/labels/ too. A new screen is
+// one more row of kScreens.
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "engine/platform/Device.h"
+#include "engine/render/SdlRenderer.h"
+#include "game/activity/ActivitySession.h"
+#include "game/activity/StartLayer.h"
+#include "game/flow/GameStates.h"
+#include "game/flow/LifeLayer.h"
+#include "game/flow/MenuState.h"
+#include "game/flow/PlayLayerProbe.h"
+#include "game/online/Challenge.h"
+#include "game/online/ConfigManager.h"
+#include "game/online/Lottery.h"
+#include "game/online/LotteryDialog.h"
+#include "game/online/Card.h"
+#include "game/online/LuckyDraw.h"
+#include "game/online/SlotLayer.h"
+#include "game/online/Solts.h"
+#include "game/progression/ActiveLayer.h"
+#include "game/progression/AttendanceBook.h"
+#include "game/progression/LevelIndicator.h"
+#include "game/ui/AlertView.h"
+#include "game/ui/HelpLayer.h"
+#include "progression/ProgressionFixture.h"
+#include "support/TextLayoutCheck.h"
+
+namespace {
+
+struct Variant {
+    const char* lang;
+    int stage;  // as shown (1-based)
+    int score;
+};
+
+class TextLayout : public ProgressionFixture, public ::testing::WithParamInterface<Variant> {
+protected:
+    // Drawn off screen only when pictures are asked for (GLIMZO_TEXT_SHOTS=1): the check
+    // itself reads the scene, not the pixels, and runs much faster without drawing.
+    std::unique_ptr<engine::Renderer> makeRenderer() override {
+        sdl = nullptr;
+        const char* shots = std::getenv("GLIMZO_TEXT_SHOTS");
+        if (shots == nullptr || std::string(shots) != "1") return std::make_unique<engine::NullRenderer>();
+        auto renderer = engine::SdlRenderer::createOffscreen(640, 960);
+        if (!renderer) return std::make_unique<engine::NullRenderer>();
+        sdl = renderer.get();
+        return renderer;
+    }
+    void TearDown() override {
+        ProgressionFixture::TearDown();
+        engine::Device::setLanguageOverride("");
+    }
+    bool english() const { return std::string(GetParam().lang) == "en"; }
+
+    // A new run in the variant's language; `dailyDialog` keeps today's login undone.
+    void startRun(bool dailyDialog = false) {
+        const bool en = english();
+        beforeLayer = [en, dailyDialog] {
+            // The last login today, or two days ago for a run that starts with the daily reward.
+            engine::UserDefault::getInstance()->setIntegerForKey(
+                "last_login_time", static_cast<int>(DailyLoginRecoder::getLocalTime()) - (dailyDialog ? 2 * 86400 : 0));
+            engine::UserDefault::getInstance()->flush();
+            if (en) {
+                // As the desktop runner's --lang en: the English tree first, the main one behind it.
+                const std::string assets = GLIMZO_TEST_ASSETS;
+                auto* files = engine::FileUtils::getInstance();
+                files->setAssetRoot(assets + "/en");
+                files->setSearchPaths({"Images", assets, "res"});
+            }
+            engine::Device::setLanguageOverride(en ? "en" : "zh");
+            LanguageUtil::resetInstance();
+        };
+        restartProcess();
+        step(70);  // the start-up lock and the menu's pop-in
+    }
+    // The variant's stage and score, as a game that has come this far has them.
+    void setProgress() {
+        layer->progress().setStage(GetParam().stage - 1);
+        layer->progress().setScore(GetParam().score);
+        layer->progress().setDisplayScore(GetParam().score);
+        layer->progress().setHiScore(GetParam().score);
+        layer->progress().setScoreOnBegin(GetParam().score);
+    }
+    bool stepUntil(const std::function<bool()>& done, int limit = 1200) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            step();
+        }
+        return done();
+    }
+    void key(engine::KeyCode code) {
+        auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+        dispatcher->dispatchKeyPressed(code);
+        dispatcher->dispatchKeyReleased(code);
+        step();
+    }
+    // A new game from the menu's start button, then the variant's stage and score as a
+    // game that has come this far shows them.
+    void enterPlay() {
+        press(PlayLayerProbe(*layer).menu()->startItem);
+        ASSERT_TRUE(stepUntil([&] { return layer->getCurStateId() == kStatePlay; }));
+        ASSERT_TRUE(stepUntil([&] { return !layer->flags().isBoardBusy(); }));
+        setProgress();
+        layer->initStageLabels();
+        step(70);  // the score board slides in and counts up
+    }
+    // The intro of the variant's stage, as it follows the stage before it.
+    void enterStage() {
+        ASSERT_NO_FATAL_FAILURE(enterPlay());
+        layer->progress().setStage(GetParam().stage - 2);
+        layer->changeState(kStateStage);
+    }
+    // The stage played down to `count` lone blocks at this score: it ends at the next settle.
+    void endStageWith(int count, int score) {
+        ASSERT_NO_FATAL_FAILURE(enterPlay());
+        layer->progress().setScore(score);
+        layer->progress().setDisplayScore(score);
+        layer->clearBoard();
+        for (int k = 0; k < count; ++k) {
+            const int row = k / 10, col = k % 10;
+            layer->createBlockAtRow(row, col, (row + col) % 2 == 0 ? BlockColorYellow : BlockColorPurple);
+        }
+        layer->flags().setBoardBusy(true);
+    }
+    // The timed mode from the menu's button through its intro panel, at the variant's score
+    // unless `atScore` is false (a game at the top level never offers to continue).
+    void enterActivity(bool atScore = true) {
+        press(PlayLayerProbe(*layer).menu()->actModeItem);
+        step(30);
+        auto* intro = dynamic_cast<startLayer*>(layer->getChildByTag(ActivitySession::kPanelTag));
+        ASSERT_NE(intro, nullptr);
+        press(intro->startButton());
+        ASSERT_TRUE(stepUntil([&] { return layer->getCurStateId() == kStatePlay; }));
+        ASSERT_TRUE(stepUntil([&] { return !layer->flags().isBoardBusy(); }));
+        if (atScore) layer->progress().setScore(GetParam().score);
+        step(70);
+    }
+    void openOptions() {
+        key(engine::KeyCode::Menu);
+        ASSERT_TRUE(layer->dialogs().isOptionsOpen());
+        step(30);
+    }
+    static engine::MenuItem* findItem(engine::Node* root, int tag) {
+        if (!root) return nullptr;
+        for (engine::Node* child : root->getChildren()) {
+            if (auto* item = dynamic_cast<engine::MenuItem*>(child); item && item->getTag() == tag) return item;
+            if (engine::MenuItem* found = findItem(child, tag)) return found;
+        }
+        return nullptr;
+    }
+    engine::Node* childOfType(const std::function<bool(engine::Node*)>& is) const {
+        for (engine::Node* child : layer->getChildren())
+            if (is(child)) return child;
+        return nullptr;
+    }
+
+    // Checks the screen under `root` at this frame and `more` later ones, `every` frames apart.
+    void check(const std::string& screen, const std::function<engine::Node*()>& root, int more = 0, int every = 15) {
+        for (int i = 0; i <= more; ++i) {
+            if (i > 0) step(every);
+            engine::Node* node = root();
+            if (node == nullptr) {
+                problems.insert(screen + ": not shown");
+                return;
+            }
+            const textcheck::ScreenTexts found = textcheck::checkTextLayout(node, screen, english());
+            for (const std::string& p : found.problems) problems.insert(p);
+            for (const textcheck::ShownText& t : found.texts) inventory.insert(screen + " [" + t.kind + "] " + t.text);
+            if (i == 0 && sdl) {
+                step();
+                std::string file = screen;
+                for (char& c : file) c = (c == ' ' || c == '/') ? '_' : c;
+                const std::filesystem::path dir = std::filesystem::path(GLIMZO_BINARY_DIR) / "screenshots" / "labels";
+                std::filesystem::create_directories(dir);
+                sdl->saveScreenshot((dir / (file + "_" + variantName() + ".png")).string());
+            }
+        }
+        screens.insert(screen);
+    }
+    std::string variantName() const { return std::string(GetParam().lang) + "_stage" + std::to_string(GetParam().stage); }
+
+    engine::SdlRenderer* sdl = nullptr;
+    std::set<std::string> problems, inventory, screens;
+};
+
+}  // namespace
+
+TEST_P(TextLayout, EveryScreenFitsItsTexts) {
+    auto whole = []() -> engine::Node* { return engine::Director::getInstance()->getRunningScene(); };
+    auto tagged = [this](int tag) { return [this, tag]() -> engine::Node* { return layer->getChildByTag(tag); }; };
+
+    struct Screen {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Screen kScreens[] = {
+        {"menu", [&] { check("menu", whole, 2); }},
+        {"quit question", [&] {
+             key(engine::KeyCode::Back);
+             step(20);
+             check("quit question", tagged(AlertView::kTag));
+         }},
+        {"stage intro", [&] {
+             ASSERT_NO_FATAL_FAILURE(enterStage());
+             check("stage intro", whole, 6, 10);
+         }},
+        {"play", [&] {
+             ASSERT_NO_FATAL_FAILURE(enterPlay());
+             check("play", whole, 2, 30);
+         }},
+        {"star question", [&] {
+             ASSERT_NO_FATAL_FAILURE(enterPlay());
+             layer->setProp(PROP_SHUFFLE, 0);
+             layer->setProp(PROP_LUCKY_STAR, 20);
+             key(engine::KeyCode::S);
+             step(20);
+             check("star question", tagged(AlertView::kTag));
+         }},
+        {"pause options", [&] {
+             ASSERT_NO_FATAL_FAILURE(enterPlay());
+             ASSERT_NO_FATAL_FAILURE(openOptions());
+             check("pause options", [&] { return layer->dialogs().optionPanel(); });
+         }},
+        {"help", [&] {
+             ASSERT_NO_FATAL_FAILURE(openOptions());
+             findItem(layer->dialogs().optionPanel(), 2)->activate();
+             step(30);
+             check("help", [&] { return childOfType([](engine::Node* n) { return dynamic_cast<HelpLayer*>(n) != nullptr; }); });
+         }},
+        {"about", [&] {
+             ASSERT_NO_FATAL_FAILURE(openOptions());
+             findItem(layer->dialogs().optionPanel(), 3)->activate();
+             step(30);
+             check("about", [&] { return layer->dialogs().aboutPanel(); });
+         }},
+        {"stage clear", [&] {
+             ASSERT_NO_FATAL_FAILURE(endStageWith(4, GetParam().score));
+             ASSERT_TRUE(stepUntil([&] { return layer->getCurStateId() == kStateResult; }));
+             check("stage clear", whole, 12, 15);
+         }},
+        {"revive offer", [&] {
+             ASSERT_NO_FATAL_FAILURE(endStageWith(30, 0));
+             ASSERT_TRUE(stepUntil([&] { return layer->getChildByTag(LifeLayer::kTag) != nullptr; }));
+             setProgress();
+             layer->progress().setScore(GetParam().score / 2);
+             step(20);
+             check("revive offer", tagged(LifeLayer::kTag), 2);
+         }},
+        {"game over", [&] {
+             ASSERT_NO_FATAL_FAILURE(endStageWith(30, 0));
+             ASSERT_TRUE(stepUntil([&] { return layer->getChildByTag(LifeLayer::kTag) != nullptr; }));
+             step(20);
+             setProgress();
+             dynamic_cast<LifeLayer*>(layer->getChildByTag(LifeLayer::kTag))->onLifeCancel(nullptr);
+             ASSERT_TRUE(stepUntil([&] { return layer->getCurStateId() == kStateGameOver; }));
+             check("game over", whole, 4, 15);
+         }},
+        {"daily reward", [&] {
+             startRun(/*dailyDialog=*/true);
+             step(20);
+             check("daily reward", tagged(DailyLogin::kTag));
+         }},
+        {"attendance book", [&] {
+             press(PlayLayerProbe(*layer).menu()->signInItem);
+             PlatformMessage::getInstance()->receiveMessage(NetTime, "{\"date\":1798000000}");
+             auto book = [&] { return dynamic_cast<AttendanceBook*>(layer->getChildByTag(AttendanceBook::kTag)); };
+             ASSERT_NE(book(), nullptr);
+             for (int i = 0; i < 200 && book()->getAlert(); ++i) step();
+             step(30);
+             check("attendance book", tagged(AttendanceBook::kTag));
+         }},
+        {"level dialog", [&] {
+             press(layer->levelListeners().levelIndicator()->getTapArea());
+             step(20);
+             check("level dialog", tagged(LevelIndicator::kDialogTag));
+         }},
+        {"challenge offer", [&] {
+             press(layer->levelListeners().levelIndicator()->getTapArea());
+             step(20);
+             press(findNamed(layer->getChildByTag(LevelIndicator::kDialogTag), "challenge"));
+             step(30);
+             check("challenge offer", tagged(MainLayer::kChallengePanelTag));
+         }},
+        {"level-up dialog", [&] {
+             layer->ShowLevelUpAwardDial();
+             step(30);
+             check("level-up dialog", tagged(MainLayer::kLevelUpDialogTag));
+         }},
+        {"lottery dialog", [&] {
+             layer->showLotteryDialog(0);
+             step(30);
+             check("lottery dialog", tagged(LotteryDialog::kTag));
+         }},
+        {"activity intro", [&] {
+             press(PlayLayerProbe(*layer).menu()->actModeItem);
+             step(30);
+             check("activity intro", tagged(ActivitySession::kPanelTag));
+         }},
+        {"activity play", [&] {
+             ASSERT_NO_FATAL_FAILURE(enterActivity());
+             check("activity play", whole);
+         }},
+        {"target reached", [&] {
+             ASSERT_NO_FATAL_FAILURE(enterPlay());
+             layer->displayStageClear();
+             step(120);  // the badge flies to its place beside the target
+             check("target reached", whole);
+         }},
+        {"tap mode notice", [&] {
+             ASSERT_NO_FATAL_FAILURE(openOptions());
+             findItem(layer->dialogs().optionPanel(), 4)->activate();
+             step(30);
+             check("tap mode notice", [&] { return layer->dialogs().noticePanel(); });
+         }},
+        {"daily tasks", [&] {
+             const long long now = engine::Clock::nowSeconds();
+             auto task = [now](int id, int type, int level, int award, int props, int complete, int times) {
+                 TaskRow r;
+                 r.ID = id, r.TYPE = type, r.LEVEL = level, r.AWARD = award, r.PROPS = props;
+                 r.BEGIN = now - 60, r.END = now + 86400, r.COMPLETE = complete, r.TIMES = times;
+                 return r;
+             };
+             Lottery::getInstance()->replaceRows({task(1, 0, 8, 3, 1, 1, 1), task(2, 1, 12, 2, 2, 0, 2),
+                                                  task(3, 2, 0, 5, 0, 2, 0), task(4, 3, 20000, 1, 3, 1, 3)});
+             layer->superWithActive();
+             step(30);
+             check("daily tasks", tagged(ActiveLayer::kTag));
+         }},
+        {"challenge finished", [&] {
+             const long long t = engine::Clock::nowSeconds();
+             ConfigManager::_checkStatus[ConfigManager::challenge] = 2;
+             Challenge::GetInstance()->handleDownload(
+                 true, stringFormat(R"([{"level": 1, "stage": 5, "award": 30, "begin": %lld, "end": %lld}])", t - 60,
+                                    t + 86400));
+             press(layer->levelListeners().levelIndicator()->getTapArea());
+             step(20);
+             press(findNamed(layer->getChildByTag(LevelIndicator::kDialogTag), "challenge"));
+             step(30);
+             press(findNamed(layer->getChildByTag(MainLayer::kChallengePanelTag), "accept"));
+             layer->levelListeners().levelIndicator()->closeDial(nullptr);
+             Challenge::GetInstance()->passStage(5);
+             step(30);
+             check("challenge finished", tagged(MainLayer::kChallengeFinishedTag));
+         }},
+        {"activity continue offer", [&] {
+             ASSERT_NO_FATAL_FAILURE(enterActivity(false));
+             layer->activity().setTimeLeft(2);
+             ASSERT_TRUE(stepUntil([&] { return layer->getChildByTag(LifeLayer::kTag) != nullptr; }));
+             step(20);
+             check("activity continue offer", tagged(LifeLayer::kTag));
+         }},
+        {"activity result", [&] {
+             ASSERT_NO_FATAL_FAILURE(enterActivity(false));
+             layer->activity().setTimeLeft(2);
+             ASSERT_TRUE(stepUntil([&] { return layer->getChildByTag(LifeLayer::kTag) != nullptr; }));
+             step(20);
+             layer->progress().setScore(GetParam().score);
+             dynamic_cast<LifeLayer*>(layer->getChildByTag(LifeLayer::kTag))->onLifeCancel(nullptr);
+             ASSERT_TRUE(stepUntil([&] { return findNamed(layer->getChildByTag(ActivitySession::kPanelTag), "get") != nullptr; }));
+             step(30);
+             check("activity result", tagged(ActivitySession::kPanelTag));
+         }},
+        {"slot machine", [&] {
+             ASSERT_NO_FATAL_FAILURE(enterPlay());
+             Solts::SoltsItem offer;
+             offer.pos = 3;
+             offer.times = 5;
+             offer.begin = 1;
+             offer.end = 4000000000LL;
+             Solts::AwardItem prize;
+             prize.type = PROP_LUCKY_STAR;
+             prize.number = 25;
+             prize.weight = 1;
+             ASSERT_TRUE(Solts::getInstance()->replaceRows({{offer}, {prize}}));
+             layer->showSlotLayer(Solts::getInstance()->getSoltData(3), 3);
+             step(30);
+             check("slot machine", tagged(SlotLayer::kTag));
+             auto* machine = dynamic_cast<SlotLayer*>(layer->getChildByTag(SlotLayer::kTag));
+             ASSERT_NE(machine, nullptr);
+             press(machine->drawButton());
+             ASSERT_TRUE(stepUntil([&] { return !machine->reelMoving(0) && !machine->reelMoving(1) && !machine->reelMoving(2); }));
+             check("slot machine paid", tagged(SlotLayer::kTag));
+         }},
+        {"card draw", [&] {
+             ASSERT_NO_FATAL_FAILURE(enterPlay());
+             layer->showLuckyDraw();
+             step(30);
+             check("card draw", tagged(LuckyDraw::kTag));
+             auto* draw = dynamic_cast<LuckyDraw*>(layer->getChildByTag(LuckyDraw::kTag));
+             ASSERT_NE(draw, nullptr);
+             ASSERT_TRUE(stepUntil([] { return Card::isCanClick; }));
+             press(draw->cards().back());
+             ASSERT_TRUE(stepUntil([&] { return draw->isRewardShown(); }));
+             step(30);
+             check("card draw prize", tagged(LuckyDraw::kTag));
+         }},
+        {"bonus play", [&] {
+             ASSERT_NO_FATAL_FAILURE(enterPlay());
+             layer->startBonus(false);
+             step(30);
+             check("bonus play", whole);
+         }},
+    };
+    for (const Screen& s : kScreens) {
+        SCOPED_TRACE(s.name);
+        startRun();
+        if (HasFatalFailure()) return;
+        s.run();
+        if (HasFatalFailure()) return;
+    }
+
+    // The inventory of what the player reads, for a person to go through.
+    const std::filesystem::path dir = std::filesystem::path(GLIMZO_BINARY_DIR) / "text-inventory";
+    std::filesystem::create_directories(dir);
+    std::ofstream out(dir / (variantName() + ".txt"));
+    for (const std::string& line : inventory) out << line << "\n";
+    std::cout << variantName() << ": " << screens.size() << " screens, " << inventory.size() << " texts\n";
+
+    EXPECT_GE(screens.size(), std::size(kScreens)) << "some rows check two screens";
+    EXPECT_GT(inventory.size(), 3 * std::size(kScreens));
+    std::string all;
+    for (const std::string& p : problems) all += "  " + p + "\n";
+    EXPECT_TRUE(problems.empty()) << problems.size() << " layout faults:\n" << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, TextLayout,
+                         ::testing::Values(Variant{"zh", 1, 0}, Variant{"zh", 99, 123456789}, Variant{"en", 1, 0},
+                                           Variant{"en", 99, 123456789}),
+                         [](const ::testing::TestParamInfo<Variant>& p) {
+                             return std::string(p.param.lang) + "_stage" + std::to_string(p.param.stage);
+                         });
