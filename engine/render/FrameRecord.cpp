@@ -133,6 +133,7 @@ void FrameRecord::start(Renderer& target, const Size& design) {
     margin_ = 2.f * unitsPerPixel;
     commands_.clear();
     draws_.clear();
+    pieces_.clear();
     vertices_.clear();
     clipStack_.clear();
 }
@@ -142,6 +143,81 @@ std::unique_ptr<Texture> FrameRecord::loadTexture(const std::string& fullPath) {
 }
 
 Size FrameRecord::frameSize() const { return target_ ? target_->frameSize() : design_; }
+
+Rect FrameRecord::pieceBounds(const Vertex* vertices, int count, const Command& c) const {
+    float x0 = vertices[0].pos.x, x1 = x0, y0 = vertices[0].pos.y, y1 = y0;
+    for (int i = 1; i < count; ++i) {
+        x0 = std::min(x0, vertices[i].pos.x);
+        x1 = std::max(x1, vertices[i].pos.x);
+        y0 = std::min(y0, vertices[i].pos.y);
+        y1 = std::max(y1, vertices[i].pos.y);
+    }
+    Rect bounds(x0 - margin_, y0 - margin_, x1 - x0 + 2.f * margin_, y1 - y0 + 2.f * margin_);
+    bounds = intersect(bounds, Rect(0.f, 0.f, design_.width, design_.height));
+    if (c.clipped) {
+        // The clip's own edge is rounded to pixels too: keep the margin beyond it.
+        const Rect& k = c.clip;
+        bounds = intersect(bounds, Rect(k.getMinX() - margin_, k.getMinY() - margin_, k.size.width + 2.f * margin_,
+                                        k.size.height + 2.f * margin_));
+    }
+    return bounds;
+}
+
+void FrameRecord::addPiece(const Command& c, uint32_t command, uint32_t first, uint32_t count, bool exact) {
+    Piece p;
+    p.command = command;
+    p.first = first;
+    p.count = count;
+    p.exact = exact;
+    p.bounds = pieceBounds(vertices_.data() + first, static_cast<int>(count), c);
+    uint64_t h = 0xcbf29ce484222325ull;
+    h = mixValue(h, c.textureSerial);
+    h = mixValue(h, static_cast<uint64_t>(c.blend));
+    h = mixValue(h, count);
+    if (c.clipped) h = mixWords(h, &c.clip, sizeof c.clip);
+    p.hash = mixWords(h, vertices_.data() + first, sizeof(Vertex) * count);
+    pieces_.push_back(p);
+}
+
+namespace {
+
+// Two triangles that tile an axis-aligned rectangle in one colour, with texture
+// coordinates that follow the axes exactly: what a backend draws as a plain copy or fill,
+// each on its own. The test is strict on purpose; a looser quad is compared whole.
+bool isPlainQuad(const Vertex* v) {
+    float xs[2] = {v[0].pos.x, v[0].pos.x}, ys[2] = {v[0].pos.y, v[0].pos.y};
+    for (int k = 0; k < 6; ++k) {
+        if (!(v[k].color == v[0].color)) return false;
+        xs[0] = std::min(xs[0], v[k].pos.x);
+        xs[1] = std::max(xs[1], v[k].pos.x);
+        ys[0] = std::min(ys[0], v[k].pos.y);
+        ys[1] = std::max(ys[1], v[k].pos.y);
+    }
+    if (!(xs[0] < xs[1] && ys[0] < ys[1])) return false;
+    float u[2] = {0.f, 0.f}, w[2] = {0.f, 0.f};
+    bool uSeen[2] = {false, false}, wSeen[2] = {false, false};
+    int corners[2] = {0, 0};
+    for (int k = 0; k < 6; ++k) {
+        const bool maxX = v[k].pos.x == xs[1], maxY = v[k].pos.y == ys[1];
+        if (!maxX && v[k].pos.x != xs[0]) return false;
+        if (!maxY && v[k].pos.y != ys[0]) return false;
+        const int cx = maxX ? 1 : 0, cy = maxY ? 1 : 0;
+        if (uSeen[cx] && u[cx] != v[k].uv.x) return false;
+        if (wSeen[cy] && w[cy] != v[k].uv.y) return false;
+        uSeen[cx] = wSeen[cy] = true;
+        u[cx] = v[k].uv.x;
+        w[cy] = v[k].uv.y;
+        corners[k / 3] |= 1 << (cx + 2 * cy);
+    }
+    // Each triangle takes three different corners and the two share only a diagonal
+    // (corners 0 and 3, or 1 and 2): two halves of the rectangle, no overlap.
+    auto bits = [](int m) { return (m & 1) + ((m >> 1) & 1) + ((m >> 2) & 1) + ((m >> 3) & 1); };
+    const int shared = corners[0] & corners[1];
+    return bits(corners[0]) == 3 && bits(corners[1]) == 3 && (corners[0] | corners[1]) == 0xF &&
+           (shared == 0x9 || shared == 0x6);
+}
+
+}  // namespace
 
 void FrameRecord::drawTriangles(const Texture* texture, const Vertex* vertices, int count, BlendMode blend) {
     count -= count % 3;
@@ -153,35 +229,29 @@ void FrameRecord::drawTriangles(const Texture* texture, const Vertex* vertices, 
     c.textureSerial = texture ? texture->serial() : 0;
     c.first = static_cast<uint32_t>(vertices_.size());
     c.count = static_cast<uint32_t>(count);
-    c.exact = !target_ || target_->clipsExactly(texture, vertices, count);
-    float x0 = vertices[0].pos.x, x1 = x0, y0 = vertices[0].pos.y, y1 = y0;
-    for (int i = 1; i < count; ++i) {
-        x0 = std::min(x0, vertices[i].pos.x);
-        x1 = std::max(x1, vertices[i].pos.x);
-        y0 = std::min(y0, vertices[i].pos.y);
-        y1 = std::max(y1, vertices[i].pos.y);
-    }
-    Rect bounds(x0 - margin_, y0 - margin_, x1 - x0 + 2.f * margin_, y1 - y0 + 2.f * margin_);
-    bounds = intersect(bounds, Rect(0.f, 0.f, design_.width, design_.height));
     if (!clipStack_.empty()) {
         c.clipped = true;
         c.clip = clipStack_.back();
-        // The clip's own edge is rounded to pixels too: keep the margin beyond it.
-        const Rect& k = c.clip;
-        bounds = intersect(bounds, Rect(k.getMinX() - margin_, k.getMinY() - margin_, k.size.width + 2.f * margin_,
-                                        k.size.height + 2.f * margin_));
     }
-    c.bounds = bounds;
-    uint64_t h = 0xcbf29ce484222325ull;
-    h = mixValue(h, c.textureSerial);
-    h = mixValue(h, static_cast<uint64_t>(blend));
-    h = mixValue(h, c.count);
-    if (c.clipped) h = mixWords(h, &c.clip, sizeof c.clip);
-    h = mixWords(h, vertices, sizeof(Vertex) * static_cast<size_t>(count));
-    c.hash = h;
+    c.bounds = pieceBounds(vertices, count, c);
+    const auto index = static_cast<uint32_t>(commands_.size());
     vertices_.insert(vertices_.end(), vertices, vertices + count);
-    draws_.push_back(static_cast<uint32_t>(commands_.size()));
+    draws_.push_back(index);
     commands_.push_back(c);
+
+    bool quads = count % 6 == 0 && count > 6;
+    for (int q = 0; quads && q < count; q += 6) quads = isPlainQuad(vertices + q);
+    commands_.back().quads = quads;
+    commands_.back().firstPiece = static_cast<uint32_t>(pieces_.size());
+    if (quads) {
+        for (int q = 0; q < count; q += 6) {
+            const bool exact = !target_ || target_->clipsExactly(texture, vertices + q, 6);
+            addPiece(c, index, c.first + static_cast<uint32_t>(q), 6, exact);
+        }
+    } else {
+        const bool exact = !target_ || target_->clipsExactly(texture, vertices, count);
+        addPiece(c, index, c.first, c.count, exact);
+    }
 }
 
 void FrameRecord::pushClip(const Rect& designRect) {
@@ -216,31 +286,47 @@ void FrameRecord::replay(Renderer& target, const Rect& area) const {
         switch (c.kind) {
             case Kind::PushClip: target.pushClip(c.clip); break;
             case Kind::PopClip: target.popClip(); break;
-            case Kind::Draw:
-                if (overlaps(c.bounds, area))
+            case Kind::Draw: {
+                if (!overlaps(c.bounds, area)) break;
+                if (!c.quads) {
                     target.drawTriangles(c.texture, vertices_.data() + c.first, static_cast<int>(c.count), c.blend);
+                    break;
+                }
+                // Runs of neighbouring quads that meet the area, in their order.
+                const uint32_t end = c.firstPiece + c.count / 6;
+                for (uint32_t p = c.firstPiece; p < end;) {
+                    if (!overlaps(pieces_[p].bounds, area)) {
+                        ++p;
+                        continue;
+                    }
+                    uint32_t q = p + 1;
+                    while (q < end && overlaps(pieces_[q].bounds, area)) ++q;
+                    target.drawTriangles(c.texture, vertices_.data() + pieces_[p].first, static_cast<int>(6 * (q - p)),
+                                         c.blend);
+                    p = q;
+                }
                 break;
+            }
         }
     }
 }
 
-bool FrameRecord::sameDraw(const Command& a, const FrameRecord& other, const Command& b) const {
-    if (a.hash != b.hash || a.textureSerial != b.textureSerial || a.blend != b.blend || a.count != b.count ||
-        a.clipped != b.clipped)
-        return false;
-    if (a.clipped && !(a.clip == b.clip)) return false;
+bool FrameRecord::samePiece(const Piece& a, const FrameRecord& other, const Piece& b) const {
+    if (a.hash != b.hash || a.count != b.count) return false;
+    const Command& ca = commands_[a.command];
+    const Command& cb = other.commands_[b.command];
+    if (ca.textureSerial != cb.textureSerial || ca.blend != cb.blend || ca.clipped != cb.clipped) return false;
+    if (ca.clipped && !(ca.clip == cb.clip)) return false;
     return std::memcmp(vertices_.data() + a.first, other.vertices_.data() + b.first, sizeof(Vertex) * a.count) == 0;
 }
 
 void FrameRecord::findChangedAreas(const FrameRecord& before, const FrameRecord& now, ChangedAreas& out) {
     out.clear();
-    const std::vector<uint32_t>& a = before.draws_;
-    const std::vector<uint32_t>& b = now.draws_;
-    auto same = [&](size_t i, size_t j) {
-        return before.sameDraw(before.commands_[a[i]], now, now.commands_[b[j]]);
-    };
-    auto oldBounds = [&](size_t i) -> const Rect& { return before.commands_[a[i]].bounds; };
-    auto newBounds = [&](size_t j) -> const Rect& { return now.commands_[b[j]].bounds; };
+    const std::vector<Piece>& a = before.pieces_;
+    const std::vector<Piece>& b = now.pieces_;
+    auto same = [&](size_t i, size_t j) { return before.samePiece(a[i], now, b[j]); };
+    auto oldBounds = [&](size_t i) -> const Rect& { return a[i].bounds; };
+    auto newBounds = [&](size_t j) -> const Rect& { return b[j].bounds; };
     // Pairs are matched in order on both sides, so every pixel outside the changed areas
     // is covered by the same draws in the same order in both frames.
     size_t i = 0, j = 0;
@@ -275,9 +361,8 @@ void FrameRecord::findChangedAreas(const FrameRecord& before, const FrameRecord&
     bool grew = true;
     for (int pass = 0; grew && pass < kMaxPasses; ++pass) {
         grew = false;
-        for (uint32_t index : b) {
-            const Command& c = now.commands_[index];
-            if (!c.exact && out.growToHold(c.bounds)) grew = true;
+        for (const Piece& p : b) {
+            if (!p.exact && out.growToHold(p.bounds)) grew = true;
         }
     }
     if (grew) out.add(Rect(0.f, 0.f, now.design_.width, now.design_.height));

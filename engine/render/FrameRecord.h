@@ -5,7 +5,9 @@
 // nowhere is neither drawn nor presented. Comparing what is drawn (textures, vertices,
 // colours, blending, clips) rather than which node setter ran catches every change, from
 // any node class or action, and is exact by construction: a pixel outside the changed
-// areas is covered by the same draws, in the same order, as in the kept frame.
+// areas is covered by the same draws, in the same order, as in the kept frame. A draw of
+// many unrotated quads (a sprite batch, a label) is compared quad by quad, since the
+// backend draws each of them on its own; anything else is compared whole.
 // Depends on: the renderer interface only.
 #pragma once
 
@@ -23,7 +25,7 @@ namespace engine {
 // or when there would be too many.
 class ChangedAreas {
 public:
-    static constexpr int kMaxAreas = 8;
+    static constexpr int kMaxAreas = 32;
 
     void clear() { count_ = 0; }
     bool empty() const { return count_ == 0; }
@@ -49,10 +51,13 @@ public:
     void start(Renderer& target, const Size& design);
     bool isEmpty() const { return commands_.empty(); }
     size_t drawCount() const { return draws_.size(); }
+    // The parts draws are compared by: single quads of quad batches, other draws whole.
+    size_t pieceCount() const { return pieces_.size(); }
 
     // Replays every draw; the caller has begun the target's frame.
     void replay(Renderer& target) const;
-    // Replays the clips and those draws whose bounds meet `area`.
+    // Replays the clips and those draws whose bounds meet `area`; of a batch of plain quads
+    // only the quads that meet it, since each is drawn on its own.
     void replay(Renderer& target, const Rect& area) const;
 
     // The areas where `now` draws differently from `before`, grown so that no draw of
@@ -75,7 +80,6 @@ private:
     struct Command {
         Kind kind = Kind::Draw;
         BlendMode blend = BlendMode::Normal;
-        bool exact = true;          // a clip cuts it exactly (see Renderer::clipsExactly)
         const Texture* texture = nullptr;
         uint64_t textureSerial = 0;
         uint32_t first = 0;         // into vertices_
@@ -83,16 +87,29 @@ private:
         Rect clip;                  // PushClip: as asked; Draw: the clip in force, design units
         bool clipped = false;       // Draw: a clip was in force
         Rect bounds;                // Draw: what its pixels can touch, clipped to the frame
+        bool quads = false;         // Draw: made of plain quads, one piece each
+        uint32_t firstPiece = 0;    // into pieces_
+    };
+    // What two frames are compared by: a whole draw, or one quad of a quad batch.
+    struct Piece {
+        uint32_t command = 0;       // into commands_
+        uint32_t first = 0;         // into vertices_
+        uint32_t count = 0;
+        bool exact = true;          // a clip cuts it exactly (see Renderer::clipsExactly)
+        Rect bounds;
         uint64_t hash = 0;
     };
 
-    bool sameDraw(const Command& a, const FrameRecord& other, const Command& b) const;
+    Rect pieceBounds(const Vertex* vertices, int count, const Command& c) const;
+    void addPiece(const Command& c, uint32_t command, uint32_t first, uint32_t count, bool exact);
+    bool samePiece(const Piece& a, const FrameRecord& other, const Piece& b) const;
 
     Renderer* target_ = nullptr;
     Size design_{640.f, 960.f};
     float margin_ = 2.f;  // design units that cover two frame pixels
     std::vector<Command> commands_;
     std::vector<uint32_t> draws_;  // indices of the Draw commands
+    std::vector<Piece> pieces_;
     std::vector<Vertex> vertices_;
     std::vector<Rect> clipStack_;  // effective clips while recording
 };
