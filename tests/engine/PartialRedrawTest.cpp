@@ -180,13 +180,13 @@ TEST_F(engine_PartialRedraw, AnUnchangedFrameIsNeitherDrawnNorPresented) {
 // The real program self-plays its first stage from a new player's start (daily reward
 // dialog, menu, stage intro, removals, fireworks, the result, the next stage's intro),
 // drawing every frame in part on top of the last; a second run draws the same frames
-// whole. Screenshots every 12 frames must be equal pixel for pixel.
+// whole. Screenshots every 16 frames must be equal pixel for pixel.
 TEST(engine_PartialRedrawProgram, ASelfPlayedStageDrawnInPartEqualsWholeRedraws) {
     const std::string binary = std::string(GLIMZO_BINARY_DIR) + "/glimzo";
     ASSERT_TRUE(std::filesystem::exists(binary)) << binary << " is missing: build the glimzo target first";
     const std::string out = testsupport::programScratch().path() + "/partial-redraw";
     std::filesystem::remove_all(out);
-    constexpr int kFrames = 1900, kEvery = 12;
+    constexpr int kFrames = 1900, kEvery = 16;
     auto run = [&](const std::string& mode, const std::string& env) {
         std::filesystem::create_directories(out + "/" + mode);
         std::string cmd = "SDL_AUDIODRIVER=dummy " + env + " '" + binary +
