@@ -1,8 +1,9 @@
 // The drawing interface between the scene graph and a backend. The scene graph turns
 // every node into coloured, optionally textured triangles in design units (640 x 960,
 // origin bottom left); a backend maps design units onto its pixels (stretched over the
-// whole frame in both directions) and draws them. Backends: the SDL renderer (window or
-// off-screen software surface) and the null renderer (no pixels at all).
+// whole frame in both directions) and draws them. A backend that keeps its frame's pixels
+// lets the Director redraw only the areas that changed (see FrameRecord.h). Backends: the
+// SDL renderer (window or off-screen software surface) and the null renderer (no pixels).
 #pragma once
 
 #include <atomic>

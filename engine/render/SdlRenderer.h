@@ -2,8 +2,11 @@
 // SDL_RenderGeometry either into a window (accelerated renderer, software fallback) or
 // into an off-screen 32-bit ARGB surface with SDL's software renderer, which needs no video
 // driver and is what the headless runner uses for its screenshots. Textures are read
-// with SDL2_image. Colours use straight (not premultiplied) alpha. Part of the SDL backend
-// library (glimzo_engine_sdl), not of the engine core. Depends on: SDL2, SDL2_image.
+// with SDL2_image. Colours use straight (not premultiplied) alpha. The surface and the
+// window's target texture keep the last frame, so a frame may redraw just the areas the
+// Director names (clipped and cleared) and a window presents the kept frame whole. Part
+// of the SDL backend library (glimzo_engine_sdl), not of the engine core. Depends on:
+// SDL2, SDL2_image.
 #pragma once
 
 #include <SDL.h>
@@ -125,7 +128,7 @@ private:
     bool clippedOut_ = false;
     bool frameLost_ = false;
     bool partial_ = false;  // between beginKeptFrame() and endFrame()
-    Rect areaClip_;         // the area redrawAreas() confines draws to, in pixels
+    Rect areaClip_;         // the area redrawArea() confines draws to, in pixels
     bool geometryErrorLogged_ = false;
     std::shared_ptr<void> alive_ = std::make_shared<int>(0);
     DesignMapping mapping_;
