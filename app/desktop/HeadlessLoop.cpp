@@ -1,3 +1,6 @@
+#include <cstdlib>
+#include <cstring>
+
 #include "app/desktop/Loops.h"
 
 #include "app/desktop/Runner.h"
@@ -5,8 +8,19 @@
 
 namespace glimzo {
 
+namespace {
+// GLIMZO_DRAW_EVERY_FRAME=1 draws every frame as a window would, so that screenshots show
+// frames redrawn in part on top of their predecessors (the equality check of partial
+// redraws against whole ones, GLIMZO_FULL_REDRAW=1).
+bool drawEveryFrame() {
+    const char* every = std::getenv("GLIMZO_DRAW_EVERY_FRAME");
+    return every && std::strcmp(every, "1") == 0;
+}
+}  // namespace
+
 int runHeadlessLoop(FrameDriver& driver) {
     auto* director = engine::Director::getInstance();
+    const bool everyFrame = drawEveryFrame();
     int code = kExitOk;
     while (driver.wantsMoreFrames()) {
         if (terminationRequested()) {
@@ -17,7 +31,7 @@ int runHeadlessLoop(FrameDriver& driver) {
         if (!driver.wantsMoreFrames()) break;
         // Drawing is the expensive part and changes nothing: only frames that are saved
         // get their pixels.
-        director->stepFrame(driver.screenshotDue());
+        director->stepFrame(everyFrame || driver.screenshotDue());
         if (!driver.finishFrame(*director->getRenderer())) code = kExitFailure;
         if (director->isEnded()) break;
     }

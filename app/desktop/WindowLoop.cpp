@@ -1,6 +1,8 @@
 // The desktop loop: SDL events become the engine's touches and keys (the mouse is one
 // finger), minimising the window sends the game to the background, and frames are paced
-// at 60 per second.
+// at 60 per second. Between frames the loop sleeps in SDL_WaitEventTimeout until the next
+// frame is due or input arrives; a frame whose picture did not change presents nothing
+// (the Director draws only what changed), so a game at rest costs its logic alone.
 #include <SDL.h>
 
 #include <csignal>
@@ -93,6 +95,12 @@ void setBackgroundHooks(BackgroundHooks hooks) { hookSlot() = std::move(hooks); 
 
 const BackgroundHooks& backgroundHooks() { return hookSlot(); }
 
+namespace {
+// How long a hidden window sleeps at most before it looks at the termination flag again;
+// SDL keeps waiting through the signal that sets it.
+constexpr Uint32 kHiddenWaitMs = 250;
+}  // namespace
+
 int runWindowLoop(engine::SdlRenderer& window, FrameDriver& driver) {
     auto* director = engine::Director::getInstance();
     auto* dispatcher = director->getEventDispatcher();
@@ -113,6 +121,8 @@ int runWindowLoop(engine::SdlRenderer& window, FrameDriver& driver) {
                 engine::logTagged(engine::LogLevel::Info, "runner", "window closed");
                 driver.endSession();
                 running = false;
+            } else if (ev.type == SDL_RENDER_TARGETS_RESET || ev.type == SDL_RENDER_DEVICE_RESET) {
+                window.forgetKeptFrame();
             } else if (ev.type == SDL_WINDOWEVENT) {
                 switch (ev.window.event) {
                     case SDL_WINDOWEVENT_MINIMIZED: background.enterBackground(); break;
@@ -126,6 +136,8 @@ int runWindowLoop(engine::SdlRenderer& window, FrameDriver& driver) {
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_MAXIMIZED: background.enterForeground(); break;
+                    // Uncovered: the picture is unchanged, only the screen lost it.
+                    case SDL_WINDOWEVENT_EXPOSED: window.presentKeptFrame(); break;
                     default: break;
                 }
             } else if (isFullscreenToggle(ev)) {
@@ -137,26 +149,29 @@ int runWindowLoop(engine::SdlRenderer& window, FrameDriver& driver) {
         if (terminationRequested()) driver.endSession();
         if (!running || driver.sessionEnded()) break;
         if (background.inBackground()) {
-            // No frames while hidden; wait for the window to come back without spinning.
-            SDL_WaitEventTimeout(nullptr, 100);
+            // No frames and no sound while hidden: sleep until the window comes back.
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(kHiddenWaitMs));
             nextFrame = SDL_GetPerformanceCounter();
             continue;
+        }
+        Uint64 now = SDL_GetPerformanceCounter();
+        if (now < nextFrame) {
+            // Not due yet: sleep until it is, or until input comes (handled at once, and
+            // seen by the game in the frame that is due next).
+            const Uint64 waitMs = ((nextFrame - now) * 1000 + ticksPerSecond - 1) / ticksPerSecond;
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(waitMs));
+            continue;
+        }
+        if (now - nextFrame > ticksPerSecond / 4) {
+            nextFrame = now;  // fell far behind (debugger, slow machine): do not race to catch up
         }
         driver.injectInput(*dispatcher);
         if (!driver.wantsMoreFrames()) break;
         director->mainLoop();
         if (!driver.finishFrame(window)) code = kExitFailure;
         if (director->isEnded()) break;
-
-        // With vsync the present already waited; this keeps 60 frames per second on
-        // displays without it (or faster refresh rates).
+        // With vsync a present already waited; frames that present nothing wait above.
         nextFrame += frameTicks;
-        Uint64 now = SDL_GetPerformanceCounter();
-        if (now < nextFrame) {
-            SDL_Delay(static_cast<Uint32>((nextFrame - now) * 1000 / ticksPerSecond));
-        } else if (now - nextFrame > ticksPerSecond / 4) {
-            nextFrame = now;  // fell far behind (debugger, slow machine): do not race to catch up
-        }
     }
     return code;
 }

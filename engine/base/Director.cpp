@@ -1,10 +1,14 @@
 #include "engine/base/Director.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/render/FrameRecord.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/scene/BMFontConfiguration.h"
 #include "engine/scene/Scene.h"
@@ -16,6 +20,14 @@ namespace engine {
 namespace {
 // The action manager runs before every node update, so an update sees this frame's moves.
 constexpr int kActionManagerPriority = INT_MIN;
+
+// Above this share of the frame, one whole redraw is cheaper than clipped parts.
+constexpr float kWholeFrameShare = 0.6f;
+
+bool partialRedrawByEnvironment() {
+    const char* full = std::getenv("GLIMZO_FULL_REDRAW");
+    return !(full && std::strcmp(full, "1") == 0);
+}
 }  // namespace
 
 Director* Director::getInstance() {
@@ -27,7 +39,11 @@ Director* Director::getInstance() {
 Director::Director()
     : scheduler_(std::make_unique<Scheduler>()),
       actionManager_(std::make_unique<ActionManager>()),
-      eventDispatcher_(std::make_unique<EventDispatcher>()) {
+      eventDispatcher_(std::make_unique<EventDispatcher>()),
+      partialRedraw_(partialRedrawByEnvironment()),
+      kept_(std::make_unique<FrameRecord>()),
+      drawing_(std::make_unique<FrameRecord>()),
+      changed_(std::make_unique<ChangedAreas>()) {
     ActionManager* manager = actionManager_.get();
     scheduler_->scheduleUpdate(
         manager, [manager](float dt) { manager->update(dt); }, kActionManagerPriority, false);
@@ -53,6 +69,7 @@ void Director::setDesignResolutionSize(float width, float height) {
     }
     designSize_ = Size(width, height);
     if (renderer_) renderer_->setDesignSize(designSize_);
+    keptGeneration_ = 0;  // the kept frame was laid out for the old size
 }
 
 Size Director::getFrameSize() { return renderer_ ? renderer_->frameSize() : designSize_; }
@@ -173,10 +190,57 @@ void Director::stepFrame(bool render) {
 
 void Director::drawScene() {
     Renderer* renderer = getRenderer();
-    renderer->beginFrame(clearColor_);
-    if (runningScene_) runningScene_->visit(*renderer);
-    renderer->endFrame();
+    changed_->clear();
+    if (partialRedraw_ && renderer->canKeepFrames()) {
+        drawChanges(*renderer);
+        return;
+    }
+    keptGeneration_ = 0;
+    drawWhole(*renderer);
 }
+
+void Director::drawWhole(Renderer& renderer) {
+    renderer.beginFrame(clearColor_);
+    if (runningScene_) runningScene_->visit(renderer);
+    renderer.endFrame();
+    lastDrawChanged_ = true;
+}
+
+void Director::drawChanges(Renderer& renderer) {
+    drawing_->start(renderer, designSize_);
+    if (runningScene_) runningScene_->visit(*drawing_);
+    const bool comparable = renderer.keepsLastFrame() && keptGeneration_ == rendererGeneration_ &&
+                            keptClear_ == clearColor_;
+    if (comparable) FrameRecord::findChangedAreas(*kept_, *drawing_, *changed_);
+    const float frameArea = designSize_.width * designSize_.height;
+    if (comparable && changed_->empty()) {
+        lastDrawChanged_ = false;
+    } else if (comparable && changed_->totalArea() < kWholeFrameShare * frameArea) {
+        renderer.beginKeptFrame();
+        for (int i = 0; i < changed_->size(); ++i) {
+            renderer.redrawArea(clearColor_, (*changed_)[i]);
+            drawing_->replay(renderer, (*changed_)[i]);
+        }
+        renderer.endFrame();
+        lastDrawChanged_ = true;
+    } else {
+        changed_->clear();
+        renderer.beginFrame(clearColor_);
+        drawing_->replay(renderer);
+        renderer.endFrame();
+        lastDrawChanged_ = true;
+    }
+    std::swap(kept_, drawing_);
+    keptGeneration_ = rendererGeneration_;
+    keptClear_ = clearColor_;
+}
+
+void Director::setPartialRedraw(bool on) {
+    partialRedraw_ = on;
+    keptGeneration_ = 0;
+}
+
+const ChangedAreas& Director::lastChangedAreas() const { return *changed_; }
 
 void Director::stopAnimation() { animating_ = false; }
 
@@ -220,6 +284,8 @@ void Director::reset() {
     designSize_ = Size(640.f, 960.f);
     if (renderer_) renderer_->setDesignSize(designSize_);
     clearColor_ = Color4B(0, 0, 0, 255);
+    setPartialRedraw(partialRedrawByEnvironment());
+    lastDrawChanged_ = false;
     animating_ = true;
     ended_ = false;
     totalFrames_ = 0;

@@ -1,7 +1,9 @@
 // The Director runs the game: it owns the renderer, the scheduler, the action manager
 // and the event dispatcher, holds the running scene (and the pushed ones), and steps one
 // frame at a fixed 1/60 s: scheduler (actions, updates, timers, queued functions, frame
-// hooks), scene switch, rendering, autorelease pool drain.
+// hooks), scene switch, rendering, autorelease pool drain. On a backend that keeps its
+// frames, a frame redraws only the areas where its draws differ from the last frame's and
+// is not drawn at all when they differ nowhere (see FrameRecord.h).
 #pragma once
 
 #include <cstddef>
@@ -18,6 +20,8 @@ class Scheduler;
 class ActionManager;
 class EventDispatcher;
 class Scene;
+class FrameRecord;
+class ChangedAreas;
 
 // The one process-wide game runner.
 class Director {
@@ -60,6 +64,16 @@ public:
     void stepFrame(bool render);
     // Draws the running scene once (no updates).
     void drawScene();
+    // Whether the last drawScene() changed any pixel (and presented the frame).
+    bool lastDrawChangedFrame() const { return lastDrawChanged_; }
+
+    // Redrawing only what changed (the default) or every frame whole, which the
+    // environment variable GLIMZO_FULL_REDRAW=1 selects for a whole run: the reference
+    // that partial redraws are compared with, and a fallback.
+    void setPartialRedraw(bool on);
+    bool isPartialRedraw() const { return partialRedraw_; }
+    // The areas the last partial frame redrew (empty after a whole or an unchanged frame).
+    const ChangedAreas& lastChangedAreas() const;
 
     // The window went to the background / came back: mainLoop() stops / resumes stepping.
     void stopAnimation();
@@ -85,8 +99,8 @@ public:
 
     // Tears everything down for a fresh start (tests): scenes exit and are cleaned up,
     // timers, actions, listeners and caches are dropped, the pool drained, the frame
-    // counter zeroed, animation started, design size back to 640 x 960. The renderer and
-    // the frame hooks stay.
+    // counter zeroed, animation started, design size back to 640 x 960, the redraw mode
+    // back to the environment's. The renderer and the frame hooks stay.
     void reset();
 
 private:
@@ -94,6 +108,8 @@ private:
     ~Director();
     void applyPendingScene();
     void switchTo(Scene* scene, bool cleanupOld);
+    void drawWhole(Renderer& renderer);
+    void drawChanges(Renderer& renderer);
 
     std::unique_ptr<Renderer> renderer_;
     unsigned rendererGeneration_ = 1;
@@ -111,6 +127,16 @@ private:
     bool animating_ = true;
     bool ended_ = false;
     unsigned totalFrames_ = 0;
+
+    bool partialRedraw_ = true;
+    bool lastDrawChanged_ = false;
+    // The last drawn frame's record and the one being drawn, swapped after each frame.
+    std::unique_ptr<FrameRecord> kept_;
+    std::unique_ptr<FrameRecord> drawing_;
+    std::unique_ptr<ChangedAreas> changed_;
+    // What the kept record was drawn for; a change of either draws the next frame whole.
+    unsigned keptGeneration_ = 0;
+    Color4B keptClear_;
 };
 
 }  // namespace engine

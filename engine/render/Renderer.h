@@ -1,10 +1,13 @@
 // The drawing interface between the scene graph and a backend. The scene graph turns
 // every node into coloured, optionally textured triangles in design units (640 x 960,
 // origin bottom left); a backend maps design units onto its pixels (stretched over the
-// whole frame in both directions) and draws them. Backends: the SDL renderer (window or
-// off-screen software surface) and the null renderer (no pixels at all).
+// whole frame in both directions) and draws them. A backend that keeps its frame's pixels
+// lets the Director redraw only the areas that changed (see FrameRecord.h). Backends: the
+// SDL renderer (window or off-screen software surface) and the null renderer (no pixels).
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -19,14 +22,20 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     const std::string& path() const { return path_; }
+    // Never the same for two textures of one process, even when one is freed and the
+    // next gets its address: a kept frame is compared by what it was drawn from.
+    uint64_t serial() const { return serial_; }
 
 protected:
     Texture(int w, int h, std::string path) : width_(w), height_(h), path_(std::move(path)) {}
 
 private:
+    // Only ever counts up; nothing depends on its value, so no test needs it reset.
+    static inline std::atomic<uint64_t> s_serials{0};
     int width_;
     int height_;
     std::string path_;
+    uint64_t serial_ = ++s_serials;
 };
 
 // One vertex of a triangle: position in design units, colour (tint and opacity already
@@ -51,7 +60,36 @@ public:
     virtual Size frameSize() const = 0;
 
     virtual void beginFrame(const Color4B& clear) = 0;
+    // Finishes the frame and shows it (a window presents it).
     virtual void endFrame() = 0;
+
+    // --- redrawing only what changed ---
+    // Whether the backend keeps its frame's pixels from one frame to the next at all; only
+    // then does the Director compare frames and redraw parts of them.
+    virtual bool canKeepFrames() const { return false; }
+    // True while the last finished frame is still intact at the current frame size (false
+    // before the first frame, after a resize or a lost render target).
+    virtual bool keepsLastFrame() const { return false; }
+    // Starts a frame on top of the kept one: nothing is cleared or drawn outside the areas
+    // named by redrawArea(). Only valid while keepsLastFrame().
+    virtual void beginKeptFrame() {}
+    // Clears `designArea` (and the frame pixels it touches) to `clear` and confines the
+    // draws that follow to it, until the next redrawArea() or endFrame().
+    virtual void redrawArea(const Color4B& clear, const Rect& designArea) {
+        (void)clear;
+        (void)designArea;
+    }
+    // Shows the kept frame again without drawing (a window uncovered by another).
+    virtual void presentKeptFrame() {}
+    // Whether these triangles put exactly the same pixels inside a clip rectangle as they
+    // do unclipped. A backend whose scaled copies resample from the clipped part answers
+    // false for those, and partial redraws then never cut through them.
+    virtual bool clipsExactly(const Texture* texture, const Vertex* vertices, int count) const {
+        (void)texture;
+        (void)vertices;
+        (void)count;
+        return true;
+    }
 
     // Draws `count` vertices as count/3 triangles; `texture` may be null for solid colour.
     virtual void drawTriangles(const Texture* texture, const Vertex* vertices, int count, BlendMode blend) = 0;

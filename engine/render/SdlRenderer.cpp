@@ -172,6 +172,8 @@ void SdlRenderer::beginFrame(const Color4B& clear) {
     if (target_) SDL_SetRenderTarget(renderer_, target_);
     clipStack_.clear();
     clippedOut_ = false;
+    partial_ = false;
+    frameLost_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     if (letterboxed()) {
@@ -214,6 +216,56 @@ void SdlRenderer::endFrame() {
         SDL_RenderPresent(renderer_);
     }
     hasFrame_ = true;
+    partial_ = false;
+}
+
+bool SdlRenderer::canKeepFrames() const { return surface_ != nullptr || target_ != nullptr; }
+
+bool SdlRenderer::keepsLastFrame() const {
+    if (!hasFrame_ || frameLost_) return false;
+    if (surface_) return true;
+    // A window's own back buffer is undefined after a present: only the target is kept.
+    if (!target_) return false;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return false;
+    return w == targetW_ && h == targetH_ && mapping_.frame.width == static_cast<float>(w) &&
+           mapping_.frame.height == static_cast<float>(h);
+}
+
+void SdlRenderer::beginKeptFrame() {
+    if (target_) SDL_SetRenderTarget(renderer_, target_);
+    clipStack_.clear();
+    partial_ = true;
+    areaClip_ = Rect();
+    applyClip();
+}
+
+void SdlRenderer::redrawArea(const Color4B& clear, const Rect& designArea) {
+    // Whole pixels that hold the area: every pixel the area's draws may touch.
+    const Vec2 topLeft = mapping_.toPixels(Vec2(designArea.getMinX(), designArea.getMaxY()));
+    const Vec2 bottomRight = mapping_.toPixels(Vec2(designArea.getMaxX(), designArea.getMinY()));
+    const Rect v = viewportPixels();
+    const float x0 = std::max(std::floor(topLeft.x), v.getMinX());
+    const float y0 = std::max(std::floor(topLeft.y), v.getMinY());
+    const float x1 = std::min(std::ceil(bottomRight.x), v.getMaxX());
+    const float y1 = std::min(std::ceil(bottomRight.y), v.getMaxY());
+    areaClip_ = Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
+    clipStack_.clear();
+    applyClip();
+    if (clippedOut_) return;
+    const SDL_Rect fill{static_cast<int>(areaClip_.origin.x), static_cast<int>(areaClip_.origin.y),
+                        static_cast<int>(areaClip_.size.width), static_cast<int>(areaClip_.size.height)};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderFillRect(renderer_, &fill);
+}
+
+void SdlRenderer::presentKeptFrame() {
+    if (!window_ || !target_ || !hasFrame_ || frameLost_) return;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
 }
 
 // A pair of triangles that covers an axis-aligned rectangle in one colour, with texture
@@ -365,6 +417,34 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
     flushGeometry(tex, mode);
 }
 
+bool SdlRenderer::clipsExactly(const Texture* texture, const Vertex* vertices, int count) const {
+    // Accelerated renderers clip with a scissor, and fills and SDL's triangle filler work
+    // out every pixel from the whole shape. SDL's software copies, however, resample a
+    // scaled or flipped picture from the part that survives the clip, which can move its
+    // texels by one pixel against the unclipped copy.
+    if (!software_ || !texture || !vertices) return true;
+    const float s = mapping_.scale();
+    const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+    AlignedQuad q;
+    // The same walk as drawTriangles(): which vertices become copies.
+    for (int t = 0; t + 3 <= count;) {
+        if (t + 6 <= count && findAlignedQuad(vertices + t, true, q)) {
+            const bool flipped = q.uAtMinX > q.uAtMaxX || q.vAtMaxY > q.vAtMinY;
+            const long srcW = std::lround(clamp01(std::max(q.uAtMinX, q.uAtMaxX)) * tw) -
+                              std::lround(clamp01(std::min(q.uAtMinX, q.uAtMaxX)) * tw);
+            const long srcH = std::lround(clamp01(std::max(q.vAtMinY, q.vAtMaxY)) * th) -
+                              std::lround(clamp01(std::min(q.vAtMinY, q.vAtMaxY)) * th);
+            const long dstW = static_cast<long>((q.maxX - q.minX) * s);
+            const long dstH = static_cast<long>((q.maxY - q.minY) * s);
+            if (flipped || dstW != std::max(1L, srcW) || dstH != std::max(1L, srcH)) return false;
+            t += 6;
+        } else {
+            t += 3;
+        }
+    }
+    return true;
+}
+
 void SdlRenderer::pushClip(const Rect& designRect) {
     const Vec2 topLeft = mapping_.toPixels(Vec2(designRect.getMinX(), designRect.getMaxY()));
     const Vec2 bottomRight = mapping_.toPixels(Vec2(designRect.getMaxX(), designRect.getMinY()));
@@ -372,7 +452,7 @@ void SdlRenderer::pushClip(const Rect& designRect) {
     float x1 = std::round(bottomRight.x);
     float y0 = std::round(topLeft.y);
     float y1 = std::round(bottomRight.y);
-    const Rect outer = clipStack_.empty() ? viewportPixels() : clipStack_.back();
+    const Rect outer = clipStack_.empty() ? baseClip() : clipStack_.back();
     x0 = std::max(x0, outer.getMinX());
     y0 = std::max(y0, outer.getMinY());
     x1 = std::min(x1, outer.getMaxX());
@@ -387,13 +467,14 @@ void SdlRenderer::popClip() {
 }
 
 void SdlRenderer::applyClip() {
-    if (clipStack_.empty() && !letterboxed()) {
+    if (clipStack_.empty() && !partial_ && !letterboxed()) {
         clippedOut_ = false;
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
-    // Nothing is drawn on the bars, whatever reaches past the design area.
-    const Rect r = clipStack_.empty() ? viewportPixels() : clipStack_.back();
+    // Nothing is drawn on the bars, whatever reaches past the design area, nor outside
+    // the area being redrawn.
+    const Rect r = clipStack_.empty() ? baseClip() : clipStack_.back();
     // An empty clip draws nothing; SDL would read a zero-sized rectangle as "no clip".
     clippedOut_ = r.size.width <= 0.f || r.size.height <= 0.f;
     if (clippedOut_) return;

@@ -2,8 +2,11 @@
 // SDL_RenderGeometry either into a window (accelerated renderer, software fallback) or
 // into an off-screen 32-bit ARGB surface with SDL's software renderer, which needs no video
 // driver and is what the headless runner uses for its screenshots. Textures are read
-// with SDL2_image. Colours use straight (not premultiplied) alpha. Part of the SDL backend
-// library (glimzo_engine_sdl), not of the engine core. Depends on: SDL2, SDL2_image.
+// with SDL2_image. Colours use straight (not premultiplied) alpha. The surface and the
+// window's target texture keep the last frame, so a frame may redraw just the areas the
+// Director names (clipped and cleared) and a window presents the kept frame whole. Part
+// of the SDL backend library (glimzo_engine_sdl), not of the engine core. Depends on:
+// SDL2, SDL2_image.
 #pragma once
 
 #include <SDL.h>
@@ -62,6 +65,17 @@ public:
     void popClip() override;
     bool saveScreenshot(const std::string& path) override;
 
+    // The off-screen surface and the window's target texture keep the last frame.
+    bool canKeepFrames() const override;
+    bool keepsLastFrame() const override;
+    void beginKeptFrame() override;
+    void redrawArea(const Color4B& clear, const Rect& designArea) override;
+    void presentKeptFrame() override;
+    bool clipsExactly(const Texture* texture, const Vertex* vertices, int count) const override;
+    // The render target's pixels were lost (SDL_RENDER_TARGETS_RESET): the next frame is
+    // drawn whole.
+    void forgetKeptFrame() { frameLost_ = true; }
+
     // Null in off-screen mode.
     SDL_Window* window() const { return window_; }
     SDL_Renderer* sdlRenderer() const { return renderer_; }
@@ -92,6 +106,8 @@ private:
     void applyClip();
     // The design area in whole frame pixels; the rest of the frame is bars.
     Rect viewportPixels() const;
+    // What every clip of the frame lies within: the design area, or the area being redrawn.
+    Rect baseClip() const { return partial_ ? areaClip_ : viewportPixels(); }
     bool letterboxed() const;
     void drawAlignedQuad(SDL_Texture* tex, const Texture* texture, const AlignedQuad& q, const Color4B& c,
                          SDL_BlendMode mode);
@@ -110,6 +126,9 @@ private:
     bool ownsVideo_ = false;
     SDL_Rect windowed_{0, 0, 0, 0};  // the window's bounds before it went fullscreen
     bool clippedOut_ = false;
+    bool frameLost_ = false;
+    bool partial_ = false;  // between beginKeptFrame() and endFrame()
+    Rect areaClip_;         // the area redrawArea() confines draws to, in pixels
     bool geometryErrorLogged_ = false;
     std::shared_ptr<void> alive_ = std::make_shared<int>(0);
     DesignMapping mapping_;

@@ -5,7 +5,11 @@
 #include <cstdlib>
 #include <new>
 
+#include <SDL_image.h>
+
 #include "EngineTestSupport.h"
+#include "engine/render/FrameRecord.h"
+#include "engine/render/SdlRenderer.h"
 
 namespace {
 std::atomic<bool> g_counting{false};
@@ -88,4 +92,41 @@ TEST_F(engine_FrameAllocation, SteppingAndDrawingABusySceneAllocatesNothing) {
     EXPECT_GT(fx->getParticleCount(), 0);
     EXPECT_GT(ticks, 10);
     EXPECT_GT(renderer_->getDrawCallCount(), 30);
+}
+
+// The same at rest in a window's way of drawing: every frame compared with the last and
+// redrawn in part on a real software frame, with a sprite that keeps turning.
+TEST_F(engine_FrameAllocation, FramesRedrawnInPartAllocateNothing) {
+#if !defined(GLIMZO_COUNT_ALLOCATIONS)
+    GTEST_SKIP() << "allocation counting is off in sanitizer builds";
+#endif
+    auto offscreen = SdlRenderer::createOffscreen(640, 960);
+    ASSERT_NE(offscreen, nullptr);
+    Director* director = Director::getInstance();
+    director->setRenderer(std::move(offscreen));
+    director->setPartialRedraw(true);
+    Scene* scene = runScene();
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(picture, nullptr);
+    SDL_FillRect(picture, nullptr, 0xff3366aa);
+    ASSERT_EQ(IMG_SavePNG(picture, (dir_ / "a.png").string().c_str()), 0);
+    SDL_FreeSurface(picture);
+    for (int i = 0; i < 40; ++i) {
+        Sprite* s = Sprite::create("a.png");
+        s->setPosition(float(20 + (i % 8) * 70), float(100 + (i / 8) * 80));
+        scene->addChild(s);
+    }
+    Sprite* turning = Sprite::create("a.png");
+    turning->setPosition(320, 700);
+    turning->runAction(RepeatForever::create(RotateBy::create(2.f, 360)));
+    scene->addChild(turning);
+
+    frames(30, true);  // warm up: the frame records reach their size
+    g_allocations = 0;
+    g_counting = true;
+    frames(120, true);
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0) << "expected no allocation in 120 frames redrawn in part";
+    EXPECT_TRUE(director->lastDrawChangedFrame());
+    EXPECT_FALSE(director->lastChangedAreas().empty()) << "the turning sprite should be redrawn in part";
 }
