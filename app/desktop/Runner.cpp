@@ -13,6 +13,7 @@
 #include "app/desktop/DemoScene.h"
 #include "app/desktop/FirstScene.h"
 #include "app/desktop/Loops.h"
+#include "app/desktop/RendererChoice.h"
 #include "app/desktop/Trace.h"
 #include "app/desktop/WindowPlacement.h"
 #include "engine/base/AutoreleasePool.h"
@@ -200,12 +201,20 @@ int runApp(const AppOptions& options) {
         engine::AudioEngine::getInstance()->useSilentBackend();
     } else {
         const engine::Size design(kDesignWidth, kDesignHeight);
+        // One video start for the display query, the renderer probe and the window: each
+        // start connects to the display server anew.
+        const bool videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         SDL_Rect bounds = chooseWindowBounds(design, usableDisplayAreas(), loadWindowBounds());
         if (options.width > 0 && options.height > 0) {
             bounds = SDL_Rect{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
                               options.width, options.height};
         }
-        auto win = engine::SdlRenderer::createWindow("Glimzo", bounds.x, bounds.y, bounds.w, bounds.h);
+        const RendererChoice renderer = chooseWindowRenderer(probeRendererFacts(options));
+        engine::logTagged(engine::LogLevel::Info, "runner", "window renderer chosen: %s (%s)",
+                          renderer.kind == engine::WindowRenderer::Software ? "software" : "gl",
+                          renderer.reason.c_str());
+        auto win = engine::SdlRenderer::createWindow("Glimzo", bounds.x, bounds.y, bounds.w, bounds.h, renderer.kind);
+        if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);  // the window holds its own reference
         if (!win) {
             std::fprintf(stderr, "glimzo: cannot open a window (no display?); try --headless\n");
             tearDownEngine();

@@ -67,7 +67,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title,
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title, int x, int y, int width,
-                                                       int height) {
+                                                       int height, WindowRenderer kind) {
     if (width <= 0 || height <= 0) {
         logTagged(LogLevel::Error, "render", "window size %dx%d is not valid", width, height);
         return nullptr;
@@ -85,11 +85,32 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title,
         logTagged(LogLevel::Error, "render", "SDL_CreateWindow: %s", SDL_GetError());
         return nullptr;
     }
-    r->renderer_ = SDL_CreateRenderer(r->window_, -1,
-                                      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (kind == WindowRenderer::Accelerated) {
+        r->renderer_ = SDL_CreateRenderer(r->window_, -1,
+                                          SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                              SDL_RENDERER_TARGETTEXTURE);
+        if (!r->renderer_)
+            logTagged(LogLevel::Info, "render", "no accelerated renderer (%s); using the software one",
+                      SDL_GetError());
+    }
     if (!r->renderer_) {
-        logTagged(LogLevel::Info, "render", "no accelerated renderer (%s); using the software one", SDL_GetError());
-        r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
+        // By index: SDL_RENDER_DRIVER would otherwise still pick the driver for index -1.
+        int softwareIndex = -1;
+        for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+            SDL_RendererInfo info;
+            if (SDL_GetRenderDriverInfo(i, &info) == 0 && SDL_strcmp(info.name, "software") == 0) softwareIndex = i;
+        }
+        // SDL hands a software renderer's frames to the window through GL unless told
+        // otherwise, which loads the whole GL stack (and its threads) just to copy pixels.
+        // The hint is read once, when the window's framebuffer is made.
+        const char* before = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+        const std::string saved = before ? before : "";
+        if (kind == WindowRenderer::Software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        r->renderer_ = SDL_CreateRenderer(r->window_, softwareIndex, SDL_RENDERER_SOFTWARE);
+        if (kind == WindowRenderer::Software) {
+            if (before) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, saved.c_str());
+            else SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+        }
     }
     if (!r->renderer_) {
         logTagged(LogLevel::Error, "render", "SDL_CreateRenderer: %s", SDL_GetError());

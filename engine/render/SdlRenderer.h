@@ -36,6 +36,12 @@ private:
 
 struct AlignedQuad;
 
+// Which SDL renderer a window draws with. Accelerated takes SDL's first accelerated driver
+// (SDL_RENDER_DRIVER may name one) and falls back to the software one; Software draws with
+// SDL's own rasteriser and hands its frames to the window system without GL, so that no GL
+// library is loaded at all.
+enum class WindowRenderer { Accelerated, Software };
+
 // Draws into a window or an off-screen surface; see the banner above.
 class SdlRenderer : public Renderer {
 public:
@@ -46,7 +52,8 @@ public:
     // first and falls back to the software one. Null (and logged) without a display.
     static std::unique_ptr<SdlRenderer> createWindow(const std::string& title, int width, int height);
     // Same, with the window's top-left corner at x, y (SDL_WINDOWPOS_CENTERED centres it).
-    static std::unique_ptr<SdlRenderer> createWindow(const std::string& title, int x, int y, int width, int height);
+    static std::unique_ptr<SdlRenderer> createWindow(const std::string& title, int x, int y, int width, int height,
+                                                     WindowRenderer kind = WindowRenderer::Accelerated);
 
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
