@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/base/Log.h"
 
@@ -34,7 +35,7 @@ constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_ARGB8888;
 }  // namespace
 
 SdlTexture::SdlTexture(SDL_Texture* texture, int w, int h, std::string path)
-    : Texture(w, h, std::move(path)), texture_(texture) {}
+    : Texture(w, h, std::move(path)), texture_(texture), pixelW_(w), pixelH_(h) {}
 
 SdlTexture::~SdlTexture() {
     if (texture_ && !rendererAlive_.expired()) SDL_DestroyTexture(texture_);
@@ -134,31 +135,88 @@ SdlRenderer::~SdlRenderer() {
     if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+namespace {
+
+// True when every pixel of the surface has the same value (read as 32 bits for 4-byte
+// layouts, else byte by byte); the first differing pixel ends the scan.
+bool isSingleColour(SDL_Surface* s) {
+    if (s->w <= 0 || s->h <= 0 || SDL_MUSTLOCK(s)) return false;
+    const int bpp = s->format->BytesPerPixel;
+    const auto* first = static_cast<const Uint8*>(s->pixels);
+    for (int y = 0; y < s->h; ++y) {
+        const Uint8* row = first + static_cast<size_t>(y) * static_cast<size_t>(s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if (std::memcmp(row + static_cast<size_t>(x) * static_cast<size_t>(bpp), first,
+                            static_cast<size_t>(bpp)) != 0)
+                return false;
+    }
+    return true;
+}
+
+bool isOpaque(SDL_Surface* s) {
+    if (!s->format->Amask) return true;
+    Uint32 first = 0;
+    std::memcpy(&first, s->pixels, static_cast<size_t>(s->format->BytesPerPixel));
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(first, s->format, &r, &g, &b, &a);
+    return a == 255;
+}
+
+// Pictures up to this many pixels are kept as they are even when they hold one colour.
+constexpr int kSmallPicturePixels = 64;
+
+}  // namespace
+
 std::unique_ptr<Texture> SdlRenderer::loadTexture(const std::string& fullPath) {
     SDL_Surface* loaded = IMG_Load(fullPath.c_str());
     if (!loaded) {
         logTagged(LogLevel::Warn, "render", "cannot load image %s: %s", fullPath.c_str(), IMG_GetError());
         return nullptr;
     }
-    // One pixel layout for every image keeps straight alpha and the blitters fast.
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, kPixelFormat, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        logTagged(LogLevel::Warn, "render", "cannot convert image %s: %s", fullPath.c_str(), SDL_GetError());
-        return nullptr;
+    const int w = loaded->w, h = loaded->h;
+    // A picture of one opaque colour (a full-screen white flash, a plain backdrop) looks
+    // the same from a single texel stretched over its size; the sprite keeps the picture's
+    // size, only the texture shrinks. Translucent ones stay whole: SDL's unscaled and
+    // scaled blends round differently.
+    const bool single = w * h > kSmallPicturePixels && isOpaque(loaded) && isSingleColour(loaded);
+    const int texW = single ? 1 : w, texH = single ? 1 : h;
+    // One pixel layout for every image keeps straight alpha and the blitters fast. The
+    // software renderer's texture is itself a surface: the decoded pixels are converted
+    // straight into it. Other renderers get a static texture (no pixel copy kept in SDL)
+    // filled from one converted buffer.
+    const SDL_TextureAccess access = software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, kPixelFormat, access, texW, texH);
+    bool filled = false;
+    if (tex && software_) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) == 0) {
+            filled = SDL_ConvertPixels(texW, texH, loaded->format->format, loaded->pixels, loaded->pitch, kPixelFormat,
+                                       pixels, pitch) == 0;
+            SDL_UnlockTexture(tex);
+        }
+    } else if (tex) {
+        const int pitch = texW * 4;
+        std::vector<Uint8> converted(static_cast<size_t>(pitch) * static_cast<size_t>(texH));
+        filled = SDL_ConvertPixels(texW, texH, loaded->format->format, loaded->pixels, loaded->pitch, kPixelFormat,
+                                   converted.data(), pitch) == 0 &&
+                 SDL_UpdateTexture(tex, nullptr, converted.data(), pitch) == 0;
     }
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, rgba);
-    int w = rgba->w, h = rgba->h;
-    SDL_FreeSurface(rgba);
-    if (!tex) {
+    SDL_FreeSurface(loaded);
+    if (!tex || !filled) {
         logTagged(LogLevel::Warn, "render", "cannot upload image %s: %s", fullPath.c_str(), SDL_GetError());
+        if (tex) SDL_DestroyTexture(tex);
         return nullptr;
     }
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     // A window smooths sprites stretched to its size; off-screen frames are drawn at the
     // design size and stay exact (and cheaper) with nearest sampling.
     SDL_SetTextureScaleMode(tex, surface_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    logTagged(LogLevel::Debug, "render", "texture %s: %dx%d%s", fullPath.c_str(), w, h,
+              single ? " (one colour, kept as one texel)" : "");
     auto texture = std::make_unique<SdlTexture>(tex, w, h, fullPath);
+    texture->pixelW_ = texW;
+    texture->pixelH_ = texH;
     texture->rendererAlive_ = alive_;
     return texture;
 }
@@ -305,7 +363,8 @@ void SdlRenderer::drawAlignedQuad(SDL_Texture* tex, const Texture* texture, cons
     int flip = SDL_FLIP_NONE;
     if (u0 > u1) std::swap(u0, u1), flip |= SDL_FLIP_HORIZONTAL;
     if (t0 > t1) std::swap(t0, t1), flip |= SDL_FLIP_VERTICAL;
-    const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+    const auto* sdlTexture = static_cast<const SdlTexture*>(texture);
+    const float tw = static_cast<float>(sdlTexture->pixelWidth()), th = static_cast<float>(sdlTexture->pixelHeight());
     SDL_Rect src;
     src.x = static_cast<int>(std::lround(clamp01(u0) * tw));
     src.y = static_cast<int>(std::lround(clamp01(t0) * th));
@@ -353,7 +412,8 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
             maxU = std::max(maxU, vertices[i].uv.x);
             maxV = std::max(maxV, vertices[i].uv.y);
         }
-        const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+        const auto* sdlTexture = static_cast<const SdlTexture*>(texture);
+        const float w = static_cast<float>(sdlTexture->pixelWidth()), h = static_cast<float>(sdlTexture->pixelHeight());
         if (w > 1.f && maxU * w / (w - 1.f) <= 1.f + 1e-6f) uStretch = w / (w - 1.f);
         if (h > 1.f && maxV * h / (h - 1.f) <= 1.f + 1e-6f) vStretch = h / (h - 1.f);
     }

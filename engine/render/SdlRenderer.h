@@ -25,10 +25,16 @@ public:
     SdlTexture(const SdlTexture&) = delete;
     SdlTexture& operator=(const SdlTexture&) = delete;
     SDL_Texture* handle() const { return texture_; }
+    // The texels SDL holds, which is less than width() x height() for a picture of one
+    // colour (see loadTexture).
+    int pixelWidth() const { return pixelW_; }
+    int pixelHeight() const { return pixelH_; }
 
 private:
     friend class SdlRenderer;
     SDL_Texture* texture_;
+    int pixelW_ = 0;
+    int pixelH_ = 0;
     // SDL frees a renderer's textures together with it; a texture that outlives its
     // renderer (a cache cleared late) must not free its handle a second time.
     std::weak_ptr<void> rendererAlive_;
