@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/render/AffineQuad.h"
 
 namespace engine {
 
@@ -373,11 +374,62 @@ void SdlRenderer::drawAlignedQuad(SDL_Texture* tex, const Texture* texture, cons
     SDL_SetTextureBlendMode(tex, mode);
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
+    if (flip == SDL_FLIP_NONE && surface_ && drawScaledCopyDirect(tex, texture, src, dst, c, mode)) return;
     if (flip == SDL_FLIP_NONE) {
         SDL_RenderCopyF(renderer_, tex, &src, &dst);
     } else {
         SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
     }
+}
+
+bool SdlRenderer::drawScaledCopyDirect(SDL_Texture* tex, const Texture* texture, const SDL_Rect& src,
+                                       const SDL_FRect& dst, const Color4B& c, SDL_BlendMode mode) {
+    // SDL's software renderer takes a float rectangle apart into truncated integers.
+    const PixelRect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                       static_cast<int>(dst.h)};
+    // Same-size copies stay with SDL's own (vectorised) blitters.
+    if (to.w == src.w && to.h == src.h) return false;
+    if (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD) return false;
+    const Rect cr = clipStack_.empty() ? viewportPixels() : clipStack_.back();
+    const PixelClip clip{static_cast<int>(cr.getMinX()), static_cast<int>(cr.getMinY()), static_cast<int>(cr.getMaxX()),
+                         static_cast<int>(cr.getMaxY())};
+    void* texels = nullptr;
+    int texelPitch = 0;
+    if (SDL_LockTexture(tex, nullptr, &texels, &texelPitch) != 0) return false;
+    const auto* sdlTexture = static_cast<const SdlTexture*>(texture);
+    SDL_RenderFlush(renderer_);
+    const PixelBuffer target{static_cast<uint32_t*>(surface_->pixels), surface_->pitch / 4, surface_->w, surface_->h};
+    const TexelBuffer source{static_cast<const uint32_t*>(texels), texelPitch / 4, sdlTexture->pixelWidth(),
+                             sdlTexture->pixelHeight()};
+    const bool drawn = drawScaledCopy(target, clip, source, PixelRect{src.x, src.y, src.w, src.h}, to, c,
+                                      mode == SDL_BLENDMODE_ADD);
+    SDL_UnlockTexture(tex);
+    return drawn;
+}
+
+bool SdlRenderer::drawTurnedQuad(SDL_Texture* tex, const Texture* texture, const Vertex* v, BlendMode blend) {
+    AffineQuad q;
+    if (!findAffineQuad(v, q)) return false;
+    const auto* sdlTexture = static_cast<const SdlTexture*>(texture);
+    void* texels = nullptr;
+    int texelPitch = 0;
+    if (SDL_LockTexture(tex, nullptr, &texels, &texelPitch) != 0) return false;
+    // Design y grows upwards, pixel y downwards: the edges flip their y.
+    const float s = mapping_.scale();
+    q.origin = mapping_.toPixels(q.origin);
+    q.edgeS = Vec2(q.edgeS.x * s, -q.edgeS.y * s);
+    q.edgeT = Vec2(q.edgeT.x * s, -q.edgeT.y * s);
+    const Rect c = clipStack_.empty() ? viewportPixels() : clipStack_.back();
+    PixelClip clip{static_cast<int>(c.getMinX()), static_cast<int>(c.getMinY()), static_cast<int>(c.getMaxX()),
+                   static_cast<int>(c.getMaxY())};
+    // Whatever SDL still holds queued must land first, to keep the painter's order.
+    SDL_RenderFlush(renderer_);
+    PixelBuffer target{static_cast<uint32_t*>(surface_->pixels), surface_->pitch / 4, surface_->w, surface_->h};
+    TexelBuffer source{static_cast<const uint32_t*>(texels), texelPitch / 4, sdlTexture->pixelWidth(),
+                       sdlTexture->pixelHeight()};
+    const bool drawn = drawAffineQuad(target, clip, source, q, v[0].color, blend == BlendMode::Additive);
+    SDL_UnlockTexture(tex);
+    return drawn;
 }
 
 void SdlRenderer::flushGeometry(SDL_Texture* tex, SDL_BlendMode mode) {
@@ -426,6 +478,10 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
         if (t + 6 <= count && findAlignedQuad(vertices + t, tex != nullptr, quad)) {
             flushGeometry(tex, mode);
             drawAlignedQuad(tex, texture, quad, vertices[t].color, mode);
+            t += 6;
+            continue;
+        }
+        if (t + 6 <= count && tex && surface_ && drawTurnedQuad(tex, texture, vertices + t, blend)) {
             t += 6;
             continue;
         }

@@ -109,6 +109,13 @@ private:
     void drawAlignedQuad(SDL_Texture* tex, const Texture* texture, const AlignedQuad& q, const Color4B& c,
                          SDL_BlendMode mode);
     void flushGeometry(SDL_Texture* tex, SDL_BlendMode mode);
+    // A turned or sheared textured quad of one colour drawn straight into the off-screen
+    // surface (see AffineQuad.h); false when the six vertices are no such quad.
+    bool drawTurnedQuad(SDL_Texture* tex, const Texture* texture, const Vertex* v, BlendMode blend);
+    // A stretched copy drawn straight into the off-screen surface with SDL's own
+    // arithmetic (see drawScaledCopy); false when it must go through SDL.
+    bool drawScaledCopyDirect(SDL_Texture* tex, const Texture* texture, const SDL_Rect& src, const SDL_FRect& dst,
+                              const Color4B& c, SDL_BlendMode mode);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
