@@ -448,9 +448,29 @@ void SdlRenderer::flushGeometry(SDL_Texture* tex, SDL_BlendMode mode) {
     scratch_.clear();
 }
 
+bool SdlRenderer::reachesVisiblePixels(const Vertex* v, int count) const {
+    // Both blend modes leave the frame as it is where every vertex is clear, and nothing
+    // outside the clip (or the frame) is drawn at all.
+    bool anyAlpha = false;
+    float minX = v[0].pos.x, maxX = v[0].pos.x, minY = v[0].pos.y, maxY = v[0].pos.y;
+    for (int i = 0; i < count; ++i) {
+        anyAlpha = anyAlpha || v[i].color.a != 0;
+        minX = std::min(minX, v[i].pos.x), maxX = std::max(maxX, v[i].pos.x);
+        minY = std::min(minY, v[i].pos.y), maxY = std::max(maxY, v[i].pos.y);
+    }
+    if (!anyAlpha) return false;
+    const Vec2 topLeft = mapping_.toPixels(Vec2(minX, maxY));
+    const Vec2 bottomRight = mapping_.toPixels(Vec2(maxX, minY));
+    const Rect clip = clipStack_.empty() ? Rect(0.f, 0.f, mapping_.frame.width, mapping_.frame.height) : clipStack_.back();
+    // One pixel of slack: the rasterisers round positions each their own way.
+    return bottomRight.x >= clip.getMinX() - 1.f && topLeft.x <= clip.getMaxX() + 1.f &&
+           bottomRight.y >= clip.getMinY() - 1.f && topLeft.y <= clip.getMaxY() + 1.f;
+}
+
 void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, int count, BlendMode blend) {
     count -= count % 3;
     if (count <= 0 || !vertices || clippedOut_) return;
+    if (!reachesVisiblePixels(vertices, count)) return;
     SDL_Texture* tex = texture ? static_cast<const SdlTexture*>(texture)->handle() : nullptr;
     const SDL_BlendMode mode = sdlBlend(blend);
     // SDL's software triangle filler samples texel floor(u * (width - 1)). Stretching the

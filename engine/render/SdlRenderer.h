@@ -109,6 +109,9 @@ private:
     void drawAlignedQuad(SDL_Texture* tex, const Texture* texture, const AlignedQuad& q, const Color4B& c,
                          SDL_BlendMode mode);
     void flushGeometry(SDL_Texture* tex, SDL_BlendMode mode);
+    // False for triangles that cannot change a pixel: all clear, or wholly outside the
+    // clip and the frame.
+    bool reachesVisiblePixels(const Vertex* v, int count) const;
     // A turned or sheared textured quad of one colour drawn straight into the off-screen
     // surface (see AffineQuad.h); false when the six vertices are no such quad.
     bool drawTurnedQuad(SDL_Texture* tex, const Texture* texture, const Vertex* v, BlendMode blend);
