@@ -5,6 +5,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +45,9 @@
 namespace glimzo {
 
 namespace {
+
+// Set once while the program starts; read, never changed.
+const std::chrono::steady_clock::time_point s_started = std::chrono::steady_clock::now();
 
 constexpr float kDesignWidth = 640.f;
 constexpr float kDesignHeight = 960.f;
@@ -135,6 +139,10 @@ int finish(int code, FrameDriver& driver) {
 }
 
 }  // namespace
+
+double millisecondsSinceStart() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s_started).count();
+}
 
 std::string executableDir() {
     std::error_code ec;

@@ -5,6 +5,7 @@
 // off-screen software surface) and the null renderer (no pixels at all).
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     const std::string& path() const { return path_; }
+    // The memory its pixels take in the backend; none for a backend without pixels.
+    virtual size_t memoryBytes() const { return 0; }
 
 protected:
     Texture(int w, int h, std::string path) : width_(w), height_(h), path_(std::move(path)) {}

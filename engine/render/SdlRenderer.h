@@ -29,6 +29,7 @@ public:
     // colour (see loadTexture).
     int pixelWidth() const { return pixelW_; }
     int pixelHeight() const { return pixelH_; }
+    size_t memoryBytes() const override { return static_cast<size_t>(pixelW_) * static_cast<size_t>(pixelH_) * 4u; }
 
 private:
     friend class SdlRenderer;
