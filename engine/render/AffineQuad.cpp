@@ -5,6 +5,10 @@
 
 #include "engine/render/Renderer.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -213,7 +217,41 @@ bool drawScaledCopy(const PixelBuffer& target, const PixelClip& clip, const Texe
         const uint32_t* in = texels.pixels + size_t(src.y + int(posY >> 16)) * size_t(texels.pitch) + size_t(src.x);
         uint32_t* out = target.pixels + size_t(dst.y + row) * size_t(target.pitch) + size_t(dst.x);
         uint32_t posX = stepX / 2;
-        for (int col = 0; col < dst.w; ++col, posX += stepX, ++out) {
+        int col = 0;
+#if defined(__SSE2__)
+        // Tinted copies (fading backdrops, particles, dimmed panels) two pixels at a time,
+        // with the very same arithmetic: x / 255 is (x * 0x8081) >> 23 for every 16-bit x.
+        if (!untinted) {
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i magic = _mm_set1_epi16(static_cast<short>(0x8081));
+            const __m128i full = _mm_set1_epi16(255);
+            const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+            const __m128i tintLanes = _mm_set_epi16(short(ma), short(mr), short(mg), short(mb), short(ma), short(mr),
+                                                    short(mg), short(mb));
+            auto div255 = [&](__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, magic), 7); };
+            for (; col + 2 <= dst.w; col += 2, out += 2) {
+                const uint32_t t0 = in[posX >> 16];
+                posX += stepX;
+                const uint32_t t1 = in[posX >> 16];
+                posX += stepX;
+                __m128i sp = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(t1), int(t0)), zero);
+                sp = div255(_mm_mullo_epi16(sp, tintLanes));
+                const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sp, 0xFF), 0xFF);
+                // Colours times their alpha; the alpha lane times 255 stays as it is.
+                sp = div255(_mm_mullo_epi16(sp, _mm_or_si128(_mm_andnot_si128(alphaLanes, sa), _mm_and_si128(alphaLanes, full))));
+                __m128i dp = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out)), zero);
+                __m128i result;
+                if (additive) {
+                    // Saturated by the pack below; the frame's alpha is kept.
+                    result = _mm_or_si128(_mm_andnot_si128(alphaLanes, _mm_add_epi16(sp, dp)), _mm_and_si128(alphaLanes, dp));
+                } else {
+                    result = _mm_add_epi16(sp, div255(_mm_mullo_epi16(dp, _mm_sub_epi16(full, sa))));
+                }
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(result, zero));
+            }
+        }
+#endif
+        for (; col < dst.w; ++col, posX += stepX, ++out) {
             const uint32_t texel = in[posX >> 16];
             // Shortcuts that the arithmetic below reaches as well: a clear texel leaves the
             // pixel as it is, an opaque untinted one replaces it when blending.

@@ -163,6 +163,20 @@ bool isOpaque(SDL_Surface* s) {
     return a == 255;
 }
 
+// True when no pixel of the 32-bit surface is translucent; the first one ends the scan.
+bool everyPixelOpaque(SDL_Surface* s) {
+    if (!s->format->Amask) return true;
+    if (s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return false;
+    const Uint32 mask = s->format->Amask;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                          static_cast<size_t>(y) * static_cast<size_t>(s->pitch));
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & mask) != mask) return false;
+    }
+    return true;
+}
+
 // Pictures up to this many pixels are kept as they are even when they hold one colour.
 constexpr int kSmallPicturePixels = 64;
 
@@ -181,6 +195,7 @@ std::unique_ptr<Texture> SdlRenderer::loadTexture(const std::string& fullPath) {
     // scaled blends round differently.
     const bool single = w * h > kSmallPicturePixels && isOpaque(loaded) && isSingleColour(loaded);
     const int texW = single ? 1 : w, texH = single ? 1 : h;
+    const bool opaque = single || everyPixelOpaque(loaded);
     // One pixel layout for every image keeps straight alpha and the blitters fast. The
     // software renderer's texture is itself a surface: the decoded pixels are converted
     // straight into it. Other renderers get a static texture (no pixel copy kept in SDL)
@@ -218,6 +233,7 @@ std::unique_ptr<Texture> SdlRenderer::loadTexture(const std::string& fullPath) {
     auto texture = std::make_unique<SdlTexture>(tex, w, h, fullPath);
     texture->pixelW_ = texW;
     texture->pixelH_ = texH;
+    texture->opaque_ = opaque;
     texture->rendererAlive_ = alive_;
     return texture;
 }
@@ -371,6 +387,14 @@ void SdlRenderer::drawAlignedQuad(SDL_Texture* tex, const Texture* texture, cons
     src.y = static_cast<int>(std::lround(clamp01(t0) * th));
     src.w = std::max(1, static_cast<int>(std::lround(clamp01(u1) * tw)) - src.x);
     src.h = std::max(1, static_cast<int>(std::lround(clamp01(t1) * th)) - src.y);
+    // An opaque picture blended without tint over the frame replaces what is below, as a
+    // plain copy does (SDL's blend writes an opaque texel as it is); the copy is several
+    // times cheaper, which matters for full-screen backdrops. Stretched copies keep their
+    // blend: SDL stretches plain copies with other sampling.
+    const bool untinted = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+    if (software_ && sdlTexture->opaque_ && untinted && mode == SDL_BLENDMODE_BLEND && flip == SDL_FLIP_NONE &&
+        static_cast<int>(dst.w) == src.w && static_cast<int>(dst.h) == src.h)
+        mode = SDL_BLENDMODE_NONE;
     SDL_SetTextureBlendMode(tex, mode);
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
@@ -387,8 +411,10 @@ bool SdlRenderer::drawScaledCopyDirect(SDL_Texture* tex, const Texture* texture,
     // SDL's software renderer takes a float rectangle apart into truncated integers.
     const PixelRect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
                        static_cast<int>(dst.h)};
-    // Same-size copies stay with SDL's own (vectorised) blitters.
-    if (to.w == src.w && to.h == src.h) return false;
+    // Same-size untinted copies stay with SDL's own blitters (their own arithmetic); tinted
+    // ones go through the same generic blend as stretched ones.
+    const bool untinted = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+    if (to.w == src.w && to.h == src.h && untinted) return false;
     if (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD) return false;
     const Rect cr = clipStack_.empty() ? viewportPixels() : clipStack_.back();
     const PixelClip clip{static_cast<int>(cr.getMinX()), static_cast<int>(cr.getMinY()), static_cast<int>(cr.getMaxX()),

@@ -36,6 +36,7 @@ private:
     SDL_Texture* texture_;
     int pixelW_ = 0;
     int pixelH_ = 0;
+    bool opaque_ = false;  // no translucent texel
     // SDL frees a renderer's textures together with it; a texture that outlives its
     // renderer (a cache cleared late) must not free its handle a second time.
     std::weak_ptr<void> rendererAlive_;

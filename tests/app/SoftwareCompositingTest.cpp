@@ -1,5 +1,5 @@
-// The renderer's own software compositing (engine/render/AffineQuad.h): stretched copies
-// must give exactly the pixels of SDL's scaled blit they stand in for, and turned quads
+// The renderer's own software compositing (engine/render/AffineQuad.h): stretched and
+// tinted copies must give exactly the pixels of SDL's blit they stand in for, and turned quads
 // must put each texel where the turn takes it, covering each pixel once.
 #include "engine/render/AffineQuad.h"
 
@@ -77,7 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
                       StretchCase{"tinted", {5, 5, 30, 20}, {1, 2, 33, 27}, {250, 120, 30, 255}, false},
                       StretchCase{"tinted and fading", {0, 0, 40, 30}, {8, 4, 50, 44}, {40, 200, 180, 140}, false},
                       StretchCase{"additive", {0, 0, 40, 30}, {2, 2, 24, 18}, {255, 200, 60, 200}, true},
-                      StretchCase{"one row", {3, 7, 17, 1}, {0, 30, 60, 3}, {255, 255, 255, 255}, false}));
+                      StretchCase{"one row", {3, 7, 17, 1}, {0, 30, 60, 3}, {255, 255, 255, 255}, false},
+                      StretchCase{"same size, tinted", {2, 3, 30, 20}, {9, 9, 30, 20}, {200, 100, 50, 255}, false},
+                      StretchCase{"same size, fading", {0, 0, 40, 30}, {4, 1, 40, 30}, {255, 255, 255, 120}, false},
+                      StretchCase{"same size, additive", {0, 0, 40, 30}, {0, 0, 40, 30}, {90, 255, 200, 170}, true}));
 
 TEST(StretchedCopy, LeavesCopiesReachingPastTheClipToSdl) {
     Surface texture(8, 8), target(16, 16);
