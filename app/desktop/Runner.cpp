@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -282,11 +281,6 @@ int glimzoMain(int argc, char** argv) {
     // The game's fixed log texts are info lines: a player's terminal only sees problems.
     engine::setLogLevel(options.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warn);
     options.exeDir = executableDir();
-    // Decoded pictures are large and come and go with scenes. Served from their own
-    // mappings, a freed picture goes back to the system at once instead of leaving a hole
-    // in the heap that the resident size keeps counting (glibc otherwise raises this
-    // threshold after the first large free and serves later pictures from the heap).
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     int code = runApp(options);
     SDL_Quit();
     return code;

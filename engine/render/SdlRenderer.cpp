@@ -1,6 +1,9 @@
 #include "engine/render/SdlRenderer.h"
 
 #include <SDL_image.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -38,8 +41,28 @@ constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_ARGB8888;
 SdlTexture::SdlTexture(SDL_Texture* texture, int w, int h, std::string path)
     : Texture(w, h, std::move(path)), texture_(texture), pixelW_(w), pixelH_(h) {}
 
+namespace {
+
+// Pictures are large and come and go with scenes; the C library keeps what they leave in
+// the middle of its heap, which the resident size goes on counting. Handing those pages
+// back after a large one goes keeps memory at what is really in use, without moving
+// every large allocation out of the heap (SDL's per-frame scratch surfaces would then
+// cost fresh pages each frame).
+void returnFreedPictureMemory(size_t bytes) {
+#if defined(__GLIBC__)
+    if (bytes >= (1u << 20)) malloc_trim(0);
+#else
+    (void)bytes;
+#endif
+}
+
+}  // namespace
+
 SdlTexture::~SdlTexture() {
-    if (texture_ && !rendererAlive_.expired()) SDL_DestroyTexture(texture_);
+    if (texture_ && !rendererAlive_.expired()) {
+        SDL_DestroyTexture(texture_);
+        returnFreedPictureMemory(memoryBytes());
+    }
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height) {
@@ -218,7 +241,9 @@ std::unique_ptr<Texture> SdlRenderer::loadTexture(const std::string& fullPath) {
                                    converted.data(), pitch) == 0 &&
                  SDL_UpdateTexture(tex, nullptr, converted.data(), pitch) == 0;
     }
+    const size_t decodedBytes = static_cast<size_t>(loaded->pitch) * static_cast<size_t>(loaded->h);
     SDL_FreeSurface(loaded);
+    returnFreedPictureMemory(decodedBytes);
     if (!tex || !filled) {
         logTagged(LogLevel::Warn, "render", "cannot upload image %s: %s", fullPath.c_str(), SDL_GetError());
         if (tex) SDL_DestroyTexture(tex);
