@@ -395,6 +395,9 @@ void SdlRenderer::drawAlignedQuad(SDL_Texture* tex, const Texture* texture, cons
     if (!tex) {
         // An opaque normal fill replaces what is below: the plain fill is much cheaper.
         if (mode == SDL_BLENDMODE_BLEND && c.a == 255) mode = SDL_BLENDMODE_NONE;
+        // A translucent one (a dimmed screen behind a dialog) is SDL's blend of one white
+        // texel tinted with the colour, which the direct copy does several times faster.
+        if (mode == SDL_BLENDMODE_BLEND && surface_ && drawTranslucentFillDirect(dst, c)) return;
         SDL_SetRenderDrawBlendMode(renderer_, mode);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(renderer_, &dst);
@@ -429,6 +432,21 @@ void SdlRenderer::drawAlignedQuad(SDL_Texture* tex, const Texture* texture, cons
     } else {
         SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
     }
+}
+
+bool SdlRenderer::drawTranslucentFillDirect(const SDL_FRect& dst, const Color4B& c) {
+    // SDL's software renderer takes a float rectangle apart into truncated integers and
+    // fills at least one pixel each way.
+    const PixelRect to{static_cast<int>(dst.x), static_cast<int>(dst.y), std::max(static_cast<int>(dst.w), 1),
+                       std::max(static_cast<int>(dst.h), 1)};
+    const Rect cr = clipStack_.empty() ? viewportPixels() : clipStack_.back();
+    const PixelClip clip{static_cast<int>(cr.getMinX()), static_cast<int>(cr.getMinY()), static_cast<int>(cr.getMaxX()),
+                         static_cast<int>(cr.getMaxY())};
+    static const uint32_t kWhite = 0xffffffffu;
+    const TexelBuffer white{&kWhite, 1, 1, 1};
+    SDL_RenderFlush(renderer_);
+    const PixelBuffer target{static_cast<uint32_t*>(surface_->pixels), surface_->pitch / 4, surface_->w, surface_->h};
+    return drawScaledCopy(target, clip, white, PixelRect{0, 0, 1, 1}, to, c, false);
 }
 
 bool SdlRenderer::drawScaledCopyDirect(SDL_Texture* tex, const Texture* texture, const SDL_Rect& src,

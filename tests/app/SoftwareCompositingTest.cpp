@@ -138,3 +138,28 @@ TEST(TurnedQuad, NeighbouringQuadsCoverEachPixelOnce) {
     EXPECT_GT(lit, 300);
     EXPECT_EQ(twice, 0);
 }
+
+// A translucent fill is drawn as one white texel stretched and tinted with the colour; it
+// must equal SDL's own blended fill.
+TEST(TranslucentFill, IsSdlsBlendedFillAsAStretchedTintedTexel) {
+    const Color4B colours[] = {{0, 0, 0, 128}, {20, 10, 40, 200}, {255, 255, 255, 1}, {250, 130, 7, 254}};
+    for (const Color4B& c : colours) {
+        Surface expected(48, 40), got(48, 40);
+        fillRandom(expected, 7);
+        std::memcpy(got.px(), expected.px(), size_t(expected.s->pitch) * size_t(expected.s->h));
+        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(expected.s);
+        ASSERT_NE(sdl, nullptr) << SDL_GetError();
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
+        const SDL_Rect rect{3, 5, 40, 31};
+        SDL_RenderFillRect(sdl, &rect);
+        SDL_RenderFlush(sdl);
+        SDL_DestroyRenderer(sdl);
+
+        const uint32_t white = 0xffffffffu;
+        ASSERT_TRUE(drawScaledCopy(got.buffer(), {0, 0, 48, 40}, {&white, 1, 1, 1}, {0, 0, 1, 1}, {3, 5, 40, 31}, c,
+                                   false));
+        EXPECT_TRUE(expected.copy() == got.copy())
+            << "fill of (" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << ") differs from SDL's";
+    }
+}
