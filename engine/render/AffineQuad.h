@@ -1,8 +1,10 @@
-// Draws one textured parallelogram (a turned or sheared sprite, glyph or particle) into a
-// 32-bit ARGB pixel buffer with nearest sampling and straight alpha, normal or additive
-// blending, tinted by one colour. SDL's software renderer rasterises such quads as two
-// generic triangles with a 64-bit division per pixel and coordinate; this walks each row
-// once with incremental texture coordinates instead. Plain C++, no SDL.
+// The software renderer's own compositing into a 32-bit ARGB pixel buffer, for the draws
+// SDL's software renderer does slowly: turned or sheared textured quads (SDL rasterises
+// them as two generic triangles; this walks each row once with incremental texture
+// coordinates), and stretched or tinted copies and translucent fills (SDL's generic
+// blitters work one channel of one pixel at a time; these keep SDL's exact arithmetic,
+// two pixels at a time). Nearest sampling, straight alpha,
+// normal or additive blending. Plain C++ (SSE2 where the compiler offers it), no SDL.
 #pragma once
 
 #include <cstdint>
