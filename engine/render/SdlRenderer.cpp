@@ -397,7 +397,7 @@ void SdlRenderer::drawAlignedQuad(SDL_Texture* tex, const Texture* texture, cons
         if (mode == SDL_BLENDMODE_BLEND && c.a == 255) mode = SDL_BLENDMODE_NONE;
         // A translucent one (a dimmed screen behind a dialog) is SDL's blend of one white
         // texel tinted with the colour, which the direct copy does several times faster.
-        if (mode == SDL_BLENDMODE_BLEND && surface_ && drawTranslucentFillDirect(dst, c)) return;
+        if (mode == SDL_BLENDMODE_BLEND && directFrame() && drawTranslucentFillDirect(dst, c)) return;
         SDL_SetRenderDrawBlendMode(renderer_, mode);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(renderer_, &dst);
@@ -426,12 +426,18 @@ void SdlRenderer::drawAlignedQuad(SDL_Texture* tex, const Texture* texture, cons
     SDL_SetTextureBlendMode(tex, mode);
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
-    if (flip == SDL_FLIP_NONE && surface_ && drawScaledCopyDirect(tex, texture, src, dst, c, mode)) return;
+    if (flip == SDL_FLIP_NONE && directFrame() && drawScaledCopyDirect(tex, texture, src, dst, c, mode)) return;
     if (flip == SDL_FLIP_NONE) {
         SDL_RenderCopyF(renderer_, tex, &src, &dst);
     } else {
         SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
     }
+}
+
+SDL_Surface* SdlRenderer::directFrame() const {
+    // Only the off-screen surface for now: a window's software renderer draws into a
+    // target texture, whose pixels SDL does not hand out.
+    return surface_ && surface_->format->format == kPixelFormat ? surface_ : nullptr;
 }
 
 bool SdlRenderer::drawTranslucentFillDirect(const SDL_FRect& dst, const Color4B& c) {
@@ -445,7 +451,8 @@ bool SdlRenderer::drawTranslucentFillDirect(const SDL_FRect& dst, const Color4B&
     static const uint32_t kWhite = 0xffffffffu;
     const TexelBuffer white{&kWhite, 1, 1, 1};
     SDL_RenderFlush(renderer_);
-    const PixelBuffer target{static_cast<uint32_t*>(surface_->pixels), surface_->pitch / 4, surface_->w, surface_->h};
+    SDL_Surface* frame = directFrame();
+    const PixelBuffer target{static_cast<uint32_t*>(frame->pixels), frame->pitch / 4, frame->w, frame->h};
     return drawScaledCopy(target, clip, white, PixelRect{0, 0, 1, 1}, to, c, false);
 }
 
@@ -467,7 +474,8 @@ bool SdlRenderer::drawScaledCopyDirect(SDL_Texture* tex, const Texture* texture,
     if (SDL_LockTexture(tex, nullptr, &texels, &texelPitch) != 0) return false;
     const auto* sdlTexture = static_cast<const SdlTexture*>(texture);
     SDL_RenderFlush(renderer_);
-    const PixelBuffer target{static_cast<uint32_t*>(surface_->pixels), surface_->pitch / 4, surface_->w, surface_->h};
+    SDL_Surface* frame = directFrame();
+    const PixelBuffer target{static_cast<uint32_t*>(frame->pixels), frame->pitch / 4, frame->w, frame->h};
     const TexelBuffer source{static_cast<const uint32_t*>(texels), texelPitch / 4, sdlTexture->pixelWidth(),
                              sdlTexture->pixelHeight()};
     const bool drawn = drawScaledCopy(target, clip, source, PixelRect{src.x, src.y, src.w, src.h}, to, c,
@@ -493,7 +501,8 @@ bool SdlRenderer::drawTurnedQuad(SDL_Texture* tex, const Texture* texture, const
                    static_cast<int>(c.getMaxY())};
     // Whatever SDL still holds queued must land first, to keep the painter's order.
     SDL_RenderFlush(renderer_);
-    PixelBuffer target{static_cast<uint32_t*>(surface_->pixels), surface_->pitch / 4, surface_->w, surface_->h};
+    SDL_Surface* frame = directFrame();
+    PixelBuffer target{static_cast<uint32_t*>(frame->pixels), frame->pitch / 4, frame->w, frame->h};
     TexelBuffer source{static_cast<const uint32_t*>(texels), texelPitch / 4, sdlTexture->pixelWidth(),
                        sdlTexture->pixelHeight()};
     const bool drawn = drawAffineQuad(target, clip, source, q, v[0].color, blend == BlendMode::Additive);
@@ -570,7 +579,7 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
             t += 6;
             continue;
         }
-        if (t + 6 <= count && tex && surface_ && drawTurnedQuad(tex, texture, vertices + t, blend)) {
+        if (t + 6 <= count && tex && directFrame() && drawTurnedQuad(tex, texture, vertices + t, blend)) {
             t += 6;
             continue;
         }

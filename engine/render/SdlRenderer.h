@@ -119,6 +119,9 @@ private:
     bool drawTurnedQuad(SDL_Texture* tex, const Texture* texture, const Vertex* v, BlendMode blend);
     // A stretched copy drawn straight into the off-screen surface with SDL's own
     // arithmetic (see drawScaledCopy); false when it must go through SDL.
+    // The surface the frame is drawn into when its ARGB pixels can be written directly
+    // (the direct paths below need it), else null.
+    SDL_Surface* directFrame() const;
     // A translucent fill drawn straight into the off-screen surface, the same pixels as
     // SDL's blended fill; false when it must go through SDL.
     bool drawTranslucentFillDirect(const SDL_FRect& dst, const Color4B& c);
