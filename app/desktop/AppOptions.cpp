@@ -178,6 +178,13 @@ const std::vector<OptionSpec>& optionTable() {
              o.adSeconds = t;
              return std::string();
          }},
+        {"--renderer", "gl|software",
+         "the window's renderer: gl (accelerated) or software (drawn by SDL, no GL loaded); default: chosen at start",
+         [](AppOptions& o, const std::string& v) {
+             if (v != "gl" && v != "software") return "--renderer must be gl or software, got '" + v + "'";
+             o.renderer = v;
+             return std::string();
+         }},
         {"--demo", nullptr, "show the engine demonstration scene instead of the game",
          [](AppOptions& o, const std::string&) { o.demo = true; return std::string(); }},
         {"--verbose", nullptr, "print every log line (default: warnings and errors only)",

@@ -33,6 +33,9 @@ struct AppOptions {
     std::vector<ScreenshotRequest> screenshots;
     std::string traceFile;  // JSON lines written through Trace.h
     bool demo = false;      // always show the engine demonstration scene
+    // The window's renderer: "gl", "software" or empty for the start-up choice (see
+    // chooseWindowRenderer in Runner.h).
+    std::string renderer;
     // The built-in player: taps the largest group, starts new games, declines revives.
     bool autoplay = false;
     // ... in the activity mode, entered from the menu through its intro panel.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/desktop/Runner.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
@@ -15,7 +16,11 @@ constexpr int kTouchId = 0;
 }  // namespace
 
 FrameDriver::FrameDriver(const AppOptions& options, InputScript script, TraceWriter* trace)
-    : events_(std::move(script.events)), shots_(options.screenshots), limit_(options.frames), trace_(trace) {
+    : events_(std::move(script.events)),
+      shots_(options.screenshots),
+      limit_(options.frames),
+      trace_(trace),
+      windowed_(!options.headless) {
     std::stable_sort(shots_.begin(), shots_.end(),
                      [](const ScreenshotRequest& a, const ScreenshotRequest& b) { return a.frame < b.frame; });
     if (trace_) trace_->setFrame(frame_);
@@ -59,6 +64,9 @@ bool FrameDriver::finishFrame(engine::Renderer& renderer) {
             ok = false;
         }
     }
+    if (frame_ == 0 && windowed_)
+        engine::logTagged(engine::LogLevel::Info, "runner", "first frame presented %.1f ms after start",
+                          millisecondsSinceStart());
     if (engine::Clock::isFixed()) engine::Clock::advance(1.0 / 60.0);
     ++frame_;
     if (trace_) trace_->setFrame(frame_);

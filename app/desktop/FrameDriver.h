@@ -49,6 +49,7 @@ private:
     size_t nextShot_ = 0;
     std::optional<long> limit_;
     TraceWriter* trace_;
+    bool windowed_ = false;  // every window frame is drawn and presented
     long frame_ = 0;
     bool quit_ = false;
     bool sessionEnded_ = false;

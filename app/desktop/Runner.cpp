@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "app/desktop/DemoScene.h"
 #include "app/desktop/FirstScene.h"
 #include "app/desktop/Loops.h"
+#include "app/desktop/RendererChoice.h"
 #include "app/desktop/Trace.h"
 #include "app/desktop/WindowPlacement.h"
 #include "engine/base/AutoreleasePool.h"
@@ -42,6 +44,9 @@
 namespace glimzo {
 
 namespace {
+
+// Set once while the program starts; read, never changed.
+const std::chrono::steady_clock::time_point s_started = std::chrono::steady_clock::now();
 
 constexpr float kDesignWidth = 640.f;
 constexpr float kDesignHeight = 960.f;
@@ -134,6 +139,10 @@ int finish(int code, FrameDriver& driver) {
 
 }  // namespace
 
+double millisecondsSinceStart() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s_started).count();
+}
+
 std::string executableDir() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -200,6 +209,9 @@ int runApp(const AppOptions& options) {
         engine::AudioEngine::getInstance()->useSilentBackend();
     } else {
         const engine::Size design(kDesignWidth, kDesignHeight);
+        // One video start for the display query, the renderer probe and the window: each
+        // start connects to the display server anew.
+        const bool videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         const std::optional<SDL_Rect> saved = loadWindowBounds();
         SDL_Rect bounds = chooseWindowBounds(design, usableDisplayAreas(), saved);
         // A restored window stays where the player left it; only a window we sized is refitted.
@@ -210,7 +222,12 @@ int runApp(const AppOptions& options) {
             bounds = SDL_Rect{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
                               options.width, options.height};
         }
-        auto win = engine::SdlRenderer::createWindow("Glimzo", bounds.x, bounds.y, bounds.w, bounds.h);
+        const RendererChoice renderer = chooseWindowRenderer(probeRendererFacts(options));
+        engine::logTagged(engine::LogLevel::Info, "runner", "window renderer chosen: %s (%s)",
+                          renderer.kind == engine::WindowRenderer::Software ? "software" : "gl",
+                          renderer.reason.c_str());
+        auto win = engine::SdlRenderer::createWindow("Glimzo", bounds.x, bounds.y, bounds.w, bounds.h, renderer.kind);
+        if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);  // the window holds its own reference
         if (!win) {
             std::fprintf(stderr, "glimzo: cannot open a window (no display?); try --headless\n");
             tearDownEngine();

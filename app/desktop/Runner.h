@@ -37,6 +37,10 @@ std::string chooseLanguage(const AppOptions& options);
 // "<exe dir>/assets".
 std::string chooseAssetRoot(const AppOptions& options);
 
+// Milliseconds since the program's static start-up (after the dynamic loader), on a
+// monotonic clock; what "first frame presented" reports.
+double millisecondsSinceStart();
+
 // The directory of the running executable ("" when unknown).
 std::string executableDir();
 

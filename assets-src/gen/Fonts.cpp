@@ -145,35 +145,57 @@ void buildFont(const FontSpec& fontDef, const std::set<char32_t>& chars, Sink& s
         }
         glyphs.push_back(std::move(g));
     }
-    // Shelf packing, tallest first, several pages when needed.
+    // Shelf packing, tallest first, several pages when needed. A page is as high as its
+    // glyphs need (every page of a font has the same size, as the format has one scaleH);
+    // a full-height page that is mostly empty would only cost memory once decoded.
     const int P = 1024, gap = 2;
     std::vector<size_t> order(glyphs.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return glyphs[a].h > glyphs[b].h; });
-    int page = 0, x = gap, y = gap, rowH = 0;
-    for (size_t i : order) {
-        Glyph& g = glyphs[i];
-        if (g.w == 0) continue;
-        if (x + g.w + gap > P) {
-            x = gap;
-            y += rowH + gap;
-            rowH = 0;
+    // Places every glyph on pages pageH high; returns the number of pages and the lowest
+    // row any glyph reaches (plus the gap below it).
+    auto pack = [&](int pageH, int& usedH) {
+        int page = 0, x = gap, y = gap, rowH = 0;
+        usedH = 0;
+        for (size_t i : order) {
+            Glyph& g = glyphs[i];
+            if (g.w == 0) continue;
+            if (x + g.w + gap > P) {
+                x = gap;
+                y += rowH + gap;
+                rowH = 0;
+            }
+            if (y + g.h + gap > pageH) {
+                ++page;
+                x = gap;
+                y = gap;
+                rowH = 0;
+            }
+            g.page = page;
+            g.x = x;
+            g.y = y;
+            x += g.w + gap;
+            rowH = std::max(rowH, g.h);
+            usedH = std::max(usedH, y + g.h + gap);
         }
-        if (y + g.h + gap > P) {
-            ++page;
-            x = gap;
-            y = gap;
-            rowH = 0;
+        return page + 1;
+    };
+    int pageH = P, usedH = 0;
+    int pages = pack(P, usedH);
+    if (pages > 1) {
+        // The lowest page height that still needs no more pages than full-height ones.
+        int lo = 1, hi = P;
+        while (lo < hi) {
+            int mid = (lo + hi) / 2;
+            int ignored = 0;
+            if (pack(mid, ignored) <= pages) hi = mid;
+            else lo = mid + 1;
         }
-        g.page = page;
-        g.x = x;
-        g.y = y;
-        x += g.w + gap;
-        rowH = std::max(rowH, g.h);
+        pages = pack(lo, usedH);
     }
-    int pages = page + 1;
+    pageH = std::max(usedH, 1);
     for (int p = 0; p < pages; ++p) {
-        Canvas c(P, P);
+        Canvas c(P, pageH);
         cairo_surface_flush(c.surface());
         unsigned char* data = cairo_image_surface_get_data(c.surface());
         int stride = cairo_image_surface_get_stride(c.surface());
@@ -194,7 +216,7 @@ void buildFont(const FontSpec& fontDef, const std::set<char32_t>& chars, Sink& s
                   fontDef.name.c_str(), int(st.size), st.bold ? 1 : 0, gap, gap, int(std::max(st.outline, st.outline2) / 2));
     fnt += buf;
     std::snprintf(buf, sizeof buf, "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=%d packed=0\n",
-                  lineH + int(m), baseline + int(m), P, P, pages);
+                  lineH + int(m), baseline + int(m), P, pageH, pages);
     fnt += buf;
     for (int p = 0; p < pages; ++p) {
         std::snprintf(buf, sizeof buf, "page id=%d file=\"%s_%d.png\"\n", p, fontDef.name.c_str(), p);

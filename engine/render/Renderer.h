@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +26,8 @@ public:
     // Never the same for two textures of one process, even when one is freed and the
     // next gets its address: a kept frame is compared by what it was drawn from.
     uint64_t serial() const { return serial_; }
+    // The memory its pixels take in the backend; none for a backend without pixels.
+    virtual size_t memoryBytes() const { return 0; }
 
 protected:
     Texture(int w, int h, std::string path) : width_(w), height_(h), path_(std::move(path)) {}

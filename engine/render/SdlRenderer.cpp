@@ -1,11 +1,16 @@
 #include "engine/render/SdlRenderer.h"
 
 #include <SDL_image.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/render/AffineQuad.h"
 
 namespace engine {
 
@@ -34,10 +39,30 @@ constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_ARGB8888;
 }  // namespace
 
 SdlTexture::SdlTexture(SDL_Texture* texture, int w, int h, std::string path)
-    : Texture(w, h, std::move(path)), texture_(texture) {}
+    : Texture(w, h, std::move(path)), texture_(texture), pixelW_(w), pixelH_(h) {}
+
+namespace {
+
+// Pictures are large and come and go with scenes; the C library keeps what they leave in
+// the middle of its heap, which the resident size goes on counting. Handing those pages
+// back after a large one goes keeps memory at what is really in use, without moving
+// every large allocation out of the heap (SDL's per-frame scratch surfaces would then
+// cost fresh pages each frame).
+void returnFreedPictureMemory(size_t bytes) {
+#if defined(__GLIBC__)
+    if (bytes >= (1u << 20)) malloc_trim(0);
+#else
+    (void)bytes;
+#endif
+}
+
+}  // namespace
 
 SdlTexture::~SdlTexture() {
-    if (texture_ && !rendererAlive_.expired()) SDL_DestroyTexture(texture_);
+    if (texture_ && !rendererAlive_.expired()) {
+        SDL_DestroyTexture(texture_);
+        returnFreedPictureMemory(memoryBytes());
+    }
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height) {
@@ -67,7 +92,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title,
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title, int x, int y, int width,
-                                                       int height) {
+                                                       int height, WindowRenderer kind) {
     if (width <= 0 || height <= 0) {
         logTagged(LogLevel::Error, "render", "window size %dx%d is not valid", width, height);
         return nullptr;
@@ -85,11 +110,32 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title,
         logTagged(LogLevel::Error, "render", "SDL_CreateWindow: %s", SDL_GetError());
         return nullptr;
     }
-    r->renderer_ = SDL_CreateRenderer(r->window_, -1,
-                                      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (kind == WindowRenderer::Accelerated) {
+        r->renderer_ = SDL_CreateRenderer(r->window_, -1,
+                                          SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                              SDL_RENDERER_TARGETTEXTURE);
+        if (!r->renderer_)
+            logTagged(LogLevel::Info, "render", "no accelerated renderer (%s); using the software one",
+                      SDL_GetError());
+    }
     if (!r->renderer_) {
-        logTagged(LogLevel::Info, "render", "no accelerated renderer (%s); using the software one", SDL_GetError());
-        r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
+        // By index: SDL_RENDER_DRIVER would otherwise still pick the driver for index -1.
+        int softwareIndex = -1;
+        for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+            SDL_RendererInfo info;
+            if (SDL_GetRenderDriverInfo(i, &info) == 0 && SDL_strcmp(info.name, "software") == 0) softwareIndex = i;
+        }
+        // SDL hands a software renderer's frames to the window through GL unless told
+        // otherwise, which loads the whole GL stack (and its threads) just to copy pixels.
+        // The hint is read once, when the window's framebuffer is made.
+        const char* before = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+        const std::string saved = before ? before : "";
+        if (kind == WindowRenderer::Software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        r->renderer_ = SDL_CreateRenderer(r->window_, softwareIndex, SDL_RENDERER_SOFTWARE);
+        if (kind == WindowRenderer::Software) {
+            if (before) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, saved.c_str());
+            else SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+        }
     }
     if (!r->renderer_) {
         logTagged(LogLevel::Error, "render", "SDL_CreateRenderer: %s", SDL_GetError());
@@ -113,31 +159,106 @@ SdlRenderer::~SdlRenderer() {
     if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+namespace {
+
+// True when every pixel of the surface has the same value (read as 32 bits for 4-byte
+// layouts, else byte by byte); the first differing pixel ends the scan.
+bool isSingleColour(SDL_Surface* s) {
+    if (s->w <= 0 || s->h <= 0 || SDL_MUSTLOCK(s)) return false;
+    const int bpp = s->format->BytesPerPixel;
+    const auto* first = static_cast<const Uint8*>(s->pixels);
+    for (int y = 0; y < s->h; ++y) {
+        const Uint8* row = first + static_cast<size_t>(y) * static_cast<size_t>(s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if (std::memcmp(row + static_cast<size_t>(x) * static_cast<size_t>(bpp), first,
+                            static_cast<size_t>(bpp)) != 0)
+                return false;
+    }
+    return true;
+}
+
+bool isOpaque(SDL_Surface* s) {
+    if (!s->format->Amask) return true;
+    Uint32 first = 0;
+    std::memcpy(&first, s->pixels, static_cast<size_t>(s->format->BytesPerPixel));
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(first, s->format, &r, &g, &b, &a);
+    return a == 255;
+}
+
+// True when no pixel of the 32-bit surface is translucent; the first one ends the scan.
+bool everyPixelOpaque(SDL_Surface* s) {
+    if (!s->format->Amask) return true;
+    if (s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return false;
+    const Uint32 mask = s->format->Amask;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                          static_cast<size_t>(y) * static_cast<size_t>(s->pitch));
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & mask) != mask) return false;
+    }
+    return true;
+}
+
+// Pictures up to this many pixels are kept as they are even when they hold one colour.
+constexpr int kSmallPicturePixels = 64;
+
+}  // namespace
+
 std::unique_ptr<Texture> SdlRenderer::loadTexture(const std::string& fullPath) {
     SDL_Surface* loaded = IMG_Load(fullPath.c_str());
     if (!loaded) {
         logTagged(LogLevel::Warn, "render", "cannot load image %s: %s", fullPath.c_str(), IMG_GetError());
         return nullptr;
     }
-    // One pixel layout for every image keeps straight alpha and the blitters fast.
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, kPixelFormat, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        logTagged(LogLevel::Warn, "render", "cannot convert image %s: %s", fullPath.c_str(), SDL_GetError());
-        return nullptr;
+    const int w = loaded->w, h = loaded->h;
+    // A picture of one opaque colour (a full-screen white flash, a plain backdrop) looks
+    // the same from a single texel stretched over its size; the sprite keeps the picture's
+    // size, only the texture shrinks. Translucent ones stay whole: SDL's unscaled and
+    // scaled blends round differently.
+    const bool single = w * h > kSmallPicturePixels && isOpaque(loaded) && isSingleColour(loaded);
+    const int texW = single ? 1 : w, texH = single ? 1 : h;
+    const bool opaque = single || everyPixelOpaque(loaded);
+    // One pixel layout for every image keeps straight alpha and the blitters fast. The
+    // software renderer's texture is itself a surface: the decoded pixels are converted
+    // straight into it. Other renderers get a static texture (no pixel copy kept in SDL)
+    // filled from one converted buffer.
+    const SDL_TextureAccess access = software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, kPixelFormat, access, texW, texH);
+    bool filled = false;
+    if (tex && software_) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) == 0) {
+            filled = SDL_ConvertPixels(texW, texH, loaded->format->format, loaded->pixels, loaded->pitch, kPixelFormat,
+                                       pixels, pitch) == 0;
+            SDL_UnlockTexture(tex);
+        }
+    } else if (tex) {
+        const int pitch = texW * 4;
+        std::vector<Uint8> converted(static_cast<size_t>(pitch) * static_cast<size_t>(texH));
+        filled = SDL_ConvertPixels(texW, texH, loaded->format->format, loaded->pixels, loaded->pitch, kPixelFormat,
+                                   converted.data(), pitch) == 0 &&
+                 SDL_UpdateTexture(tex, nullptr, converted.data(), pitch) == 0;
     }
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, rgba);
-    int w = rgba->w, h = rgba->h;
-    SDL_FreeSurface(rgba);
-    if (!tex) {
+    const size_t decodedBytes = static_cast<size_t>(loaded->pitch) * static_cast<size_t>(loaded->h);
+    SDL_FreeSurface(loaded);
+    returnFreedPictureMemory(decodedBytes);
+    if (!tex || !filled) {
         logTagged(LogLevel::Warn, "render", "cannot upload image %s: %s", fullPath.c_str(), SDL_GetError());
+        if (tex) SDL_DestroyTexture(tex);
         return nullptr;
     }
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     // A window smooths sprites stretched to its size; off-screen frames are drawn at the
     // design size and stay exact (and cheaper) with nearest sampling.
     SDL_SetTextureScaleMode(tex, surface_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    logTagged(LogLevel::Debug, "render", "texture %s: %dx%d%s", fullPath.c_str(), w, h,
+              single ? " (one colour, kept as one texel)" : "");
     auto texture = std::make_unique<SdlTexture>(tex, w, h, fullPath);
+    texture->pixelW_ = texW;
+    texture->pixelH_ = texH;
+    texture->opaque_ = opaque;
     texture->rendererAlive_ = alive_;
     return texture;
 }
@@ -326,6 +447,9 @@ void SdlRenderer::drawAlignedQuad(SDL_Texture* tex, const Texture* texture, cons
     if (!tex) {
         // An opaque normal fill replaces what is below: the plain fill is much cheaper.
         if (mode == SDL_BLENDMODE_BLEND && c.a == 255) mode = SDL_BLENDMODE_NONE;
+        // A translucent one (a dimmed screen behind a dialog) is SDL's blend of one white
+        // texel tinted with the colour, which the direct copy does several times faster.
+        if (mode == SDL_BLENDMODE_BLEND && directFrame() && drawTranslucentFillDirect(dst, c)) return;
         SDL_SetRenderDrawBlendMode(renderer_, mode);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(renderer_, &dst);
@@ -336,20 +460,106 @@ void SdlRenderer::drawAlignedQuad(SDL_Texture* tex, const Texture* texture, cons
     int flip = SDL_FLIP_NONE;
     if (u0 > u1) std::swap(u0, u1), flip |= SDL_FLIP_HORIZONTAL;
     if (t0 > t1) std::swap(t0, t1), flip |= SDL_FLIP_VERTICAL;
-    const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+    const auto* sdlTexture = static_cast<const SdlTexture*>(texture);
+    const float tw = static_cast<float>(sdlTexture->pixelWidth()), th = static_cast<float>(sdlTexture->pixelHeight());
     SDL_Rect src;
     src.x = static_cast<int>(std::lround(clamp01(u0) * tw));
     src.y = static_cast<int>(std::lround(clamp01(t0) * th));
     src.w = std::max(1, static_cast<int>(std::lround(clamp01(u1) * tw)) - src.x);
     src.h = std::max(1, static_cast<int>(std::lround(clamp01(t1) * th)) - src.y);
+    // An opaque picture blended without tint over the frame replaces what is below, as a
+    // plain copy does (SDL's blend writes an opaque texel as it is); the copy is several
+    // times cheaper, which matters for full-screen backdrops. Stretched copies keep their
+    // blend: SDL stretches plain copies with other sampling.
+    const bool untinted = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+    if (software_ && sdlTexture->opaque_ && untinted && mode == SDL_BLENDMODE_BLEND && flip == SDL_FLIP_NONE &&
+        static_cast<int>(dst.w) == src.w && static_cast<int>(dst.h) == src.h)
+        mode = SDL_BLENDMODE_NONE;
     SDL_SetTextureBlendMode(tex, mode);
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
+    if (flip == SDL_FLIP_NONE && directFrame() && drawScaledCopyDirect(tex, texture, src, dst, c, mode)) return;
     if (flip == SDL_FLIP_NONE) {
         SDL_RenderCopyF(renderer_, tex, &src, &dst);
     } else {
         SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
     }
+}
+
+SDL_Surface* SdlRenderer::directFrame() const {
+    // Only the off-screen surface for now: a window's software renderer draws into a
+    // target texture, whose pixels SDL does not hand out.
+    return surface_ && surface_->format->format == kPixelFormat ? surface_ : nullptr;
+}
+
+bool SdlRenderer::drawTranslucentFillDirect(const SDL_FRect& dst, const Color4B& c) {
+    // SDL's software renderer takes a float rectangle apart into truncated integers and
+    // fills at least one pixel each way.
+    const PixelRect to{static_cast<int>(dst.x), static_cast<int>(dst.y), std::max(static_cast<int>(dst.w), 1),
+                       std::max(static_cast<int>(dst.h), 1)};
+    const Rect cr = clipStack_.empty() ? baseClip() : clipStack_.back();
+    const PixelClip clip{static_cast<int>(cr.getMinX()), static_cast<int>(cr.getMinY()), static_cast<int>(cr.getMaxX()),
+                         static_cast<int>(cr.getMaxY())};
+    static const uint32_t kWhite = 0xffffffffu;
+    const TexelBuffer white{&kWhite, 1, 1, 1};
+    SDL_RenderFlush(renderer_);
+    SDL_Surface* frame = directFrame();
+    const PixelBuffer target{static_cast<uint32_t*>(frame->pixels), frame->pitch / 4, frame->w, frame->h};
+    return drawScaledCopy(target, clip, white, PixelRect{0, 0, 1, 1}, to, c, false);
+}
+
+bool SdlRenderer::drawScaledCopyDirect(SDL_Texture* tex, const Texture* texture, const SDL_Rect& src,
+                                       const SDL_FRect& dst, const Color4B& c, SDL_BlendMode mode) {
+    // SDL's software renderer takes a float rectangle apart into truncated integers.
+    const PixelRect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                       static_cast<int>(dst.h)};
+    // Same-size untinted copies stay with SDL's own blitters (their own arithmetic); tinted
+    // ones go through the same generic blend as stretched ones.
+    const bool untinted = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+    if (to.w == src.w && to.h == src.h && untinted) return false;
+    if (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD) return false;
+    const Rect cr = clipStack_.empty() ? baseClip() : clipStack_.back();
+    const PixelClip clip{static_cast<int>(cr.getMinX()), static_cast<int>(cr.getMinY()), static_cast<int>(cr.getMaxX()),
+                         static_cast<int>(cr.getMaxY())};
+    void* texels = nullptr;
+    int texelPitch = 0;
+    if (SDL_LockTexture(tex, nullptr, &texels, &texelPitch) != 0) return false;
+    const auto* sdlTexture = static_cast<const SdlTexture*>(texture);
+    SDL_RenderFlush(renderer_);
+    SDL_Surface* frame = directFrame();
+    const PixelBuffer target{static_cast<uint32_t*>(frame->pixels), frame->pitch / 4, frame->w, frame->h};
+    const TexelBuffer source{static_cast<const uint32_t*>(texels), texelPitch / 4, sdlTexture->pixelWidth(),
+                             sdlTexture->pixelHeight()};
+    const bool drawn = drawScaledCopy(target, clip, source, PixelRect{src.x, src.y, src.w, src.h}, to, c,
+                                      mode == SDL_BLENDMODE_ADD);
+    SDL_UnlockTexture(tex);
+    return drawn;
+}
+
+bool SdlRenderer::drawTurnedQuad(SDL_Texture* tex, const Texture* texture, const Vertex* v, BlendMode blend) {
+    AffineQuad q;
+    if (!findAffineQuad(v, q)) return false;
+    const auto* sdlTexture = static_cast<const SdlTexture*>(texture);
+    void* texels = nullptr;
+    int texelPitch = 0;
+    if (SDL_LockTexture(tex, nullptr, &texels, &texelPitch) != 0) return false;
+    // Design y grows upwards, pixel y downwards: the edges flip their y.
+    const float s = mapping_.scale();
+    q.origin = mapping_.toPixels(q.origin);
+    q.edgeS = Vec2(q.edgeS.x * s, -q.edgeS.y * s);
+    q.edgeT = Vec2(q.edgeT.x * s, -q.edgeT.y * s);
+    const Rect c = clipStack_.empty() ? baseClip() : clipStack_.back();
+    PixelClip clip{static_cast<int>(c.getMinX()), static_cast<int>(c.getMinY()), static_cast<int>(c.getMaxX()),
+                   static_cast<int>(c.getMaxY())};
+    // Whatever SDL still holds queued must land first, to keep the painter's order.
+    SDL_RenderFlush(renderer_);
+    SDL_Surface* frame = directFrame();
+    PixelBuffer target{static_cast<uint32_t*>(frame->pixels), frame->pitch / 4, frame->w, frame->h};
+    TexelBuffer source{static_cast<const uint32_t*>(texels), texelPitch / 4, sdlTexture->pixelWidth(),
+                       sdlTexture->pixelHeight()};
+    const bool drawn = drawAffineQuad(target, clip, source, q, v[0].color, blend == BlendMode::Additive);
+    SDL_UnlockTexture(tex);
+    return drawn;
 }
 
 void SdlRenderer::flushGeometry(SDL_Texture* tex, SDL_BlendMode mode) {
@@ -368,9 +578,29 @@ void SdlRenderer::flushGeometry(SDL_Texture* tex, SDL_BlendMode mode) {
     scratch_.clear();
 }
 
+bool SdlRenderer::reachesVisiblePixels(const Vertex* v, int count) const {
+    // Both blend modes leave the frame as it is where every vertex is clear, and nothing
+    // outside the clip (or the frame) is drawn at all.
+    bool anyAlpha = false;
+    float minX = v[0].pos.x, maxX = v[0].pos.x, minY = v[0].pos.y, maxY = v[0].pos.y;
+    for (int i = 0; i < count; ++i) {
+        anyAlpha = anyAlpha || v[i].color.a != 0;
+        minX = std::min(minX, v[i].pos.x), maxX = std::max(maxX, v[i].pos.x);
+        minY = std::min(minY, v[i].pos.y), maxY = std::max(maxY, v[i].pos.y);
+    }
+    if (!anyAlpha) return false;
+    const Vec2 topLeft = mapping_.toPixels(Vec2(minX, maxY));
+    const Vec2 bottomRight = mapping_.toPixels(Vec2(maxX, minY));
+    const Rect clip = clipStack_.empty() ? Rect(0.f, 0.f, mapping_.frame.width, mapping_.frame.height) : clipStack_.back();
+    // One pixel of slack: the rasterisers round positions each their own way.
+    return bottomRight.x >= clip.getMinX() - 1.f && topLeft.x <= clip.getMaxX() + 1.f &&
+           bottomRight.y >= clip.getMinY() - 1.f && topLeft.y <= clip.getMaxY() + 1.f;
+}
+
 void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, int count, BlendMode blend) {
     count -= count % 3;
     if (count <= 0 || !vertices || clippedOut_) return;
+    if (!reachesVisiblePixels(vertices, count)) return;
     SDL_Texture* tex = texture ? static_cast<const SdlTexture*>(texture)->handle() : nullptr;
     const SDL_BlendMode mode = sdlBlend(blend);
     // SDL's software triangle filler samples texel floor(u * (width - 1)). Stretching the
@@ -384,7 +614,8 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
             maxU = std::max(maxU, vertices[i].uv.x);
             maxV = std::max(maxV, vertices[i].uv.y);
         }
-        const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+        const auto* sdlTexture = static_cast<const SdlTexture*>(texture);
+        const float w = static_cast<float>(sdlTexture->pixelWidth()), h = static_cast<float>(sdlTexture->pixelHeight());
         if (w > 1.f && maxU * w / (w - 1.f) <= 1.f + 1e-6f) uStretch = w / (w - 1.f);
         if (h > 1.f && maxV * h / (h - 1.f) <= 1.f + 1e-6f) vStretch = h / (h - 1.f);
     }
@@ -397,6 +628,10 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
         if (t + 6 <= count && findAlignedQuad(vertices + t, tex != nullptr, quad)) {
             flushGeometry(tex, mode);
             drawAlignedQuad(tex, texture, quad, vertices[t].color, mode);
+            t += 6;
+            continue;
+        }
+        if (t + 6 <= count && tex && directFrame() && drawTurnedQuad(tex, texture, vertices + t, blend)) {
             t += 6;
             continue;
         }

@@ -28,16 +28,30 @@ public:
     SdlTexture(const SdlTexture&) = delete;
     SdlTexture& operator=(const SdlTexture&) = delete;
     SDL_Texture* handle() const { return texture_; }
+    // The texels SDL holds, which is less than width() x height() for a picture of one
+    // colour (see loadTexture).
+    int pixelWidth() const { return pixelW_; }
+    int pixelHeight() const { return pixelH_; }
+    size_t memoryBytes() const override { return static_cast<size_t>(pixelW_) * static_cast<size_t>(pixelH_) * 4u; }
 
 private:
     friend class SdlRenderer;
     SDL_Texture* texture_;
+    int pixelW_ = 0;
+    int pixelH_ = 0;
+    bool opaque_ = false;  // no translucent texel
     // SDL frees a renderer's textures together with it; a texture that outlives its
     // renderer (a cache cleared late) must not free its handle a second time.
     std::weak_ptr<void> rendererAlive_;
 };
 
 struct AlignedQuad;
+
+// Which SDL renderer a window draws with. Accelerated takes SDL's first accelerated driver
+// (SDL_RENDER_DRIVER may name one) and falls back to the software one; Software draws with
+// SDL's own rasteriser and hands its frames to the window system without GL, so that no GL
+// library is loaded at all.
+enum class WindowRenderer { Accelerated, Software };
 
 // Draws into a window or an off-screen surface; see the banner above.
 class SdlRenderer : public Renderer {
@@ -49,7 +63,8 @@ public:
     // first and falls back to the software one. Null (and logged) without a display.
     static std::unique_ptr<SdlRenderer> createWindow(const std::string& title, int width, int height);
     // Same, with the window's top-left corner at x, y (SDL_WINDOWPOS_CENTERED centres it).
-    static std::unique_ptr<SdlRenderer> createWindow(const std::string& title, int x, int y, int width, int height);
+    static std::unique_ptr<SdlRenderer> createWindow(const std::string& title, int x, int y, int width, int height,
+                                                     WindowRenderer kind = WindowRenderer::Accelerated);
 
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
@@ -112,6 +127,22 @@ private:
     void drawAlignedQuad(SDL_Texture* tex, const Texture* texture, const AlignedQuad& q, const Color4B& c,
                          SDL_BlendMode mode);
     void flushGeometry(SDL_Texture* tex, SDL_BlendMode mode);
+    // False for triangles that cannot change a pixel: all clear, or wholly outside the
+    // clip and the frame.
+    bool reachesVisiblePixels(const Vertex* v, int count) const;
+    // A turned or sheared textured quad of one colour drawn straight into the off-screen
+    // surface (see AffineQuad.h); false when the six vertices are no such quad.
+    bool drawTurnedQuad(SDL_Texture* tex, const Texture* texture, const Vertex* v, BlendMode blend);
+    // A stretched copy drawn straight into the off-screen surface with SDL's own
+    // arithmetic (see drawScaledCopy); false when it must go through SDL.
+    // The surface the frame is drawn into when its ARGB pixels can be written directly
+    // (the direct paths below need it), else null.
+    SDL_Surface* directFrame() const;
+    // A translucent fill drawn straight into the off-screen surface, the same pixels as
+    // SDL's blended fill; false when it must go through SDL.
+    bool drawTranslucentFillDirect(const SDL_FRect& dst, const Color4B& c);
+    bool drawScaledCopyDirect(SDL_Texture* tex, const Texture* texture, const SDL_Rect& src, const SDL_FRect& dst,
+                              const Color4B& c, SDL_BlendMode mode);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

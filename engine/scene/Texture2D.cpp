@@ -3,26 +3,28 @@
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/TextureCache.h"
 
 namespace engine {
 
-Texture2D::Texture2D(std::string name, std::string fullPath, std::unique_ptr<Texture> texture, unsigned generation)
-    : name_(std::move(name)), fullPath_(std::move(fullPath)), texture_(std::move(texture)), generation_(generation) {
-    if (texture_) {
-        width_ = texture_->width();
-        height_ = texture_->height();
-    }
-}
+Texture2D::Texture2D(std::string name, std::string fullPath, int width, int height)
+    : name_(std::move(name)), fullPath_(std::move(fullPath)), width_(width), height_(height) {}
 
 Texture2D::~Texture2D() = default;
 
+size_t Texture2D::getMemoryBytes() const { return texture_ ? texture_->memoryBytes() : 0; }
+
 const Texture* Texture2D::getBackendTexture() {
     Director* director = Director::getInstance();
-    if (generation_ != director->getRendererGeneration()) {
-        // The renderer changed since loading: its textures belong to the old backend.
+    lastDrawn_ = director->getTotalFrames();
+    TextureCache::getInstance()->frameDrawn(lastDrawn_);
+    if (!loaded_ || generation_ != director->getRendererGeneration()) {
+        // First drawn, or the renderer changed since: its textures belong to the old one.
+        const bool reload = loaded_;
+        loaded_ = true;
         generation_ = director->getRendererGeneration();
         texture_ = director->getRenderer()->loadTexture(fullPath_);
-        if (!texture_) log("Texture2D: cannot reload '%s'", name_.c_str());
+        if (!texture_) log(reload ? "Texture2D: cannot reload '%s'" : "Texture2D: cannot load '%s'", name_.c_str());
     }
     return texture_.get();
 }

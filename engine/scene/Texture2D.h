@@ -1,7 +1,10 @@
-// A loaded image as the scene graph sees it: its size and its backend texture. The
-// backend texture is reloaded from the file when the Director's renderer changes.
+// An image as the scene graph sees it: its size (from the file's header) and its backend
+// texture. The pixels are decoded when the image is first drawn, so that pictures made
+// ready but never shown (hidden backdrops, dialogs not opened) cost no memory; they are
+// decoded again when the Director's renderer changes.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -15,8 +18,8 @@ class Texture;
 // A cached, reference-counted image handle; made by TextureCache::addImage.
 class Texture2D : public Ref {
 public:
-    // Takes the backend texture loaded from fullPath (may be null for an unreadable file).
-    Texture2D(std::string name, std::string fullPath, std::unique_ptr<Texture> texture, unsigned generation);
+    // An image of the given size in pixels, decoded from fullPath when first drawn.
+    Texture2D(std::string name, std::string fullPath, int width, int height);
     ~Texture2D() override;
 
     // Size of the image in pixels.
@@ -27,13 +30,20 @@ public:
     const std::string& getPath() const { return fullPath_; }
 
     // The backend texture for the current renderer (reloaded when the renderer changed).
+    // Marks the image as drawn in this frame, for the cache's budget.
     const Texture* getBackendTexture();
+    // The memory the backend holds for it.
+    size_t getMemoryBytes() const;
 
 private:
+    friend class TextureCache;
+    unsigned cacheKeys_ = 0;   // names the cache holds it under (one reference each)
+    unsigned lastDrawn_ = 0;   // Director frame of the last draw or load
     std::string name_;
     std::string fullPath_;
     std::unique_ptr<Texture> texture_;
     unsigned generation_ = 0;
+    bool loaded_ = false;  // decoding was tried for renderer generation_
     int width_ = 0;
     int height_ = 0;
 };

@@ -1,10 +1,12 @@
 #include "engine/scene/TextureCache.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/NullRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Texture2D.h"
 
@@ -31,20 +33,22 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     auto byPath = textures_.find(full);
     if (byPath != textures_.end()) {
         byPath->second->retain();
-        textures_[name] = byPath->second;
+        storeKey(name, byPath->second);
         return byPath->second;
     }
     Director* director = Director::getInstance();
-    std::unique_ptr<Texture> backend = director->getRenderer()->loadTexture(full);
-    if (!backend) {
+    // The size is all a node needs now; the pixels wait for the first draw.
+    int width = 0, height = 0;
+    if (!NullRenderer::readImageSize(full, width, height)) {
         log("TextureCache: cannot load image: %s", name.c_str());
         return nullptr;
     }
-    auto* texture = new Texture2D(name, full, std::move(backend), director->getRendererGeneration());
-    textures_[name] = texture;  // the creation reference
+    auto* texture = new Texture2D(name, full, width, height);
+    texture->lastDrawn_ = director->getTotalFrames();
+    storeKey(name, texture);  // the creation reference
     if (full != name) {
         texture->retain();
-        textures_[full] = texture;
+        storeKey(full, texture);
     }
     return texture;
 }
@@ -60,6 +64,7 @@ void TextureCache::removeTexture(Texture2D* texture) {
         if (it->second == texture) {
             Texture2D* t = it->second;
             it = textures_.erase(it);
+            --t->cacheKeys_;
             t->release();
         } else {
             ++it;
@@ -69,18 +74,67 @@ void TextureCache::removeTexture(Texture2D* texture) {
 
 void TextureCache::removeTextureForKey(const std::string& name) { removeTexture(getTextureForKey(name)); }
 
-void TextureCache::removeUnusedTextures() {
+void TextureCache::storeKey(const std::string& name, Texture2D* texture) {
+    textures_[name] = texture;
+    ++texture->cacheKeys_;
+}
+
+bool TextureCache::isUnused(const Texture2D* texture) {
     // A texture held only by the cache has one reference per key it is stored under.
-    std::map<Texture2D*, unsigned> keys;
-    for (auto& [name, t] : textures_) ++keys[t];
-    for (auto& [t, n] : keys)
-        if (t->getReferenceCount() == n) removeTexture(t);
+    return texture->getReferenceCount() == texture->cacheKeys_;
+}
+
+void TextureCache::removeUnusedTextures() {
+    std::vector<Texture2D*> unused;
+    for (auto& [name, t] : textures_)
+        if (isUnused(t) && std::find(unused.begin(), unused.end(), t) == unused.end()) unused.push_back(t);
+    for (Texture2D* t : unused) removeTexture(t);
+}
+
+size_t TextureCache::getCachedBytes() const {
+    size_t bytes = 0;
+    for (auto& [name, t] : textures_)
+        if (name == t->getName()) bytes += t->getMemoryBytes();
+    return bytes;
+}
+
+size_t TextureCache::getUnusedBytes() const {
+    size_t bytes = 0;
+    // Each texture once: under the key of its own name.
+    for (auto& [name, t] : textures_)
+        if (name == t->getName() && isUnused(t)) bytes += t->getMemoryBytes();
+    return bytes;
+}
+
+void TextureCache::releaseUnusedOverBudget() {
+    size_t unusedBytes = getUnusedBytes();
+    while (unusedBytes > budget_) {
+        Texture2D* oldest = nullptr;
+        for (auto& [name, t] : textures_)
+            if (name == t->getName() && isUnused(t) && t->getMemoryBytes() > 0 &&
+                (!oldest || t->lastDrawn_ < oldest->lastDrawn_))
+                oldest = t;
+        if (!oldest) break;
+        unusedBytes -= oldest->getMemoryBytes();
+        logTagged(LogLevel::Debug, "texture", "released unused %s", oldest->getName().c_str());
+        removeTexture(oldest);
+    }
+}
+
+void TextureCache::frameDrawn(unsigned frame) {
+    if (frame - lastSweep_ < kSweepFrames) return;
+    lastSweep_ = frame;
+    releaseUnusedOverBudget();
 }
 
 void TextureCache::removeAllTextures() {
+    lastSweep_ = 0;
     auto old = std::move(textures_);
     textures_.clear();
-    for (auto& [name, t] : old) t->release();
+    for (auto& [name, t] : old) {
+        --t->cacheKeys_;
+        t->release();
+    }
 }
 
 }  // namespace engine

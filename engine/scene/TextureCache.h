@@ -1,5 +1,7 @@
 // Loads each image once: names are resolved through FileUtils, loaded by the Director's
-// renderer and kept until purged.
+// renderer and kept while something uses them. Pictures nobody uses any more (those of a
+// scene that was left) stay cached up to a budget, so that coming back is instant; past
+// it the ones drawn longest ago are let go, checked every couple of seconds of drawing.
 #pragma once
 
 #include <cstddef>
@@ -27,8 +29,26 @@ public:
     void removeAllTextures();
     size_t getTextureCount() const { return textures_.size(); }
 
+    // Bytes of unused pictures that may stay cached (default kDefaultBudget).
+    static constexpr size_t kDefaultBudget = 4u * 1024u * 1024u;
+    void setBudget(size_t bytes) { budget_ = bytes; }
+    size_t getBudget() const { return budget_; }
+    // Lets go of unused pictures, longest undrawn first, until those left fit the budget.
+    void releaseUnusedOverBudget();
+    // Called by textures as they are drawn; every kSweepFrames frames it releases what
+    // exceeds the budget. Allocates nothing.
+    void frameDrawn(unsigned frame);
+    static constexpr unsigned kSweepFrames = 120;
+    // Memory of every cached picture and of those nobody but the cache holds.
+    size_t getCachedBytes() const;
+    size_t getUnusedBytes() const;
+
 private:
     TextureCache() = default;
+    void storeKey(const std::string& name, Texture2D* texture);
+    static bool isUnused(const Texture2D* texture);
+    size_t budget_ = kDefaultBudget;
+    unsigned lastSweep_ = 0;
     std::map<std::string, Texture2D*> textures_;  // retained; keyed by the name and the full path
 };
 

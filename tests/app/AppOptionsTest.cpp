@@ -43,7 +43,7 @@ TEST(AppOptions, EveryOptionSetsItsField) {
     auto r = parseAppOptions(words("--headless --frames 120 --size 320x480 --seed 4294967295 --data-dir d "
                                    "--assets=a --lang en --clock 1700000000.5 --input in.txt "
                                    "--screenshot 0:first.png --screenshot=119:dir/last.png --trace t.jsonl --demo "
-                                   "--ads placeholder --verbose"),
+                                   "--ads placeholder --renderer software --verbose"),
                              o);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_TRUE(o.headless);
@@ -63,6 +63,7 @@ TEST(AppOptions, EveryOptionSetsItsField) {
     EXPECT_EQ(o.screenshots[1].file, "dir/last.png");
     EXPECT_EQ(o.traceFile, "t.jsonl");
     EXPECT_TRUE(o.demo);
+    EXPECT_EQ(o.renderer, "software");
     EXPECT_TRUE(o.placeholderAdverts);
     EXPECT_TRUE(o.verbose);
     EXPECT_FALSE(o.help);
@@ -82,7 +83,7 @@ TEST(AppOptions, HelpIsAFlagAndTheUsageListsEveryOption) {
     EXPECT_TRUE(o.help);
     std::string usage = glimzo::appUsage();
     for (const char* name : {"--headless", "--frames", "--size", "--seed", "--data-dir", "--assets", "--lang", "--clock",
-                             "--input", "--screenshot", "--trace", "--demo", "--help"})
+                             "--input", "--screenshot", "--trace", "--demo", "--renderer", "--help"})
         EXPECT_NE(usage.find(name), std::string::npos) << name << " missing from the usage text";
 }
 
@@ -117,6 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Table, AppOptionsBad,
                                            BadCase{"--seed 4294967296", "--seed"},
                                            BadCase{"--lang fr", "--lang must be zh or en"},
                                            BadCase{"--ads some", "--ads must be none or placeholder"},
+                                           BadCase{"--renderer vulkan", "--renderer must be gl or software"},
                                            BadCase{"--clock yesterday", "--clock"},
                                            BadCase{"--clock -5", "--clock"},
                                            BadCase{"--screenshot shot.png", "--screenshot"},

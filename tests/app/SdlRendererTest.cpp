@@ -5,7 +5,9 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "support/Scratch.h"
 
@@ -225,6 +227,81 @@ TEST(SdlRenderer, MirroredTextureCoordinatesFlipTheCopy) {
         expectNear(pixel(*r, 5, 5), c.topLeft, 0, where.c_str());
     }
 }
+
+namespace {
+
+// A w x h picture of one colour; with `oddColumn`, one more column of another colour on
+// the right, so that the same texels can be drawn from a picture that is not one colour.
+std::string writeFlatPicture(const std::string& name, Color4B c, int w, int h, bool oddColumn) {
+    std::string path = testsupport::programScratch() / name;
+    SDL_Surface* img = SDL_CreateRGBSurfaceWithFormat(0, w + (oddColumn ? 1 : 0), h, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < img->w; ++x)
+            static_cast<uint32_t*>(img->pixels)[y * img->w + x] =
+                x < w ? SDL_MapRGBA(img->format, c.r, c.g, c.b, c.a) : SDL_MapRGBA(img->format, 9, 99, 199, 255);
+    IMG_SavePNG(img, path.c_str());
+    SDL_FreeSurface(img);
+    return path;
+}
+
+struct FlatCase {
+    const char* what;
+    Color4B picture;
+    Color4B vertex;     // tint and opacity
+    float turn;         // degrees; 0 takes the copy path
+    float scale;
+    bool oneTexel;      // translucent pictures stay whole
+};
+
+class OneColourPicture : public ::testing::TestWithParam<FlatCase> {};
+
+}  // namespace
+
+// A picture of one opaque colour is kept as a single texel: it must keep its size and draw
+// exactly what its full-size pixels draw, whichever path the quad takes.
+TEST_P(OneColourPicture, KeepsItsSizeAndDrawsLikeItsFullPixels) {
+    const FlatCase& k = GetParam();
+    const int w = 40, h = 60;
+    auto flat = writeFlatPicture("flat.png", k.picture, w, h, false);
+    auto mixed = writeFlatPicture("flat_odd.png", k.picture, w, h, true);
+    auto r = SdlRenderer::createOffscreen(96, 128);
+    ASSERT_TRUE(r);
+    r->setDesignSize({96, 128});
+    auto one = r->loadTexture(flat);
+    auto full = r->loadTexture(mixed);
+    ASSERT_TRUE(one && full);
+    EXPECT_EQ(one->width(), w);
+    EXPECT_EQ(one->height(), h);
+    EXPECT_EQ(static_cast<const SdlTexture*>(one.get())->pixelWidth(), k.oneTexel ? 1 : w);
+
+    auto frame = [&](const Texture* t, float uMax) {
+        r->beginFrame({30, 60, 90, 255});
+        const float rad = k.turn * 3.14159265f / 180.f, cs = std::cos(rad) * k.scale, sn = std::sin(rad) * k.scale;
+        auto at = [&](float x, float y) { return Vec2(48.f + x * cs - y * sn, 64.f + x * sn + y * cs); };
+        const float hw = w / 2.f, hh = h / 2.f;
+        Vertex bl{at(-hw, -hh), k.vertex, {0, 1}}, br{at(hw, -hh), k.vertex, {uMax, 1}};
+        Vertex tl{at(-hw, hh), k.vertex, {0, 0}}, tr{at(hw, hh), k.vertex, {uMax, 0}};
+        Vertex v[6] = {bl, br, tl, br, tr, tl};
+        r->drawTriangles(t, v, 6, BlendMode::Normal);
+        r->endFrame();
+        SDL_Surface* s = r->offscreenSurface();
+        return std::vector<uint8_t>(static_cast<uint8_t*>(s->pixels), static_cast<uint8_t*>(s->pixels) + s->pitch * s->h);
+    };
+    const auto fromOne = frame(one.get(), 1.f);
+    const auto fromFull = frame(full.get(), float(w) / float(w + 1));
+    EXPECT_TRUE(fromOne == fromFull) << k.what << ": the single texel draws other pixels";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OneColourPicture,
+    ::testing::Values(FlatCase{"opaque white", {255, 255, 255, 255}, {255, 255, 255, 255}, 0.f, 1.f, true},
+                      FlatCase{"opaque white fading", {255, 255, 255, 255}, {255, 255, 255, 100}, 0.f, 1.f, true},
+                      FlatCase{"tinted", {255, 255, 255, 255}, {200, 120, 40, 255}, 0.f, 1.f, true},
+                      FlatCase{"translucent picture", {250, 200, 100, 140}, {255, 255, 255, 255}, 0.f, 1.f, false},
+                      FlatCase{"translucent picture fading", {250, 200, 100, 140}, {255, 255, 255, 77}, 0.f, 1.f, false},
+                      FlatCase{"scaled", {255, 255, 255, 255}, {255, 255, 255, 180}, 0.f, 1.5f, true},
+                      FlatCase{"turned", {255, 255, 255, 255}, {255, 255, 255, 180}, 30.f, 1.f, true},
+                      FlatCase{"translucent turned", {250, 200, 100, 140}, {255, 255, 255, 255}, 30.f, 1.f, false}));
 
 TEST(SdlRenderer, ScreenshotNeedsAFinishedFrameAndWritesAPng) {
     std::string path = testsupport::programScratch() / "shot.png";

@@ -65,6 +65,7 @@ void startFreshProcess(const std::string& dataDir, std::unique_ptr<engine::Rende
     engine::Device::setLanguageOverride("");  // the language of the environment, as at start-up
     engine::ParticleSystem::seedRandom(0);    // particles scatter as in a new process
     engine::Sprite::resetMissingPictureLog();
+    engine::TextureCache::getInstance()->setBudget(engine::TextureCache::kDefaultBudget);
 
     // The game's managers, each on the new store and files.
     SoundManager::purgeSharedManager();

@@ -1,0 +1,81 @@
+// Every frame of a self-played classic game (seed 11, the built-in player) drawn by the
+// software renderer at 640 x 960, as a player without a GPU sees it: stage starts,
+// removals, fireworks, dialogs. A frame budget is about the slow frames, so this reports
+// the median, the 99th percentile and the worst frame (counters, in ms) rather than a mean.
+// Uses the generated assets.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "app/desktop/AppOptions.h"
+#include "app/desktop/FirstScene.h"
+#include "app/desktop/Runner.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Director.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+
+// One minute of play: the first stages with their removals, clears and dialogs.
+constexpr int kFrames = 3600;
+
+std::vector<double> playAndTimeFrames() {
+    namespace fs = std::filesystem;
+    const fs::path data = fs::temp_directory_path() / "glimzo_bench_selfplay";
+    fs::remove_all(data);
+    glimzo::AppOptions options;
+    options.headless = true;
+    options.autoplay = true;
+    options.seed = 11;
+    options.clockEpoch = 1798000000.0;
+    options.dataDir = data.string();
+    options.assetsDir = GLIMZO_TEST_ASSETS;
+    options.lang = "en";
+    glimzo::setUpEngine(options);
+    auto* director = engine::Director::getInstance();
+    director->setRenderer(engine::SdlRenderer::createOffscreen(640, 960));
+    director->getRenderer()->setDesignSize(engine::Size(640.f, 960.f));
+    engine::AudioEngine::getInstance()->useSilentBackend();
+    std::vector<double> ms;
+    ms.reserve(kFrames);
+    if (engine::Scene* scene = glimzo::createFirstScene(options)) {
+        director->runWithScene(scene);
+        for (int i = 0; i < kFrames && !director->isEnded(); ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            director->stepFrame(true);
+            const auto end = std::chrono::steady_clock::now();
+            ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+            engine::Clock::advance(1.0 / 60.0);
+        }
+    }
+    glimzo::resetFirstScene();
+    glimzo::tearDownEngine();
+    fs::remove_all(data);
+    return ms;
+}
+
+void BM_SelfPlayEveryFrameDrawn(benchmark::State& state) {
+    std::vector<double> ms;
+    for (auto _ : state) ms = playAndTimeFrames();
+    if (ms.empty()) {
+        state.SkipWithError("the game did not start (assets missing?)");
+        return;
+    }
+    std::sort(ms.begin(), ms.end());
+    auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * static_cast<double>(ms.size())))]; };
+    state.counters["frames"] = static_cast<double>(ms.size());
+    state.counters["p50_ms"] = at(0.5);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["worst_ms"] = ms.back();
+}
+BENCHMARK(BM_SelfPlayEveryFrameDrawn)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
