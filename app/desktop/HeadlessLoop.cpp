@@ -2,11 +2,18 @@
 
 #include "app/desktop/Runner.h"
 #include "engine/base/Director.h"
+#include "engine/scene/ParticleSystem.h"
 
 namespace glimzo {
 
 int runHeadlessLoop(FrameDriver& driver) {
     auto* director = engine::Director::getInstance();
+    // Most frames here are never drawn: particles age every frame (their count is part of
+    // the game's state) but move only when a screenshot draws them.
+    struct DeferParticleMotion {
+        DeferParticleMotion() { engine::ParticleSystem::setMotionDeferred(true); }
+        ~DeferParticleMotion() { engine::ParticleSystem::setMotionDeferred(false); }
+    } deferParticleMotion;
     int code = kExitOk;
     while (driver.wantsMoreFrames()) {
         if (terminationRequested()) {
