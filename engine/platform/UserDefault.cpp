@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace engine {
@@ -34,6 +35,15 @@ bool isBusyCode(int code) {
 bool pathExists(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0;
+}
+
+// Same type and same bits (0.0 and -0.0 differ, a NaN equals itself).
+template <class V>
+bool sameValue(const V& a, const V& b) {
+    if (a.index() != b.index()) return false;
+    if (auto f = std::get_if<float>(&a)) return std::memcmp(f, std::get_if<float>(&b), sizeof(float)) == 0;
+    if (auto d = std::get_if<double>(&a)) return std::memcmp(d, std::get_if<double>(&b), sizeof(double)) == 0;
+    return a == b;
 }
 
 bool isDamageCode(int code) {
@@ -347,7 +357,12 @@ T UserDefault::get(const std::string& key, const T& defaultValue) {
 
 void UserDefault::set(const std::string& key, Value value) {
     std::lock_guard<std::mutex> lock(mutex_);
-    values_[key] = std::move(value);
+    auto it = values_.find(key);
+    // The game sets many keys to what they already hold; a key that is not pending is on
+    // disk as it is in memory, so such a set leaves nothing to write.
+    if (it != values_.end() && sameValue(it->second, value)) return;
+    if (it != values_.end()) it->second = std::move(value);
+    else values_.emplace(key, std::move(value));
     dirty_.insert(key);
 }
 
