@@ -181,7 +181,7 @@ public:
 private:
     // The sprite of a cell only; the model is changed by the caller.
     void putSprite(int row, int col, Block* block);
-    void moveSprites(const std::vector<BlockMove>& moves, bool falling);
+    void moveSprites(const PerCellList<BlockMove>& moves, bool falling);
 
     BoardModel board_;
     std::array<Block*, kBoardCells> blockGrid_{};
