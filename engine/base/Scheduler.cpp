@@ -122,7 +122,14 @@ void Scheduler::scheduleUpdate(void* target, Callback callback, int priority, bo
         }
         markRemoved(*existing);
     }
-    auto entry = std::make_unique<UpdateEntry>();
+    std::unique_ptr<UpdateEntry> entry;
+    if (spareUpdates_.empty()) {
+        entry = std::make_unique<UpdateEntry>();
+    } else {
+        entry = std::move(spareUpdates_.back());
+        spareUpdates_.pop_back();
+        *entry = UpdateEntry{};
+    }
     live_[target].update = entry.get();
     entry->callback = std::move(callback);
     entry->target = target;
@@ -224,8 +231,18 @@ void Scheduler::compact() {
     needsCompact_ = false;
     timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const auto& t) { return t->removed; }),
                   timers_.end());
-    updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](const auto& u) { return u->removed; }),
-                   updates_.end());
+    constexpr size_t kSpareUpdates = 64;
+    size_t kept = 0;
+    for (size_t i = 0; i < updates_.size(); ++i) {
+        if (!updates_[i]->removed) {
+            if (kept != i) updates_[kept] = std::move(updates_[i]);
+            ++kept;
+        } else if (spareUpdates_.size() < kSpareUpdates) {
+            updates_[i]->callback = nullptr;  // lets go of what the callback holds now
+            spareUpdates_.push_back(std::move(updates_[i]));
+        }
+    }
+    updates_.resize(kept);
     // Entries appended during an update go to their priority's place; insertion keeps
     // equal priorities in the order scheduled and needs no extra memory.
     for (size_t i = 1; i < updates_.size(); ++i) {

@@ -89,6 +89,9 @@ private:
 
     std::vector<std::unique_ptr<Timer>> timers_;
     std::vector<std::unique_ptr<UpdateEntry>> updates_;  // sorted by priority, then arrival
+    // Entries of finished updates, kept for the next node that schedules one: short-lived
+    // labels and effects come and go every few frames.
+    std::vector<std::unique_ptr<UpdateEntry>> spareUpdates_;
     std::vector<Hook> hooks_;
     int nextHookId_ = 1;
     bool updating_ = false;
