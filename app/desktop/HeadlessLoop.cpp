@@ -5,6 +5,7 @@
 
 #include "app/desktop/Runner.h"
 #include "engine/base/Director.h"
+#include "engine/scene/ParticleSystem.h"
 
 namespace glimzo {
 
@@ -21,6 +22,12 @@ bool drawEveryFrame() {
 int runHeadlessLoop(FrameDriver& driver) {
     auto* director = engine::Director::getInstance();
     const bool everyFrame = drawEveryFrame();
+    // Most frames here are never drawn: particles age every frame (their count is part of
+    // the game's state) but move only when a screenshot draws them, unless every frame is.
+    struct DeferParticleMotion {
+        DeferParticleMotion() { engine::ParticleSystem::setMotionDeferred(!drawEveryFrame()); }
+        ~DeferParticleMotion() { engine::ParticleSystem::setMotionDeferred(false); }
+    } deferParticleMotion;
     int code = kExitOk;
     while (driver.wantsMoreFrames()) {
         if (terminationRequested()) {

@@ -20,10 +20,16 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     Element* element = find(target);
     if (!element) {
-        elements_.push_back(std::make_unique<Element>());
+        if (spare_.empty()) {
+            elements_.push_back(std::make_unique<Element>());
+        } else {
+            elements_.push_back(std::move(spare_.back()));
+            spare_.pop_back();
+        }
         element = elements_.back().get();
         element->target = target;
         element->paused = paused;
+        element->removed = false;
         target->retain();
         index_[target] = element;
     }
@@ -149,7 +155,10 @@ void ActionManager::compact() {
     needsCompact_ = false;
     // Releasing a target may destroy it, and its destructor may come back here; collect
     // the finished elements first, then release their targets.
+    // A release below may come back here; it then works on a scratch list of its own.
     std::vector<Node*> released;
+    released.swap(released_);
+    released.clear();
     for (auto& e : elements_) {
         e->actions.erase(std::remove(e->actions.begin(), e->actions.end(), nullptr), e->actions.end());
         if (e->actions.empty() && !e->removed) {
@@ -158,9 +167,21 @@ void ActionManager::compact() {
             released.push_back(e->target);
         }
     }
-    elements_.erase(std::remove_if(elements_.begin(), elements_.end(), [](const auto& e) { return e->removed; }),
-                    elements_.end());
+    constexpr size_t kSpareElements = 64;
+    size_t kept = 0;
+    for (size_t i = 0; i < elements_.size(); ++i) {
+        if (!elements_[i]->removed) {
+            if (kept != i) elements_[kept] = std::move(elements_[i]);
+            ++kept;
+        } else if (spare_.size() < kSpareElements) {
+            elements_[i]->target = nullptr;
+            spare_.push_back(std::move(elements_[i]));
+        }
+    }
+    elements_.resize(kept);
     for (Node* n : released) n->release();
+    released.clear();
+    if (released_.capacity() < released.capacity()) released_.swap(released);
 }
 
 }  // namespace engine

@@ -49,6 +49,10 @@ private:
     void compact();
 
     std::vector<std::unique_ptr<Element>> elements_;
+    // Finished elements kept with their action lists' room, so that the labels and blocks
+    // that start an action every frame or two make no element of their own.
+    std::vector<std::unique_ptr<Element>> spare_;
+    std::vector<Node*> released_;  // compact()'s scratch
     std::unordered_map<const Node*, Element*> index_;
     bool updating_ = false;
     bool needsCompact_ = false;

@@ -1,6 +1,7 @@
 #include "engine/base/Scheduler.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "engine/scene/Node.h"
 
@@ -45,21 +46,26 @@ void Scheduler::markRemoved(Entry& entry) {
     entry.removed = true;
     needsCompact_ = true;
     auto it = live_.find(entry.target);
-    if (it != live_.end() && --it->second == 0) live_.erase(it);
+    if (it == live_.end()) return;
+    if constexpr (std::is_same_v<Entry, UpdateEntry>) {
+        if (it->second.update == &entry) it->second.update = nullptr;
+    } else {
+        --it->second.timers;
+    }
+    if (it->second.timers == 0 && !it->second.update) live_.erase(it);
 }
 
 Scheduler::Timer* Scheduler::findTimer(const std::string& key, const void* target) const {
-    if (!hasLive(target)) return nullptr;
+    auto live = live_.find(target);
+    if (live == live_.end() || live->second.timers == 0) return nullptr;
     for (const auto& t : timers_)
         if (!t->removed && t->target == target && t->key == key) return t.get();
     return nullptr;
 }
 
 Scheduler::UpdateEntry* Scheduler::findUpdate(const void* target) const {
-    if (!hasLive(target)) return nullptr;
-    for (const auto& u : updates_)
-        if (!u->removed && u->target == target) return u.get();
-    return nullptr;
+    auto live = live_.find(target);
+    return live == live_.end() ? nullptr : live->second.update;
 }
 
 void Scheduler::schedule(Callback callback, void* target, float interval, unsigned repeat, float delay, bool paused,
@@ -75,7 +81,7 @@ void Scheduler::schedule(Callback callback, void* target, float interval, unsign
         timer = timers_.back().get();
         timer->target = target;
         timer->key = key;
-        addLive(target);
+        ++live_[target].timers;
     }
     timer->callback = std::move(callback);
     timer->interval = std::max(0.f, interval);
@@ -116,8 +122,15 @@ void Scheduler::scheduleUpdate(void* target, Callback callback, int priority, bo
         }
         markRemoved(*existing);
     }
-    addLive(target);
-    auto entry = std::make_unique<UpdateEntry>();
+    std::unique_ptr<UpdateEntry> entry;
+    if (spareUpdates_.empty()) {
+        entry = std::make_unique<UpdateEntry>();
+    } else {
+        entry = std::move(spareUpdates_.back());
+        spareUpdates_.pop_back();
+        *entry = UpdateEntry{};
+    }
+    live_[target].update = entry.get();
     entry->callback = std::move(callback);
     entry->target = target;
     entry->priority = priority;
@@ -146,12 +159,15 @@ bool Scheduler::isUpdateScheduled(const void* target) const { return findUpdate(
 
 void Scheduler::unscheduleAllForTarget(void* target) {
     // A node without entries (most of them) costs one look-up when it is cleaned up.
-    if (!hasLive(target)) return;
-    for (auto& t : timers_)
-        if (t->target == target) markRemoved(*t);
-    for (auto& u : updates_)
-        if (u->target == target) markRemoved(*u);
-    if (!updating_) compact();
+    auto live = live_.find(target);
+    if (live == live_.end()) return;
+    const bool timers = live->second.timers > 0;
+    if (UpdateEntry* u = live->second.update) markRemoved(*u);  // may end `live`
+    if (timers)
+        for (auto& t : timers_)
+            if (t->target == target) markRemoved(*t);
+    // The removed entries are skipped until the next frame compacts them: a board that
+    // clears twenty blocks at once must not compact the lists twenty times.
 }
 
 void Scheduler::unscheduleAll() {
@@ -163,29 +179,27 @@ void Scheduler::unscheduleAll() {
     queued_.clear();
 }
 
-void Scheduler::pauseTarget(void* target) {
-    if (!hasLive(target)) return;
-    for (auto& t : timers_)
-        if (t->target == target) t->paused = true;
-    for (auto& u : updates_)
-        if (u->target == target) u->paused = true;
+void Scheduler::setTargetPaused(const void* target, bool paused) {
+    // Removed entries never run again, so only the live ones need the flag.
+    auto live = live_.find(target);
+    if (live == live_.end()) return;
+    if (live->second.update) live->second.update->paused = paused;
+    if (live->second.timers > 0)
+        for (auto& t : timers_)
+            if (!t->removed && t->target == target) t->paused = paused;
 }
 
-void Scheduler::resumeTarget(void* target) {
-    if (!hasLive(target)) return;
-    for (auto& t : timers_)
-        if (t->target == target) t->paused = false;
-    for (auto& u : updates_)
-        if (u->target == target) u->paused = false;
-}
+void Scheduler::pauseTarget(void* target) { setTargetPaused(target, true); }
+
+void Scheduler::resumeTarget(void* target) { setTargetPaused(target, false); }
 
 bool Scheduler::isTargetPaused(const void* target) const {
-    if (!hasLive(target)) return false;
-    for (const auto& t : timers_)
-        if (!t->removed && t->target == target) return t->paused;
-    for (const auto& u : updates_)
-        if (!u->removed && u->target == target) return u->paused;
-    return false;
+    auto live = live_.find(target);
+    if (live == live_.end()) return false;
+    if (live->second.timers > 0)
+        for (const auto& t : timers_)
+            if (!t->removed && t->target == target) return t->paused;
+    return live->second.update && live->second.update->paused;
 }
 
 void Scheduler::performFunctionInMainThread(std::function<void()> function) {
@@ -217,8 +231,18 @@ void Scheduler::compact() {
     needsCompact_ = false;
     timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const auto& t) { return t->removed; }),
                   timers_.end());
-    updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](const auto& u) { return u->removed; }),
-                   updates_.end());
+    constexpr size_t kSpareUpdates = 64;
+    size_t kept = 0;
+    for (size_t i = 0; i < updates_.size(); ++i) {
+        if (!updates_[i]->removed) {
+            if (kept != i) updates_[kept] = std::move(updates_[i]);
+            ++kept;
+        } else if (spareUpdates_.size() < kSpareUpdates) {
+            updates_[i]->callback = nullptr;  // lets go of what the callback holds now
+            spareUpdates_.push_back(std::move(updates_[i]));
+        }
+    }
+    updates_.resize(kept);
     // Entries appended during an update go to their priority's place; insertion keeps
     // equal priorities in the order scheduled and needs no extra memory.
     for (size_t i = 1; i < updates_.size(); ++i) {
@@ -228,6 +252,7 @@ void Scheduler::compact() {
 }
 
 void Scheduler::update(float dt) {
+    if (needsCompact_) compact();
     updating_ = true;
 
     // Per-frame updates in priority order. Entries are heap objects that stay alive until

@@ -84,19 +84,27 @@ private:
     // stays right.
     template <typename Entry>
     void markRemoved(Entry& entry);
-    void addLive(const void* target) { ++live_[target]; }
+    void setTargetPaused(const void* target, bool paused);
     bool hasLive(const void* target) const { return live_.find(target) != live_.end(); }
 
     std::vector<std::unique_ptr<Timer>> timers_;
     std::vector<std::unique_ptr<UpdateEntry>> updates_;  // sorted by priority, then arrival
+    // Entries of finished updates, kept for the next node that schedules one: short-lived
+    // labels and effects come and go every few frames.
+    std::vector<std::unique_ptr<UpdateEntry>> spareUpdates_;
     std::vector<Hook> hooks_;
     int nextHookId_ = 1;
     bool updating_ = false;
     Timer* executing_ = nullptr;
     bool needsCompact_ = false;
-    // Live timers and updates per target: most nodes have none, and they ask on every
-    // enter, exit and cleanup, which must not walk every entry of the scene.
-    std::unordered_map<const void*, unsigned> live_;
+    // The live entries of each target that has any: most nodes have none, and they ask on
+    // every enter, exit and cleanup, which must not walk every entry of the scene. A target
+    // has at most one live update, found here directly; its timers are counted.
+    struct Live {
+        unsigned timers = 0;
+        UpdateEntry* update = nullptr;
+    };
+    std::unordered_map<const void*, Live> live_;
 
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queued_;

@@ -129,42 +129,89 @@ bool EventDispatcher::canReceive(const EventListener* listener) const {
     return node->isVisibleInTree();
 }
 
-void EventDispatcher::collectSceneOrder(Node* node, std::map<const Node*, int>& order, int& counter) const {
-    // Draw order: children below z 0, the node, the rest.
-    const auto& children = node->getChildren();
-    size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collectSceneOrder(children[i], order, counter);
-    order[node] = counter++;
-    for (; i < children.size(); ++i) collectSceneOrder(children[i], order, counter);
-}
+namespace {
+
+// The draw-order ranks of the nodes that listeners are attached to. A whole scene has
+// hundreds of nodes and a handful of listening ones: the walk looks only those up (sorted
+// by address) and stops once each has its rank.
+class DrawOrderRanks {
+public:
+    void want(const Node* node) { ranks_.push_back({node, -1}); }
+
+    void walk(Node* scene) {
+        std::sort(ranks_.begin(), ranks_.end());
+        ranks_.erase(std::unique(ranks_.begin(), ranks_.end()), ranks_.end());
+        left_ = ranks_.size();
+        if (left_ > 0) visit(scene);
+    }
+
+    // -1 for a node outside the running scene.
+    int rank(const Node* node) const {
+        auto it = std::lower_bound(ranks_.begin(), ranks_.end(), std::pair<const Node*, int>{node, -1});
+        return it != ranks_.end() && it->first == node ? it->second : -1;
+    }
+
+private:
+    // Draw order: children below z 0, the node, the rest. False once every rank is known.
+    bool visit(Node* node) {
+        const auto& children = node->getChildren();
+        size_t i = 0;
+        for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+            if (!visit(children[i])) return false;
+        const int order = counter_++;
+        auto it = std::lower_bound(ranks_.begin(), ranks_.end(), std::pair<const Node*, int>{node, -1});
+        if (it != ranks_.end() && it->first == node) {
+            it->second = order;
+            if (--left_ == 0) return false;
+        }
+        for (; i < children.size(); ++i)
+            if (!visit(children[i])) return false;
+        return true;
+    }
+
+    std::vector<std::pair<const Node*, int>> ranks_;
+    size_t left_ = 0;
+    int counter_ = 0;
+};
+
+}  // namespace
 
 void EventDispatcher::sortedListeners(int type, std::vector<EventListener*>& out) const {
     out.clear();
-    std::map<const Node*, int> drawOrder;
-    int counter = 0;
-    bool haveOrder = false;
+    DrawOrderRanks drawOrder;
+    bool anyNode = false;
     for (EventListener* l : listeners_) {
         if (!l || int(l->getType()) != type) continue;
-        if (l->getAssociatedNode() && !haveOrder) {
-            if (Scene* scene = Director::getInstance()->getRunningScene()) collectSceneOrder(scene, drawOrder, counter);
-            haveOrder = true;
+        if (const Node* node = l->getAssociatedNode()) {
+            drawOrder.want(node);
+            anyNode = true;
         }
         out.push_back(l);
     }
-    auto rank = [&drawOrder](const EventListener* l) -> long {
-        auto it = drawOrder.find(l->getAssociatedNode());
-        return it == drawOrder.end() ? -1 : it->second;
-    };
+    if (anyNode)
+        if (Scene* scene = Director::getInstance()->getRunningScene()) drawOrder.walk(scene);
     // Fixed priorities below 0 first (ascending), then the scene graph from the top-most
     // drawn node down, then fixed priorities above 0. Ties keep the order of addition.
-    std::stable_sort(out.begin(), out.end(), [&rank](const EventListener* a, const EventListener* b) {
-        int pa = a->getAssociatedNode() ? 0 : a->getFixedPriority();
-        int pb = b->getAssociatedNode() ? 0 : b->getFixedPriority();
-        if (pa != pb) return pa < pb;
-        if (pa == 0) return rank(a) > rank(b);
+    struct Keyed {
+        int priority;
+        int rank;
+        EventListener* listener;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(out.size());
+    for (EventListener* l : out) {
+        const Node* node = l->getAssociatedNode();
+        keyed.push_back({node ? 0 : l->getFixedPriority(), node ? drawOrder.rank(node) : -1, l});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.priority != b.priority) return a.priority < b.priority;
+        if (a.priority == 0) return a.rank > b.rank;
         return false;
     });
-    for (EventListener* l : out) l->retain();
+    for (size_t i = 0; i < keyed.size(); ++i) {
+        out[i] = keyed[i].listener;
+        out[i]->retain();
+    }
 }
 
 void EventDispatcher::compact() {

@@ -74,7 +74,6 @@ private:
     // Listeners of the type in delivery order, retained for the duration of a dispatch.
     void sortedListeners(int type, std::vector<EventListener*>& out) const;
     bool canReceive(const EventListener* listener) const;
-    void collectSceneOrder(Node* node, std::map<const Node*, int>& order, int& counter) const;
     void compact();
 
     std::vector<EventListener*> listeners_;  // retained; in order of addition

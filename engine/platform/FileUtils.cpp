@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -73,6 +74,25 @@ bool writeAll(int fd, const char* data, size_t size) {
         size -= static_cast<size_t>(n);
     }
     return true;
+}
+
+// True when the file already holds exactly these bytes. Saves often write back what is
+// there (an empty record over an empty record); such a write would only cost a sync.
+bool holdsExactly(const std::string& path, std::string_view bytes) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) == bytes.size();
+    char buffer[4096];
+    size_t at = 0;
+    while (same && at < bytes.size()) {
+        ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, bytes.size() - at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || std::memcmp(buffer, bytes.data() + at, static_cast<size_t>(n)) != 0) same = false;
+        else at += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    return same;
 }
 
 void syncDirectory(const std::string& dir) {
@@ -282,6 +302,7 @@ bool FileUtils::writeFileAtomically(const std::string& name, std::string_view by
         logTagged(LogLevel::Error, "files", "cannot create %s: %s", dir.c_str(), std::strerror(errno));
         return false;
     }
+    if (holdsExactly(target, bytes)) return true;
     std::string temp = target + ".tmp-XXXXXX";
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {

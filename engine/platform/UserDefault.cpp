@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace engine {
@@ -34,6 +35,15 @@ bool isBusyCode(int code) {
 bool pathExists(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0;
+}
+
+// Same type and same bits (0.0 and -0.0 differ, a NaN equals itself).
+template <class V>
+bool sameValue(const V& a, const V& b) {
+    if (a.index() != b.index()) return false;
+    if (auto f = std::get_if<float>(&a)) return std::memcmp(f, std::get_if<float>(&b), sizeof(float)) == 0;
+    if (auto d = std::get_if<double>(&a)) return std::memcmp(d, std::get_if<double>(&b), sizeof(double)) == 0;
+    return a == b;
 }
 
 bool isDamageCode(int code) {
@@ -88,7 +98,43 @@ UserDefault::~UserDefault() {
     closeDb();
 }
 
+int UserDefault::prepareStatements() {
+    // Prepared once per open database: a flush then only binds and steps.
+    struct Wanted {
+        sqlite3_stmt** stmt;
+        const char* sql;
+    };
+    const Wanted wanted[] = {
+        {&begin_, "BEGIN IMMEDIATE"},
+        {&commit_, "COMMIT"},
+        {&upsert_, "INSERT OR REPLACE INTO settings(key, type, value) VALUES(?1, ?2, ?3)"},
+        {&remove_, "DELETE FROM settings WHERE key = ?1"},
+    };
+    for (const Wanted& w : wanted) {
+        if (*w.stmt) continue;
+        int rc = sqlite3_prepare_v3(db_, w.sql, -1, SQLITE_PREPARE_PERSISTENT, w.stmt, nullptr);
+        if (rc != SQLITE_OK) return rc;
+    }
+    return SQLITE_OK;
+}
+
+int UserDefault::stepOnce(sqlite3_stmt* stmt) {
+    int rc = sqlite3_step(stmt);
+    // Bound texts point into our own strings: release them before those can change.
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
+}
+
+void UserDefault::finalizeStatements() {
+    for (sqlite3_stmt** stmt : {&begin_, &commit_, &upsert_, &remove_}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
+}
+
 void UserDefault::closeDb() {
+    finalizeStatements();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
 }
@@ -113,9 +159,14 @@ UserDefault::OpenResult UserDefault::tryOpen(const std::string& path, std::strin
         return OpenResult::Failed;
     }
 
+    // In WAL mode a commit is complete once its frames are written to the log file; the
+    // kernel keeps them when the process dies, so NORMAL (no fsync per commit, only at
+    // checkpoints) still keeps every flushed value across a killed process. Only a power
+    // cut or a kernel crash can take back the last commits, never damage the file. FULL
+    // would sync the disk on every flush, which a flush inside a frame cannot afford.
     const char* setup =
         "PRAGMA journal_mode=WAL;"
-        "PRAGMA synchronous=FULL;";
+        "PRAGMA synchronous=NORMAL;";
     if (!readOnly && (rc = sqlite3_exec(db_, setup, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
 
     // A file that opens can still be damaged inside; check before trusting it.
@@ -220,19 +271,13 @@ bool UserDefault::writeChanges(bool everything) {
         for (const auto& [key, value] : values_) dirty_.insert(key);
     if (dirty_.empty()) return true;
 
-    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    sqlite3_stmt* upsert = nullptr;
-    sqlite3_stmt* remove = nullptr;
-    if (rc == SQLITE_OK)
-        rc = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO settings(key, type, value) VALUES(?1, ?2, ?3)", -1,
-                                &upsert, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, "DELETE FROM settings WHERE key = ?1", -1, &remove, nullptr);
+    int rc = prepareStatements();
+    if (rc == SQLITE_OK) rc = stepOnce(begin_);
     for (auto it = dirty_.begin(); rc == SQLITE_OK && it != dirty_.end(); ++it) {
         const std::string& key = *it;
         auto found = values_.find(key);
-        sqlite3_stmt* stmt = found == values_.end() ? remove : upsert;
-        sqlite3_reset(stmt);
-        sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        sqlite3_stmt* stmt = found == values_.end() ? remove_ : upsert_;
+        sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         if (found != values_.end()) {
             const Value& v = found->second;
             sqlite3_bind_int(stmt, 2, static_cast<int>(v.index()) + 1);
@@ -242,15 +287,12 @@ bool UserDefault::writeChanges(bool everything) {
             else if (auto d = std::get_if<double>(&v)) sqlite3_bind_double(stmt, 3, *d);
             else {
                 const std::string& s = std::get<std::string>(v);
-                sqlite3_bind_text(stmt, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(stmt, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
             }
         }
-        rc = sqlite3_step(stmt);
-        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        rc = stepOnce(stmt);
     }
-    sqlite3_finalize(upsert);
-    sqlite3_finalize(remove);
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = stepOnce(commit_);
     if (rc != SQLITE_OK && isBusyCode(rc)) {
         // Another program holds the lock: keep the changes and let a later frame try again
         // rather than wait inside this one.
@@ -315,7 +357,12 @@ T UserDefault::get(const std::string& key, const T& defaultValue) {
 
 void UserDefault::set(const std::string& key, Value value) {
     std::lock_guard<std::mutex> lock(mutex_);
-    values_[key] = std::move(value);
+    auto it = values_.find(key);
+    // The game sets many keys to what they already hold; a key that is not pending is on
+    // disk as it is in memory, so such a set leaves nothing to write.
+    if (it != values_.end() && sameValue(it->second, value)) return;
+    if (it != values_.end()) it->second = std::move(value);
+    else values_.emplace(key, std::move(value));
     dirty_.insert(key);
 }
 

@@ -1,7 +1,8 @@
 // The key-value settings store: typed values under text keys, kept in the SQLite file
 // "settings.db" in the writable directory. set* only changes memory; flush() writes the
-// changed keys in one committed transaction (WAL, synchronous=FULL), so a value flushed
-// survives the process being killed right afterwards. A flush never waits for a lock held
+// changed keys in one committed transaction (WAL, synchronous=NORMAL: the commit is in the
+// log file before flush() returns), so a value flushed survives the process being killed
+// right afterwards. A flush never waits for a lock held
 // by another program: the changes stay pending and a frame hook writes them a little later.
 // A store that can be read but not written keeps serving its values, read-only. A damaged
 // store is moved aside and a fresh one started.
@@ -16,6 +17,7 @@
 #include <variant>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace engine {
 
@@ -77,6 +79,11 @@ private:
     static void ensureFrameHook();
     void moveAside(const std::string& reason);
     void closeDb();
+    // The flush's statements, prepared on first use and kept until the database closes.
+    int prepareStatements();
+    void finalizeStatements();
+    // Steps a prepared statement to its end and resets it; SQLITE_OK when it succeeded.
+    static int stepOnce(sqlite3_stmt* stmt);
     bool writeChanges(bool everything);
     void set(const std::string& key, Value value);
     template <class T>
@@ -84,6 +91,10 @@ private:
 
     mutable std::mutex mutex_;
     sqlite3* db_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* remove_ = nullptr;
     std::string path_;
     std::map<std::string, Value> values_;
     std::set<std::string> dirty_;

@@ -14,6 +14,11 @@ namespace engine {
 namespace {
 
 uint32_t g_randomState = 0x9E3779B9u;
+bool g_motionDeferred = false;
+
+// Frames of motion a system may owe before it moves its particles anyway: bounds the record
+// of a long-lived emitter that is never drawn. Short bursts die long before.
+constexpr size_t kMaxOwedSteps = 256;
 
 // -1..1, from the engine's own generator so particles never consume the game's rand().
 float randomMinus1To1() {
@@ -32,6 +37,15 @@ constexpr float kDegToRad = std::numbers::pi_v<float> / 180.f;
 }  // namespace
 
 void ParticleSystem::seedRandom(uint32_t seed) { g_randomState = seed ? seed : 0x9E3779B9u; }
+
+void ParticleSystem::setMotionDeferred(bool deferred) { g_motionDeferred = deferred; }
+bool ParticleSystem::isMotionDeferred() { return g_motionDeferred; }
+
+void ParticleSystem::setGravity(const Vec2& g) {
+    // Owed steps were taken under the old gravity.
+    catchUpMotion();
+    gravity_ = g;
+}
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     auto* system = new ParticleSystem();
@@ -69,6 +83,8 @@ void ParticleSystem::setTotalParticles(int count) {
     pool_.assign(size_t(count), Particle{});
     particleCount_ = 0;
     scratch_.reserve(size_t(count) * 6);
+    owedSteps_.clear();
+    owedSteps_.reserve(kMaxOwedSteps);
 }
 
 bool ParticleSystem::initWithFile(const std::string& plistFile) {
@@ -174,6 +190,7 @@ void ParticleSystem::resetSystem() {
     elapsed_ = 0.f;
     emitCounter_ = 0.f;
     particleCount_ = 0;
+    owedSteps_.clear();
 }
 
 void ParticleSystem::onEnter() {
@@ -232,6 +249,32 @@ void ParticleSystem::addParticle() {
     p.dir = Vec2(std::cos(angle), std::sin(angle)) * speed;
     p.radialAccel = radialAccel_ + radialAccelVar_ * randomMinus1To1();
     p.tangentialAccel = tangentialAccel_ + tangentialAccelVar_ * randomMinus1To1();
+    p.owedFrom = uint32_t(owedSteps_.size());
+}
+
+void ParticleSystem::move(Particle& p, float dt) const {
+    Vec2 radial = p.pos.normalized();
+    Vec2 tangential(-radial.y, radial.x);
+    Vec2 accel = radial * p.radialAccel + tangential * p.tangentialAccel + gravity_;
+    p.dir += accel * dt;
+    p.pos += p.dir * dt;
+    p.color.r += p.deltaColor.r * dt;
+    p.color.g += p.deltaColor.g * dt;
+    p.color.b += p.deltaColor.b * dt;
+    p.color.a += p.deltaColor.a * dt;
+    p.size = std::max(0.f, p.size + p.deltaSize * dt);
+    p.rotation += p.deltaRotation * dt;
+}
+
+void ParticleSystem::catchUpMotion() {
+    if (owedSteps_.empty()) return;
+    const size_t owed = owedSteps_.size();
+    for (int i = 0; i < particleCount_; ++i) {
+        Particle& p = pool_[size_t(i)];
+        for (size_t k = p.owedFrom; k < owed; ++k) move(p, owedSteps_[k]);
+        p.owedFrom = 0;
+    }
+    owedSteps_.clear();
 }
 
 void ParticleSystem::update(float dt) {
@@ -250,26 +293,25 @@ void ParticleSystem::update(float dt) {
         if (duration_ >= 0.f && duration_ < elapsed_) stopSystem();
     }
 
-    for (int i = 0; i < particleCount_;) {
-        Particle& p = pool_[size_t(i)];
-        p.timeToLive -= dt;
-        if (p.timeToLive <= 0.f) {
-            pool_[size_t(i)] = pool_[size_t(particleCount_ - 1)];
-            --particleCount_;
-            continue;
+    // Deferred or not, ageing is done every frame: it decides the count and the end. An
+    // empty system owes nothing and touches nothing more of itself (most of a board's
+    // pooled explosions are idle at any time).
+    if (particleCount_ > 0) {
+        const bool defer = g_motionDeferred;
+        if (!defer || owedSteps_.size() >= kMaxOwedSteps) catchUpMotion();
+        if (defer) owedSteps_.push_back(dt);
+        for (int i = 0; i < particleCount_;) {
+            Particle& p = pool_[size_t(i)];
+            p.timeToLive -= dt;
+            if (p.timeToLive <= 0.f) {
+                pool_[size_t(i)] = pool_[size_t(particleCount_ - 1)];
+                --particleCount_;
+                continue;
+            }
+            if (!defer) move(p, dt);
+            ++i;
         }
-        Vec2 radial = p.pos.normalized();
-        Vec2 tangential(-radial.y, radial.x);
-        Vec2 accel = radial * p.radialAccel + tangential * p.tangentialAccel + gravity_;
-        p.dir += accel * dt;
-        p.pos += p.dir * dt;
-        p.color.r += p.deltaColor.r * dt;
-        p.color.g += p.deltaColor.g * dt;
-        p.color.b += p.deltaColor.b * dt;
-        p.color.a += p.deltaColor.a * dt;
-        p.size = std::max(0.f, p.size + p.deltaSize * dt);
-        p.rotation += p.deltaRotation * dt;
-        ++i;
+        if (particleCount_ == 0) owedSteps_.clear();
     }
 
     if (!active_ && particleCount_ == 0 && autoRemove_ && getParent()) {
@@ -282,6 +324,7 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& world, uint
     if (particleCount_ == 0 || !texture_ || opacity == 0) return;
     const Texture* backend = texture_->getBackendTexture();
     if (!backend) return;
+    catchUpMotion();
     AffineTransform linear = world;
     linear.tx = linear.ty = 0.f;
     AffineTransform local = getNodeToParentTransform();

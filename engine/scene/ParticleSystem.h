@@ -2,6 +2,10 @@
 // variance), moved by gravity, radial and tangential acceleration, with size, colour and
 // spin interpolated over each particle's life. Loaded from a particle-definition plist
 // or configured in code. Particles live in a fixed pool sized at creation.
+// Where frames are mostly not drawn (the headless runner), the motion can be deferred: each
+// frame then only ages the particles (which decides when they die and when the system
+// ends), and the moves they owe are replayed, step by step with the same time steps, when
+// they are drawn, so a drawn frame shows exactly what eager updating would have shown.
 #pragma once
 
 #include <cstdint>
@@ -51,7 +55,7 @@ public:
     PositionType getPositionType() const { return positionType_; }
 
     // --- motion (degrees, units per second) ---
-    void setGravity(const Vec2& g) { gravity_ = g; }
+    void setGravity(const Vec2& g);
     const Vec2& getGravity() const { return gravity_; }
     void setAngle(float a) { angle_ = a; }
     void setAngleVar(float v) { angleVar_ = v; }
@@ -117,6 +121,13 @@ public:
     // disturb the game's random sequence).
     static void seedRandom(uint32_t seed);
 
+    // While on, particles move only when drawn (see the top of this file). Process-wide;
+    // off by default. Turning it off lets systems catch up at their next update.
+    static void setMotionDeferred(bool deferred);
+    static bool isMotionDeferred();
+    // Brings every particle to where it would be had each frame moved it; drawing does this.
+    void catchUpMotion();
+
 private:
     struct Particle {
         Vec2 pos;       // relative to the emission anchor, node units
@@ -127,8 +138,10 @@ private:
         float size, deltaSize;
         float rotation, deltaRotation;
         float timeToLive;
+        uint32_t owedFrom;  // first entry of owedSteps_ this particle has not moved by
     };
     void addParticle();
+    void move(Particle& p, float dt) const;
     Vec2 emissionAnchor() const;
 
     std::vector<Particle> pool_;
@@ -157,6 +170,8 @@ private:
     RefPtr<Texture2D> texture_;
     bool additive_ = false;
     std::vector<Vertex> scratch_;
+    // Time steps of the frames whose motion is still owed (deferred motion only).
+    std::vector<float> owedSteps_;
 };
 
 // The quad particle system under its usual name.

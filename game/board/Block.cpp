@@ -116,8 +116,7 @@ bool Block::move(float dt) {
 void Block::createSubScoreTo(const engine::Vec2& to) {
     MainLayer* layer = MainLayer::getInstance();
     if (!layer) return;
-    MovingLabel* label = MovingLabel::labelWithString(std::to_string(subScore), ResourcePath::makeFntPath("wb.fnt"),
-                                                      getPosition(), 0);
+    MovingLabel* label = layer->takeScoreLabel(std::to_string(subScore), getPosition());
     if (label) {
         label->setColor(engine::Color3B(255, 255, 255));
         if (bigGroup) {

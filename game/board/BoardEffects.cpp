@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "game/board/Block.h"
+#include "game/board/MovingLabel.h"
 #include "game/board/ParticleBlockExplosion.h"
 #include "game/content/ResourcePath.h"
 #include "game/content/SoundManager.h"
@@ -15,6 +16,32 @@ constexpr int kSoundShake = 20;
 // The gift box's shake is heard once per process, however many boxes shake.
 bool g_shakeHeard = false;
 }  // namespace
+
+namespace {
+constexpr size_t kScoreLabelPoolSize = 64;
+}  // namespace
+
+// Twenty or more points labels can start in one frame, and the same few texts come back all
+// game long (a group's points follow one sequence), so finished labels are kept: one that
+// shows the same text needs no new glyph layout, and none is made or destroyed.
+MovingLabel* MainLayer::takeScoreLabel(const std::string& text, const engine::Vec2& at) {
+    MovingLabel* free = nullptr;
+    for (const auto& kept : scoreLabels_) {
+        if (kept->getParent()) continue;  // still flying
+        if (kept->getString() == text) {
+            kept->reuse(text, at);
+            return kept.get();
+        }
+        if (!free) free = kept.get();
+    }
+    if (scoreLabels_.size() < kScoreLabelPoolSize || !free) {
+        MovingLabel* label = MovingLabel::labelWithString(text, ResourcePath::makeFntPath("wb.fnt"), at, 0);
+        if (label && scoreLabels_.size() < kScoreLabelPoolSize) scoreLabels_.emplace_back(label);
+        return label;
+    }
+    free->reuse(text, at);
+    return free;
+}
 
 void MainLayer::resetBoardSounds() {
     g_shakeHeard = false;

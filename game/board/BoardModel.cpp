@@ -139,8 +139,8 @@ int BoardModel::groupSizeAt(int row, int col) const {
     return best;
 }
 
-std::vector<CellPos> BoardModel::markedCells() const {
-    std::vector<CellPos> cells;
+PerCellList<CellPos> BoardModel::markedCells() const {
+    PerCellList<CellPos> cells;
     for (int col = 0; col < kBoardSize; ++col)
         for (int row = kBoardSize - 1; row >= 0; --row)
             if (hasBlock(row, col) && selectCountAt(row, col) != 0) cells.emplace_back(row, col);
@@ -205,8 +205,8 @@ bool BoardModel::isAllBlockCalmDown() const {
     return true;
 }
 
-std::vector<BlockMove> BoardModel::checkBlanks() {
-    std::vector<BlockMove> moves;
+PerCellList<BlockMove> BoardModel::checkBlanks() {
+    PerCellList<BlockMove> moves;
     if (anyBlockBusy()) return moves;
     for (int col = 0; col < kBoardSize; ++col) {
         for (int hole = 0; hole < kBoardSize; ++hole) {
@@ -222,8 +222,8 @@ std::vector<BlockMove> BoardModel::checkBlanks() {
     return moves;
 }
 
-std::vector<BlockMove> BoardModel::fillEmptyColumns() {
-    std::vector<BlockMove> moves;
+PerCellList<BlockMove> BoardModel::fillEmptyColumns() {
+    PerCellList<BlockMove> moves;
     for (int empty = 0; empty < kBoardSize; ++empty) {
         if (!isEmptyColumn(empty)) continue;
         for (int col = empty + 1; col < kBoardSize; ++col)

@@ -5,7 +5,9 @@
 // rule tests use the model alone. Depends on BoardTypes.h and the standard library only.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -34,6 +36,34 @@ struct BlockMove {
 
 // Row and column of a cell; row -1 means no cell.
 using CellPos = std::pair<int, int>;
+
+// At most one entry per cell, held in place: the marks of a tap and the plans of a settle
+// are made inside frames and need no heap. Reads like a vector and compares with one.
+template <class T>
+class PerCellList {
+public:
+    // Never more than one per cell: a mark is a cell, and a settle moves each block once.
+    void push_back(const T& item) { items_[size_++] = item; }
+    template <class... Args>
+    void emplace_back(Args&&... args) {
+        items_[size_++] = T(std::forward<Args>(args)...);
+    }
+    const T* begin() const { return items_.data(); }
+    const T* end() const { return items_.data() + size_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const T& operator[](std::size_t i) const { return items_[i]; }
+    friend bool operator==(const PerCellList& a, const std::vector<T>& b) {
+        return a.size_ == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    }
+    friend bool operator==(const PerCellList& a, const PerCellList& b) {
+        return a.size_ == b.size_ && std::equal(a.begin(), a.end(), b.begin());
+    }
+
+private:
+    std::array<T, kBoardCells> items_{};
+    std::size_t size_ = 0;
+};
 
 // The board's rules on the grid of colour codes, so that they run and are tested without
 // a Director and the sprites only show what the model decides.
@@ -80,7 +110,7 @@ public:
     int groupSizeAt(int row, int col) const;
     // Cells with a mark, in the order their blocks pop: column by column from the left,
     // each column from the top.
-    std::vector<CellPos> markedCells() const;
+    PerCellList<CellPos> markedCells() const;
     // Whether any resting block has a resting neighbour it groups with (a lone bomb is no
     // move). Leaves the marks as a search from the first such block in the game's scan order.
     bool isAnySolution();
@@ -92,11 +122,11 @@ public:
     // The fall: once nothing is busy, every hole takes the nearest resting block above it,
     // which starts moving. Returns the moves in the order they were planned (column by
     // column from the left, each from the bottom); nothing while any block is busy.
-    std::vector<BlockMove> checkBlanks();
+    PerCellList<BlockMove> checkBlanks();
     // Column closing: a column right of an empty one moves over while nothing right of the
     // gap is busy. Returns the moves in order (gap by gap from the left, each column from
     // the bottom); the moved blocks start moving.
-    std::vector<BlockMove> fillEmptyColumns();
+    PerCellList<BlockMove> fillEmptyColumns();
 
     // ------------------------------------------------------------ scoring
     // A group of n is worth 5 n n; the i-th pop of it (0-based) pays the difference.

@@ -18,6 +18,18 @@ MovingLabel* MovingLabel::labelWithString(const std::string& text, const std::st
     return label;
 }
 
+void MovingLabel::reuse(const std::string& text, const engine::Vec2& at) {
+    setString(text);
+    setPosition(at);
+    setScale(1.f);
+    setRotation(0.f);
+    setOpacity(255);
+    setVisible(true);
+    resetTransformAnchor();
+    autoRemove = true;
+    scheduleUpdate();
+}
+
 MovingLabel::~MovingLabel() = default;
 
 void MovingLabel::update(float) {

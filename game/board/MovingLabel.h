@@ -15,6 +15,9 @@ public:
     ~MovingLabel() override;
     void update(float dt) override;
     void resetTransformAnchor();
+    // Makes a label that finished and left its parent look and behave as
+    // labelWithString(text, its font, at) would make it.
+    void reuse(const std::string& text, const engine::Vec2& at);
 
     bool autoRemove = false;
 };

@@ -92,7 +92,7 @@ void MainLayer::checkBlanks(bool) {
 // The sprites follow the model's plan, move by move in its order (a later move may start
 // where an earlier one left). A falling block starts from rest; a block closing a gap
 // leaves at once.
-void MainLayer::moveSprites(const std::vector<BlockMove>& moves, bool falling) {
+void MainLayer::moveSprites(const PerCellList<BlockMove>& moves, bool falling) {
     for (const BlockMove& m : moves) {
         Block* block = blockAt(m.fromRow, m.fromCol);
         block->targetPos = originBlockPositionAtRow(m.toRow, m.toCol);

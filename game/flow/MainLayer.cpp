@@ -10,6 +10,7 @@
 #include "engine/platform/UserDefault.h"
 #include "game/board/Block.h"
 #include "game/board/Fireworks.h"
+#include "game/board/MovingLabel.h"
 #include "game/board/ParticleBlockExplosion.h"
 #include "game/bridge/HostBridge.h"
 #include "game/bridge/PlatformMessage.h"

@@ -119,6 +119,8 @@ public:
     void displayGainingScore(int n, const engine::Vec2& at, float delay);
     void doCheers(int n, float delay);
     void destroyBlock(BlockColor color);
+    // A label of a popped block's points showing `text`, centred on `at`, not yet added.
+    MovingLabel* takeScoreLabel(const std::string& text, const engine::Vec2& at);
     void BeginCheckBlocks();
     void EndCheckBlocks();
     enum : int { kGroupLabelTag = 1, kPriceNoteTag = 20150306 };
@@ -179,7 +181,7 @@ public:
 private:
     // The sprite of a cell only; the model is changed by the caller.
     void putSprite(int row, int col, Block* block);
-    void moveSprites(const std::vector<BlockMove>& moves, bool falling);
+    void moveSprites(const PerCellList<BlockMove>& moves, bool falling);
 
     BoardModel board_;
     std::array<Block*, kBoardCells> blockGrid_{};
@@ -194,6 +196,8 @@ private:
     std::vector<engine::RefPtr<Fireworks>> freeFireworksList_;  // the pool keeps them alive
     std::vector<Fireworks*> fireworksOnScreen_;
     engine::Sprite* flashSprite_ = nullptr;
+    // Labels of popped blocks' points kept for reuse; those without a parent are free.
+    std::vector<engine::RefPtr<MovingLabel>> scoreLabels_;
 
 public:
 

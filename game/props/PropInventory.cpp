@@ -154,8 +154,12 @@ void MainLayer::RefreshLuckStarsLabel(float /*dt*/) {
     if (menu == nullptr) return;
     engine::Node* panel = menu->getChildByTag(kLuckyStarPanelTag);
     if (panel == nullptr) return;
-    auto* label = engine::LabelBMFont::create(ResourcePath::G2U(formatKey("MainLayerStr10", props_.luckyStars())),
-                                              ResourcePath::makeFntPath("bs.fnt"));
+    const std::string text = ResourcePath::G2U(formatKey("MainLayerStr10", props_.luckyStars()));
+    // Refreshed every second while playing: a label that already says it stays as it is.
+    if (auto* shown = dynamic_cast<engine::LabelBMFont*>(panel->getChildByTag(kLuckyStarLabelTag));
+        shown && shown->getString() == text)
+        return;
+    auto* label = engine::LabelBMFont::create(text, ResourcePath::makeFntPath("bs.fnt"));
     if (label == nullptr) return;
     label->setAnchorPoint(engine::Vec2(1.f, 0.5f));
     label->setPosition(142.f, 26.f);

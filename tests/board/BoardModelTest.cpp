@@ -354,7 +354,7 @@ TEST(BoardModelSettle, HolesTakeTheNearestRestingBlockAboveInPlanOrder) {
     rows[8] = "G..B......";
     rows[9] = "..R.......";
     BoardModel board = boardOf(rows);
-    const std::vector<BlockMove> moves = board.checkBlanks();
+    const auto moves = board.checkBlanks();
     // Column by column from the left, each from the bottom; a hole that a move left is
     // filled in the same pass.
     const std::vector<BlockMove> plan = {{1, 0, 0, 0}, {3, 0, 1, 0}, {1, 3, 0, 3}, {2, 3, 1, 3}};
@@ -395,9 +395,9 @@ TEST(BoardModelSettle, TwoSeparatedEmptyColumnsCloseInOneCall) {
         paint(rows, r, 5, '.');
     }
     BoardModel board = boardOf(rows);
-    const std::vector<BlockMove> moves = board.fillEmptyColumns();
+    const auto moves = board.fillEmptyColumns();
     ASSERT_EQ(moves.size(), 60u) << "six columns of ten move";
-    EXPECT_EQ(moves.front(), (BlockMove{0, 3, 0, 2})) << "the first gap first, each column from the bottom";
+    EXPECT_EQ(moves[0], (BlockMove{0, 3, 0, 2})) << "the first gap first, each column from the bottom";
     EXPECT_EQ(moves[10], (BlockMove{0, 4, 0, 3}));
     const int from[8] = {0, 1, 3, 4, 6, 7, 8, 9};
     const BoardModel before = boardOf(rows);

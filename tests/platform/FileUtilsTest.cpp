@@ -206,6 +206,23 @@ TEST_F(FileUtilsTest, CrashBetweenWriteAndRenameLeavesTheOldFile) {
     EXPECT_EQ(files->getStringFromWritablePath("save.dat"), "newest");
 }
 
+// Saving what the file already holds replaces nothing (no new file, no sync); any other
+// content, even of the same length, is written.
+TEST_F(FileUtilsTest, SavingTheBytesTheFileHoldsLeavesItInPlace) {
+    auto* files = FileUtils::getInstance();
+    ASSERT_TRUE(files->writeStringToFile("save.dat", "empty record"));
+    int replaced = 0;
+    FileUtils::setBeforeRenameHookForTests([&](const std::string&) { ++replaced; });
+    ASSERT_TRUE(files->writeStringToFile("save.dat", "empty record"));
+    EXPECT_EQ(replaced, 0);
+    ASSERT_TRUE(files->writeStringToFile("save.dat", "emptY record"));
+    ASSERT_TRUE(files->writeStringToFile("save.dat", "emptY record, longer"));
+    ASSERT_TRUE(files->writeStringToFile("save.dat", ""));
+    EXPECT_EQ(replaced, 3);
+    FileUtils::setBeforeRenameHookForTests({});
+    EXPECT_EQ(readFile(data / "save.dat"), "");
+}
+
 TEST_F(FileUtilsTest, NamesLeavingTheWritableDirectoryAreRefused) {
     auto* files = FileUtils::getInstance();
     ASSERT_TRUE(files->writeStringToFile("keep.dat", "kept"));

@@ -105,7 +105,9 @@ TEST_F(UserDefaultTest, MissingAndWronglyTypedKeysReadAsTheDefault) {
 }
 
 // The child writes a run of counters, flushing after each as the game does, and is killed
-// right after the last flush; the parent must find every value.
+// right after the last flush; the parent must find every value. (Only the process dies
+// here; a power cut may take back the last flushes, which the store accepts so that a
+// flush never waits for the disk.)
 TEST_F(UserDefaultTest, FlushedValueSurvivesSigkill) {
     UserDefault::resetInstance();
     pid_t child = fork();
@@ -124,6 +126,11 @@ TEST_F(UserDefaultTest, FlushedValueSurvivesSigkill) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "expected the child to be killed, exit status " << status;
     ASSERT_EQ(WTERMSIG(status), SIGKILL);
+    // The commits are still in the write-ahead log (a flush does not sync or checkpoint):
+    // the values below come back from the log the killed process left.
+    struct stat wal {};
+    ASSERT_EQ(stat((data / "settings.db-wal").c_str(), &wal), 0);
+    EXPECT_GT(wal.st_size, 0);
 
     auto* store = UserDefault::getInstance();
     EXPECT_EQ(store->getIntegerForKey("pack_0", -1), 50);
