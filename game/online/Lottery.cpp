@@ -17,6 +17,7 @@
 #include "game/content/Utils.h"
 #include "game/flow/MainLayer.h"
 #include "game/online/ConfigManager.h"
+#include "game/online/EventDatabase.h"
 
 namespace {
 
@@ -133,29 +134,14 @@ sqlite3* Lottery::db() {
 }
 
 bool Lottery::exec(const char* sql, const std::vector<long long>& values) {
-    sqlite3* handle = db();
-    sqlite3_stmt* stmt = nullptr;
-    bool ok = handle && sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr) == SQLITE_OK;
-    for (size_t i = 0; ok && i < values.size(); ++i) {
-        ok = sqlite3_bind_int64(stmt, static_cast<int>(i + 1), values[i]) == SQLITE_OK;
-    }
-    ok = ok && sqlite3_step(stmt) == SQLITE_DONE;
-    if (!ok) engine::log("SQL error: %s\nsql:%s", handle ? sqlite3_errmsg(handle) : "no database", sql);
-    sqlite3_finalize(stmt);
+    const bool ok = eventdb::exec(db(), sql, values);
     if (ok) statementSucceeded = true;
     return ok;
 }
 
 std::vector<lotteryItem> Lottery::select(const char* sql, const std::vector<long long>& values) {
     std::vector<lotteryItem> rows;
-    sqlite3* handle = db();
-    sqlite3_stmt* stmt = nullptr;
-    bool ok = handle && sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr) == SQLITE_OK;
-    for (size_t i = 0; ok && i < values.size(); ++i) {
-        ok = sqlite3_bind_int64(stmt, static_cast<int>(i + 1), values[i]) == SQLITE_OK;
-    }
-    int step = SQLITE_DONE;
-    while (ok && (step = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const bool ok = eventdb::query(db(), sql, values, [&rows](sqlite3_stmt* stmt) {
         lotteryItem item;
         item.ID = sqlite3_column_int(stmt, 0);
         item.TYPE = sqlite3_column_int(stmt, 1);
@@ -167,12 +153,8 @@ std::vector<lotteryItem> Lottery::select(const char* sql, const std::vector<long
         item.PROPS = sqlite3_column_int(stmt, 7);
         item.TIMES = sqlite3_column_int(stmt, 8);
         rows.push_back(item);
-    }
-    if (!ok || step != SQLITE_DONE) {
-        engine::log("SQL error: %s\nsql:%s", handle ? sqlite3_errmsg(handle) : "no database", sql);
-        rows.clear();
-    }
-    sqlite3_finalize(stmt);
+    });
+    if (!ok) rows.clear();
     return rows;
 }
 
@@ -215,17 +197,15 @@ void Lottery::handleDownload(bool succeed, const std::string& body) {
 }
 
 bool Lottery::replaceRows(const std::vector<lotteryItem>& rows) {
-    if (!exec("BEGIN;", {})) return false;
-    bool ok = exec("delete from LOTTERY;", {});
     static const char kInsert[] =
         "insert into LOTTERY(TYPE,LEVEL,AWARD,BEGIN,END,COMPLETE,PROPS,TIMES) values(?,?,?,?,?,?,?,?);";
-    for (size_t i = 0; ok && i < rows.size(); ++i) {
-        const lotteryItem& r = rows[i];
-        ok = exec(kInsert, {r.TYPE, r.LEVEL, r.AWARD, r.BEGIN, r.END, r.COMPLETE, r.PROPS, r.TIMES});
-    }
-    if (ok && exec("COMMIT;", {})) return true;
-    exec("ROLLBACK;", {});
-    return false;
+    return eventdb::inTransaction(db(), [&] {
+        if (!exec("delete from LOTTERY;", {})) return false;
+        for (const lotteryItem& r : rows) {
+            if (!exec(kInsert, {r.TYPE, r.LEVEL, r.AWARD, r.BEGIN, r.END, r.COMPLETE, r.PROPS, r.TIMES})) return false;
+        }
+        return true;
+    });
 }
 
 std::vector<lotteryItem> Lottery::getActiveData(int type, bool activeOnly) {

@@ -18,6 +18,7 @@
 #include "game/bridge/HostBridge.h"
 #include "game/content/Utils.h"
 #include "game/online/ConfigManager.h"
+#include "game/online/EventDatabase.h"
 
 namespace {
 
@@ -170,14 +171,7 @@ sqlite3* Solts::db() {
 bool Solts::exec(const char* sql, const std::vector<long long>& values) {
     sqlite3* handle = db();
     if (!handle) return false;  // already said when it was opened
-    sqlite3_stmt* stmt = nullptr;
-    bool ok = sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr) == SQLITE_OK;
-    for (size_t i = 0; ok && i < values.size(); ++i) {
-        ok = sqlite3_bind_int64(stmt, static_cast<int>(i + 1), values[i]) == SQLITE_OK;
-    }
-    ok = ok && sqlite3_step(stmt) == SQLITE_DONE;
-    if (!ok) engine::log("SQL error: %s\nsql:%s", sqlite3_errmsg(handle), sql);
-    sqlite3_finalize(stmt);
+    const bool ok = eventdb::exec(handle, sql, values);
     if (ok) awardsStale_ = true;
     return ok;
 }
@@ -273,23 +267,23 @@ void Solts::handleDownload(bool succeed, const std::string& body, long code) {
 }
 
 bool Solts::replaceRows(const SoltsAward& data) {
-    if (!exec("BEGIN;", {})) return false;
-    bool ok = exec("delete from SOLTS;", {}) && exec("delete from AWARD;", {});
+    sqlite3* handle = db();
+    if (!handle) return false;
     static const char kInsertSlot[] =
         "INSERT INTO SOLTS(TIMES,COMPLETE,POS,STARS,DOUBLE,BEGIN,END) values(?,?,?,?,?,?,?);";
     static const char kInsertAward[] = "INSERT INTO AWARD(TYPE,NUMBER,WEIGHT) values(?,?,?);";
-    for (size_t i = 0; ok && i < data.slots.size(); ++i) {
-        const SoltsItem& s = data.slots[i];
-        ok = exec(kInsertSlot, {s.times, 0, s.pos, s.stars, s.isDouble ? 1 : 0, s.begin, s.end});
-    }
-    for (size_t i = 0; ok && i < data.awards.size(); ++i) {
-        const AwardItem& a = data.awards[i];
-        ok = exec(kInsertAward, {a.type, a.number, a.weight});
-    }
-    if (ok && exec("COMMIT;", {})) return true;
-    exec("ROLLBACK;", {});
+    const bool ok = eventdb::inTransaction(handle, [&] {
+        if (!exec("delete from SOLTS;", {}) || !exec("delete from AWARD;", {})) return false;
+        for (const SoltsItem& s : data.slots) {
+            if (!exec(kInsertSlot, {s.times, 0, s.pos, s.stars, s.isDouble ? 1 : 0, s.begin, s.end})) return false;
+        }
+        for (const AwardItem& a : data.awards) {
+            if (!exec(kInsertAward, {a.type, a.number, a.weight})) return false;
+        }
+        return true;
+    });
     awardsStale_ = true;
-    return false;
+    return ok;
 }
 
 const std::vector<Solts::AwardItem>& Solts::awards() {
@@ -297,11 +291,7 @@ const std::vector<Solts::AwardItem>& Solts::awards() {
     awardCache_.clear();
     sqlite3* handle = db();
     if (!handle) return awardCache_;
-    sqlite3_stmt* stmt = nullptr;
-    bool ok = sqlite3_prepare_v2(handle, kSelectAwards, -1, &stmt, nullptr) == SQLITE_OK &&
-              sqlite3_bind_int(stmt, 1, kMaxAwards) == SQLITE_OK;
-    int step = SQLITE_DONE;
-    while (ok && (step = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const bool ok = eventdb::query(handle, kSelectAwards, {kMaxAwards}, [this](sqlite3_stmt* stmt) {
         AwardItem item;
         item.id = sqlite3_column_int(stmt, 0);
         item.type = sqlite3_column_int(stmt, 1);
@@ -309,12 +299,8 @@ const std::vector<Solts::AwardItem>& Solts::awards() {
         item.weight = sqlite3_column_int(stmt, 3);
         // A stored row the machine could not show or pay is never drawn.
         if (usableAward(item)) awardCache_.push_back(item);
-    }
-    if (!ok || step != SQLITE_DONE) {
-        engine::log("SQL error: %s\nsql:%s", sqlite3_errmsg(handle), kSelectAwards);
-        awardCache_.clear();
-    }
-    sqlite3_finalize(stmt);
+    });
+    if (!ok) awardCache_.clear();
     awardsStale_ = false;
     return awardCache_;
 }
@@ -324,12 +310,7 @@ std::vector<Solts::SoltsItem> Solts::offers(int stage) {
     sqlite3* handle = db();
     if (!handle) return rows;
     const long long t = nowSeconds();
-    sqlite3_stmt* stmt = nullptr;
-    bool ok = sqlite3_prepare_v2(handle, kSelectOffers, -1, &stmt, nullptr) == SQLITE_OK &&
-              sqlite3_bind_int(stmt, 1, stage) == SQLITE_OK && sqlite3_bind_int64(stmt, 2, t) == SQLITE_OK &&
-              sqlite3_bind_int64(stmt, 3, t) == SQLITE_OK;
-    int step = SQLITE_DONE;
-    while (ok && (step = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const bool ok = eventdb::query(handle, kSelectOffers, {stage, t, t}, [&rows](sqlite3_stmt* stmt) {
         SoltsItem item;
         item.id = sqlite3_column_int(stmt, 0);
         item.times = sqlite3_column_int(stmt, 1);
@@ -341,12 +322,8 @@ std::vector<Solts::SoltsItem> Solts::offers(int stage) {
         item.isDouble = sqlite3_column_int(stmt, 7) != 0;
         // A stored price outside what a download may carry is not offered.
         if (item.stars >= 0 && item.stars <= kMaxStars && item.complete >= 0) rows.push_back(item);
-    }
-    if (!ok || step != SQLITE_DONE) {
-        engine::log("SQL error: %s\nsql:%s", sqlite3_errmsg(handle), kSelectOffers);
-        rows.clear();
-    }
-    sqlite3_finalize(stmt);
+    });
+    if (!ok) rows.clear();
     return rows;
 }
 

@@ -8,17 +8,8 @@ glimzo=$1
 tests=$2
 command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb not installed"; exit 77; }
 scratch=$(mktemp -d)
-# Our own X server on a display it picks itself (-displayfd): two runs at once (another
-# build tree's tests, say) can never take the same display number.
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; rm -rf "$scratch"' EXIT
-for _ in $(seq 100); do
-    [ -s "$scratch/display" ] && break
-    sleep 0.05
-done
-[ -s "$scratch/display" ] || { echo "Xvfb did not start:"; cat "$scratch/xvfb.log"; exit 1; }
-display=":$(head -n1 "$scratch/display")"
+. "$(dirname "$0")/../support/xvfb.sh"
+start_xvfb 1366x768x24
 onDisplay() {
     env DISPLAY="$display" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$@"
 }

@@ -1,42 +1,12 @@
 // The board model's removal and settle plan allocate nothing (they run inside frames), and
 // a play frame at rest allocates nothing on the game's side: once a removal has settled and
 // the player is thinking, stepping the play layer (its update, the play state, the timers
-// that refresh the HUD every second, the idle hint's pulse) asks the heap for no memory. The frames are stepped without
-// drawing; the drawing side has its own test among the engine's.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+// that refresh the HUD every second, the idle hint's pulse) asks the heap for no memory.
+// The frames are stepped without drawing; the drawing side has its own test among the
+// engine's.
 #include "BoardFixture.h"
+#include "support/CountingAllocator.h"
 #include "game/board/BoardModel.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// The sanitizers keep their own allocator bookkeeping; counting is done in plain builds.
-#if !defined(__SANITIZE_ADDRESS__)
-#define GLIMZO_COUNT_ALLOCATIONS 1
-namespace {
-void* countedAlloc(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-// Replacing the global operators pairs malloc with free by design.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) { return countedAlloc(size); }
-void* operator new[](std::size_t size) { return countedAlloc(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-#endif
 
 using AtRest = BoardFixture;
 

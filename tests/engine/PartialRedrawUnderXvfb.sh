@@ -9,16 +9,8 @@ set -eu
 glimzo=$1
 command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb not installed"; exit 77; }
 scratch=$(mktemp -d)
-# Xvfb picks a free display number itself (-displayfd), so runs never share one.
-Xvfb -displayfd 3 -screen 0 1200x1100x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; rm -rf "$scratch"' EXIT
-for _ in $(seq 100); do
-    [ -s "$scratch/display" ] && break
-    sleep 0.05
-done
-[ -s "$scratch/display" ] || { echo "Xvfb did not start:"; cat "$scratch/xvfb.log"; exit 1; }
-display=":$(head -n1 "$scratch/display")"
+. "$(dirname "$0")/../support/xvfb.sh"
+start_xvfb 1200x1100x24
 frames=1000
 run() {  # run MODE [VAR=VALUE]
     mode=$1
