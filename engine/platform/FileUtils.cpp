@@ -227,7 +227,7 @@ std::string FileUtils::resolveDefaultWritablePath(const std::optional<std::strin
     } else if (struct passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
         home = pw->pw_dir;
     } else {
-        home = ".";
+        home.assign(1, '.');  // not = ".": GCC 12 at -O3 warns falsely (-Wrestrict) on that form
     }
     return withSlash(joinPath(home, ".local/share/glimzo"));
 }
