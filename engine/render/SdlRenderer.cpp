@@ -528,6 +528,44 @@ bool findAlignedQuad(const Vertex* v, bool textured, AlignedQuad& q) {
 
 }  // namespace
 
+void SdlRenderer::copyRects(const SdlTexture& texture, const AlignedQuad& q, SDL_Rect& src, SDL_FRect& dst,
+                            int& flip) const {
+    const float s = mapping_.scale();
+    const Vec2 topLeft = mapping_.toPixels(Vec2(q.minX, q.maxY));
+    dst = SDL_FRect{topLeft.x, topLeft.y, (q.maxX - q.minX) * s, (q.maxY - q.minY) * s};
+    // Design y grows upwards while texture v grows downwards: the top edge is maxY.
+    float u0 = q.uAtMinX, u1 = q.uAtMaxX, t0 = q.vAtMaxY, t1 = q.vAtMinY;
+    flip = SDL_FLIP_NONE;
+    if (u0 > u1) std::swap(u0, u1), flip |= SDL_FLIP_HORIZONTAL;
+    if (t0 > t1) std::swap(t0, t1), flip |= SDL_FLIP_VERTICAL;
+    const float tw = static_cast<float>(texture.pixelWidth()), th = static_cast<float>(texture.pixelHeight());
+    src.x = static_cast<int>(std::lround(clamp01(u0) * tw));
+    src.y = static_cast<int>(std::lround(clamp01(t0) * th));
+    src.w = std::max(1, static_cast<int>(std::lround(clamp01(u1) * tw)) - src.x);
+    src.h = std::max(1, static_cast<int>(std::lround(clamp01(t1) * th)) - src.y);
+}
+
+namespace {
+
+// SDL's software renderer takes a float rectangle apart into truncated integers.
+PixelRect truncated(const SDL_FRect& r) {
+    return PixelRect{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)};
+}
+
+bool isUntinted(const Color4B& c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255; }
+
+}  // namespace
+
+bool SdlRenderer::takesDirectCopy(const SdlTexture& texture, const SDL_Rect& src, const SDL_FRect& dst,
+                                  const Color4B& c) const {
+    const PixelRect to = truncated(dst);
+    // Same-size untinted copies stay with SDL's own blitters (their own arithmetic); tinted
+    // ones go through the same generic blend as stretched ones.
+    if (to.w == src.w && to.h == src.h && isUntinted(c)) return false;
+    return directFrame() && to.w > 0 && to.h > 0 && src.x >= 0 && src.y >= 0 &&
+           src.x + src.w <= texture.pixelWidth() && src.y + src.h <= texture.pixelHeight();
+}
+
 void SdlRenderer::drawAlignedQuad(SDL_Texture* tex, const Texture* texture, const AlignedQuad& q, const Color4B& c,
                                   SDL_BlendMode mode) {
     const float s = mapping_.scale();
@@ -544,18 +582,10 @@ void SdlRenderer::drawAlignedQuad(SDL_Texture* tex, const Texture* texture, cons
         SDL_RenderFillRectF(renderer_, &dst);
         return;
     }
-    // Design y grows upwards while texture v grows downwards: the top edge is maxY.
-    float u0 = q.uAtMinX, u1 = q.uAtMaxX, t0 = q.vAtMaxY, t1 = q.vAtMinY;
-    int flip = SDL_FLIP_NONE;
-    if (u0 > u1) std::swap(u0, u1), flip |= SDL_FLIP_HORIZONTAL;
-    if (t0 > t1) std::swap(t0, t1), flip |= SDL_FLIP_VERTICAL;
-    const auto* sdlTexture = static_cast<const SdlTexture*>(texture);
-    const float tw = static_cast<float>(sdlTexture->pixelWidth()), th = static_cast<float>(sdlTexture->pixelHeight());
     SDL_Rect src;
-    src.x = static_cast<int>(std::lround(clamp01(u0) * tw));
-    src.y = static_cast<int>(std::lround(clamp01(t0) * th));
-    src.w = std::max(1, static_cast<int>(std::lround(clamp01(u1) * tw)) - src.x);
-    src.h = std::max(1, static_cast<int>(std::lround(clamp01(t1) * th)) - src.y);
+    int flip = SDL_FLIP_NONE;
+    const auto* sdlTexture = static_cast<const SdlTexture*>(texture);
+    copyRects(*sdlTexture, q, src, dst, flip);
     // An opaque picture blended without tint over the frame replaces what is below, as a
     // plain copy does (SDL's blend writes an opaque texel as it is); the copy is several
     // times cheaper, which matters for full-screen backdrops. Stretched copies keep their
@@ -595,33 +625,29 @@ bool SdlRenderer::drawTranslucentFillDirect(const SDL_FRect& dst, const Color4B&
     SDL_RenderFlush(renderer_);
     SDL_Surface* frame = directFrame();
     const PixelBuffer target{static_cast<uint32_t*>(frame->pixels), frame->pitch / 4, frame->w, frame->h};
-    return drawScaledCopy(target, clip, white, PixelRect{0, 0, 1, 1}, to, c, false);
+    return drawScaledCopyWithin(target, clip, white, PixelRect{0, 0, 1, 1}, to, c, false);
 }
 
 bool SdlRenderer::drawScaledCopyDirect(SDL_Texture* tex, const Texture* texture, const SDL_Rect& src,
                                        const SDL_FRect& dst, const Color4B& c, SDL_BlendMode mode) {
-    // SDL's software renderer takes a float rectangle apart into truncated integers.
-    const PixelRect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
-                       static_cast<int>(dst.h)};
-    // Same-size untinted copies stay with SDL's own blitters (their own arithmetic); tinted
-    // ones go through the same generic blend as stretched ones.
-    const bool untinted = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
-    if (to.w == src.w && to.h == src.h && untinted) return false;
+    const auto* sdlTexture = static_cast<const SdlTexture*>(texture);
+    if (!takesDirectCopy(*sdlTexture, src, dst, c)) return false;
     if (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD) return false;
+    const PixelRect to = truncated(dst);
     const Rect cr = clipStack_.empty() ? baseClip() : clipStack_.back();
     const PixelClip clip{static_cast<int>(cr.getMinX()), static_cast<int>(cr.getMinY()), static_cast<int>(cr.getMaxX()),
                          static_cast<int>(cr.getMaxY())};
     void* texels = nullptr;
     int texelPitch = 0;
     if (SDL_LockTexture(tex, nullptr, &texels, &texelPitch) != 0) return false;
-    const auto* sdlTexture = static_cast<const SdlTexture*>(texture);
     SDL_RenderFlush(renderer_);
     SDL_Surface* frame = directFrame();
     const PixelBuffer target{static_cast<uint32_t*>(frame->pixels), frame->pitch / 4, frame->w, frame->h};
     const TexelBuffer source{static_cast<const uint32_t*>(texels), texelPitch / 4, sdlTexture->pixelWidth(),
                              sdlTexture->pixelHeight()};
-    const bool drawn = drawScaledCopy(target, clip, source, PixelRect{src.x, src.y, src.w, src.h}, to, c,
-                                      mode == SDL_BLENDMODE_ADD);
+    // Cut by the clip, but every pixel as the whole copy has it: see clipsExactly().
+    const bool drawn = drawScaledCopyWithin(target, clip, source, PixelRect{src.x, src.y, src.w, src.h}, to, c,
+                                            mode == SDL_BLENDMODE_ADD);
     SDL_UnlockTexture(tex);
     return drawn;
 }
@@ -744,24 +770,26 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
 
 bool SdlRenderer::clipsExactly(const Texture* texture, const Vertex* vertices, int count) const {
     // Accelerated renderers clip with a scissor, and fills and SDL's triangle filler work
-    // out every pixel from the whole shape. SDL's software copies, however, resample a
-    // scaled or flipped picture from the part that survives the clip, which can move its
-    // texels by one pixel against the unclipped copy.
+    // out every pixel from the whole shape, as the direct paths do. SDL's software copies,
+    // however, resample a scaled or flipped picture from the part that survives the clip,
+    // which can move its texels by one pixel against the unclipped copy.
     if (!software_ || !texture || !vertices) return true;
-    const float s = mapping_.scale();
-    const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+    const auto* sdlTexture = static_cast<const SdlTexture*>(texture);
     AlignedQuad q;
-    // The same walk as drawTriangles(): which vertices become copies.
+    // The same walk as drawTriangles(): which vertices become copies, and which of those
+    // take the direct path.
     for (int t = 0; t + 3 <= count;) {
         if (t + 6 <= count && findAlignedQuad(vertices + t, true, q)) {
-            const bool flipped = q.uAtMinX > q.uAtMaxX || q.vAtMaxY > q.vAtMinY;
-            const long srcW = std::lround(clamp01(std::max(q.uAtMinX, q.uAtMaxX)) * tw) -
-                              std::lround(clamp01(std::min(q.uAtMinX, q.uAtMaxX)) * tw);
-            const long srcH = std::lround(clamp01(std::max(q.vAtMinY, q.vAtMaxY)) * th) -
-                              std::lround(clamp01(std::min(q.vAtMinY, q.vAtMaxY)) * th);
-            const long dstW = static_cast<long>((q.maxX - q.minX) * s);
-            const long dstH = static_cast<long>((q.maxY - q.minY) * s);
-            if (flipped || dstW != std::max(1L, srcW) || dstH != std::max(1L, srcH)) return false;
+            SDL_Rect src;
+            SDL_FRect dst;
+            int flip = SDL_FLIP_NONE;
+            copyRects(*sdlTexture, q, src, dst, flip);
+            if (flip != SDL_FLIP_NONE) return false;
+            const PixelRect to = truncated(dst);
+            // A single texel stretched is one colour however the clip cuts it.
+            const bool unscaled = to.w == src.w && to.h == src.h;
+            const bool oneTexel = src.w == 1 && src.h == 1;
+            if (!unscaled && !oneTexel && !takesDirectCopy(*sdlTexture, src, dst, vertices[t].color)) return false;
             t += 6;
         } else {
             t += 3;

@@ -140,6 +140,11 @@ private:
     // The surface the frame is drawn into when its ARGB pixels can be written directly
     // (the direct paths below need it), else null.
     SDL_Surface* directFrame() const;
+    // The texels and the frame rectangle of an aligned textured quad's copy.
+    void copyRects(const SdlTexture& texture, const AlignedQuad& q, SDL_Rect& src, SDL_FRect& dst, int& flip) const;
+    // True when an unflipped copy of src onto dst in colour c goes through
+    // drawScaledCopyDirect(), which cuts it by any clip exactly.
+    bool takesDirectCopy(const SdlTexture& texture, const SDL_Rect& src, const SDL_FRect& dst, const Color4B& c) const;
     // A translucent fill drawn straight into the off-screen surface, the same pixels as
     // SDL's blended fill; false when it must go through SDL.
     bool drawTranslucentFillDirect(const SDL_FRect& dst, const Color4B& c);
