@@ -132,30 +132,31 @@ private:
     // False for triangles that cannot change a pixel: all clear, or wholly outside the
     // clip and the frame.
     bool reachesVisiblePixels(const Vertex* v, int count) const;
-    // A turned or sheared textured quad of one colour drawn straight into the off-screen
-    // surface (see AffineQuad.h); false when the six vertices are no such quad.
-    bool drawTurnedQuad(SDL_Texture* tex, const Texture* texture, const Vertex* v, BlendMode blend);
-    // A stretched copy drawn straight into the off-screen surface with SDL's own
-    // arithmetic (see drawScaledCopy); false when it must go through SDL.
     // The surface the frame is drawn into when its ARGB pixels can be written directly
-    // (the direct paths below need it), else null.
+    // (the off-screen surface or a software window's frame; the direct paths below need
+    // it), else null.
     SDL_Surface* directFrame() const;
+    // A turned or sheared textured quad of one colour drawn straight into directFrame()
+    // (see AffineQuad.h); false when the six vertices are no such quad.
+    bool drawTurnedQuad(SDL_Texture* tex, const Texture* texture, const Vertex* v, BlendMode blend);
     // The texels and the frame rectangle of an aligned textured quad's copy.
     void copyRects(const SdlTexture& texture, const AlignedQuad& q, SDL_Rect& src, SDL_FRect& dst, int& flip) const;
     // True when an unflipped copy of src onto dst in colour c goes through
     // drawScaledCopyDirect(), which cuts it by any clip exactly.
     bool takesDirectCopy(const SdlTexture& texture, const SDL_Rect& src, const SDL_FRect& dst, const Color4B& c) const;
-    // A translucent fill drawn straight into the off-screen surface, the same pixels as
-    // SDL's blended fill; false when it must go through SDL.
+    // A translucent fill drawn straight into directFrame(), the same pixels as SDL's
+    // blended fill; false when it must go through SDL.
     bool drawTranslucentFillDirect(const SDL_FRect& dst, const Color4B& c);
+    // A stretched or tinted copy drawn straight into directFrame() with SDL's own
+    // arithmetic (see drawScaledCopyWithin); false when it must go through SDL.
     bool drawScaledCopyDirect(SDL_Texture* tex, const Texture* texture, const SDL_Rect& src, const SDL_FRect& dst,
                               const Color4B& c, SDL_BlendMode mode);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
-    // Window mode draws into this target texture and copies it to the window at the end
-    // of the frame, so that a finished frame can still be read back for a screenshot.
+    // An accelerated window draws into this target texture and copies it to the window at
+    // the end of the frame, so that a finished frame can still be read back for a screenshot.
     SDL_Texture* target_ = nullptr;
     int targetW_ = 0;
     int targetH_ = 0;
