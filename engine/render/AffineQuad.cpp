@@ -202,22 +202,34 @@ bool drawAffineQuad(const PixelBuffer& target, const PixelClip& clip, const Texe
 
 bool drawScaledCopy(const PixelBuffer& target, const PixelClip& clip, const TexelBuffer& texels, const PixelRect& src,
                     const PixelRect& dst, Color4B tint, bool additive) {
-    if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0 || src.w > 65535 || src.h > 65535) return false;
-    if (src.x < 0 || src.y < 0 || src.x + src.w > texels.width || src.y + src.h > texels.height) return false;
     if (dst.x < std::max(clip.x0, 0) || dst.y < std::max(clip.y0, 0) || dst.x + dst.w > std::min(clip.x1, target.width) ||
         dst.y + dst.h > std::min(clip.y1, target.height))
         return false;
+    return drawScaledCopyWithin(target, clip, texels, src, dst, tint, additive);
+}
+
+bool drawScaledCopyWithin(const PixelBuffer& target, const PixelClip& clip, const TexelBuffer& texels,
+                          const PixelRect& src, const PixelRect& dst, Color4B tint, bool additive) {
+    if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0 || src.w > 65535 || src.h > 65535) return false;
+    if (src.x < 0 || src.y < 0 || src.x + src.w > texels.width || src.y + src.h > texels.height) return false;
+    // The rows and columns of dst that the clip and the target leave.
+    const int col0 = std::max({clip.x0, 0, dst.x}) - dst.x;
+    const int col1 = std::min({clip.x1, target.width, dst.x + dst.w}) - dst.x;
+    const int row0 = std::max({clip.y0, 0, dst.y}) - dst.y;
+    const int row1 = std::min({clip.y1, target.height, dst.y + dst.h}) - dst.y;
+    if (col0 >= col1 || row0 >= row1) return true;
     // Source steps in 16.16 fixed point; row and column j sample texel (j * step) >> 16.
     const uint32_t stepX = (uint32_t(src.w) << 16) / uint32_t(dst.w);
     const uint32_t stepY = (uint32_t(src.h) << 16) / uint32_t(dst.h);
     const uint32_t mr = tint.r, mg = tint.g, mb = tint.b, ma = tint.a;
     const bool untinted = mr == 255 && mg == 255 && mb == 255 && ma == 255;
-    uint32_t posY = stepY / 2;
-    for (int row = 0; row < dst.h; ++row, posY += stepY) {
+    // Row and column j sample from j * step + step / 2, wherever the clip starts.
+    uint32_t posY = stepY / 2 + uint32_t(row0) * stepY;
+    for (int row = row0; row < row1; ++row, posY += stepY) {
         const uint32_t* in = texels.pixels + size_t(src.y + int(posY >> 16)) * size_t(texels.pitch) + size_t(src.x);
-        uint32_t* out = target.pixels + size_t(dst.y + row) * size_t(target.pitch) + size_t(dst.x);
-        uint32_t posX = stepX / 2;
-        int col = 0;
+        uint32_t* out = target.pixels + size_t(dst.y + row) * size_t(target.pitch) + size_t(dst.x + col0);
+        uint32_t posX = stepX / 2 + uint32_t(col0) * stepX;
+        int col = col0;
 #if defined(__SSE2__)
         // Tinted copies (fading backdrops, particles, dimmed panels) two pixels at a time,
         // with the very same arithmetic: x / 255 is (x * 0x8081) >> 23 for every 16-bit x.
@@ -229,7 +241,7 @@ bool drawScaledCopy(const PixelBuffer& target, const PixelClip& clip, const Texe
             const __m128i tintLanes = _mm_set_epi16(short(ma), short(mr), short(mg), short(mb), short(ma), short(mr),
                                                     short(mg), short(mb));
             auto div255 = [&](__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, magic), 7); };
-            for (; col + 2 <= dst.w; col += 2, out += 2) {
+            for (; col + 2 <= col1; col += 2, out += 2) {
                 const uint32_t t0 = in[posX >> 16];
                 posX += stepX;
                 const uint32_t t1 = in[posX >> 16];
@@ -251,7 +263,7 @@ bool drawScaledCopy(const PixelBuffer& target, const PixelClip& clip, const Texe
             }
         }
 #endif
-        for (; col < dst.w; ++col, posX += stepX, ++out) {
+        for (; col < col1; ++col, posX += stepX, ++out) {
             const uint32_t texel = in[posX >> 16];
             // Shortcuts that the arithmetic below reaches as well: a clear texel leaves the
             // pixel as it is, an opaque untinted one replaces it when blending.

@@ -57,6 +57,11 @@ struct PixelRect {
 };
 bool drawScaledCopy(const PixelBuffer& target, const PixelClip& clip, const TexelBuffer& texels, const PixelRect& src,
                     const PixelRect& dst, Color4B tint, bool additive);
+// The same copy with only its part inside the clip (and the target) drawn, every pixel
+// sampled as in the whole copy, so that a copy redrawn in pieces matches the whole one.
+// False (nothing drawn) when src reaches past the texels or a rectangle is empty.
+bool drawScaledCopyWithin(const PixelBuffer& target, const PixelClip& clip, const TexelBuffer& texels,
+                          const PixelRect& src, const PixelRect& dst, Color4B tint, bool additive);
 
 // The six vertices of two triangles as a parallelogram with affine texture coordinates
 // and one colour, in the vertices' own units; false when they are not.

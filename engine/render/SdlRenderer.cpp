@@ -119,23 +119,22 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title,
                       SDL_GetError());
     }
     if (!r->renderer_) {
-        // By index: SDL_RENDER_DRIVER would otherwise still pick the driver for index -1.
-        int softwareIndex = -1;
-        for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
-            SDL_RendererInfo info;
-            if (SDL_GetRenderDriverInfo(i, &info) == 0 && SDL_strcmp(info.name, "software") == 0) softwareIndex = i;
-        }
-        // SDL hands a software renderer's frames to the window through GL unless told
-        // otherwise, which loads the whole GL stack (and its threads) just to copy pixels.
-        // The hint is read once, when the window's framebuffer is made.
+        // SDL hands a software frame to the window through GL unless told otherwise, which
+        // loads the whole GL stack (and its threads) just to copy pixels. The hint is read
+        // once, when the window's first framebuffer is made.
         const char* before = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
         const std::string saved = before ? before : "";
         if (kind == WindowRenderer::Software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        r->renderer_ = SDL_CreateRenderer(r->window_, softwareIndex, SDL_RENDERER_SOFTWARE);
+        SDL_Surface* screen = SDL_GetWindowSurface(r->window_);
         if (kind == WindowRenderer::Software) {
             if (before) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, saved.c_str());
             else SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
         }
+        if (!screen) {
+            logTagged(LogLevel::Error, "render", "SDL_GetWindowSurface: %s", SDL_GetError());
+            return nullptr;
+        }
+        if (!r->makeWindowFrame(screen->w, screen->h)) return nullptr;
     }
     if (!r->renderer_) {
         logTagged(LogLevel::Error, "render", "SDL_CreateRenderer: %s", SDL_GetError());
@@ -152,11 +151,82 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title,
 
 SdlRenderer::~SdlRenderer() {
     alive_.reset();
+    if (watchingEvents_) SDL_DelEventWatch(&SdlRenderer::s_watchWindowEvents, this);
     if (target_) SDL_DestroyTexture(target_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (frame_) SDL_FreeSurface(frame_);
     if (window_) SDL_DestroyWindow(window_);
     if (surface_) SDL_FreeSurface(surface_);
     if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlRenderer::makeWindowFrame(int width, int height) {
+    framePixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xff000000u);
+    // The pixels stay ours (SDL_PREALLOC), so that a resize can swap them under the renderer.
+    frame_ = SDL_CreateRGBSurfaceWithFormatFrom(framePixels_.data(), width, height, 32, width * 4, kPixelFormat);
+    if (!frame_) {
+        logTagged(LogLevel::Error, "render", "SDL_CreateRGBSurfaceWithFormatFrom: %s", SDL_GetError());
+        return false;
+    }
+    // Copied to the screen as it is, alpha and all.
+    SDL_SetSurfaceBlendMode(frame_, SDL_BLENDMODE_NONE);
+    renderer_ = SDL_CreateSoftwareRenderer(frame_);
+    if (!renderer_) {
+        logTagged(LogLevel::Error, "render", "SDL_CreateSoftwareRenderer: %s", SDL_GetError());
+        return false;
+    }
+    redrawnAreas_.reserve(64);
+    SDL_AddEventWatch(&SdlRenderer::s_watchWindowEvents, this);
+    watchingEvents_ = true;
+    return true;
+}
+
+int SdlRenderer::s_watchWindowEvents(void* self, SDL_Event* event) {
+    auto* r = static_cast<SdlRenderer*>(self);
+    if (event->type == SDL_WINDOWEVENT && event->window.windowID == SDL_GetWindowID(r->window_) &&
+        (event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event->window.event == SDL_WINDOWEVENT_RESIZED))
+        r->frameLost_ = true;
+    return 1;
+}
+
+void SdlRenderer::resizeWindowFrame(int width, int height) {
+    SDL_RenderFlush(renderer_);
+    // A renderer made on a surface keeps drawing into that very SDL_Surface: the textures
+    // belong to the renderer, so the surface gets new pixels and a new size instead of a
+    // successor.
+    framePixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xff000000u);
+    frame_->pixels = framePixels_.data();
+    frame_->w = width;
+    frame_->h = height;
+    frame_->pitch = width * 4;
+    SDL_SetClipRect(frame_, nullptr);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    hasFrame_ = false;
+}
+
+SDL_Surface* SdlRenderer::windowSurfaceForFrame() const {
+    SDL_Surface* screen = SDL_GetWindowSurface(window_);
+    return screen && frame_ && screen->w == frame_->w && screen->h == frame_->h ? screen : nullptr;
+}
+
+void SdlRenderer::presentFrameAreas(const SDL_Rect* areas, int count) {
+    SDL_Surface* screen = windowSurfaceForFrame();
+    if (!screen) {
+        // Resized since the frame began: the next frame is drawn, and shown, whole.
+        frameLost_ = true;
+        return;
+    }
+    if (count <= 0) return;
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect from = areas[i], to = areas[i];
+        SDL_BlitSurface(frame_, &from, screen, &to);
+    }
+    if (SDL_UpdateWindowSurfaceRects(window_, areas, count) != 0) frameLost_ = true;
+}
+
+void SdlRenderer::presentWholeFrame() {
+    const SDL_Rect whole{0, 0, frame_->w, frame_->h};
+    presentFrameAreas(&whole, 1);
 }
 
 namespace {
@@ -274,11 +344,17 @@ void SdlRenderer::refreshFrameSize() {
     if (surface_) {
         w = surface_->w;
         h = surface_->h;
+    } else if (frame_) {
+        SDL_Surface* screen = SDL_GetWindowSurface(window_);
+        if (!screen) return;
+        if (screen->w != frame_->w || screen->h != frame_->h) resizeWindowFrame(screen->w, screen->h);
+        w = frame_->w;
+        h = frame_->h;
     } else if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) {
         return;
     }
     mapping_.frame = Size(static_cast<float>(w), static_cast<float>(h));
-    if (window_ && SDL_RenderTargetSupported(renderer_) && (w != targetW_ || h != targetH_ || !target_)) {
+    if (window_ && !frame_ && SDL_RenderTargetSupported(renderer_) && (w != targetW_ || h != targetH_ || !target_)) {
         if (target_) SDL_DestroyTexture(target_);
         target_ = SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_TARGET, w, h);
         targetW_ = target_ ? w : 0;
@@ -325,9 +401,14 @@ bool SdlRenderer::letterboxed() const {
 }
 
 void SdlRenderer::endFrame() {
-    if (surface_) {
+    if (surface_ || frame_) {
         // The software renderer batches commands; flush so the surface holds the frame.
         SDL_RenderFlush(renderer_);
+        if (frame_ && partial_) {
+            presentFrameAreas(redrawnAreas_.data(), static_cast<int>(redrawnAreas_.size()));
+        } else if (frame_) {
+            presentWholeFrame();
+        }
     } else {
         if (target_) {
             SDL_SetRenderTarget(renderer_, nullptr);
@@ -340,11 +421,13 @@ void SdlRenderer::endFrame() {
     partial_ = false;
 }
 
-bool SdlRenderer::canKeepFrames() const { return surface_ != nullptr || target_ != nullptr; }
+bool SdlRenderer::canKeepFrames() const { return surface_ != nullptr || frame_ != nullptr || target_ != nullptr; }
 
 bool SdlRenderer::keepsLastFrame() const {
     if (!hasFrame_ || frameLost_) return false;
     if (surface_) return true;
+    // A resized window (or one gone fullscreen) is drawn whole at its new size.
+    if (frame_) return windowSurfaceForFrame() != nullptr;
     // A window's own back buffer is undefined after a present: only the target is kept.
     if (!target_) return false;
     int w = 0, h = 0;
@@ -358,6 +441,7 @@ void SdlRenderer::beginKeptFrame() {
     clipStack_.clear();
     partial_ = true;
     areaClip_ = Rect();
+    redrawnAreas_.clear();
     applyClip();
 }
 
@@ -376,12 +460,17 @@ void SdlRenderer::redrawArea(const Color4B& clear, const Rect& designArea) {
     if (clippedOut_) return;
     const SDL_Rect fill{static_cast<int>(areaClip_.origin.x), static_cast<int>(areaClip_.origin.y),
                         static_cast<int>(areaClip_.size.width), static_cast<int>(areaClip_.size.height)};
+    if (frame_) redrawnAreas_.push_back(fill);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderFillRect(renderer_, &fill);
 }
 
 void SdlRenderer::presentKeptFrame() {
+    if (frame_) {
+        if (keepsLastFrame()) presentWholeFrame();
+        return;
+    }
     if (!window_ || !target_ || !hasFrame_ || frameLost_) return;
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -439,6 +528,44 @@ bool findAlignedQuad(const Vertex* v, bool textured, AlignedQuad& q) {
 
 }  // namespace
 
+void SdlRenderer::copyRects(const SdlTexture& texture, const AlignedQuad& q, SDL_Rect& src, SDL_FRect& dst,
+                            int& flip) const {
+    const float s = mapping_.scale();
+    const Vec2 topLeft = mapping_.toPixels(Vec2(q.minX, q.maxY));
+    dst = SDL_FRect{topLeft.x, topLeft.y, (q.maxX - q.minX) * s, (q.maxY - q.minY) * s};
+    // Design y grows upwards while texture v grows downwards: the top edge is maxY.
+    float u0 = q.uAtMinX, u1 = q.uAtMaxX, t0 = q.vAtMaxY, t1 = q.vAtMinY;
+    flip = SDL_FLIP_NONE;
+    if (u0 > u1) std::swap(u0, u1), flip |= SDL_FLIP_HORIZONTAL;
+    if (t0 > t1) std::swap(t0, t1), flip |= SDL_FLIP_VERTICAL;
+    const float tw = static_cast<float>(texture.pixelWidth()), th = static_cast<float>(texture.pixelHeight());
+    src.x = static_cast<int>(std::lround(clamp01(u0) * tw));
+    src.y = static_cast<int>(std::lround(clamp01(t0) * th));
+    src.w = std::max(1, static_cast<int>(std::lround(clamp01(u1) * tw)) - src.x);
+    src.h = std::max(1, static_cast<int>(std::lround(clamp01(t1) * th)) - src.y);
+}
+
+namespace {
+
+// SDL's software renderer takes a float rectangle apart into truncated integers.
+PixelRect truncated(const SDL_FRect& r) {
+    return PixelRect{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)};
+}
+
+bool isUntinted(const Color4B& c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255; }
+
+}  // namespace
+
+bool SdlRenderer::takesDirectCopy(const SdlTexture& texture, const SDL_Rect& src, const SDL_FRect& dst,
+                                  const Color4B& c) const {
+    const PixelRect to = truncated(dst);
+    // Same-size untinted copies stay with SDL's own blitters (their own arithmetic); tinted
+    // ones go through the same generic blend as stretched ones.
+    if (to.w == src.w && to.h == src.h && isUntinted(c)) return false;
+    return directFrame() && to.w > 0 && to.h > 0 && src.x >= 0 && src.y >= 0 &&
+           src.x + src.w <= texture.pixelWidth() && src.y + src.h <= texture.pixelHeight();
+}
+
 void SdlRenderer::drawAlignedQuad(SDL_Texture* tex, const Texture* texture, const AlignedQuad& q, const Color4B& c,
                                   SDL_BlendMode mode) {
     const float s = mapping_.scale();
@@ -455,18 +582,10 @@ void SdlRenderer::drawAlignedQuad(SDL_Texture* tex, const Texture* texture, cons
         SDL_RenderFillRectF(renderer_, &dst);
         return;
     }
-    // Design y grows upwards while texture v grows downwards: the top edge is maxY.
-    float u0 = q.uAtMinX, u1 = q.uAtMaxX, t0 = q.vAtMaxY, t1 = q.vAtMinY;
-    int flip = SDL_FLIP_NONE;
-    if (u0 > u1) std::swap(u0, u1), flip |= SDL_FLIP_HORIZONTAL;
-    if (t0 > t1) std::swap(t0, t1), flip |= SDL_FLIP_VERTICAL;
-    const auto* sdlTexture = static_cast<const SdlTexture*>(texture);
-    const float tw = static_cast<float>(sdlTexture->pixelWidth()), th = static_cast<float>(sdlTexture->pixelHeight());
     SDL_Rect src;
-    src.x = static_cast<int>(std::lround(clamp01(u0) * tw));
-    src.y = static_cast<int>(std::lround(clamp01(t0) * th));
-    src.w = std::max(1, static_cast<int>(std::lround(clamp01(u1) * tw)) - src.x);
-    src.h = std::max(1, static_cast<int>(std::lround(clamp01(t1) * th)) - src.y);
+    int flip = SDL_FLIP_NONE;
+    const auto* sdlTexture = static_cast<const SdlTexture*>(texture);
+    copyRects(*sdlTexture, q, src, dst, flip);
     // An opaque picture blended without tint over the frame replaces what is below, as a
     // plain copy does (SDL's blend writes an opaque texel as it is); the copy is several
     // times cheaper, which matters for full-screen backdrops. Stretched copies keep their
@@ -487,9 +606,10 @@ void SdlRenderer::drawAlignedQuad(SDL_Texture* tex, const Texture* texture, cons
 }
 
 SDL_Surface* SdlRenderer::directFrame() const {
-    // Only the off-screen surface for now: a window's software renderer draws into a
-    // target texture, whose pixels SDL does not hand out.
-    return surface_ && surface_->format->format == kPixelFormat ? surface_ : nullptr;
+    // An accelerated window (or a software one drawing into a target texture) keeps its
+    // pixels out of reach.
+    SDL_Surface* frame = surface_ ? surface_ : frame_;
+    return frame && frame->format->format == kPixelFormat ? frame : nullptr;
 }
 
 bool SdlRenderer::drawTranslucentFillDirect(const SDL_FRect& dst, const Color4B& c) {
@@ -505,33 +625,29 @@ bool SdlRenderer::drawTranslucentFillDirect(const SDL_FRect& dst, const Color4B&
     SDL_RenderFlush(renderer_);
     SDL_Surface* frame = directFrame();
     const PixelBuffer target{static_cast<uint32_t*>(frame->pixels), frame->pitch / 4, frame->w, frame->h};
-    return drawScaledCopy(target, clip, white, PixelRect{0, 0, 1, 1}, to, c, false);
+    return drawScaledCopyWithin(target, clip, white, PixelRect{0, 0, 1, 1}, to, c, false);
 }
 
 bool SdlRenderer::drawScaledCopyDirect(SDL_Texture* tex, const Texture* texture, const SDL_Rect& src,
                                        const SDL_FRect& dst, const Color4B& c, SDL_BlendMode mode) {
-    // SDL's software renderer takes a float rectangle apart into truncated integers.
-    const PixelRect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
-                       static_cast<int>(dst.h)};
-    // Same-size untinted copies stay with SDL's own blitters (their own arithmetic); tinted
-    // ones go through the same generic blend as stretched ones.
-    const bool untinted = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
-    if (to.w == src.w && to.h == src.h && untinted) return false;
+    const auto* sdlTexture = static_cast<const SdlTexture*>(texture);
+    if (!takesDirectCopy(*sdlTexture, src, dst, c)) return false;
     if (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD) return false;
+    const PixelRect to = truncated(dst);
     const Rect cr = clipStack_.empty() ? baseClip() : clipStack_.back();
     const PixelClip clip{static_cast<int>(cr.getMinX()), static_cast<int>(cr.getMinY()), static_cast<int>(cr.getMaxX()),
                          static_cast<int>(cr.getMaxY())};
     void* texels = nullptr;
     int texelPitch = 0;
     if (SDL_LockTexture(tex, nullptr, &texels, &texelPitch) != 0) return false;
-    const auto* sdlTexture = static_cast<const SdlTexture*>(texture);
     SDL_RenderFlush(renderer_);
     SDL_Surface* frame = directFrame();
     const PixelBuffer target{static_cast<uint32_t*>(frame->pixels), frame->pitch / 4, frame->w, frame->h};
     const TexelBuffer source{static_cast<const uint32_t*>(texels), texelPitch / 4, sdlTexture->pixelWidth(),
                              sdlTexture->pixelHeight()};
-    const bool drawn = drawScaledCopy(target, clip, source, PixelRect{src.x, src.y, src.w, src.h}, to, c,
-                                      mode == SDL_BLENDMODE_ADD);
+    // Cut by the clip, but every pixel as the whole copy has it: see clipsExactly().
+    const bool drawn = drawScaledCopyWithin(target, clip, source, PixelRect{src.x, src.y, src.w, src.h}, to, c,
+                                            mode == SDL_BLENDMODE_ADD);
     SDL_UnlockTexture(tex);
     return drawn;
 }
@@ -654,24 +770,26 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
 
 bool SdlRenderer::clipsExactly(const Texture* texture, const Vertex* vertices, int count) const {
     // Accelerated renderers clip with a scissor, and fills and SDL's triangle filler work
-    // out every pixel from the whole shape. SDL's software copies, however, resample a
-    // scaled or flipped picture from the part that survives the clip, which can move its
-    // texels by one pixel against the unclipped copy.
+    // out every pixel from the whole shape, as the direct paths do. SDL's software copies,
+    // however, resample a scaled or flipped picture from the part that survives the clip,
+    // which can move its texels by one pixel against the unclipped copy.
     if (!software_ || !texture || !vertices) return true;
-    const float s = mapping_.scale();
-    const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+    const auto* sdlTexture = static_cast<const SdlTexture*>(texture);
     AlignedQuad q;
-    // The same walk as drawTriangles(): which vertices become copies.
+    // The same walk as drawTriangles(): which vertices become copies, and which of those
+    // take the direct path.
     for (int t = 0; t + 3 <= count;) {
         if (t + 6 <= count && findAlignedQuad(vertices + t, true, q)) {
-            const bool flipped = q.uAtMinX > q.uAtMaxX || q.vAtMaxY > q.vAtMinY;
-            const long srcW = std::lround(clamp01(std::max(q.uAtMinX, q.uAtMaxX)) * tw) -
-                              std::lround(clamp01(std::min(q.uAtMinX, q.uAtMaxX)) * tw);
-            const long srcH = std::lround(clamp01(std::max(q.vAtMinY, q.vAtMaxY)) * th) -
-                              std::lround(clamp01(std::min(q.vAtMinY, q.vAtMaxY)) * th);
-            const long dstW = static_cast<long>((q.maxX - q.minX) * s);
-            const long dstH = static_cast<long>((q.maxY - q.minY) * s);
-            if (flipped || dstW != std::max(1L, srcW) || dstH != std::max(1L, srcH)) return false;
+            SDL_Rect src;
+            SDL_FRect dst;
+            int flip = SDL_FLIP_NONE;
+            copyRects(*sdlTexture, q, src, dst, flip);
+            if (flip != SDL_FLIP_NONE) return false;
+            const PixelRect to = truncated(dst);
+            // A single texel stretched is one colour however the clip cuts it.
+            const bool unscaled = to.w == src.w && to.h == src.h;
+            const bool oneTexel = src.w == 1 && src.h == 1;
+            if (!unscaled && !oneTexel && !takesDirectCopy(*sdlTexture, src, dst, vertices[t].color)) return false;
             t += 6;
         } else {
             t += 3;
@@ -724,8 +842,8 @@ bool SdlRenderer::saveScreenshot(const std::string& path) {
         return false;
     }
     bool ok = false;
-    if (surface_) {
-        ok = IMG_SavePNG(surface_, path.c_str()) == 0;
+    if (surface_ || frame_) {
+        ok = IMG_SavePNG(surface_ ? surface_ : frame_, path.c_str()) == 0;
     } else {
         int w = target_ ? targetW_ : static_cast<int>(mapping_.frame.width);
         int h = target_ ? targetH_ : static_cast<int>(mapping_.frame.height);

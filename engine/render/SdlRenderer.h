@@ -2,9 +2,10 @@
 // SDL_RenderGeometry either into a window (accelerated renderer, software fallback) or
 // into an off-screen 32-bit ARGB surface with SDL's software renderer, which needs no video
 // driver and is what the headless runner uses for its screenshots. Textures are read
-// with SDL2_image. Colours use straight (not premultiplied) alpha. The surface and the
-// window's target texture keep the last frame, so a frame may redraw just the areas the
-// Director names (clipped and cleared) and a window presents the kept frame whole. Part
+// with SDL2_image. Colours use straight (not premultiplied) alpha. The surface (off-screen,
+// or the frame a software window draws into) and an accelerated window's target texture
+// keep the last frame, so a frame may redraw just the areas the Director names (clipped
+// and cleared); a software window then copies just those areas to the screen. Part
 // of the SDL backend library (glimzo_engine_sdl), not of the engine core. Depends on:
 // SDL2, SDL2_image.
 #pragma once
@@ -80,7 +81,8 @@ public:
     void popClip() override;
     bool saveScreenshot(const std::string& path) override;
 
-    // The off-screen surface and the window's target texture keep the last frame.
+    // The off-screen surface, a software window's frame and an accelerated window's
+    // target texture keep the last frame.
     bool canKeepFrames() const override;
     bool keepsLastFrame() const override;
     void beginKeptFrame() override;
@@ -130,25 +132,31 @@ private:
     // False for triangles that cannot change a pixel: all clear, or wholly outside the
     // clip and the frame.
     bool reachesVisiblePixels(const Vertex* v, int count) const;
-    // A turned or sheared textured quad of one colour drawn straight into the off-screen
-    // surface (see AffineQuad.h); false when the six vertices are no such quad.
-    bool drawTurnedQuad(SDL_Texture* tex, const Texture* texture, const Vertex* v, BlendMode blend);
-    // A stretched copy drawn straight into the off-screen surface with SDL's own
-    // arithmetic (see drawScaledCopy); false when it must go through SDL.
     // The surface the frame is drawn into when its ARGB pixels can be written directly
-    // (the direct paths below need it), else null.
+    // (the off-screen surface or a software window's frame; the direct paths below need
+    // it), else null.
     SDL_Surface* directFrame() const;
-    // A translucent fill drawn straight into the off-screen surface, the same pixels as
-    // SDL's blended fill; false when it must go through SDL.
+    // A turned or sheared textured quad of one colour drawn straight into directFrame()
+    // (see AffineQuad.h); false when the six vertices are no such quad.
+    bool drawTurnedQuad(SDL_Texture* tex, const Texture* texture, const Vertex* v, BlendMode blend);
+    // The texels and the frame rectangle of an aligned textured quad's copy.
+    void copyRects(const SdlTexture& texture, const AlignedQuad& q, SDL_Rect& src, SDL_FRect& dst, int& flip) const;
+    // True when an unflipped copy of src onto dst in colour c goes through
+    // drawScaledCopyDirect(), which cuts it by any clip exactly.
+    bool takesDirectCopy(const SdlTexture& texture, const SDL_Rect& src, const SDL_FRect& dst, const Color4B& c) const;
+    // A translucent fill drawn straight into directFrame(), the same pixels as SDL's
+    // blended fill; false when it must go through SDL.
     bool drawTranslucentFillDirect(const SDL_FRect& dst, const Color4B& c);
+    // A stretched or tinted copy drawn straight into directFrame() with SDL's own
+    // arithmetic (see drawScaledCopyWithin); false when it must go through SDL.
     bool drawScaledCopyDirect(SDL_Texture* tex, const Texture* texture, const SDL_Rect& src, const SDL_FRect& dst,
                               const Color4B& c, SDL_BlendMode mode);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
-    // Window mode draws into this target texture and copies it to the window at the end
-    // of the frame, so that a finished frame can still be read back for a screenshot.
+    // An accelerated window draws into this target texture and copies it to the window at
+    // the end of the frame, so that a finished frame can still be read back for a screenshot.
     SDL_Texture* target_ = nullptr;
     int targetW_ = 0;
     int targetH_ = 0;
@@ -166,6 +174,24 @@ private:
     std::vector<Rect> clipStack_;  // in pixels, already intersected
     // Reused across draws so that a frame at rest allocates nothing.
     std::vector<SDL_Vertex> scratch_;
+
+    // A software window draws into frame_ (ARGB, the window's size, pixels in
+    // framePixels_) with SDL's surface renderer, so that the direct paths above can write
+    // into it, and copies what changed to the window's own surface at the end of a frame.
+    bool makeWindowFrame(int width, int height);
+    // Gives the frame a new size in place: the renderer and its textures stay.
+    void resizeWindowFrame(int width, int height);
+    // The window's surface when it still has the frame's size, else null.
+    SDL_Surface* windowSurfaceForFrame() const;
+    void presentFrameAreas(const SDL_Rect* areas, int count);
+    void presentWholeFrame();
+    // SDL makes the window's surface anew (its pixels lost) whenever the window's size
+    // changes, even back to the frame's own size: the next frame is then shown whole.
+    static int s_watchWindowEvents(void* self, SDL_Event* event);
+    bool watchingEvents_ = false;
+    SDL_Surface* frame_ = nullptr;
+    std::vector<Uint32> framePixels_;
+    std::vector<SDL_Rect> redrawnAreas_;  // this frame's redrawArea()s, in pixels
 };
 
 }  // namespace engine

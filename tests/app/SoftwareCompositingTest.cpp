@@ -69,6 +69,37 @@ TEST_P(StretchedCopy, GivesTheSamePixelsAsSdlsScaledBlit) {
     EXPECT_EQ(differing, 0) << k.what << ": pixels differ from SDL's scaled blit";
 }
 
+// A copy redrawn in pieces (a partial frame's areas, a clipping node) must give the pixels
+// of the whole copy inside each piece and leave the rest alone.
+TEST_P(StretchedCopy, CutByAClipKeepsTheWholeCopysPixels) {
+    const StretchCase& k = GetParam();
+    Surface texture(40, 30), background(64, 64), whole(64, 64), cut(64, 64);
+    fillRandom(texture, 3);
+    fillRandom(background, 4);
+    const auto before = background.copy();
+    std::memcpy(whole.px(), before.data(), before.size() * 4);
+    const PixelRect src{k.src.x, k.src.y, k.src.w, k.src.h}, dst{k.dst.x, k.dst.y, k.dst.w, k.dst.h};
+    ASSERT_TRUE(drawScaledCopy(whole.buffer(), {0, 0, 64, 64}, texture.texels(), src, dst, k.tint, k.additive));
+    const auto full = whole.copy();
+    // Odd edges (the two-pixel loop starts mid-pair), a thin strip, one reaching past the
+    // target, one missing the copy.
+    const PixelClip clips[] = {{7, 9, 23, 30}, {0, 31, 64, 32}, {13, -5, 80, 70}, {60, 60, 64, 64}};
+    for (const PixelClip& clip : clips) {
+        std::memcpy(cut.px(), before.data(), before.size() * 4);
+        ASSERT_TRUE(drawScaledCopyWithin(cut.buffer(), clip, texture.texels(), src, dst, k.tint, k.additive));
+        const auto got = cut.copy();
+        int differing = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const bool inside = x >= clip.x0 && x < clip.x1 && y >= clip.y0 && y < clip.y1;
+                const size_t i = size_t(y) * size_t(cut.s->pitch / 4) + size_t(x);
+                differing += got[i] != (inside ? full[i] : before[i]);
+            }
+        EXPECT_EQ(differing, 0) << k.what << ", clip " << clip.x0 << "," << clip.y0 << " to " << clip.x1 << ","
+                                << clip.y1;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, StretchedCopy,
     ::testing::Values(StretchCase{"shrunk, untinted", {0, 0, 40, 30}, {3, 5, 31, 22}, {255, 255, 255, 255}, false},

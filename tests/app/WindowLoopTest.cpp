@@ -3,9 +3,12 @@
 // minimised window pauses the frames and the sound until it is restored. Needs a window
 // (SDL's dummy video driver gives one under ctest); skipped where none opens.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/desktop/FirstScene.h"
 #include "app/desktop/FrameDriver.h"
@@ -41,8 +44,9 @@ SDL_Event windowEvent(Uint8 what) {
 
 // Opens a window and makes it the director's renderer, with the silent audio backend;
 // null where no window opens.
-SdlRenderer* installWindow(int width, int height) {
-    auto window = SdlRenderer::createWindow("glimzo test", width, height);
+SdlRenderer* installWindow(int width, int height, WindowRenderer kind = WindowRenderer::Accelerated) {
+    auto window = SdlRenderer::createWindow("glimzo test", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                            height, kind);
     if (!window) return nullptr;
     SdlRenderer* win = window.get();
     auto* director = Director::getInstance();
@@ -59,7 +63,94 @@ void restoreNullRenderer() {
     AudioEngine::resetInstance();
 }
 
+// How many pixels of the window's surface differ from the window's kept frame (as its
+// screenshot gives it); -1 when either cannot be read or their sizes differ.
+long screenDiffersFromFrame(SdlRenderer& win) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("glimzo-window-" + std::to_string(SDL_GetTicks64()) + ".png")).string();
+    if (!win.saveScreenshot(path)) return -1;
+    SDL_Surface* shot = IMG_Load(path.c_str());
+    std::filesystem::remove(path);
+    SDL_Surface* screen = SDL_GetWindowSurface(win.window());
+    if (!shot || !screen) return -1;
+    SDL_Surface* a = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* b = SDL_ConvertSurfaceFormat(screen, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(shot);
+    long differing = -1;
+    if (a && b && a->w == b->w && a->h == b->h) {
+        differing = 0;
+        for (int y = 0; y < a->h; ++y)
+            for (int x = 0; x < a->w; ++x) {
+                const auto at = [x, y](SDL_Surface* s) {
+                    return static_cast<const Uint32*>(s->pixels)[y * s->pitch / 4 + x] & 0xffffffu;
+                };
+                if (at(a) != at(b)) ++differing;
+            }
+    }
+    SDL_FreeSurface(a);
+    SDL_FreeSurface(b);
+    return differing;
+}
+
+void runFrames(SdlRenderer& win, int frames) {
+    glimzo::AppOptions options;
+    options.frames = frames;
+    glimzo::FrameDriver driver(options, {}, nullptr);
+    EXPECT_EQ(glimzo::runWindowLoop(win, driver), 0);
+}
+
 }  // namespace
+
+// The software window draws into a frame of its own and copies only what changed to the
+// screen: after partial frames, a resize (bars around the picture) and fullscreen, the
+// screen shows exactly the kept frame.
+TEST(WindowLoop, SoftwareWindowShowsItsKeptFrameAtEverySize) {
+    SdlRenderer* win = installWindow(320, 480, WindowRenderer::Software);
+    if (!win) GTEST_SKIP() << "no video display for a window";
+    ASSERT_TRUE(win->isSoftware());
+    auto* director = Director::getInstance();
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(30, 90, 160, 255)));
+    LayerColor* square = LayerColor::create(Color4B(250, 200, 20, 255), 80.f, 80.f);
+    scene->addChild(square);
+    director->runWithScene(scene);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+    runFrames(*win, 3);
+    EXPECT_EQ(screenDiffersFromFrame(*win), 0) << "first frames";
+    for (float x : {100.f, 300.f, 500.f}) {
+        square->setPosition(x, 400.f);
+        runFrames(*win, 1);
+        EXPECT_EQ(screenDiffersFromFrame(*win), 0) << "square moved to " << x;
+    }
+
+    SDL_SetWindowSize(win->window(), 480, 480);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(win->window(), &w, &h);
+    if (w == 480 && h == 480) {
+        runFrames(*win, 2);
+        EXPECT_EQ(win->frameSize().width, 480.f);
+        EXPECT_EQ(screenDiffersFromFrame(*win), 0) << "after the resize";
+        square->setPosition(200.f, 100.f);
+        runFrames(*win, 1);
+        EXPECT_EQ(screenDiffersFromFrame(*win), 0) << "a partial frame after the resize";
+        // The bars beside the 320 px wide picture are black.
+        SDL_Surface* screen = SDL_GetWindowSurface(win->window());
+        ASSERT_TRUE(screen);
+        Uint8 r = 1, g = 1, b = 1;
+        SDL_GetRGB(static_cast<const Uint32*>(screen->pixels)[240 * screen->pitch / 4 + 10], screen->format, &r, &g, &b);
+        EXPECT_EQ(r + g + b, 0);
+    }
+
+    if (win->toggleFullscreen()) {
+        runFrames(*win, 3);
+        EXPECT_EQ(screenDiffersFromFrame(*win), 0) << "fullscreen";
+        EXPECT_TRUE(win->toggleFullscreen());
+        runFrames(*win, 3);
+        EXPECT_EQ(screenDiffersFromFrame(*win), 0) << "back from fullscreen";
+    }
+    restoreNullRenderer();
+}
 
 TEST(WindowLoop, MouseBecomesTouchesAndMinimisingPausesUntilRestored) {
     SdlRenderer* win = installWindow(320, 480);
