@@ -32,6 +32,82 @@ inline uint32_t texelAt(const TexelBuffer& t, int64_t u, int64_t v, int x0, int 
 
 bool near(float a, float b, float scale) { return std::fabs(a - b) <= 1e-4f * std::max(1.f, scale); }
 
+#if defined(__SSE2__)
+// x / 255 rounded down, for every 16-bit x in each lane: (x * 0x8081) >> 23.
+inline __m128i div255Lanes(__m128i x) {
+    return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+
+// Two (tinted) texels over two frame pixels, each widened to 16-bit lanes, with the scalar
+// loop's arithmetic: colours times their alpha, then the frame's share added (or, additive,
+// the colours summed and the frame's alpha kept; the caller's pack saturates the sums).
+inline __m128i blendPair(__m128i sp, __m128i dp, bool additive) {
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sp, 0xFF), 0xFF);
+    sp = div255Lanes(_mm_mullo_epi16(sp, _mm_or_si128(_mm_andnot_si128(alphaLanes, sa), _mm_and_si128(alphaLanes, full))));
+    if (additive)
+        return _mm_or_si128(_mm_andnot_si128(alphaLanes, _mm_add_epi16(sp, dp)), _mm_and_si128(alphaLanes, dp));
+    return _mm_add_epi16(sp, div255Lanes(_mm_mullo_epi16(dp, _mm_sub_epi16(full, sa))));
+}
+#endif
+
+// A copy of one texel (a translucent fill, a dimmed panel): the tinted, alpha-weighted source
+// is the same for every pixel, so it is worked out once, as the general loop works it out.
+void drawUniformCopy(const PixelBuffer& target, int x0, int x1, int y0, int y1, uint32_t texel, Color4B tint,
+                     bool additive) {
+    if ((texel >> 24) == 0) return;
+    const bool untinted = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    if (untinted && (texel >> 24) == 255 && !additive) {
+        for (int y = y0; y < y1; ++y) std::fill_n(target.pixels + size_t(y) * size_t(target.pitch) + size_t(x0), x1 - x0, texel);
+        return;
+    }
+    uint32_t sr = ((texel >> 16) & 0xff) * tint.r / 255, sg = ((texel >> 8) & 0xff) * tint.g / 255,
+             sb = (texel & 0xff) * tint.b / 255;
+    const uint32_t sa = (texel >> 24) * tint.a / 255;
+    if (sa < 255) {
+        sr = sr * sa / 255;
+        sg = sg * sa / 255;
+        sb = sb * sa / 255;
+    }
+    const uint32_t ia = 255 - sa;
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* out = target.pixels + size_t(y) * size_t(target.pitch) + size_t(x0);
+        uint32_t* const end = out + (x1 - x0);
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+        const __m128i sp = _mm_set_epi16(short(sa), short(sr), short(sg), short(sb), short(sa), short(sr), short(sg),
+                                         short(sb));
+        const __m128i share = _mm_set1_epi16(short(ia));
+        auto blend = [&](__m128i dp) {
+            if (additive) return _mm_or_si128(_mm_andnot_si128(alphaLanes, _mm_add_epi16(sp, dp)), _mm_and_si128(alphaLanes, dp));
+            return _mm_add_epi16(sp, div255Lanes(_mm_mullo_epi16(dp, share)));
+        };
+        for (; end - out >= 4; out += 4) {
+            const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+            const __m128i lo = blend(_mm_unpacklo_epi8(dp, zero)), hi = blend(_mm_unpackhi_epi8(dp, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; out != end; ++out) {
+            const uint32_t d = *out;
+            uint32_t dr = (d >> 16) & 0xff, dg = (d >> 8) & 0xff, db = d & 0xff, da = d >> 24;
+            if (additive) {
+                dr = std::min(255u, sr + dr);
+                dg = std::min(255u, sg + dg);
+                db = std::min(255u, sb + db);
+            } else {
+                dr = sr + ia * dr / 255;
+                dg = sg + ia * dg / 255;
+                db = sb + ia * db / 255;
+                da = sa + ia * da / 255;
+            }
+            *out = (da << 24) | (dr << 16) | (dg << 8) | db;
+        }
+    }
+}
+
 }  // namespace
 
 bool findAffineQuad(const Vertex* v, AffineQuad& out) {
@@ -218,6 +294,11 @@ bool drawScaledCopyWithin(const PixelBuffer& target, const PixelClip& clip, cons
     const int row0 = std::max({clip.y0, 0, dst.y}) - dst.y;
     const int row1 = std::min({clip.y1, target.height, dst.y + dst.h}) - dst.y;
     if (col0 >= col1 || row0 >= row1) return true;
+    if (src.w == 1 && src.h == 1) {
+        drawUniformCopy(target, dst.x + col0, dst.x + col1, dst.y + row0, dst.y + row1,
+                        texels.pixels[size_t(src.y) * size_t(texels.pitch) + size_t(src.x)], tint, additive);
+        return true;
+    }
     // Source steps in 16.16 fixed point; row and column j sample texel (j * step) >> 16.
     const uint32_t stepX = (uint32_t(src.w) << 16) / uint32_t(dst.w);
     const uint32_t stepY = (uint32_t(src.h) << 16) / uint32_t(dst.h);
@@ -231,35 +312,41 @@ bool drawScaledCopyWithin(const PixelBuffer& target, const PixelClip& clip, cons
         uint32_t posX = stepX / 2 + uint32_t(col0) * stepX;
         int col = col0;
 #if defined(__SSE2__)
-        // Tinted copies (fading backdrops, particles, dimmed panels) two pixels at a time,
-        // with the very same arithmetic: x / 255 is (x * 0x8081) >> 23 for every 16-bit x.
-        if (!untinted) {
+        // Four pixels at a time, with the scalar loop's arithmetic (x / 255 rounded down is
+        // (x * 0x8081) >> 23 for every 16-bit x). Runs of clear or opaque texels are common
+        // (twinkles, sprites, backdrops) and the scalar loop's shortcuts apply to whole groups;
+        // mixed groups take the blend, which gives those texels the shortcut's values.
+        {
             const __m128i zero = _mm_setzero_si128();
-            const __m128i magic = _mm_set1_epi16(static_cast<short>(0x8081));
-            const __m128i full = _mm_set1_epi16(255);
-            const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+            const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xff000000u));
             const __m128i tintLanes = _mm_set_epi16(short(ma), short(mr), short(mg), short(mb), short(ma), short(mr),
                                                     short(mg), short(mb));
-            auto div255 = [&](__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, magic), 7); };
-            for (; col + 2 <= col1; col += 2, out += 2) {
+            const bool opaqueCopies = untinted && !additive;
+            for (; col + 4 <= col1; col += 4, out += 4) {
                 const uint32_t t0 = in[posX >> 16];
                 posX += stepX;
                 const uint32_t t1 = in[posX >> 16];
                 posX += stepX;
-                __m128i sp = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(t1), int(t0)), zero);
-                sp = div255(_mm_mullo_epi16(sp, tintLanes));
-                const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sp, 0xFF), 0xFF);
-                // Colours times their alpha; the alpha lane times 255 stays as it is.
-                sp = div255(_mm_mullo_epi16(sp, _mm_or_si128(_mm_andnot_si128(alphaLanes, sa), _mm_and_si128(alphaLanes, full))));
-                __m128i dp = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out)), zero);
-                __m128i result;
-                if (additive) {
-                    // Saturated by the pack below; the frame's alpha is kept.
-                    result = _mm_or_si128(_mm_andnot_si128(alphaLanes, _mm_add_epi16(sp, dp)), _mm_and_si128(alphaLanes, dp));
-                } else {
-                    result = _mm_add_epi16(sp, div255(_mm_mullo_epi16(dp, _mm_sub_epi16(full, sa))));
+                const uint32_t t2 = in[posX >> 16];
+                posX += stepX;
+                const uint32_t t3 = in[posX >> 16];
+                posX += stepX;
+                const __m128i sp = _mm_set_epi32(int(t3), int(t2), int(t1), int(t0));
+                const __m128i alpha = _mm_and_si128(sp, alphaBits);
+                if (opaqueCopies && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaBits)) == 0xFFFF) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), sp);
+                    continue;
                 }
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(result, zero));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) continue;
+                __m128i slo = _mm_unpacklo_epi8(sp, zero), shi = _mm_unpackhi_epi8(sp, zero);
+                if (!untinted) {
+                    slo = div255Lanes(_mm_mullo_epi16(slo, tintLanes));
+                    shi = div255Lanes(_mm_mullo_epi16(shi, tintLanes));
+                }
+                const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+                const __m128i lo = blendPair(slo, _mm_unpacklo_epi8(dp, zero), additive);
+                const __m128i hi = blendPair(shi, _mm_unpackhi_epi8(dp, zero), additive);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(lo, hi));
             }
         }
 #endif

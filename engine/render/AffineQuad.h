@@ -3,7 +3,7 @@
 // them as two generic triangles; this walks each row once with incremental texture
 // coordinates), and stretched or tinted copies and translucent fills (SDL's generic
 // blitters work one channel of one pixel at a time; these keep SDL's exact arithmetic,
-// two pixels at a time). Nearest sampling, straight alpha,
+// four pixels at a time, a one-texel fill worked out once). Nearest sampling, straight alpha,
 // normal or additive blending. Plain C++ (SSE2 where the compiler offers it), no SDL.
 #pragma once
 

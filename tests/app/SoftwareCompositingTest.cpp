@@ -24,12 +24,18 @@ struct Surface {
     std::vector<uint32_t> copy() const { return std::vector<uint32_t>(px(), px() + s->pitch / 4 * s->h); }
 };
 
-// Random pixels with plenty of fully clear and fully opaque ones, as pictures have.
+// Random pixels with plenty of fully clear and fully opaque ones, as pictures have, in runs
+// of one to nine so that whole groups of a row are clear or opaque as well as mixed.
 void fillRandom(const Surface& s, unsigned seed) {
     std::mt19937 rng(seed);
-    for (int i = 0; i < s.s->pitch / 4 * s.s->h; ++i) {
+    auto kind = rng() % 4;
+    int run = 0;
+    for (int i = 0; i < s.s->pitch / 4 * s.s->h; ++i, --run) {
+        if (run <= 0) {
+            kind = rng() % 4;
+            run = int(rng() % 9) + 1;
+        }
         uint32_t v = static_cast<uint32_t>(rng());
-        const auto kind = rng() % 4;
         if (kind == 0) v &= 0x00ffffffu;
         if (kind == 1) v |= 0xff000000u;
         s.px()[i] = v;
@@ -111,7 +117,23 @@ INSTANTIATE_TEST_SUITE_P(
                       StretchCase{"one row", {3, 7, 17, 1}, {0, 30, 60, 3}, {255, 255, 255, 255}, false},
                       StretchCase{"same size, tinted", {2, 3, 30, 20}, {9, 9, 30, 20}, {200, 100, 50, 255}, false},
                       StretchCase{"same size, fading", {0, 0, 40, 30}, {4, 1, 40, 30}, {255, 255, 255, 120}, false},
-                      StretchCase{"same size, additive", {0, 0, 40, 30}, {0, 0, 40, 30}, {90, 255, 200, 170}, true}));
+                      StretchCase{"same size, additive", {0, 0, 40, 30}, {0, 0, 40, 30}, {90, 255, 200, 170}, true},
+                      StretchCase{"untinted, additive", {1, 0, 39, 30}, {5, 3, 45, 37}, {255, 255, 255, 255}, true},
+                      StretchCase{"same width, untinted", {0, 0, 40, 15}, {3, 2, 40, 45}, {255, 255, 255, 255}, false},
+                      StretchCase{"untinted, to the row's last pixel", {0, 0, 40, 30}, {21, 0, 43, 64},
+                                  {255, 255, 255, 255}, false},
+                      StretchCase{"untinted, one column", {6, 0, 3, 30}, {63, 1, 1, 50}, {255, 255, 255, 255}, false},
+                      StretchCase{"untinted, three columns", {6, 0, 7, 30}, {10, 1, 3, 50}, {255, 255, 255, 255}, false},
+                      StretchCase{"untinted, five columns", {0, 4, 40, 9}, {58, 1, 5, 50}, {255, 255, 255, 255},
+                                  true},
+                      StretchCase{"one texel, fading", {7, 7, 1, 1}, {3, 4, 41, 33}, {255, 255, 255, 90}, false},
+                      StretchCase{"one texel, tinted", {1, 0, 1, 1}, {0, 1, 64, 29}, {30, 160, 250, 255}, false},
+                      StretchCase{"one opaque texel, untinted", {12, 0, 1, 1}, {5, 9, 7, 50}, {255, 255, 255, 255},
+                                  false},
+                      StretchCase{"one translucent texel, untinted", {0, 1, 1, 1}, {1, 1, 62, 5}, {255, 255, 255, 255},
+                                  false},
+                      StretchCase{"one clear texel", {6, 0, 1, 1}, {0, 0, 64, 64}, {255, 255, 255, 255}, false},
+                      StretchCase{"one texel, additive", {2, 25, 1, 1}, {9, 0, 43, 61}, {200, 255, 90, 255}, true}));
 
 TEST(StretchedCopy, LeavesCopiesReachingPastTheClipToSdl) {
     Surface texture(8, 8), target(16, 16);
