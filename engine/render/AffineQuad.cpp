@@ -19,6 +19,23 @@ inline uint32_t div255(uint32_t x) {
     return (x + (x >> 8)) >> 8;
 }
 
+// One premultiplied source pixel over (or added to) a frame pixel, as SDL's blitters do it.
+inline uint32_t blendPixel(uint32_t d, uint32_t sr, uint32_t sg, uint32_t sb, uint32_t sa, bool additive) {
+    uint32_t dr = (d >> 16) & 0xff, dg = (d >> 8) & 0xff, db = d & 0xff, da = d >> 24;
+    if (additive) {
+        dr = std::min(255u, sr + dr);
+        dg = std::min(255u, sg + dg);
+        db = std::min(255u, sb + db);
+    } else {
+        const uint32_t ia = 255 - sa;
+        dr = sr + ia * dr / 255;
+        dg = sg + ia * dg / 255;
+        db = sb + ia * db / 255;
+        da = sa + ia * da / 255;
+    }
+    return (da << 24) | (dr << 16) | (dg << 8) | db;
+}
+
 bool samePoint(const Vertex& a, const Vertex& b) {
     return a.pos.x == b.pos.x && a.pos.y == b.pos.y && a.uv.x == b.uv.x && a.uv.y == b.uv.y;
 }
@@ -70,7 +87,6 @@ void drawUniformCopy(const PixelBuffer& target, int x0, int x1, int y0, int y1, 
         sg = sg * sa / 255;
         sb = sb * sa / 255;
     }
-    const uint32_t ia = 255 - sa;
     for (int y = y0; y < y1; ++y) {
         uint32_t* out = target.pixels + size_t(y) * size_t(target.pitch) + size_t(x0);
         uint32_t* const end = out + (x1 - x0);
@@ -79,7 +95,7 @@ void drawUniformCopy(const PixelBuffer& target, int x0, int x1, int y0, int y1, 
         const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
         const __m128i sp = _mm_set_epi16(short(sa), short(sr), short(sg), short(sb), short(sa), short(sr), short(sg),
                                          short(sb));
-        const __m128i share = _mm_set1_epi16(short(ia));
+        const __m128i share = _mm_set1_epi16(short(255 - sa));
         auto blend = [&](__m128i dp) {
             if (additive) return _mm_or_si128(_mm_andnot_si128(alphaLanes, _mm_add_epi16(sp, dp)), _mm_and_si128(alphaLanes, dp));
             return _mm_add_epi16(sp, div255Lanes(_mm_mullo_epi16(dp, share)));
@@ -91,19 +107,7 @@ void drawUniformCopy(const PixelBuffer& target, int x0, int x1, int y0, int y1, 
         }
 #endif
         for (; out != end; ++out) {
-            const uint32_t d = *out;
-            uint32_t dr = (d >> 16) & 0xff, dg = (d >> 8) & 0xff, db = d & 0xff, da = d >> 24;
-            if (additive) {
-                dr = std::min(255u, sr + dr);
-                dg = std::min(255u, sg + dg);
-                db = std::min(255u, sb + db);
-            } else {
-                dr = sr + ia * dr / 255;
-                dg = sg + ia * dg / 255;
-                db = sb + ia * db / 255;
-                da = sa + ia * da / 255;
-            }
-            *out = (da << 24) | (dr << 16) | (dg << 8) | db;
+            *out = blendPixel(*out, sr, sg, sb, sa, additive);
         }
     }
 }
@@ -370,19 +374,7 @@ bool drawScaledCopyWithin(const PixelBuffer& target, const PixelClip& clip, cons
                 sg = sg * sa / 255;
                 sb = sb * sa / 255;
             }
-            const uint32_t d = *out;
-            uint32_t dr = (d >> 16) & 0xff, dg = (d >> 8) & 0xff, db = d & 0xff, da = d >> 24;
-            if (additive) {
-                dr = std::min(255u, sr + dr);
-                dg = std::min(255u, sg + dg);
-                db = std::min(255u, sb + db);
-            } else {
-                dr = sr + (255 - sa) * dr / 255;
-                dg = sg + (255 - sa) * dg / 255;
-                db = sb + (255 - sa) * db / 255;
-                da = sa + (255 - sa) * da / 255;
-            }
-            *out = (da << 24) | (dr << 16) | (dg << 8) | db;
+            *out = blendPixel(*out, sr, sg, sb, sa, additive);
         }
     }
     return true;
