@@ -6,6 +6,8 @@ find_package(CURL REQUIRED)
 # SDL2 is linked by the SDL backend library only (engine/CMakeLists.txt), never by the core.
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_mixer)
 pkg_check_modules(TINYXML2 REQUIRED IMPORTED_TARGET tinyxml2)
+# libdeflate: inflating the game's PNG pictures (engine/render/PngDecoder.cpp).
+pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 pkg_check_modules(JSONCPP REQUIRED IMPORTED_TARGET jsoncpp)
 # cpp-httplib: loopback servers in tests and the event server.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)

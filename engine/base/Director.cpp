@@ -208,7 +208,16 @@ void Director::drawWhole(Renderer& renderer) {
 
 void Director::drawChanges(Renderer& renderer) {
     drawing_->start(renderer, designSize_);
+    TextureCache* cache = TextureCache::getInstance();
+    const bool gather = renderer.decodesPictures();
+    if (gather) cache->beginGathering();
     if (runningScene_) runningScene_->visit(*drawing_);
+    if (gather && cache->endGathering()) {
+        // Pictures shown for the first time were decoded together; record with them.
+        cache->loadGathered();
+        drawing_->start(renderer, designSize_);
+        if (runningScene_) runningScene_->visit(*drawing_);
+    }
     const bool comparable = renderer.keepsLastFrame() && keptGeneration_ == rendererGeneration_ &&
                             keptClear_ == clearColor_;
     if (comparable) FrameRecord::findChangedAreas(*kept_, *drawing_, *changed_);

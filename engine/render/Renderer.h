@@ -16,6 +16,8 @@
 
 namespace engine {
 
+struct DecodedPicture;
+
 // A texture owned by a backend. Width and height are in pixels of the image.
 class Texture {
 public:
@@ -56,6 +58,23 @@ public:
     // Loads an image file (PNG or JPEG) by its full path; null when it cannot be read.
     // The caller (the texture cache) owns the result.
     virtual std::unique_ptr<Texture> loadTexture(const std::string& fullPath) = 0;
+
+    // --- decoding pictures ahead, on other threads ---
+    // Whether loadTexture decodes pixels at all; only then does decoding several pictures
+    // at once on worker threads pay (a backend without pixels reads only sizes).
+    virtual bool decodesPictures() const { return false; }
+    // Decodes a picture into `out` without touching the renderer, so any thread may call
+    // it; false when it must be left to loadTexture (a kind of file it does not take).
+    virtual bool decodePicture(const std::string& fullPath, DecodedPicture& out) const {
+        (void)fullPath;
+        (void)out;
+        return false;
+    }
+    // The texture of a picture decodePicture made; the same texture loadTexture would.
+    virtual std::unique_ptr<Texture> loadDecodedTexture(const std::string& fullPath, DecodedPicture& picture) {
+        (void)picture;
+        return loadTexture(fullPath);
+    }
 
     // The design resolution that vertex positions are given in.
     virtual void setDesignSize(const Size& design) = 0;

@@ -11,6 +11,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/AffineQuad.h"
+#include "engine/render/PngDecoder.h"
 
 namespace engine {
 
@@ -231,89 +232,72 @@ void SdlRenderer::presentWholeFrame() {
 
 namespace {
 
-// True when every pixel of the surface has the same value (read as 32 bits for 4-byte
-// layouts, else byte by byte); the first differing pixel ends the scan.
-bool isSingleColour(SDL_Surface* s) {
-    if (s->w <= 0 || s->h <= 0 || SDL_MUSTLOCK(s)) return false;
-    const int bpp = s->format->BytesPerPixel;
-    const auto* first = static_cast<const Uint8*>(s->pixels);
-    for (int y = 0; y < s->h; ++y) {
-        const Uint8* row = first + static_cast<size_t>(y) * static_cast<size_t>(s->pitch);
-        for (int x = 0; x < s->w; ++x)
-            if (std::memcmp(row + static_cast<size_t>(x) * static_cast<size_t>(bpp), first,
-                            static_cast<size_t>(bpp)) != 0)
-                return false;
-    }
-    return true;
-}
-
-bool isOpaque(SDL_Surface* s) {
-    if (!s->format->Amask) return true;
-    Uint32 first = 0;
-    std::memcpy(&first, s->pixels, static_cast<size_t>(s->format->BytesPerPixel));
-    Uint8 r, g, b, a;
-    SDL_GetRGBA(first, s->format, &r, &g, &b, &a);
-    return a == 255;
-}
-
-// True when no pixel of the 32-bit surface is translucent; the first one ends the scan.
-bool everyPixelOpaque(SDL_Surface* s) {
-    if (!s->format->Amask) return true;
-    if (s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return false;
-    const Uint32 mask = s->format->Amask;
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                                          static_cast<size_t>(y) * static_cast<size_t>(s->pitch));
-        for (int x = 0; x < s->w; ++x)
-            if ((row[x] & mask) != mask) return false;
-    }
-    return true;
-}
-
 // Pictures up to this many pixels are kept as they are even when they hold one colour.
 constexpr int kSmallPicturePixels = 64;
 
-}  // namespace
-
-std::unique_ptr<Texture> SdlRenderer::loadTexture(const std::string& fullPath) {
+// What SDL_image decodes (JPEG, and PNG kinds the fast decoder leaves to it), in the one
+// pixel layout of every texture.
+bool decodeWithSdlImage(const std::string& fullPath, DecodedPicture& out) {
     SDL_Surface* loaded = IMG_Load(fullPath.c_str());
     if (!loaded) {
         logTagged(LogLevel::Warn, "render", "cannot load image %s: %s", fullPath.c_str(), IMG_GetError());
-        return nullptr;
+        return false;
     }
-    const int w = loaded->w, h = loaded->h;
+    const size_t decodedBytes = static_cast<size_t>(loaded->pitch) * static_cast<size_t>(loaded->h);
+    PictureBuffer pixels(static_cast<size_t>(loaded->w) * static_cast<size_t>(loaded->h));
+    const bool converted = pixels && SDL_ConvertPixels(loaded->w, loaded->h, loaded->format->format, loaded->pixels,
+                                                       loaded->pitch, kPixelFormat, pixels.data(), loaded->w * 4) == 0;
+    if (!converted) logTagged(LogLevel::Warn, "render", "cannot convert image %s: %s", fullPath.c_str(), SDL_GetError());
+    out.width = loaded->w;
+    out.height = loaded->h;
+    SDL_FreeSurface(loaded);
+    returnFreedPictureMemory(decodedBytes);
+    if (!converted) return false;
+    out.pixels = std::move(pixels);
+    classifyPixels(out);
+    return true;
+}
+
+}  // namespace
+
+bool SdlRenderer::decodePicture(const std::string& fullPath, DecodedPicture& out) const {
+    return decodeSimplePng(fullPath, out);
+}
+
+std::unique_ptr<Texture> SdlRenderer::loadTexture(const std::string& fullPath) {
+    DecodedPicture picture;
+    if (!decodeSimplePng(fullPath, picture) && !decodeWithSdlImage(fullPath, picture)) return nullptr;
+    return loadDecodedTexture(fullPath, picture);
+}
+
+std::unique_ptr<Texture> SdlRenderer::loadDecodedTexture(const std::string& fullPath, DecodedPicture& picture) {
+    const int w = picture.width, h = picture.height;
+    if (!picture.pixels) return loadTexture(fullPath);
     // A picture of one opaque colour (a full-screen white flash, a plain backdrop) looks
     // the same from a single texel stretched over its size; the sprite keeps the picture's
     // size, only the texture shrinks. Translucent ones stay whole: SDL's unscaled and
     // scaled blends round differently.
-    const bool single = w * h > kSmallPicturePixels && isOpaque(loaded) && isSingleColour(loaded);
+    const bool single = w * h > kSmallPicturePixels && picture.opaque && picture.singleColour;
     const int texW = single ? 1 : w, texH = single ? 1 : h;
-    const bool opaque = single || everyPixelOpaque(loaded);
-    // One pixel layout for every image keeps straight alpha and the blitters fast. The
-    // software renderer's texture is itself a surface: the decoded pixels are converted
-    // straight into it. Other renderers get a static texture (no pixel copy kept in SDL)
-    // filled from one converted buffer.
+    const bool opaque = picture.opaque;
+    // The software renderer's texture is itself a surface: the pixels are copied straight
+    // into it. Other renderers get a static texture (no pixel copy kept in SDL).
     const SDL_TextureAccess access = software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
     SDL_Texture* tex = SDL_CreateTexture(renderer_, kPixelFormat, access, texW, texH);
+    const int sourcePitch = w * 4;
     bool filled = false;
     if (tex && software_) {
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) == 0) {
-            filled = SDL_ConvertPixels(texW, texH, loaded->format->format, loaded->pixels, loaded->pitch, kPixelFormat,
+            filled = SDL_ConvertPixels(texW, texH, kPixelFormat, picture.pixels.data(), sourcePitch, kPixelFormat,
                                        pixels, pitch) == 0;
             SDL_UnlockTexture(tex);
         }
     } else if (tex) {
-        const int pitch = texW * 4;
-        std::vector<Uint8> converted(static_cast<size_t>(pitch) * static_cast<size_t>(texH));
-        filled = SDL_ConvertPixels(texW, texH, loaded->format->format, loaded->pixels, loaded->pitch, kPixelFormat,
-                                   converted.data(), pitch) == 0 &&
-                 SDL_UpdateTexture(tex, nullptr, converted.data(), pitch) == 0;
+        filled = SDL_UpdateTexture(tex, nullptr, picture.pixels.data(), sourcePitch) == 0;
     }
-    const size_t decodedBytes = static_cast<size_t>(loaded->pitch) * static_cast<size_t>(loaded->h);
-    SDL_FreeSurface(loaded);
-    returnFreedPictureMemory(decodedBytes);
+    picture.pixels = PictureBuffer();
     if (!tex || !filled) {
         logTagged(LogLevel::Warn, "render", "cannot upload image %s: %s", fullPath.c_str(), SDL_GetError());
         if (tex) SDL_DestroyTexture(tex);

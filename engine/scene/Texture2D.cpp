@@ -20,13 +20,24 @@ const Texture* Texture2D::getBackendTexture() {
     TextureCache::getInstance()->frameDrawn(lastDrawn_);
     if (!loaded_ || generation_ != director->getRendererGeneration()) {
         // First drawn, or the renderer changed since: its textures belong to the old one.
-        const bool reload = loaded_;
-        loaded_ = true;
-        generation_ = director->getRendererGeneration();
-        texture_ = director->getRenderer()->loadTexture(fullPath_);
-        if (!texture_) log(reload ? "Texture2D: cannot reload '%s'" : "Texture2D: cannot load '%s'", name_.c_str());
+        TextureCache* cache = TextureCache::getInstance();
+        if (cache->isGathering()) {
+            cache->gather(this);
+            return nullptr;
+        }
+        load(nullptr);
     }
     return texture_.get();
+}
+
+void Texture2D::load(DecodedPicture* decoded) {
+    Director* director = Director::getInstance();
+    const bool reload = loaded_;
+    loaded_ = true;
+    generation_ = director->getRendererGeneration();
+    Renderer* renderer = director->getRenderer();
+    texture_ = decoded ? renderer->loadDecodedTexture(fullPath_, *decoded) : renderer->loadTexture(fullPath_);
+    if (!texture_) log(reload ? "Texture2D: cannot reload '%s'" : "Texture2D: cannot load '%s'", name_.c_str());
 }
 
 }  // namespace engine

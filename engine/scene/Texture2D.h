@@ -14,6 +14,7 @@
 namespace engine {
 
 class Texture;
+struct DecodedPicture;
 
 // A cached, reference-counted image handle; made by TextureCache::addImage.
 class Texture2D : public Ref {
@@ -37,6 +38,8 @@ public:
 
 private:
     friend class TextureCache;
+    // Makes the backend texture for the current renderer, from `decoded` when given.
+    void load(DecodedPicture* decoded);
     unsigned cacheKeys_ = 0;   // names the cache holds it under (one reference each)
     unsigned lastDrawn_ = 0;   // Director frame of the last draw or load
     std::string name_;
@@ -44,6 +47,7 @@ private:
     std::unique_ptr<Texture> texture_;
     unsigned generation_ = 0;
     bool loaded_ = false;  // decoding was tried for renderer generation_
+    bool gathered_ = false;  // waits in the cache's gathered batch
     int width_ = 0;
     int height_ = 0;
 };

@@ -1,12 +1,17 @@
 #include "engine/scene/TextureCache.h"
 
 #include <algorithm>
+#include <atomic>
+#include <numeric>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/render/PngDecoder.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Texture2D.h"
 
@@ -127,8 +132,69 @@ void TextureCache::frameDrawn(unsigned frame) {
     releaseUnusedOverBudget();
 }
 
+bool TextureCache::endGathering() {
+    gathering_ = false;
+    return !gathered_.empty();
+}
+
+void TextureCache::gather(Texture2D* texture) {
+    if (texture->gathered_) return;
+    texture->gathered_ = true;
+    texture->retain();
+    gathered_.push_back(texture);
+}
+
+void TextureCache::loadGathered() {
+    std::vector<Texture2D*> batch;
+    batch.swap(gathered_);
+    if (batch.empty()) return;
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    const size_t n = batch.size();
+    std::vector<DecodedPicture> pictures(n);
+    std::vector<char> decoded(n, 0);
+    // Largest first, so that no thread is left with a big one at the end.
+    std::vector<size_t> order(n);
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return size_t(batch[a]->width_) * size_t(batch[a]->height_) > size_t(batch[b]->width_) * size_t(batch[b]->height_);
+    });
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t k = next++; k < n; k = next++) {
+            const size_t i = order[k];
+            decoded[i] = renderer->decodePicture(batch[i]->fullPath_, pictures[i]) ? 1 : 0;
+        }
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t helpers = std::min<size_t>({n, size_t(cores), size_t(kMaxDecodeThreads)}) - 1;
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (size_t t = 0; t < helpers; ++t) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // fewer helpers; this thread decodes the rest
+        }
+    }
+    work();
+    for (std::thread& t : threads) t.join();
+    // Textures are made here, on the renderer's thread, in the order they were drawn.
+    for (size_t i = 0; i < n; ++i) {
+        Texture2D* texture = batch[i];
+        texture->gathered_ = false;
+        texture->load(decoded[i] ? &pictures[i] : nullptr);
+        texture->release();
+    }
+}
+
 void TextureCache::removeAllTextures() {
     lastSweep_ = 0;
+    gathering_ = false;
+    for (Texture2D* t : gathered_) {
+        t->gathered_ = false;
+        t->release();
+    }
+    gathered_.clear();
     auto old = std::move(textures_);
     textures_.clear();
     for (auto& [name, t] : old) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -43,11 +44,27 @@ public:
     size_t getCachedBytes() const;
     size_t getUnusedBytes() const;
 
+    // Decoding the pictures a frame shows for the first time together. While gathering,
+    // a texture that would be decoded on its draw is noted instead and draws nothing; the
+    // Director then has loadGathered() decode them all at once, on worker threads, and
+    // records the frame again. A new screen's dozens of pictures cost the time of the
+    // largest few, not of their sum.
+    void beginGathering() { gathering_ = true; }
+    // Ends gathering; true when pictures were noted and wait for loadGathered().
+    bool endGathering();
+    bool isGathering() const { return gathering_; }
+    void gather(Texture2D* texture);
+    void loadGathered();
+    // At most this many threads decode at once, the calling one included.
+    static constexpr unsigned kMaxDecodeThreads = 8;
+
 private:
     TextureCache() = default;
     void storeKey(const std::string& name, Texture2D* texture);
     static bool isUnused(const Texture2D* texture);
     size_t budget_ = kDefaultBudget;
+    bool gathering_ = false;
+    std::vector<Texture2D*> gathered_;  // retained until loaded
     unsigned lastSweep_ = 0;
     std::map<std::string, Texture2D*> textures_;  // retained; keyed by the name and the full path
 };

@@ -1,0 +1,376 @@
+#include "engine/render/PngDecoder.h"
+
+#include <libdeflate.h>
+#include <sys/mman.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine {
+
+// --- PictureBuffer ---
+
+namespace {
+// From this size on a buffer gets pages of its own.
+constexpr size_t kMappedBytes = 256u * 1024u;
+}  // namespace
+
+PictureBuffer::PictureBuffer(size_t pixels) {
+    const size_t bytes = pixels * sizeof(uint32_t);
+    if (pixels == 0 || bytes / sizeof(uint32_t) != pixels) return;
+    if (bytes >= kMappedBytes) {
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) return;
+        data_ = static_cast<uint32_t*>(p);
+        mapped_ = true;
+    } else {
+        data_ = static_cast<uint32_t*>(std::malloc(bytes));
+        if (!data_) return;
+    }
+    pixels_ = pixels;
+}
+
+PictureBuffer::~PictureBuffer() { free(); }
+
+PictureBuffer::PictureBuffer(PictureBuffer&& other) noexcept
+    : data_(other.data_), pixels_(other.pixels_), mapped_(other.mapped_) {
+    other.data_ = nullptr;
+    other.pixels_ = 0;
+}
+
+PictureBuffer& PictureBuffer::operator=(PictureBuffer&& other) noexcept {
+    if (this != &other) {
+        free();
+        data_ = other.data_;
+        pixels_ = other.pixels_;
+        mapped_ = other.mapped_;
+        other.data_ = nullptr;
+        other.pixels_ = 0;
+    }
+    return *this;
+}
+
+void PictureBuffer::free() {
+    if (!data_) return;
+    if (mapped_) {
+        munmap(data_, pixels_ * sizeof(uint32_t));
+    } else {
+        std::free(data_);
+    }
+    data_ = nullptr;
+    pixels_ = 0;
+}
+
+// --- the PNG file ---
+
+namespace {
+
+// Past this many bytes of pixels a picture is not one of ours; SDL_image may judge it.
+constexpr size_t kMaxPixelBytes = 256u * 1024u * 1024u;
+
+uint32_t readBigEndian(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) return false;
+    if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
+    const long size = std::ftell(file.get());
+    if (size <= 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return false;
+    bytes.resize(static_cast<size_t>(size));
+    return std::fread(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+}
+
+struct Header {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    int channels = 0;  // 3 (RGB) or 4 (RGBA)
+};
+
+// Walks the chunks: the header, the joined image data. False for anything this decoder
+// does not take (the caller falls back) or for a damaged critical chunk.
+bool readChunks(const uint8_t* file, size_t size, Header& header, std::vector<uint8_t>& compressed) {
+    static const uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+    if (size < 8 + 25 || std::memcmp(file, kSignature, 8) != 0) return false;
+    size_t at = 8;
+    bool sawHeader = false, inData = false, dataEnded = false;
+    while (at + 12 <= size) {
+        const uint32_t length = readBigEndian(file + at);
+        if (length > 0x7fffffffu || length > size - at - 12) return false;
+        const uint8_t* type = file + at + 4;
+        const uint8_t* data = type + 4;
+        const bool critical = (type[0] & 0x20) == 0;
+        if (critical) {
+            const uint32_t crc = static_cast<uint32_t>(libdeflate_crc32(0, type, length + 4));
+            if (crc != readBigEndian(data + length)) return false;
+        }
+        const bool isData = std::memcmp(type, "IDAT", 4) == 0;
+        if (!sawHeader) {
+            if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) return false;
+            header.width = readBigEndian(data);
+            header.height = readBigEndian(data + 4);
+            const uint8_t depth = data[8], colour = data[9];
+            const uint8_t compression = data[10], filter = data[11], interlace = data[12];
+            if (depth != 8 || (colour != 2 && colour != 6) || compression != 0 || filter != 0 || interlace != 0)
+                return false;
+            if (header.width == 0 || header.height == 0 || header.width > 0x7fffffu || header.height > 0x7fffffu)
+                return false;
+            header.channels = colour == 6 ? 4 : 3;
+            if (size_t(header.width) * size_t(header.height) * 4u > kMaxPixelBytes) return false;
+            sawHeader = true;
+        } else if (isData) {
+            if (dataEnded) return false;
+            inData = true;
+            compressed.insert(compressed.end(), data, data + length);
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            return inData;
+        } else {
+            if (inData) dataEnded = true;
+            // A transparency chunk turns a colour into a key; SDL_image knows that case.
+            if (std::memcmp(type, "tRNS", 4) == 0) return false;
+            // A palette is only a suggestion for RGB pictures; any other critical chunk is unknown.
+            if (critical && std::memcmp(type, "PLTE", 4) != 0) return false;
+        }
+        at += size_t(length) + 12;
+    }
+    return false;  // no end chunk
+}
+
+#if !defined(__SSE2__)
+int paethPredictor(int a, int b, int c) {
+    int pa = b - c, pb = a - c;
+    int pc = pa + pb;
+    pa = std::abs(pa);
+    pb = std::abs(pb);
+    pc = std::abs(pc);
+    return (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+}
+#endif
+
+#if defined(__SSE2__)
+// Sub, Average and Paeth carry from pixel to pixel, so they run one pixel per step, its
+// bytes in 16-bit lanes; Up has no carry and runs 16 bytes a step.
+// Reads four bytes even for 3-byte pixels (every row has a spare byte after it; the
+// fourth lane is never stored): a 3-byte read would go through the stack and stall.
+template <int Bpp>
+__m128i loadPixel(const uint8_t* p) {
+    int v;
+    std::memcpy(&v, p, 4);
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(v), _mm_setzero_si128());
+}
+
+template <int Bpp>
+void storePixel(uint8_t* p, __m128i lanes) {
+    const int v = _mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes));
+    std::memcpy(p, &v, Bpp);
+}
+
+template <int Bpp, int Filter>
+void carriedRow(uint8_t* cur, const uint8_t* prev, size_t bytes) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_set1_epi16(0xff);
+    __m128i a = zero, c = zero;
+    for (size_t i = 0; i < bytes; i += Bpp) {
+        const __m128i d = loadPixel<Bpp>(cur + i);
+        __m128i predicted;
+        if constexpr (Filter == 1) {
+            predicted = a;
+        } else if constexpr (Filter == 3) {
+            predicted = _mm_srli_epi16(_mm_add_epi16(a, loadPixel<Bpp>(prev + i)), 1);
+        } else {
+            const __m128i b = loadPixel<Bpp>(prev + i);
+            __m128i pa = _mm_sub_epi16(b, c);
+            __m128i pb = _mm_sub_epi16(a, c);
+            __m128i pc = _mm_add_epi16(pa, pb);
+            pa = _mm_max_epi16(pa, _mm_sub_epi16(zero, pa));
+            pb = _mm_max_epi16(pb, _mm_sub_epi16(zero, pb));
+            pc = _mm_max_epi16(pc, _mm_sub_epi16(zero, pc));
+            const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+            const __m128i useA = _mm_cmpeq_epi16(smallest, pa);
+            const __m128i useB = _mm_cmpeq_epi16(smallest, pb);
+            const __m128i bOrC = _mm_or_si128(_mm_and_si128(useB, b), _mm_andnot_si128(useB, c));
+            predicted = _mm_or_si128(_mm_and_si128(useA, a), _mm_andnot_si128(useA, bOrC));
+            c = b;
+        }
+        a = _mm_and_si128(_mm_add_epi16(d, predicted), low);
+        storePixel<Bpp>(cur + i, a);
+    }
+}
+
+void upRow(uint8_t* cur, const uint8_t* prev, size_t bytes) {
+    size_t i = 0;
+    for (; i + 16 <= bytes; i += 16) {
+        const __m128i sum = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cur + i)),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + i)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cur + i), sum);
+    }
+    for (; i < bytes; ++i) cur[i] = uint8_t(cur[i] + prev[i]);
+}
+#endif
+
+// Undoes one row's filter in place; `prev` is the row above, already unfiltered (zeros
+// for the first row). False for an unknown filter.
+template <int Bpp>
+bool unfilterRow(uint8_t filter, uint8_t* cur, const uint8_t* prev, size_t bytes) {
+#if defined(__SSE2__)
+    switch (filter) {
+        case 0: return true;
+        case 1: carriedRow<Bpp, 1>(cur, prev, bytes); return true;
+        case 2: upRow(cur, prev, bytes); return true;
+        case 3: carriedRow<Bpp, 3>(cur, prev, bytes); return true;
+        case 4: carriedRow<Bpp, 4>(cur, prev, bytes); return true;
+        default: return false;
+    }
+#else
+    switch (filter) {
+        case 0:
+            return true;
+        case 1:
+            for (size_t i = Bpp; i < bytes; ++i) cur[i] = uint8_t(cur[i] + cur[i - Bpp]);
+            return true;
+        case 2:
+            for (size_t i = 0; i < bytes; ++i) cur[i] = uint8_t(cur[i] + prev[i]);
+            return true;
+        case 3:
+            for (size_t i = 0; i < Bpp; ++i) cur[i] = uint8_t(cur[i] + (prev[i] >> 1));
+            for (size_t i = Bpp; i < bytes; ++i) cur[i] = uint8_t(cur[i] + ((cur[i - Bpp] + prev[i]) >> 1));
+            return true;
+        case 4:
+            for (size_t i = 0; i < Bpp; ++i) cur[i] = uint8_t(cur[i] + prev[i]);
+            for (size_t i = Bpp; i < bytes; ++i)
+                cur[i] = uint8_t(cur[i] + paethPredictor(cur[i - Bpp], prev[i], prev[i - Bpp]));
+            return true;
+        default:
+            return false;
+    }
+#endif
+}
+
+// One unfiltered row as ARGB pixels; folds every pixel into `alphaAnd` and, as the bits
+// that differ from `first`, into `differ`. A row holds one spare byte past its samples
+// (the next row's filter byte, or padding), so RGB pixels are read four bytes at a time.
+template <int Bpp>
+void convertRow(const uint8_t* cur, uint32_t* dst, uint32_t width, uint32_t first, uint32_t& alphaAnd,
+                uint32_t& differ) {
+    uint32_t x = 0;
+#if defined(__SSE2__)
+    if constexpr (Bpp == 4) {
+        // R G B A in memory is 0xAABBGGRR as a number: swap the red and blue bytes.
+        const __m128i keep = _mm_set1_epi32(int(0xff00ff00u));
+        const __m128i byte = _mm_set1_epi32(0xff);
+        const __m128i firsts = _mm_set1_epi32(int(first));
+        __m128i ands = _mm_set1_epi32(-1), diffs = _mm_setzero_si128();
+        for (; x + 4 <= width; x += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cur + size_t(x) * 4));
+            const __m128i out = _mm_or_si128(
+                _mm_and_si128(v, keep),
+                _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 16), byte), _mm_slli_epi32(_mm_and_si128(v, byte), 16)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), out);
+            ands = _mm_and_si128(ands, out);
+            diffs = _mm_or_si128(diffs, _mm_xor_si128(out, firsts));
+        }
+        alignas(16) uint32_t a[4], d[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(a), ands);
+        _mm_store_si128(reinterpret_cast<__m128i*>(d), diffs);
+        alphaAnd &= a[0] & a[1] & a[2] & a[3];
+        differ |= d[0] | d[1] | d[2] | d[3];
+    }
+#endif
+    for (; x < width; ++x) {
+        const uint8_t* p = cur + size_t(x) * Bpp;
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        const uint32_t alpha = Bpp == 4 ? (v >> 24) : 0xffu;
+        const uint32_t out = (alpha << 24) | ((v & 0xffu) << 16) | (v & 0xff00u) | ((v >> 16) & 0xffu);
+        dst[x] = out;
+        alphaAnd &= out;
+        differ |= out ^ first;
+    }
+}
+
+// Unfilters every row and writes it out as ARGB pixels.
+template <int Bpp>
+bool unfilterInto(uint8_t* raw, const Header& header, DecodedPicture& out) {
+    const size_t rowBytes = size_t(header.width) * Bpp;
+    const size_t stride = rowBytes + 1;
+    const std::vector<uint8_t> zeros(rowBytes + 4, 0);
+    const uint8_t* prev = zeros.data();
+    uint32_t* pixels = out.pixels.data();
+    uint32_t alphaAnd = 0xffffffffu, differ = 0, first = 0;
+    for (uint32_t y = 0; y < header.height; ++y) {
+        uint8_t* row = raw + size_t(y) * stride;
+        uint8_t* cur = row + 1;
+        if (!unfilterRow<Bpp>(row[0], cur, prev, rowBytes)) return false;
+        if (y == 0) {
+            uint32_t v;
+            std::memcpy(&v, cur, 4);
+            first = (Bpp == 4 ? (v >> 24) : 0xffu) << 24 | ((v & 0xffu) << 16) | (v & 0xff00u) | ((v >> 16) & 0xffu);
+        }
+        convertRow<Bpp>(cur, pixels + size_t(y) * header.width, header.width, first, alphaAnd, differ);
+        prev = cur;
+    }
+    out.opaque = (alphaAnd >> 24) == 0xffu;
+    out.singleColour = differ == 0;
+    return true;
+}
+
+}  // namespace
+
+void classifyPixels(DecodedPicture& picture) {
+    const uint32_t* p = picture.pixels.data();
+    const size_t n = picture.pixels.size();
+    uint32_t alphaAnd = 0xff000000u, differ = 0;
+    const uint32_t first = n ? p[0] : 0;
+    for (size_t i = 0; i < n; ++i) {
+        alphaAnd &= p[i];
+        differ |= p[i] ^ first;
+    }
+    picture.opaque = n > 0 && alphaAnd == 0xff000000u;
+    picture.singleColour = n > 0 && differ == 0;
+}
+
+bool decodeSimplePng(const std::string& path, DecodedPicture& out) {
+    std::vector<uint8_t> file;
+    return readFile(path, file) && decodeSimplePng(file.data(), file.size(), out);
+}
+
+bool decodeSimplePng(const uint8_t* bytes, size_t size, DecodedPicture& out) {
+    Header header;
+    std::vector<uint8_t> compressed;
+    if (!readChunks(bytes, size, header, compressed)) return false;
+    const size_t stride = size_t(header.width) * size_t(header.channels) + 1;
+    const size_t rawBytes = stride * header.height;
+    // One spare byte: the last RGB pixel is read four bytes at a time too.
+    std::unique_ptr<uint8_t[]> raw(new (std::nothrow) uint8_t[rawBytes + 1]);
+    if (!raw) return false;
+    raw[rawBytes] = 0;
+    std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
+        libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
+    if (!inflater) return false;
+    // Exactly one filter byte and one row of samples per line, no more, no less.
+    if (libdeflate_zlib_decompress(inflater.get(), compressed.data(), compressed.size(), raw.get(), rawBytes,
+                                   nullptr) != LIBDEFLATE_SUCCESS)
+        return false;
+    PictureBuffer pixels(size_t(header.width) * size_t(header.height));
+    if (!pixels) return false;
+    DecodedPicture picture;
+    picture.pixels = std::move(pixels);
+    const bool ok = header.channels == 4 ? unfilterInto<4>(raw.get(), header, picture)
+                                         : unfilterInto<3>(raw.get(), header, picture);
+    if (!ok) return false;
+    picture.width = static_cast<int>(header.width);
+    picture.height = static_cast<int>(header.height);
+    out = std::move(picture);
+    return true;
+}
+
+}  // namespace engine
