@@ -190,6 +190,7 @@ void Director::stepFrame(bool render) {
 
 void Director::drawScene() {
     Renderer* renderer = getRenderer();
+    TextureCache::getInstance()->uploadPrefetched();
     changed_->clear();
     if (partialRedraw_ && renderer->canKeepFrames()) {
         drawChanges(*renderer);

@@ -59,18 +59,12 @@ public:
     // The caller (the texture cache) owns the result.
     virtual std::unique_ptr<Texture> loadTexture(const std::string& fullPath) = 0;
 
-    // --- decoding pictures ahead, on other threads ---
-    // Whether loadTexture decodes pixels at all; only then does decoding several pictures
-    // at once on worker threads pay (a backend without pixels reads only sizes).
+    // --- pictures decoded ahead, on other threads ---
+    // Whether loadTexture decodes pixels at all; only then does decoding pictures on
+    // worker threads (decodeSimplePng, PngDecoder.h) pay: a backend without pixels reads
+    // only sizes.
     virtual bool decodesPictures() const { return false; }
-    // Decodes a picture into `out` without touching the renderer, so any thread may call
-    // it; false when it must be left to loadTexture (a kind of file it does not take).
-    virtual bool decodePicture(const std::string& fullPath, DecodedPicture& out) const {
-        (void)fullPath;
-        (void)out;
-        return false;
-    }
-    // The texture of a picture decodePicture made; the same texture loadTexture would.
+    // The texture of a picture decodeSimplePng made; the same texture loadTexture would.
     virtual std::unique_ptr<Texture> loadDecodedTexture(const std::string& fullPath, DecodedPicture& picture) {
         (void)picture;
         return loadTexture(fullPath);

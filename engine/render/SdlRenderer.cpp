@@ -243,14 +243,21 @@ bool decodeWithSdlImage(const std::string& fullPath, DecodedPicture& out) {
         logTagged(LogLevel::Warn, "render", "cannot load image %s: %s", fullPath.c_str(), IMG_GetError());
         return false;
     }
+    // Through a surface conversion, which knows palettes (SDL_image reads palette and grey
+    // PNGs as indexed pixels) and turns a transparent colour key into alpha.
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, kPixelFormat, 0);
     const size_t decodedBytes = static_cast<size_t>(loaded->pitch) * static_cast<size_t>(loaded->h);
-    PictureBuffer pixels(static_cast<size_t>(loaded->w) * static_cast<size_t>(loaded->h));
-    const bool converted = pixels && SDL_ConvertPixels(loaded->w, loaded->h, loaded->format->format, loaded->pixels,
-                                                       loaded->pitch, kPixelFormat, pixels.data(), loaded->w * 4) == 0;
-    if (!converted) logTagged(LogLevel::Warn, "render", "cannot convert image %s: %s", fullPath.c_str(), SDL_GetError());
-    out.width = loaded->w;
-    out.height = loaded->h;
     SDL_FreeSurface(loaded);
+    PictureBuffer pixels(argb ? static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h) : 0);
+    const bool converted = argb && pixels &&
+                           SDL_ConvertPixels(argb->w, argb->h, kPixelFormat, argb->pixels, argb->pitch, kPixelFormat,
+                                             pixels.data(), argb->w * 4) == 0;
+    if (!converted) logTagged(LogLevel::Warn, "render", "cannot convert image %s: %s", fullPath.c_str(), SDL_GetError());
+    if (argb) {
+        out.width = argb->w;
+        out.height = argb->h;
+        SDL_FreeSurface(argb);
+    }
     returnFreedPictureMemory(decodedBytes);
     if (!converted) return false;
     out.pixels = std::move(pixels);
@@ -259,10 +266,6 @@ bool decodeWithSdlImage(const std::string& fullPath, DecodedPicture& out) {
 }
 
 }  // namespace
-
-bool SdlRenderer::decodePicture(const std::string& fullPath, DecodedPicture& out) const {
-    return decodeSimplePng(fullPath, out);
-}
 
 std::unique_ptr<Texture> SdlRenderer::loadTexture(const std::string& fullPath) {
     DecodedPicture picture;

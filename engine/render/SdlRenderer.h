@@ -73,7 +73,6 @@ public:
 
     std::unique_ptr<Texture> loadTexture(const std::string& fullPath) override;
     bool decodesPictures() const override { return true; }
-    bool decodePicture(const std::string& fullPath, DecodedPicture& out) const override;
     std::unique_ptr<Texture> loadDecodedTexture(const std::string& fullPath, DecodedPicture& picture) override;
     void setDesignSize(const Size& design) override;
     Size frameSize() const override;

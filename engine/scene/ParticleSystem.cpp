@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 #include "engine/base/Log.h"
@@ -34,7 +35,43 @@ float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
 
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.f;
 
+// The last parse of each particle file, by its full path, with the text it was made from.
+struct ParsedFile {
+    bool made = false;
+    std::string text;
+    PlistValue dict;
+    std::string error;
+};
+std::map<std::string, ParsedFile>& parsedFiles() {
+    static std::map<std::string, ParsedFile> files;
+    return files;
+}
+
+// The file's dictionary (not a dictionary when it does not parse, `error` saying why); null
+// when the file is missing.
+const ParsedFile* parseParticleFile(const std::string& plistFile) {
+    FileUtils* files = FileUtils::getInstance();
+    const std::string full = files->fullPathForFilename(plistFile);
+    if (full.empty()) return nullptr;
+    std::string text = files->getStringFromFile(plistFile);
+    ParsedFile& parsed = parsedFiles()[full];
+    if (!parsed.made || parsed.text != text) {
+        parsed.made = true;
+        parsed.error.clear();
+        parsed.dict = parsePlist(text, &parsed.error);
+        parsed.text = std::move(text);
+    }
+    return &parsed;
+}
+
 }  // namespace
+
+bool ParticleSystem::preloadFile(const std::string& plistFile) {
+    const ParsedFile* parsed = parseParticleFile(plistFile);
+    return parsed && parsed->dict.isDict();
+}
+
+void ParticleSystem::purgeFileCache() { parsedFiles().clear(); }
 
 void ParticleSystem::seedRandom(uint32_t seed) { g_randomState = seed ? seed : 0x9E3779B9u; }
 
@@ -88,15 +125,14 @@ void ParticleSystem::setTotalParticles(int count) {
 }
 
 bool ParticleSystem::initWithFile(const std::string& plistFile) {
-    FileUtils* files = FileUtils::getInstance();
-    if (files->fullPathForFilename(plistFile).empty()) {
+    const ParsedFile* parsed = parseParticleFile(plistFile);
+    if (!parsed) {
         log("ParticleSystem: file not found: %s", plistFile.c_str());
         return false;
     }
-    std::string error;
-    PlistValue dict = parsePlist(files->getStringFromFile(plistFile), &error);
+    const PlistValue& dict = parsed->dict;
     if (!dict.isDict()) {
-        log("ParticleSystem: bad particle file %s: %s", plistFile.c_str(), error.c_str());
+        log("ParticleSystem: bad particle file %s: %s", plistFile.c_str(), parsed->error.c_str());
         return false;
     }
     auto slash = plistFile.find_last_of('/');

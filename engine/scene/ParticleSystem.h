@@ -125,6 +125,13 @@ public:
     // off by default. Turning it off lets systems catch up at their next update.
     static void setMotionDeferred(bool deferred);
     static bool isMotionDeferred();
+
+    // Particle files are read each time a system is made from one, and parsed only when
+    // their text differs from the last parse of that file: a screen makes dozens of
+    // systems from a handful of files. Reads and parses `plistFile` ahead (a splash warms
+    // the first screen's); false when it is missing or not a particle file.
+    static bool preloadFile(const std::string& plistFile);
+    static void purgeFileCache();
     // Brings every particle to where it would be had each frame moved it; drawing does this.
     void catchUpMotion();
 

@@ -14,17 +14,24 @@ Texture2D::~Texture2D() = default;
 
 size_t Texture2D::getMemoryBytes() const { return texture_ ? texture_->memoryBytes() : 0; }
 
+bool Texture2D::isLoaded() const {
+    return loaded_ && generation_ == Director::getInstance()->getRendererGeneration();
+}
+
 const Texture* Texture2D::getBackendTexture() {
     Director* director = Director::getInstance();
     lastDrawn_ = director->getTotalFrames();
-    TextureCache::getInstance()->frameDrawn(lastDrawn_);
-    if (!loaded_ || generation_ != director->getRendererGeneration()) {
+    TextureCache* cache = TextureCache::getInstance();
+    cache->frameDrawn(lastDrawn_);
+    // Drawn before the prefetch got to it: what is left of the prefetch is needed now.
+    if (prefetched_ && !isLoaded()) cache->finishPrefetch();
+    if (!isLoaded()) {
         // First drawn, or the renderer changed since: its textures belong to the old one.
-        TextureCache* cache = TextureCache::getInstance();
         if (cache->isGathering()) {
             cache->gather(this);
             return nullptr;
         }
+        cache->countDecodedOnDraw(name_);
         load(nullptr);
     }
     return texture_.get();

@@ -35,9 +35,12 @@ public:
     const Texture* getBackendTexture();
     // The memory the backend holds for it.
     size_t getMemoryBytes() const;
+    // Whether its texture for the current renderer is made (or was tried and failed).
+    bool isLoaded() const;
 
 private:
     friend class TextureCache;
+    friend class TexturePrefetch;
     // Makes the backend texture for the current renderer, from `decoded` when given.
     void load(DecodedPicture* decoded);
     unsigned cacheKeys_ = 0;   // names the cache holds it under (one reference each)
@@ -47,7 +50,8 @@ private:
     std::unique_ptr<Texture> texture_;
     unsigned generation_ = 0;
     bool loaded_ = false;  // decoding was tried for renderer generation_
-    bool gathered_ = false;  // waits in the cache's gathered batch
+    bool gathered_ = false;    // waits in the cache's gathered batch
+    bool prefetched_ = false;  // being decoded ahead by the cache's prefetch
     int width_ = 0;
     int height_ = 0;
 };

@@ -14,8 +14,13 @@
 #include "engine/render/PngDecoder.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Texture2D.h"
+#include "engine/scene/TexturePrefetch.h"
 
 namespace engine {
+
+TextureCache::TextureCache() : prefetch_(std::make_unique<TexturePrefetch>()) {}
+
+TextureCache::~TextureCache() = default;
 
 TextureCache* TextureCache::getInstance() {
     // Never destroyed: what it holds stays reachable (and valid) until the process ends.
@@ -148,7 +153,9 @@ void TextureCache::loadGathered() {
     std::vector<Texture2D*> batch;
     batch.swap(gathered_);
     if (batch.empty()) return;
-    Renderer* renderer = Director::getInstance()->getRenderer();
+    lastDecodedOnDraw_.clear();
+    for (Texture2D* t : batch) lastDecodedOnDraw_.push_back(t->getName());
+    decodedOnDraw_ += batch.size();
     const size_t n = batch.size();
     std::vector<DecodedPicture> pictures(n);
     std::vector<char> decoded(n, 0);
@@ -162,7 +169,7 @@ void TextureCache::loadGathered() {
     auto work = [&] {
         for (size_t k = next++; k < n; k = next++) {
             const size_t i = order[k];
-            decoded[i] = renderer->decodePicture(batch[i]->fullPath_, pictures[i]) ? 1 : 0;
+            decoded[i] = decodeSimplePng(batch[i]->fullPath_, pictures[i]) ? 1 : 0;
         }
     };
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -187,7 +194,34 @@ void TextureCache::loadGathered() {
     }
 }
 
+void TextureCache::countDecodedOnDraw(const std::string& name) {
+    ++decodedOnDraw_;
+    lastDecodedOnDraw_.assign(1, name);
+}
+
+void TextureCache::prefetch(const std::vector<std::string>& names) {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    if (!renderer || !renderer->decodesPictures()) return;
+    std::vector<Texture2D*> textures;
+    for (const std::string& name : names)
+        if (Texture2D* texture = addImage(name); texture && !texture->isLoaded()) textures.push_back(texture);
+    prefetch_->start(textures);
+}
+
+void TextureCache::uploadPrefetched() {
+    if (prefetch_->isActive()) prefetch_->upload(TexturePrefetch::kUploadsPerFrame);
+}
+
+void TextureCache::finishPrefetch() { prefetch_->finish(); }
+
+void TextureCache::endPrefetch() { prefetch_->end(); }
+
+size_t TextureCache::prefetchPending() const { return prefetch_->pending(); }
+
 void TextureCache::removeAllTextures() {
+    endPrefetch();
+    decodedOnDraw_ = 0;
+    lastDecodedOnDraw_.clear();
     lastSweep_ = 0;
     gathering_ = false;
     for (Texture2D* t : gathered_) {

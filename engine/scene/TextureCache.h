@@ -6,12 +6,14 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
 
 class Texture2D;
+class TexturePrefetch;
 
 // The process-wide image cache.
 class TextureCache {
@@ -58,13 +60,37 @@ public:
     // At most this many threads decode at once, the calling one included.
     static constexpr unsigned kMaxDecodeThreads = 8;
 
+    // The pictures of a coming screen, decoded on a background thread while the current
+    // one shows and made into textures a few a frame (TexturePrefetch.h); the cache holds
+    // them until endPrefetch(). Names it cannot find are logged and skipped. Nothing
+    // happens with a renderer that does not decode pixels.
+    void prefetch(const std::vector<std::string>& names);
+    // Called by the Director once a drawn frame.
+    void uploadPrefetched();
+    // Waits for the prefetch and makes the textures of what it decoded.
+    void finishPrefetch();
+    // finishPrefetch(), then lets the prefetched textures go to the budget's rule.
+    void endPrefetch();
+    // Prefetched pictures whose textures are not made yet.
+    size_t prefetchPending() const;
+    // How many pictures were decoded by their first draw (not prefetched) so far, and the
+    // names of the last frame's; tells which pictures a prefetch list misses.
+    size_t getDecodedOnDraw() const { return decodedOnDraw_; }
+    const std::vector<std::string>& lastDecodedOnDraw() const { return lastDecodedOnDraw_; }
+    // Counts a picture decoded by its draw alone (a texture calls it).
+    void countDecodedOnDraw(const std::string& name);
+
 private:
-    TextureCache() = default;
+    TextureCache();
+    ~TextureCache();
     void storeKey(const std::string& name, Texture2D* texture);
     static bool isUnused(const Texture2D* texture);
     size_t budget_ = kDefaultBudget;
     bool gathering_ = false;
     std::vector<Texture2D*> gathered_;  // retained until loaded
+    std::unique_ptr<TexturePrefetch> prefetch_;
+    size_t decodedOnDraw_ = 0;
+    std::vector<std::string> lastDecodedOnDraw_;
     unsigned lastSweep_ = 0;
     std::map<std::string, Texture2D*> textures_;  // retained; keyed by the name and the full path
 };

@@ -2,6 +2,10 @@
 // the host for its version report on the way.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <vector>
+
 #include "engine/Engine.h"
 
 // Splash layer; scene() wraps it in a new scene.
@@ -15,4 +19,7 @@ public:
 
 private:
     engine::Node* shown_ = nullptr;
+    // Files of the first screen read ahead, one a frame.
+    std::vector<std::function<void()>> warmUp_;
+    size_t warmed_ = 0;
 };

@@ -14,6 +14,7 @@
 #include "EngineTestSupport.h"
 #include "engine/render/FrameRecord.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/scene/TextureCache.h"
 #include "support/Scratch.h"
 
 using namespace engine;
@@ -175,6 +176,50 @@ TEST_F(engine_PartialRedraw, AnUnchangedFrameIsNeitherDrawnNorPresented) {
     d->setClearColor(Color4B(1, 2, 3, 255));
     d->drawScene();
     EXPECT_TRUE(d->lastDrawChangedFrame()) << "a new clear colour must redraw the frame";
+}
+
+// A new screen's pictures are decoded together (on worker threads) when it is first drawn
+// in part: every one of them shows in that very frame, as a whole redraw that decodes
+// them one by one draws it, including a picture SDL_image has to read (a JPEG).
+TEST_F(engine_PartialRedraw, PicturesFirstShownTogetherAllDrawInThatFrame) {
+    Scene* scene = runScene();
+    std::vector<Sprite*> sprites;
+    for (int i = 0; i < 9; ++i) {
+        const std::string name = "new" + std::to_string(i) + ".png";
+        writePatternPng((dir_ / name).string(), 40 + 13 * i, 30 + 7 * i);
+        Sprite* sprite = Sprite::create(name);
+        ASSERT_NE(sprite, nullptr);
+        sprite->setPosition(float(80 + (i % 3) * 200), float(150 + (i / 3) * 250));
+        scene->addChild(sprite);
+        sprites.push_back(sprite);
+    }
+    SDL_Surface* photo = IMG_Load((dir_ / "back.png").string().c_str());
+    ASSERT_NE(photo, nullptr);
+    ASSERT_EQ(IMG_SaveJPG(photo, (dir_ / "photo.jpg").string().c_str(), 90), 0);
+    SDL_FreeSurface(photo);
+    Sprite* jpeg = Sprite::create("photo.jpg");
+    ASSERT_NE(jpeg, nullptr);
+    jpeg->setScale(0.25f);
+    jpeg->setPosition(320, 880);
+    scene->addChild(jpeg, -1);
+    sprites.push_back(jpeg);
+
+    Director* d = Director::getInstance();
+    d->drawScene();
+    for (Sprite* sprite : sprites)
+        EXPECT_GT(sprite->getTexture()->getMemoryBytes(), 0u) << sprite->getTexture()->getName() << " not loaded";
+    SDL_Surface* frame = sdl_->offscreenSurface();
+    SDL_Surface* together = SDL_ConvertSurface(frame, frame->format, 0);
+    TextureCache::getInstance()->removeAllTextures();  // the sprites keep theirs; reload them
+    for (Sprite* sprite : sprites) {
+        Texture2D* fresh = TextureCache::getInstance()->addImage(sprite->getTexture()->getName());
+        ASSERT_NE(fresh, nullptr);
+        sprite->setTexture(fresh);
+    }
+    d->setPartialRedraw(false);
+    d->drawScene();
+    EXPECT_EQ(firstDifference(together, frame), "") << "pictures decoded together draw differently";
+    SDL_FreeSurface(together);
 }
 
 // The real program self-plays its first stage from a new player's start (daily reward

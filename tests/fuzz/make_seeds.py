@@ -63,6 +63,16 @@ def main() -> int:
     head = (assets / "fnt" / "wb.fnt").read_bytes().splitlines(keepends=True)[:24]
     put("bmfont", "wb-head.fnt", b"".join(head))
 
+    # The picture decoder (tests/fuzz/fuzz_png.cpp): small files of both layouts it takes
+    # (first byte 0), and inflated rows of every filter for it to pack (first byte 1: width
+    # - 1, height - 1, layout, then one filter byte and the samples of each row).
+    for name in ("Images/progress.png", "Images/progress_r.png", "Images/reddot.png", "Images/level_0.png"):
+        put("png", pathlib.Path(name).name, b"\0" + (assets / name).read_bytes())
+    rgba = b"".join(bytes([y % 5]) + bytes((x * 7 + y * 3) % 256 for x in range(5 * 4)) for y in range(4))
+    put("png", "rows-rgba", bytes([1, 4, 3, 1]) + rgba)
+    rgb = b"".join(bytes([4 - y]) + bytes((x * 11 + y * 5) % 256 for x in range(6 * 3)) for y in range(3))
+    put("png", "rows-rgb", bytes([1, 5, 2, 0]) + rgb)
+
     # Save files as the game writes them.
     row = lambda r: [(r + c) % 5 for c in range(10)]
     board = sum((row(r) for r in range(10)), [])

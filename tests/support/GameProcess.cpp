@@ -65,6 +65,7 @@ void startFreshProcess(const std::string& dataDir, std::unique_ptr<engine::Rende
     engine::Device::setLanguageOverride("");  // the language of the environment, as at start-up
     engine::ParticleSystem::seedRandom(0);    // particles scatter as in a new process
     engine::ParticleSystem::setMotionDeferred(false);
+    engine::ParticleSystem::purgeFileCache();
     engine::Sprite::resetMissingPictureLog();
     engine::TextureCache::getInstance()->setBudget(engine::TextureCache::kDefaultBudget);
 

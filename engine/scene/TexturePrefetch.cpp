@@ -1,0 +1,67 @@
+#include "engine/scene/TexturePrefetch.h"
+
+#include <system_error>
+
+#include "engine/scene/Texture2D.h"
+
+namespace engine {
+
+TexturePrefetch::~TexturePrefetch() {
+    if (thread_.joinable()) thread_.join();
+}
+
+void TexturePrefetch::start(const std::vector<Texture2D*>& textures) {
+    end();
+    if (textures.empty()) return;
+    count_ = textures.size();
+    uploaded_ = 0;
+    entries_ = std::make_unique<Entry[]>(count_);
+    for (size_t i = 0; i < count_; ++i) {
+        entries_[i].texture = textures[i];
+        textures[i]->retain();
+        textures[i]->prefetched_ = true;
+    }
+    try {
+        thread_ = std::thread([this] { decodeAll(); });
+    } catch (const std::system_error&) {
+        // No thread to spare: the pictures are decoded when first drawn, as without this.
+        for (size_t i = 0; i < count_; ++i) entries_[i].state.store(Refused, std::memory_order_release);
+    }
+}
+
+void TexturePrefetch::decodeAll() {
+    for (size_t i = 0; i < count_; ++i) {
+        Entry& entry = entries_[i];
+        const bool ok = decodeSimplePng(entry.texture->getPath(), entry.picture);
+        entry.state.store(ok ? Decoded : Refused, std::memory_order_release);
+    }
+}
+
+void TexturePrefetch::upload(size_t count) {
+    for (size_t made = 0; made < count && uploaded_ < count_; ++made) {
+        Entry& entry = entries_[uploaded_];
+        const int state = entry.state.load(std::memory_order_acquire);
+        if (state == Waiting) return;
+        entry.texture->prefetched_ = false;
+        // One the fast decoder refused is left to the texture's first draw (SDL_image).
+        if (state == Decoded && !entry.texture->isLoaded()) entry.texture->load(&entry.picture);
+        entry.picture = DecodedPicture();
+        ++uploaded_;
+    }
+}
+
+void TexturePrefetch::finish() {
+    if (!isActive()) return;
+    if (thread_.joinable()) thread_.join();
+    upload(count_);
+}
+
+void TexturePrefetch::end() {
+    finish();
+    for (size_t i = 0; i < count_; ++i) entries_[i].texture->release();
+    entries_.reset();
+    count_ = 0;
+    uploaded_ = 0;
+}
+
+}  // namespace engine
