@@ -1,14 +1,17 @@
 // Every frame of a self-played classic game (seed 11, the built-in player) drawn by the
 // software renderer at 640 x 960, as a player without a GPU sees it: stage starts,
-// removals, fireworks, dialogs. A frame budget is about the slow frames, so this reports
-// the median, the 99th percentile and the worst frame (counters, in ms) rather than a mean.
-// Uses the generated assets.
+// removals, fireworks, dialogs. Frames start 1/60 s apart, as in the window, so that what
+// the game does between frames (pictures decoded ahead on another thread) has the time it
+// has there; a minute of play takes a minute. A frame budget is about the slow frames, so
+// this reports the median, the 99th percentile and the worst frame (counters, in ms)
+// rather than a mean. Uses the generated assets.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/desktop/AppOptions.h"
@@ -46,7 +49,9 @@ std::vector<double> playAndTimeFrames() {
     ms.reserve(kFrames);
     if (engine::Scene* scene = glimzo::createFirstScene(options)) {
         director->runWithScene(scene);
+        const auto first = std::chrono::steady_clock::now();
         for (int i = 0; i < kFrames && !director->isEnded(); ++i) {
+            std::this_thread::sleep_until(first + std::chrono::microseconds(int64_t(i) * 1000000 / 60));
             const auto start = std::chrono::steady_clock::now();
             director->stepFrame(true);
             const auto end = std::chrono::steady_clock::now();

@@ -190,14 +190,18 @@ void Director::stepFrame(bool render) {
 
 void Director::drawScene() {
     Renderer* renderer = getRenderer();
-    TextureCache::getInstance()->uploadPrefetched();
+    TextureCache* cache = TextureCache::getInstance();
+    const size_t decodedBefore = cache->getDecodedOnDraw();
     changed_->clear();
     if (partialRedraw_ && renderer->canKeepFrames()) {
         drawChanges(*renderer);
-        return;
+    } else {
+        keptGeneration_ = 0;
+        drawWhole(*renderer);
     }
-    keptGeneration_ = 0;
-    drawWhole(*renderer);
+    // Pictures decoded ahead become textures after the frame, in frames that decoded none
+    // of their own.
+    if (cache->getDecodedOnDraw() == decodedBefore) cache->uploadPrefetched();
 }
 
 void Director::drawWhole(Renderer& renderer) {

@@ -37,23 +37,31 @@ void TexturePrefetch::decodeAll() {
     }
 }
 
+void TexturePrefetch::uploadNext() {
+    Entry& entry = entries_[uploaded_];
+    entry.texture->prefetched_ = false;
+    // One the fast decoder refused is left to the texture's first draw (SDL_image).
+    if (entry.state.load(std::memory_order_acquire) == Decoded && !entry.texture->isLoaded())
+        entry.texture->load(&entry.picture);
+    entry.picture = DecodedPicture();
+    ++uploaded_;
+}
+
 void TexturePrefetch::upload(size_t count) {
     for (size_t made = 0; made < count && uploaded_ < count_; ++made) {
-        Entry& entry = entries_[uploaded_];
-        const int state = entry.state.load(std::memory_order_acquire);
-        if (state == Waiting) return;
-        entry.texture->prefetched_ = false;
-        // One the fast decoder refused is left to the texture's first draw (SDL_image).
-        if (state == Decoded && !entry.texture->isLoaded()) entry.texture->load(&entry.picture);
-        entry.picture = DecodedPicture();
-        ++uploaded_;
+        const Entry& entry = entries_[uploaded_];
+        if (entry.state.load(std::memory_order_acquire) == Waiting) return;
+        const bool large = entry.picture.pixels.size() >= kLargePixels;
+        if (large && made > 0) return;  // the next frame's
+        uploadNext();
+        if (large) return;
     }
 }
 
 void TexturePrefetch::finish() {
     if (!isActive()) return;
     if (thread_.joinable()) thread_.join();
-    upload(count_);
+    while (uploaded_ < count_) uploadNext();
 }
 
 void TexturePrefetch::end() {

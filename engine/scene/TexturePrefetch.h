@@ -28,7 +28,8 @@ public:
     // Starts decoding the textures' pictures, in this order; holds a reference to each
     // until end(). A prefetch still running is ended first.
     void start(const std::vector<Texture2D*>& textures);
-    // Makes textures of up to `count` pictures the thread has finished, in order.
+    // Makes textures of pictures the thread has finished, in order, up to `count` or one
+    // large picture (kLargePixels or more) at most.
     void upload(size_t count);
     // Waits for the thread and makes textures of everything it decoded.
     void finish();
@@ -39,7 +40,8 @@ public:
     size_t pending() const { return count_ - uploaded_; }
 
     // At most this many textures are made in one frame while the prefetch runs.
-    static constexpr size_t kUploadsPerFrame = 2;
+    static constexpr size_t kUploadsPerFrame = 3;
+    static constexpr size_t kLargePixels = 256u * 1024u;
 
 private:
     enum State : int { Waiting, Decoded, Refused };
@@ -49,6 +51,8 @@ private:
         std::atomic<int> state{Waiting};
     };
     void decodeAll();
+    // Makes the texture of the next picture in order; the thread has finished it.
+    void uploadNext();
 
     std::unique_ptr<Entry[]> entries_;
     size_t count_ = 0;

@@ -47,7 +47,7 @@ const std::vector<std::string>& firstScreenPictures() {
 // particle files, one a frame while the splash shows.
 std::vector<std::function<void()>> firstScreenFiles() {
     std::vector<std::function<void()>> jobs;
-    for (const char* font : {"wb.fnt", "gold.fnt", "db.fnt"})
+    for (const char* font : {"wb.fnt", "gold.fnt", "db.fnt", "bs.fnt"})
         jobs.push_back([font] { BMFontConfiguration::getOrLoad(ResourcePath::makeFntPath(font)); });
     for (int colour = 0; colour < 5; ++colour)
         jobs.push_back([colour] {
