@@ -136,14 +136,17 @@ void Scheduler::scheduleUpdate(void* target, Callback callback, int priority, bo
     entry->priority = priority;
     entry->paused = paused;
     entry->fresh = updating_;
-    // Keep the list sorted by priority; equal priorities run in the order scheduled.
-    auto pos = std::upper_bound(updates_.begin(), updates_.end(), priority,
-                                [](int p, const std::unique_ptr<UpdateEntry>& e) { return p < e->priority; });
     if (updating_) {
         // Inserting would shift the indices being walked; append and sort after the frame.
         updates_.push_back(std::move(entry));
         needsCompact_ = true;
+    } else if (updates_.empty() || updates_.back()->priority <= priority) {
+        // Nearly every update has the default priority and sorts last: no search.
+        updates_.push_back(std::move(entry));
     } else {
+        // Keep the list sorted by priority; equal priorities run in the order scheduled.
+        auto pos = std::upper_bound(updates_.begin(), updates_.end(), priority,
+                                    [](int p, const std::unique_ptr<UpdateEntry>& e) { return p < e->priority; });
         updates_.insert(pos, std::move(entry));
     }
 }
