@@ -12,8 +12,8 @@ ActionManager::ActionManager() = default;
 ActionManager::~ActionManager() { removeAllActions(); }
 
 ActionManager::Element* ActionManager::find(const Node* target) const {
-    auto it = index_.find(target);
-    return it == index_.end() ? nullptr : it->second;
+    Element* const* element = index_.find(target);
+    return element ? *element : nullptr;
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {

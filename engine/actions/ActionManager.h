@@ -5,8 +5,9 @@
 
 #include <cstddef>
 #include <memory>
-#include <unordered_map>
 #include <vector>
+
+#include "engine/base/PointerMap.h"
 
 namespace engine {
 
@@ -53,7 +54,7 @@ private:
     // that start an action every frame or two make no element of their own.
     std::vector<std::unique_ptr<Element>> spare_;
     std::vector<Node*> released_;  // compact()'s scratch
-    std::unordered_map<const Node*, Element*> index_;
+    PointerMap<Element*> index_;
     bool updating_ = false;
     bool needsCompact_ = false;
 };

@@ -45,27 +45,27 @@ void Scheduler::markRemoved(Entry& entry) {
     if (entry.removed) return;
     entry.removed = true;
     needsCompact_ = true;
-    auto it = live_.find(entry.target);
-    if (it == live_.end()) return;
+    Live* live = live_.find(entry.target);
+    if (!live) return;
     if constexpr (std::is_same_v<Entry, UpdateEntry>) {
-        if (it->second.update == &entry) it->second.update = nullptr;
+        if (live->update == &entry) live->update = nullptr;
     } else {
-        --it->second.timers;
+        --live->timers;
     }
-    if (it->second.timers == 0 && !it->second.update) live_.erase(it);
+    if (live->timers == 0 && !live->update) live_.erase(entry.target);
 }
 
 Scheduler::Timer* Scheduler::findTimer(const std::string& key, const void* target) const {
-    auto live = live_.find(target);
-    if (live == live_.end() || live->second.timers == 0) return nullptr;
+    const Live* live = live_.find(target);
+    if (!live || live->timers == 0) return nullptr;
     for (const auto& t : timers_)
         if (!t->removed && t->target == target && t->key == key) return t.get();
     return nullptr;
 }
 
 Scheduler::UpdateEntry* Scheduler::findUpdate(const void* target) const {
-    auto live = live_.find(target);
-    return live == live_.end() ? nullptr : live->second.update;
+    const Live* live = live_.find(target);
+    return live ? live->update : nullptr;
 }
 
 void Scheduler::schedule(Callback callback, void* target, float interval, unsigned repeat, float delay, bool paused,
@@ -136,14 +136,17 @@ void Scheduler::scheduleUpdate(void* target, Callback callback, int priority, bo
     entry->priority = priority;
     entry->paused = paused;
     entry->fresh = updating_;
-    // Keep the list sorted by priority; equal priorities run in the order scheduled.
-    auto pos = std::upper_bound(updates_.begin(), updates_.end(), priority,
-                                [](int p, const std::unique_ptr<UpdateEntry>& e) { return p < e->priority; });
     if (updating_) {
         // Inserting would shift the indices being walked; append and sort after the frame.
         updates_.push_back(std::move(entry));
         needsCompact_ = true;
+    } else if (updates_.empty() || updates_.back()->priority <= priority) {
+        // Nearly every update has the default priority and sorts last: no search.
+        updates_.push_back(std::move(entry));
     } else {
+        // Keep the list sorted by priority; equal priorities run in the order scheduled.
+        auto pos = std::upper_bound(updates_.begin(), updates_.end(), priority,
+                                    [](int p, const std::unique_ptr<UpdateEntry>& e) { return p < e->priority; });
         updates_.insert(pos, std::move(entry));
     }
 }
@@ -159,10 +162,10 @@ bool Scheduler::isUpdateScheduled(const void* target) const { return findUpdate(
 
 void Scheduler::unscheduleAllForTarget(void* target) {
     // A node without entries (most of them) costs one look-up when it is cleaned up.
-    auto live = live_.find(target);
-    if (live == live_.end()) return;
-    const bool timers = live->second.timers > 0;
-    if (UpdateEntry* u = live->second.update) markRemoved(*u);  // may end `live`
+    const Live* live = live_.find(target);
+    if (!live) return;
+    const bool timers = live->timers > 0;
+    if (UpdateEntry* u = live->update) markRemoved(*u);  // may end `live`
     if (timers)
         for (auto& t : timers_)
             if (t->target == target) markRemoved(*t);
@@ -181,10 +184,10 @@ void Scheduler::unscheduleAll() {
 
 void Scheduler::setTargetPaused(const void* target, bool paused) {
     // Removed entries never run again, so only the live ones need the flag.
-    auto live = live_.find(target);
-    if (live == live_.end()) return;
-    if (live->second.update) live->second.update->paused = paused;
-    if (live->second.timers > 0)
+    const Live* live = live_.find(target);
+    if (!live) return;
+    if (live->update) live->update->paused = paused;
+    if (live->timers > 0)
         for (auto& t : timers_)
             if (!t->removed && t->target == target) t->paused = paused;
 }
@@ -194,12 +197,12 @@ void Scheduler::pauseTarget(void* target) { setTargetPaused(target, true); }
 void Scheduler::resumeTarget(void* target) { setTargetPaused(target, false); }
 
 bool Scheduler::isTargetPaused(const void* target) const {
-    auto live = live_.find(target);
-    if (live == live_.end()) return false;
-    if (live->second.timers > 0)
+    const Live* live = live_.find(target);
+    if (!live) return false;
+    if (live->timers > 0)
         for (const auto& t : timers_)
             if (!t->removed && t->target == target) return t->paused;
-    return live->second.update && live->second.update->paused;
+    return live->update && live->update->paused;
 }
 
 void Scheduler::performFunctionInMainThread(std::function<void()> function) {

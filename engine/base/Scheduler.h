@@ -8,8 +8,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
+
+#include "engine/base/PointerMap.h"
 
 namespace engine {
 
@@ -85,7 +86,7 @@ private:
     template <typename Entry>
     void markRemoved(Entry& entry);
     void setTargetPaused(const void* target, bool paused);
-    bool hasLive(const void* target) const { return live_.find(target) != live_.end(); }
+    bool hasLive(const void* target) const { return live_.contains(target); }
 
     std::vector<std::unique_ptr<Timer>> timers_;
     std::vector<std::unique_ptr<UpdateEntry>> updates_;  // sorted by priority, then arrival
@@ -104,7 +105,7 @@ private:
         unsigned timers = 0;
         UpdateEntry* update = nullptr;
     };
-    std::unordered_map<const void*, Live> live_;
+    PointerMap<Live> live_;
 
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queued_;

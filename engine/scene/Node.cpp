@@ -1,6 +1,7 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -26,21 +27,30 @@ Color3B mulColor(const Color3B& a, const Color3B& b) {
 // The children as they were when a walk began, each retained until the walk ends, so a
 // child that removes itself or a sibling while it is being called is not freed under the
 // walk, and children added meanwhile (already entered by addChild) are not called twice.
+// Most nodes have no child or a few (a block and its outline), and every removal walks
+// them twice, so a few are held in place instead of in a list of their own.
 class RetainedChildren {
 public:
-    explicit RetainedChildren(const std::vector<Node*>& children) : nodes_(children) {
-        for (Node* n : nodes_) n->retain();
+    explicit RetainedChildren(const std::vector<Node*>& children) : count_(children.size()) {
+        if (count_ > kHeld)
+            many_ = children;
+        else
+            std::copy(children.begin(), children.end(), few_.begin());
+        for (Node* n : *this) n->retain();
     }
     ~RetainedChildren() {
-        for (Node* n : nodes_) n->release();
+        for (Node* n : *this) n->release();
     }
     RetainedChildren(const RetainedChildren&) = delete;
     RetainedChildren& operator=(const RetainedChildren&) = delete;
-    std::vector<Node*>::const_iterator begin() const { return nodes_.begin(); }
-    std::vector<Node*>::const_iterator end() const { return nodes_.end(); }
+    Node* const* begin() const { return count_ > kHeld ? many_.data() : few_.data(); }
+    Node* const* end() const { return begin() + count_; }
 
 private:
-    std::vector<Node*> nodes_;
+    static constexpr size_t kHeld = 8;
+    size_t count_;
+    std::array<Node*, kHeld> few_{};
+    std::vector<Node*> many_;
 };
 }  // namespace
 

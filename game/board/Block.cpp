@@ -123,7 +123,14 @@ void Block::createSubScoreTo(const engine::Vec2& to) {
             label->setColor(engine::Color3B(174, 91, 164));
             label->setScale(1.5f);
         }
-        label->runAction(engine::Spawn::create(engine::ScaleTo::create(1.f, 0.8f), EasyOut::create(1.f, to, 0.1f), nullptr));
+        // An ended flight starts over as a new one would: every part of it takes its start
+        // from the label when it is run.
+        if (!label->flight || label->flight->getTarget() || label->flightTo != to) {
+            label->flight = engine::Spawn::create(engine::ScaleTo::create(1.f, 0.8f), EasyOut::create(1.f, to, 0.1f),
+                                                  nullptr);
+            label->flightTo = to;
+        }
+        label->runAction(label->flight.get());
         layer->addChild(label, 1);
     }
     layer->destroyBlock(color);

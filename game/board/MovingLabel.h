@@ -20,4 +20,8 @@ public:
     void reuse(const std::string& text, const engine::Vec2& at);
 
     bool autoRemove = false;
+    // The flight this label last ran and where it went, kept so that a reused label flies
+    // again on the same action instead of a new one; its target is null once it ended.
+    engine::RefPtr<engine::FiniteTimeAction> flight;
+    engine::Vec2 flightTo;
 };

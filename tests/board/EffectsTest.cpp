@@ -1,5 +1,6 @@
 // Board effects: the fireworks pool and its bound, the block explosion cycle, the frame
-// based ease-out move, self-removing labels, the flash and the windmill cloud.
+// based ease-out move, self-removing labels and the points labels' reused flights, the flash
+// and the windmill cloud.
 #include <set>
 
 #include "BoardFixture.h"
@@ -119,6 +120,47 @@ TEST_F(Effects, MovingLabelStaysUntilItsLastActionEndsThenRemovesItself) {
     step(2);
     EXPECT_EQ(idle->getParent(), nullptr) << "a label without actions goes at once";
     idle->release();
+}
+
+// A popped block's points fly to the score display; a later pop with the same points takes
+// the finished label back and must fly it exactly as the first time, big-group look aside.
+TEST_F(Effects, ReusedPointsLabelFliesLikeTheFirstFlight) {
+    struct Flight {
+        MovingLabel* label = nullptr;
+        std::vector<engine::Vec2> positions;
+        std::vector<float> scales;
+    };
+    auto fly = [&](bool bigGroup) {
+        Flight f;
+        Block* block = layer->createBlockAtRow(3, 4, BlockColorBlue);
+        block->subScore = 45;
+        block->bigGroup = bigGroup;
+        std::set<engine::Node*> before(layer->getChildren().begin(), layer->getChildren().end());
+        block->createSubScoreTo(engine::Vec2(320.f, 849.f));
+        for (engine::Node* child : layer->getChildren())
+            if (!before.count(child)) f.label = dynamic_cast<MovingLabel*>(child);
+        layer->blockBatch()->removeChild(block, true);
+        layer->setBlockAtRow(3, 4, nullptr);
+        if (!f.label) return f;
+        while (f.label->getParent() && f.positions.size() < 200) {
+            step();
+            f.positions.push_back(f.label->getPosition());
+            f.scales.push_back(f.label->getScale());
+        }
+        return f;
+    };
+    const Flight first = fly(false);
+    ASSERT_NE(first.label, nullptr);
+    EXPECT_EQ(first.positions.size(), 60u) << "a second of flight, then the label goes";
+    EXPECT_FLOAT_EQ(first.scales.back(), 0.8f);
+    const Flight big = fly(true);
+    EXPECT_EQ(big.label, first.label) << "the finished label is taken again";
+    EXPECT_FLOAT_EQ(big.label->getScale(), 0.8f) << "a big group's label shrinks from 1.5 to the same end";
+    EXPECT_EQ(big.positions, first.positions);
+    const Flight again = fly(false);
+    EXPECT_EQ(again.label, first.label);
+    EXPECT_EQ(again.positions, first.positions);
+    EXPECT_EQ(again.scales, first.scales);
 }
 
 TEST_F(Effects, FlashFadesOutInAFifthOfASecond) {
