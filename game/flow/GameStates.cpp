@@ -9,6 +9,7 @@
 #include "game/bridge/PlatformMessage.h"
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
+#include "game/content/ScreenPictures.h"
 #include "game/content/SoundManager.h"
 #include "game/flow/GameTrace.h"
 #include "game/flow/MainLayer.h"
@@ -40,6 +41,8 @@ StageState* StageState::create() { return createAutoreleased<StageState>(); }
 
 void StageState::onEnter() {
     MainLayer* layer = owner;
+    // The board's pictures are decoded while the intro shows (none after the first stage).
+    TextureCache::getInstance()->prefetch(ScreenPictures::playScreen());
     timeLeft = 4.0f;
     titleDelay = 1.0f;
     if (layer->bonus().kind() != 0) {
@@ -125,6 +128,7 @@ void PlayState::onEnter() {
     }
     layer->BeginAI();
     layer->progress().setHiScoreEnabled(!layer->activity().isActive());
+    TextureCache::getInstance()->endPrefetch();
 }
 
 void PlayState::onUpdate(float dt) {

@@ -10,6 +10,7 @@
 #include "game/bridge/HostBridge.h"
 #include "game/bridge/PlatformMessage.h"
 #include "game/content/ResourcePath.h"
+#include "game/content/ScreenPictures.h"
 #include "game/flow/MainLayer.h"
 #include "game/online/GameConfig.h"
 
@@ -17,42 +18,14 @@ using namespace engine;
 
 namespace {
 
-// The pictures of the first screen (the menu, the play layer's backdrop behind it and the
-// daily reward dialog), decoded while the splash shows so that the frame that builds that
-// screen does not decode them all at once. tests/app/SplashPrefetchTest.cpp names any
-// picture of that screen missing here.
-const std::vector<std::string>& firstScreenPictures() {
-    static const std::vector<std::string> names = {
-        // the backdrops first: the largest
-        "Images/background_layer0_fx.png", "Images/background_layer0.png",
-        // the fonts' pages
-        "fnt/wb_0.png", "fnt/gold_0.png", "fnt/db_0.png",
-        // the menu
-        "Images/title_glimzo.png", "Images/menu_start.png", "Images/menu_tone.png",
-        "Images/attendance/menu_qiandao.png", "Images/bottom_5.png", "Images/light_red.png",
-        "Images/light_green.png", "Images/light_pink.png", "Images/light_yellow.png", "Images/light_blue.png",
-        "eff_click_star.png",
-        // the level indicator
-        "Images/bg_indicator.png", "Images/progress.png", "Images/progress_r.png", "Images/level_0.png",
-        "Images/reddot.png",
-        // the daily reward dialog
-        "Images/bk_image_2.png", "Images/star_yellow.png", "Images/text100.png", "Images/bg_daileitem_0.png",
-        "Images/bg_daileitem_1.png", "Images/title_image.png", "Images/text_meiri_jiangli.png",
-        "Images/bg_button1.png", "Images/text_ok.png",
-    };
-    return names;
-}
-
-// What else the first screen reads at its start: its fonts and the block explosions'
-// particle files, one a frame while the splash shows.
+// What the first screen reads at its start besides its pictures: its fonts and the block
+// explosions' particle files, one a frame while the splash shows.
 std::vector<std::function<void()>> firstScreenFiles() {
     std::vector<std::function<void()>> jobs;
-    for (const char* font : {"wb.fnt", "gold.fnt", "db.fnt", "bs.fnt"})
-        jobs.push_back([font] { BMFontConfiguration::getOrLoad(ResourcePath::makeFntPath(font)); });
-    for (int colour = 0; colour < 5; ++colour)
-        jobs.push_back([colour] {
-            ParticleSystem::preloadFile(ResourcePath::makeResPath("eff_click_star_" + std::to_string(colour) + ".plist"));
-        });
+    for (const std::string& font : ScreenPictures::firstScreenFonts())
+        jobs.push_back([font] { BMFontConfiguration::getOrLoad(font); });
+    for (const std::string& file : ScreenPictures::firstScreenParticleFiles())
+        jobs.push_back([file] { ParticleSystem::preloadFile(file); });
     return jobs;
 }
 
@@ -74,7 +47,7 @@ bool SplashScene::init() {
     });
     // Only where frames are drawn: a run without pictures has nothing to gain.
     if (Director::getInstance()->getRenderer()->decodesPictures()) {
-        TextureCache::getInstance()->prefetch(firstScreenPictures());
+        TextureCache::getInstance()->prefetch(ScreenPictures::firstScreen());
         warmUp_ = firstScreenFiles();
         schedule(
             [this](float) {
