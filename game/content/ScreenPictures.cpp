@@ -44,6 +44,22 @@ const std::vector<std::string>& playScreen() {
     static const std::vector<std::string> names = {
         "plist/blocks.png", "fnt/bs_0.png", "Images/option_button.png", "Images/shop.png",
         "Images/hammer.png", "Images/year/jiahao.png", "Images/item_shuffle.png", "Images/item_color.png",
+        // the first removals' flash, praise and fireworks, and the cleared stage's badge
+        "Images/white.png", "Images/combo_good.png", "Images/combo_cool.png", "Images/combo_awesome.png",
+        "Images/combo_fantastic.png", "Images/combo_boom.png", "Images/fireworks/fireworks_01.png",
+        "Images/fireworks/fireworks_02.png", "Images/fireworks/fireworks_03.png", "Images/fireworks/fireworks_04.png",
+        "Images/fireworks/fireworks_05.png", "Images/stage_clear.png",
+    };
+    return names;
+}
+
+const std::vector<std::string>& reviveOffer() {
+    static const std::vector<std::string> names = {
+        "Images/bg_blue6.png",        "Images/bg_blue8.png",        "Images/title_image-violet.png",
+        "Images/test_ningsi_violet.png", "Images/bg_task_stars.png", "Images/text_award_106.png",
+        "Images/item_addtime.png",    "Images/star5.png",           "Images/text_award_108.png",
+        "Images/common_button.png",   "Images/text_jixu.png",       "Images/pop/text_relife.png",
+        "Images/quit_button.png",
     };
     return names;
 }

@@ -1,6 +1,7 @@
 // The pictures and files a screen reads when it opens, named ahead so that they can be
 // decoded and read while the screen before it still shows (TextureCache::prefetch): the
-// first screen's while the splash shows, the play screen's during the stage intro.
+// first screen's while the splash shows, the play screen's during the stage intro, the
+// revive offer's while a failed stage's result counts down.
 // tests/app/ScreenPrefetchTest.cpp plays to both screens and names any picture they
 // decode on their first frame that a list here misses.
 // Depends on: nothing but the standard library.
@@ -17,7 +18,10 @@ const std::vector<std::string>& firstScreen();
 const std::vector<std::string>& firstScreenFonts();
 // The block explosions' particle files, made when the play layer is built.
 std::vector<std::string> firstScreenParticleFiles();
-// What the board and the prop bar show once a stage's play begins.
+// What the board and the prop bar show once a stage's play begins, and the effects of its
+// first removals.
 const std::vector<std::string>& playScreen();
+// The offer to continue a failed stage.
+const std::vector<std::string>& reviveOffer();
 
 }  // namespace ScreenPictures

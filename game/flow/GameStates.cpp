@@ -183,6 +183,10 @@ void ResultState::onEnter() {
 
     progress.setRemainingAtEnd(layer->destroyRemainingBlocks());
     if (layer->activity().isActive()) layer->stopActClock();
+    // A stage that is not cleared yet may end in the revive offer: its pictures are decoded
+    // while the result counts down.
+    if (!layer->isStageCleared() && layer->bonus().kind() == 0 && !layer->activity().isActive())
+        TextureCache::getInstance()->prefetch(ScreenPictures::reviveOffer());
 
     releaseLabels();
     bonusLabel = LabelBMFont::create(progress.isReviveUsed() ? "2500" : "2000", kWbFont);
@@ -301,6 +305,7 @@ void ResultState::decide() {
     const StageProgress& progress = layer->progress();
     const bool passed = layer->isStageCleared() || layer->bonus().kind() != 0;
     if (passed) {
+        TextureCache::getInstance()->endPrefetch();
         const int u = progress.stage() + 1;
         GameTrace::result(progress.remainingAtEnd(), progress.totalScore() - progress.scoreAtEnd(), progress.score(),
                           layer->getClearScore(), true);
@@ -336,6 +341,7 @@ void ResultState::decide() {
         layer->showLifeLayer(getNeededStars(), 1);
         showLabels(false);
     }
+    TextureCache::getInstance()->endPrefetch();
 }
 
 int ResultState::getNeededStars() const {

@@ -1,6 +1,7 @@
 // The pictures of a coming screen are decoded while the screen before it shows, so that
 // the frame that opens it decodes none: the first screen (the menu with the daily reward
-// dialog) while the splash shows, the play screen while the first stage's intro shows.
+// dialog) while the splash shows, the play screen while the first stage's intro shows,
+// the revive offer while the failed stage's result counts down.
 // Played from a new start by the built-in player, frame by frame, in both languages. When
 // a picture is added to one of those screens without being added to its list
 // (game/content/ScreenPictures.cpp), this names it.
@@ -19,6 +20,7 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/TextureCache.h"
 #include "game/content/LanguageUtil.h"
+#include "game/flow/LifeLayer.h"
 #include "game/flow/MainLayer.h"
 #include "support/GameProcess.h"
 
@@ -91,7 +93,7 @@ protected:
 
 }  // namespace
 
-TEST_P(ScreenPrefetch, TheFirstScreenAndThePlayScreenFindTheirPicturesDecoded) {
+TEST_P(ScreenPrefetch, EachScreenFindsItsPicturesDecodedWhenItOpens) {
     glimzo::AppOptions options;
     options.autoplay = true;
     options.seed = 11;
@@ -113,6 +115,12 @@ TEST_P(ScreenPrefetch, TheFirstScreenAndThePlayScreenFindTheirPicturesDecoded) {
         3000, missed))
         << "the built-in player never began a stage";
     EXPECT_TRUE(missed.empty()) << "the play screen decoded on its first frames: " << joined(missed);
+    EXPECT_EQ(cache->prefetchPending(), 0u);
+
+    // The built-in player takes no revive: its first failed stage ends in the offer.
+    missed.clear();
+    ASSERT_TRUE(playUntil([] { return LifeLayer::isLifeShow; }, 6000, missed)) << "no stage ended in the revive offer";
+    EXPECT_TRUE(missed.empty()) << "the revive offer decoded on its first frames: " << joined(missed);
     EXPECT_EQ(cache->prefetchPending(), 0u);
 }
 
