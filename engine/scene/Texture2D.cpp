@@ -23,8 +23,8 @@ const Texture* Texture2D::getBackendTexture() {
     lastDrawn_ = director->getTotalFrames();
     TextureCache* cache = TextureCache::getInstance();
     cache->frameDrawn(lastDrawn_);
-    // Drawn before the prefetch got to it: what is left of the prefetch is needed now.
-    if (prefetched_ && !isLoaded()) cache->finishPrefetch();
+    // Drawn before the prefetch made its texture: it is needed now.
+    if (prefetched_ && !isLoaded()) cache->finishPrefetchOf(this);
     if (!isLoaded()) {
         // First drawn, or the renderer changed since: its textures belong to the old one.
         if (cache->isGathering()) {

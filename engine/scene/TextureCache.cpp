@@ -214,6 +214,8 @@ void TextureCache::uploadPrefetched() {
 
 void TextureCache::finishPrefetch() { prefetch_->finish(); }
 
+void TextureCache::finishPrefetchOf(const Texture2D* texture) { prefetch_->finishThrough(texture); }
+
 void TextureCache::endPrefetch() { prefetch_->end(); }
 
 size_t TextureCache::prefetchPending() const { return prefetch_->pending(); }

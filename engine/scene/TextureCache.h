@@ -69,6 +69,8 @@ public:
     void uploadPrefetched();
     // Waits for the prefetch and makes the textures of what it decoded.
     void finishPrefetch();
+    // Waits only until the prefetch has decoded `texture` (a texture drawn before its turn).
+    void finishPrefetchOf(const Texture2D* texture);
     // finishPrefetch(), then lets the prefetched textures go to the budget's rule.
     void endPrefetch();
     // Prefetched pictures whose textures are not made yet.

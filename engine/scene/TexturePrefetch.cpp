@@ -34,6 +34,17 @@ void TexturePrefetch::decodeAll() {
         Entry& entry = entries_[i];
         const bool ok = decodeSimplePng(entry.texture->getPath(), entry.picture);
         entry.state.store(ok ? Decoded : Refused, std::memory_order_release);
+        entry.state.notify_all();
+    }
+}
+
+void TexturePrefetch::finishThrough(const Texture2D* texture) {
+    for (size_t i = uploaded_; i < count_; ++i) {
+        if (entries_[i].texture != texture) continue;
+        // The thread decodes in order: everything before this one is done when it is.
+        entries_[i].state.wait(Waiting, std::memory_order_acquire);
+        while (uploaded_ <= i) uploadNext();
+        return;
     }
 }
 

@@ -33,6 +33,9 @@ public:
     void upload(size_t count);
     // Waits for the thread and makes textures of everything it decoded.
     void finish();
+    // Waits until the thread has decoded `texture`'s picture and makes the textures up to
+    // it; for a prefetched picture drawn before its turn came.
+    void finishThrough(const Texture2D* texture);
     // finish(), then lets the textures go (the cache's budget governs them from then on).
     void end();
     bool isActive() const { return count_ > 0; }

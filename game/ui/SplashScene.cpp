@@ -47,7 +47,11 @@ bool SplashScene::init() {
     });
     // Only where frames are drawn: a run without pictures has nothing to gain.
     if (Director::getInstance()->getRenderer()->decodesPictures()) {
-        TextureCache::getInstance()->prefetch(ScreenPictures::firstScreen());
+        // The splash picture first: its own first frame waits for it alone.
+        std::vector<std::string> pictures = {ResourcePath::makeImagePath("splash.png")};
+        const std::vector<std::string>& next = ScreenPictures::firstScreen();
+        pictures.insert(pictures.end(), next.begin(), next.end());
+        TextureCache::getInstance()->prefetch(pictures);
         warmUp_ = firstScreenFiles();
         schedule(
             [this](float) {
@@ -83,12 +87,14 @@ void SplashScene::splashChange(float) {
 void SplashScene::splashEnd(float) {
     // A fixed trace line of the start-up, not a problem: info, like the other fixed texts.
     engine::logTagged(LogLevel::Info, "JNITag", "splashEnd::needWaiting : %s", HostBridge::isWaitingNeeded() ? "true" : "false");
-    // The splash's own pictures go; the first screen's, decoded meanwhile, stay for it.
+    // The first screen takes the pictures decoded for it; the splash's own go, with any
+    // the first screen does not show.
     removeAllChildren();
     shown_ = nullptr;
+    Scene* next = MainLayer::scene();
     TextureCache* cache = TextureCache::getInstance();
-    cache->removeUnusedTextures();
-    Director::getInstance()->replaceScene(MainLayer::scene());
     cache->endPrefetch();
+    cache->removeUnusedTextures();
+    Director::getInstance()->replaceScene(next);
     if (GameConfig::GetInstance()->hasChannel("huawei")) PlatformMessage::getInstance()->sendMessage(SplashEnd, "");
 }
