@@ -15,7 +15,10 @@ namespace {
 
 const char* kTag = "audio";
 constexpr int kRate = 44100;
-constexpr int kOutputChannels = 2;
+// Every sound the game ships is mono (the asset generator makes them so): a stereo mixer
+// would decode each effect into twice the memory and mix twice the samples for the same
+// sound. SDL spreads the one channel over the speakers.
+constexpr int kOutputChannels = 1;
 constexpr int kBufferFrames = 1024;
 
 int mixVolume(float volume) {
