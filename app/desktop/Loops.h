@@ -38,6 +38,21 @@ struct BackgroundHooks {
 void setBackgroundHooks(BackgroundHooks hooks);
 const BackgroundHooks& backgroundHooks();
 
+// The window loop's switch between shown and hidden: pauses the frames (through the hooks)
+// and the sound, and closes the sound device while hidden, since SDL's audio thread would
+// otherwise go on waking every buffer to play silence; coming back opens it again and
+// resumes what was playing, from where it was.
+class BackgroundSwitch {
+public:
+    void enterBackground();
+    void enterForeground();
+    bool inBackground() const { return background_; }
+
+private:
+    bool background_ = false;
+    bool musicWasPlaying_ = false;
+};
+
 // SIGTERM and SIGINT end the run at the next frame like closing the window does.
 void catchTerminationSignals();
 void restoreTerminationSignals();

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -60,6 +61,10 @@ bool isDirectory(const std::string& path) {
 
 // Everything a scene may rely on before it is created.
 void setUpEngine(const AppOptions& options) {
+    // Our databases hold a few pages each, yet SQLite sets aside room for twenty per
+    // connection (about 87 KB) as it opens one; pages are taken as they are needed instead.
+    // Only possible before the first database opens (SQLite refuses it later, harmlessly).
+    sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
     if (options.clockEpoch) engine::Clock::setFixed(*options.clockEpoch);
     if (options.seed) std::srand(*options.seed);
 

@@ -1,8 +1,9 @@
 // The desktop loop: SDL events become the engine's touches and keys (the mouse is one
-// finger), minimising the window sends the game to the background, and frames are paced
-// at 60 per second. Between frames the loop sleeps in SDL_WaitEventTimeout until the next
-// frame is due or input arrives; a frame whose picture did not change presents nothing
-// (the Director draws only what changed), so a game at rest costs its logic alone.
+// finger), minimising the window sends the game to the background (frames stop, the sound
+// device closes), and frames are paced at 60 per second. Between frames the loop sleeps
+// in SDL_WaitEventTimeout until the next frame is due or input arrives; a frame whose
+// picture did not change presents nothing (the Director draws only what changed), so a
+// game at rest costs its logic alone.
 #include <SDL.h>
 
 #include <csignal>
@@ -25,44 +26,39 @@ BackgroundHooks& hookSlot() {
     return hooks;
 }
 
-// Pauses frames and sound while the window is hidden, and resumes what was playing.
-class BackgroundSwitch {
-public:
-    void enterBackground() {
-        if (background_) return;
-        background_ = true;
-        if (hookSlot().enterBackground) {
-            hookSlot().enterBackground();
-        } else {
-            engine::Director::getInstance()->stopAnimation();
-        }
-        auto* audio = engine::AudioEngine::getInstance();
-        musicWasPlaying_ = audio->isBackgroundMusicPlaying();
-        audio->pauseAllEffects();
-        if (musicWasPlaying_) audio->pauseBackgroundMusic();
-        engine::logTagged(engine::LogLevel::Info, "runner", "window hidden: paused");
-    }
-    void enterForeground() {
-        if (!background_) return;
-        background_ = false;
-        auto* audio = engine::AudioEngine::getInstance();
-        audio->resumeAllEffects();
-        if (musicWasPlaying_) audio->resumeBackgroundMusic();
-        if (hookSlot().enterForeground) {
-            hookSlot().enterForeground();
-        } else {
-            engine::Director::getInstance()->startAnimation();
-        }
-        engine::logTagged(engine::LogLevel::Info, "runner", "window shown: resumed");
-    }
-    bool inBackground() const { return background_; }
-
-private:
-    bool background_ = false;
-    bool musicWasPlaying_ = false;
-};
-
 }  // namespace
+
+void BackgroundSwitch::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    if (hookSlot().enterBackground) {
+        hookSlot().enterBackground();
+    } else {
+        engine::Director::getInstance()->stopAnimation();
+    }
+    auto* audio = engine::AudioEngine::getInstance();
+    musicWasPlaying_ = audio->isBackgroundMusicPlaying();
+    audio->pauseAllEffects();
+    if (musicWasPlaying_) audio->pauseBackgroundMusic();
+    audio->suspendOutput();
+    engine::logTagged(engine::LogLevel::Info, "runner", "window hidden: paused");
+}
+
+void BackgroundSwitch::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    auto* audio = engine::AudioEngine::getInstance();
+    // A device that does not open again leaves the sound off until the next return.
+    audio->resumeOutput();
+    audio->resumeAllEffects();
+    if (musicWasPlaying_) audio->resumeBackgroundMusic();
+    if (hookSlot().enterForeground) {
+        hookSlot().enterForeground();
+    } else {
+        engine::Director::getInstance()->startAnimation();
+    }
+    engine::logTagged(engine::LogLevel::Info, "runner", "window shown: resumed");
+}
 
 bool isFullscreenToggle(const SDL_Event& ev) {
     if (ev.type != SDL_KEYDOWN && ev.type != SDL_KEYUP) return false;

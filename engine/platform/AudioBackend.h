@@ -33,6 +33,16 @@ public:
     // Playing and not paused.
     virtual bool isMusicPlaying() const = 0;
     virtual void setMusicVolume(float volume) = 0;
+
+    // Closes the output device while the game is away, so that no audio thread runs on,
+    // keeping what plays where it is (music position, effects and whether they were paused,
+    // volumes). Requests made meanwhile change that kept state; effects started meanwhile
+    // are dropped. resumeOutput() opens the device again and continues exactly there; false
+    // when it does not open (logged): the output stays closed, its state kept, and a later
+    // resumeOutput() may succeed.
+    virtual void suspendOutput() = 0;
+    virtual bool resumeOutput() = 0;
+    virtual bool isOutputSuspended() const = 0;
 };
 
 // Makes no sound and accepts everything; the engine records what was asked of it.
@@ -58,10 +68,17 @@ public:
     void resumeMusic() override { paused_ = false; }
     bool isMusicPlaying() const override { return playing_ && !paused_; }
     void setMusicVolume(float) override {}
+    void suspendOutput() override { suspended_ = true; }
+    bool resumeOutput() override {
+        suspended_ = false;
+        return true;
+    }
+    bool isOutputSuspended() const override { return suspended_; }
 
 private:
     bool playing_ = false;
     bool paused_ = false;
+    bool suspended_ = false;
 };
 
 }  // namespace engine

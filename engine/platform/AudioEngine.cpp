@@ -117,6 +117,10 @@ void AudioEngine::pauseBackgroundMusic() { backend_->pauseMusic(); }
 void AudioEngine::resumeBackgroundMusic() { backend_->resumeMusic(); }
 bool AudioEngine::isBackgroundMusicPlaying() const { return backend_->isMusicPlaying(); }
 
+void AudioEngine::suspendOutput() { backend_->suspendOutput(); }
+bool AudioEngine::resumeOutput() { return backend_->resumeOutput(); }
+bool AudioEngine::isOutputSuspended() const { return backend_->isOutputSuspended(); }
+
 void AudioEngine::setEffectsVolume(float volume) {
     effectsVolume_ = clamp01(volume);
     backend_->setEffectsVolume(effectsVolume_);

@@ -65,6 +65,12 @@ public:
     // True while music plays and is not paused.
     bool isBackgroundMusicPlaying() const;
 
+    // While the window is hidden: closes the sound device (see AudioBackend::suspendOutput)
+    // and opens it again, continuing where it was; false when it did not open again.
+    void suspendOutput();
+    bool resumeOutput();
+    bool isOutputSuspended() const;
+
     // Volumes are clamped to 0..1.
     void setEffectsVolume(float volume);
     float getEffectsVolume() const;

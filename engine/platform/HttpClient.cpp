@@ -69,7 +69,7 @@ void HttpClient::resetInstance() {
     old.reset();  // joins outside the instance lock
 }
 
-HttpClient::HttpClient() { std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); }); }
+HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() {
     {
@@ -83,11 +83,18 @@ HttpClient::~HttpClient() {
 }
 
 void HttpClient::startWorkersLocked() {
-    if (!workers_.empty()) return;
-    for (int i = 0; i < kWorkerCount; ++i) workers_.emplace_back([this] { workerLoop(); });
+    // A worker for each request that no idle one can take, up to the pool's size: a game
+    // that asks once keeps one thread, not the whole pool.
+    const size_t idle = workers_.size() - running_;
+    if (jobs_.size() > idle && workers_.size() < static_cast<size_t>(kWorkerCount))
+        workers_.emplace_back([this] { workerLoop(); });
 }
 
 void HttpClient::send(HttpRequest request, HttpCallback callback) {
+    // libcurl (and with it OpenSSL) starts with the first request, not with the process:
+    // curl_global_init is not thread-safe, so it runs once here, before any worker exists to
+    // call curl.
+    std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     std::unique_lock<std::mutex> lock(mutex_);
     if (stopping_) return;
     if (jobs_.size() >= kMaxQueued) {
@@ -102,8 +109,8 @@ void HttpClient::send(HttpRequest request, HttpCallback callback) {
         logTagged(LogLevel::Warn, kTag, "request dropped, %zu already waiting: %s", kMaxQueued, request.url.c_str());
         return;
     }
-    startWorkersLocked();
     jobs_.push_back(Job{std::move(request), std::move(callback)});
+    startWorkersLocked();
     lock.unlock();
     wake_.notify_one();
 }

@@ -4,6 +4,7 @@
 // (SDL's dummy video driver gives one under ctest); skipped where none opens.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "engine/Engine.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SdlAudioBackend.h"
 #include "engine/render/NullRenderer.h"
 #include "game/bridge/PlatformMessage.h"
 #include "engine/render/SdlRenderer.h"
@@ -337,6 +339,36 @@ TEST(WindowLoop, MinimisingRunsTheGameBackgroundHooksInsteadOfItsOwnFrameStop) {
     EXPECT_EQ(driver.frame(), 2);
 
     restoreNullRenderer();
+}
+
+// Hidden, the game leaves no audio thread waking to play silence: the device closes, and the
+// game's music goes on from its place when the window comes back.
+TEST(WindowLoop, HidingClosesTheSoundDeviceAndShowingGoesOnWithTheMusic) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const std::string previousRoot = FileUtils::getInstance()->getAssetRoot();
+    FileUtils::getInstance()->setAssetRoot(GLIMZO_TEST_ASSETS);
+    auto* audio = AudioEngine::getInstance();
+    if (!useSdlAudioBackend(*audio)) GTEST_SKIP() << "no audio device, not even the dummy driver";
+    glimzo::setBackgroundHooks({});
+    Director::getInstance()->startAnimation();
+    audio->playBackgroundMusic("Sounds/bgm_bonus.mp3");
+    ASSERT_TRUE(audio->isBackgroundMusicPlaying());
+    ASSERT_EQ(Mix_SetMusicPosition(2.0), 0) << Mix_GetError();
+
+    glimzo::BackgroundSwitch background;
+    background.enterBackground();
+    EXPECT_TRUE(audio->isOutputSuspended());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "SDL's audio, and with it its thread, is shut while hidden";
+    EXPECT_FALSE(Director::getInstance()->isAnimating());
+
+    background.enterForeground();
+    EXPECT_FALSE(audio->isOutputSuspended());
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying()) << "the music that played plays again";
+    EXPECT_GE(Mix_GetMusicPosition(nullptr), 2.0) << "from where it was, not from its start";
+    EXPECT_TRUE(Director::getInstance()->isAnimating());
+
+    AudioEngine::resetInstance();
+    FileUtils::getInstance()->setAssetRoot(previousRoot);
 }
 
 // The game's start-up hands the window loop the application object's hooks, which stop and

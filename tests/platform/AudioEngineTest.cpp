@@ -1,12 +1,17 @@
 // The audio engine with the silent backend (what the game asked for is recorded) and with
-// SDL_mixer on the dummy audio driver (files really decode; bad files are logged and skipped).
+// SDL_mixer on the dummy audio driver (files really decode; bad files are logged and skipped;
+// a closed device keeps music and effects where they were).
 #include "PlatformTestSupport.h"
 
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/SdlAudioBackend.h"
 
+#include <SDL.h>
+#include <SDL_mixer.h>
+
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 using engine::AudioEngine;
 using platform_test::LogCapture;
@@ -51,6 +56,7 @@ protected:
         writeFile(assets / "Sounds/pop_star.wav", makeWav(0.2));
         writeFile(assets / "Sounds/bgm_bonus.wav", makeWav(1.0));
         writeFile(assets / "Sounds/broken.mp3", "this is no sound at all");
+        writeFile(assets / "Sounds/long.wav", makeWav(4.0));
         engine::FileUtils::getInstance()->setAssetRoot(assets.path());
     }
     void TearDown() override {
@@ -184,6 +190,99 @@ TEST_F(AudioEngineTest, SdlBackendDecodesGeneratedMp3AndOgg) {
     audio->playBackgroundMusic("Sounds/pop_star.mp3");
     EXPECT_TRUE(audio->isBackgroundMusicPlaying());
     EXPECT_EQ(log.problems(), 0);
+}
+
+// The dummy driver takes sound at the pace of a real card, on SDL's audio thread: waits
+// (at most 10 s) until the mixer has taken what the test needs.
+bool mixerReaches(const std::function<bool()>& reached) {
+    for (int i = 0; i < 5000 && !reached(); ++i) SDL_Delay(2);
+    return reached();
+}
+
+class SdlBackendOverClosedDevice : public AudioEngineTest {
+protected:
+    void SetUp() override {
+        AudioEngineTest::SetUp();
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        backend = engine::SdlAudioBackend::create();
+    }
+    void TearDown() override {
+        backend.reset();
+        AudioEngineTest::TearDown();
+    }
+    std::string file(const char* name) const { return assets / name; }
+    // The game's music is MP3, which SDL_mixer places to the sample (WAV only to the second).
+    static std::string music() { return std::string(GLIMZO_TEST_ASSETS) + "/Sounds/bgm_bonus.mp3"; }
+    std::unique_ptr<engine::SdlAudioBackend> backend;
+};
+
+// Hidden with paused music, a paused effect and a looping one still sounding: the device and
+// SDL's audio (with its thread) are shut, and the sound goes on from the same places after.
+TEST_F(SdlBackendOverClosedDevice, KeepsMusicAndEffectsWhereTheyWere) {
+    if (!backend) GTEST_SKIP() << "no audio device, not even the dummy driver";
+    const std::string sound = file("Sounds/long.wav");
+    ASSERT_TRUE(backend->playMusic(music(), true, 0.7f)) << "generated assets lack the music";
+    ASSERT_EQ(Mix_SetMusicPosition(1.5), 0) << Mix_GetError();
+    ASSERT_TRUE(backend->playEffect(7, sound, false, 1.0f));
+    ASSERT_TRUE(mixerReaches([&] { return backend->effectPosition(7) > 0.1; }));
+    backend->pauseMusic();
+    backend->pauseAllEffects();
+    ASSERT_TRUE(backend->playEffect(8, sound, true, 0.5f));
+    ASSERT_TRUE(mixerReaches([&] { return backend->effectPosition(8) > 0.1; }));
+    const double musicAt = backend->musicPosition();
+    const double paused = backend->effectPosition(7);
+    ASSERT_GE(musicAt, 1.5);
+
+    backend->suspendOutput();
+    EXPECT_TRUE(backend->isOutputSuspended());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "SDL's audio is shut while the output is suspended";
+    EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0) << "the mixer's device is closed";
+    const double looping = backend->effectPosition(8);
+    EXPECT_GT(looping, 0.1);
+    EXPECT_EQ(backend->musicPosition(), musicAt);
+    EXPECT_EQ(backend->effectPosition(7), paused);
+    EXPECT_FALSE(backend->isMusicPlaying());
+    EXPECT_FALSE(backend->playEffect(9, sound, false, 1.0f)) << "nothing new starts on a closed device";
+
+    ASSERT_TRUE(backend->resumeOutput());
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_FALSE(backend->isMusicPlaying()) << "paused music stays paused";
+    EXPECT_EQ(backend->musicPosition(), musicAt);
+    EXPECT_FALSE(backend->isEffectSounding(7)) << "a paused effect stays paused";
+    EXPECT_EQ(backend->effectPosition(7), paused);
+    EXPECT_TRUE(backend->isEffectSounding(8)) << "a sounding effect sounds again";
+    EXPECT_GE(backend->effectPosition(8), looping) << "from where it stood, not from its start";
+
+    backend->resumeMusic();
+    backend->resumeAllEffects();
+    EXPECT_TRUE(backend->isMusicPlaying());
+    EXPECT_GE(backend->musicPosition(), musicAt) << "the music goes on from its place";
+    EXPECT_TRUE(backend->isEffectSounding(7));
+    EXPECT_GE(backend->effectPosition(7), paused);
+}
+
+// What the game asks while the device is closed is what plays when it opens again.
+TEST_F(SdlBackendOverClosedDevice, RequestsWhileSuspendedShapeWhatResumes) {
+    if (!backend) GTEST_SKIP() << "no audio device, not even the dummy driver";
+    const std::string sound = file("Sounds/long.wav");
+    ASSERT_TRUE(backend->playMusic(music(), true, 1.0f)) << "generated assets lack the music";
+    ASSERT_TRUE(backend->playEffect(3, sound, true, 1.0f));
+    ASSERT_TRUE(backend->playEffect(4, sound, true, 1.0f));
+    backend->suspendOutput();
+
+    backend->stopEffect(3);
+    EXPECT_TRUE(backend->playMusic(sound, false, 0.25f)) << "another music, to start when the device opens";
+    EXPECT_TRUE(backend->isMusicPlaying());
+    EXPECT_TRUE(backend->preloadEffect(file("Sounds/broken.mp3"))) << "decoded once the device opens";
+    LogCapture log;
+    ASSERT_TRUE(backend->resumeOutput());
+
+    EXPECT_EQ(backend->effectPosition(3), -1.0) << "stopped while the device was closed";
+    EXPECT_TRUE(backend->isEffectSounding(4));
+    EXPECT_TRUE(backend->isMusicPlaying());
+    EXPECT_GE(backend->musicPosition(), 0.0);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 4);
+    EXPECT_GE(log.count({"broken.mp3"}), 1) << "the deferred preload ran and named the bad file";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The HTTP client against a real server on loopback: status codes, refused connections,
-// timeouts, large and oversized bodies, redirects, many requests at once; every callback
-// runs on the main thread, and replies for an owner that has gone are dropped.
+// timeouts, large and oversized bodies, redirects, many requests at once and side by side;
+// every callback runs on the main thread, and replies for an owner that has gone are dropped.
 #include "PlatformTestSupport.h"
 
 #include "engine/base/AutoreleasePool.h"
@@ -17,6 +17,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 using engine::HttpClient;
@@ -51,7 +53,12 @@ protected:
 
     void SetUp() override {
         HttpClient::resetInstance();
-        server_.Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
+        server_.Get("/ok", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content("hello", "text/plain");
+            std::lock_guard<std::mutex> lock(gateMutex_);
+            okServed_ = true;
+            gateOpened_.notify_all();
+        });
         server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
             res.set_content("nope", "text/plain");
@@ -70,6 +77,12 @@ protected:
         server_.Get("/echo", [this](const httplib::Request& req, httplib::Response& res) {
             ++echoes_;
             res.set_content("reply " + req.get_param_value("n"), "text/plain");
+        });
+        // Answers only once /ok has been served, or says it waited in vain (after 10 s).
+        server_.Get("/gate", [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock<std::mutex> lock(gateMutex_);
+            const bool opened = gateOpened_.wait_for(lock, std::chrono::seconds(10), [this] { return okServed_; });
+            res.set_content(opened ? "opened" : "waited in vain", "text/plain");
         });
         server_.Get("/hop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok"); });
         server_.Get("/tofile", [](const httplib::Request&, httplib::Response& res) {
@@ -138,6 +151,9 @@ protected:
     int port_ = 0;
     std::atomic<int> echoes_{0};
     std::atomic<int> targetHits_{0};
+    std::mutex gateMutex_;
+    std::condition_variable gateOpened_;
+    bool okServed_ = false;
 };
 
 TEST_F(HttpClientTest, StatusCodesRedirectsAndConnectionFailures) {
@@ -262,6 +278,20 @@ TEST_F(HttpClientTest, ManyRequestsInFlightAreDeliveredByFramesOnTheMainThread) 
         EXPECT_EQ(bodies[size_t(i)], "reply " + std::to_string(i));
     }
     EXPECT_EQ(HttpClient::getInstance()->pendingCount(), 0u);
+}
+
+// The pool grows with the requests: one that waits on the server does not hold up the next.
+TEST_F(HttpClientTest, ARequestThatWaitsDoesNotHoldUpTheNext) {
+    std::optional<HttpResponse> gate, ok;
+    HttpRequest waiting;
+    waiting.url = url("/gate");
+    HttpClient::getInstance()->send(waiting, [&](const HttpResponse& r) { gate = r; });
+    HttpRequest quick;
+    quick.url = url("/ok");
+    HttpClient::getInstance()->send(quick, [&](const HttpResponse& r) { ok = r; });
+    ASSERT_TRUE(pumpUntil([&] { return gate.has_value() && ok.has_value(); }));
+    EXPECT_TRUE(ok->succeed) << ok->errorBuffer;
+    EXPECT_EQ(gate->body, "opened") << "the second request had to wait for the first";
 }
 
 TEST_F(HttpClientTest, RepliesForAnOwnerThatHasGoneAreDropped) {
