@@ -19,23 +19,52 @@ namespace engine {
 // --- PictureBuffer ---
 
 namespace {
-// From this size on a buffer gets pages of its own.
+
+// From this size on a buffer gets pages of its own. Pictures are decoded on worker threads
+// too, and what a thread frees stays with its own allocator pool: a large buffer from that
+// pool would keep its pages resident long after the picture went.
 constexpr size_t kMappedBytes = 256u * 1024u;
+
+void* allocateBytes(size_t bytes, bool& mapped) {
+    mapped = bytes >= kMappedBytes;
+    if (!mapped) return std::malloc(bytes);
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : p;
+}
+
+void freeBytes(void* p, size_t bytes, bool mapped) {
+    if (!p) return;
+    if (mapped) {
+        munmap(p, bytes);
+    } else {
+        std::free(p);
+    }
+}
+
+// Bytes of a file or of its inflated rows, allocated as a PictureBuffer is.
+class ByteBuffer {
+public:
+    explicit ByteBuffer(size_t bytes) : data_(static_cast<uint8_t*>(allocateBytes(bytes, mapped_))), size_(bytes) {}
+    ~ByteBuffer() { freeBytes(data_, size_, mapped_); }
+    ByteBuffer(const ByteBuffer&) = delete;
+    ByteBuffer& operator=(const ByteBuffer&) = delete;
+    uint8_t* data() { return data_; }
+    size_t size() const { return size_; }
+    explicit operator bool() const { return data_ != nullptr; }
+
+private:
+    bool mapped_ = false;
+    uint8_t* data_;
+    size_t size_;
+};
+
 }  // namespace
 
 PictureBuffer::PictureBuffer(size_t pixels) {
     const size_t bytes = pixels * sizeof(uint32_t);
     if (pixels == 0 || bytes / sizeof(uint32_t) != pixels) return;
-    if (bytes >= kMappedBytes) {
-        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED) return;
-        data_ = static_cast<uint32_t*>(p);
-        mapped_ = true;
-    } else {
-        data_ = static_cast<uint32_t*>(std::malloc(bytes));
-        if (!data_) return;
-    }
-    pixels_ = pixels;
+    data_ = static_cast<uint32_t*>(allocateBytes(bytes, mapped_));
+    if (data_) pixels_ = pixels;
 }
 
 PictureBuffer::~PictureBuffer() { free(); }
@@ -59,12 +88,7 @@ PictureBuffer& PictureBuffer::operator=(PictureBuffer&& other) noexcept {
 }
 
 void PictureBuffer::free() {
-    if (!data_) return;
-    if (mapped_) {
-        munmap(data_, pixels_ * sizeof(uint32_t));
-    } else {
-        std::free(data_);
-    }
+    freeBytes(data_, pixels_ * sizeof(uint32_t), mapped_);
     data_ = nullptr;
     pixels_ = 0;
 }
@@ -80,14 +104,16 @@ uint32_t readBigEndian(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
-bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
+// The whole file; null when it cannot be read.
+std::unique_ptr<ByteBuffer> readFile(const std::string& path) {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) return false;
-    if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
+    if (!file) return nullptr;
+    if (std::fseek(file.get(), 0, SEEK_END) != 0) return nullptr;
     const long size = std::ftell(file.get());
-    if (size <= 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return false;
-    bytes.resize(static_cast<size_t>(size));
-    return std::fread(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+    if (size <= 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return nullptr;
+    auto bytes = std::make_unique<ByteBuffer>(static_cast<size_t>(size));
+    if (!*bytes || std::fread(bytes->data(), 1, bytes->size(), file.get()) != bytes->size()) return nullptr;
+    return bytes;
 }
 
 struct Header {
@@ -96,9 +122,15 @@ struct Header {
     int channels = 0;  // 3 (RGB) or 4 (RGBA)
 };
 
-// Walks the chunks: the header, the joined image data. False for anything this decoder
-// does not take (the caller falls back) or for a damaged critical chunk.
-bool readChunks(const uint8_t* file, size_t size, Header& header, std::vector<uint8_t>& compressed) {
+// Where the image data lies in the file: the data chunks, in order.
+struct Span {
+    const uint8_t* data;
+    size_t size;
+};
+
+// Walks the chunks: the header, the image data. False for anything this decoder does not
+// take (the caller falls back) or for a damaged critical chunk.
+bool readChunks(const uint8_t* file, size_t size, Header& header, std::vector<Span>& compressed) {
     static const uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
     if (size < 8 + 25 || std::memcmp(file, kSignature, 8) != 0) return false;
     size_t at = 8;
@@ -130,7 +162,7 @@ bool readChunks(const uint8_t* file, size_t size, Header& header, std::vector<ui
         } else if (isData) {
             if (dataEnded) return false;
             inData = true;
-            compressed.insert(compressed.end(), data, data + length);
+            compressed.push_back({data, length});
         } else if (std::memcmp(type, "IEND", 4) == 0) {
             return inData;
         } else {
@@ -339,33 +371,50 @@ void classifyPixels(DecodedPicture& picture) {
 }
 
 bool decodeSimplePng(const std::string& path, DecodedPicture& out) {
-    std::vector<uint8_t> file;
-    return readFile(path, file) && decodeSimplePng(file.data(), file.size(), out);
+    std::unique_ptr<ByteBuffer> file = readFile(path);
+    return file && decodeSimplePng(file->data(), file->size(), out);
 }
 
 bool decodeSimplePng(const uint8_t* bytes, size_t size, DecodedPicture& out) {
     Header header;
-    std::vector<uint8_t> compressed;
-    if (!readChunks(bytes, size, header, compressed)) return false;
+    std::vector<Span> spans;
+    if (!readChunks(bytes, size, header, spans)) return false;
+    // One data chunk is inflated where it lies; several are joined first.
+    const uint8_t* compressed = spans[0].data;
+    size_t compressedSize = spans[0].size;
+    std::unique_ptr<ByteBuffer> joined;
+    if (spans.size() > 1) {
+        compressedSize = 0;
+        for (const Span& span : spans) compressedSize += span.size;
+        joined = std::make_unique<ByteBuffer>(compressedSize);
+        if (!*joined) return false;
+        size_t at = 0;
+        for (const Span& span : spans) {
+            std::memcpy(joined->data() + at, span.data, span.size);
+            at += span.size;
+        }
+        compressed = joined->data();
+    }
     const size_t stride = size_t(header.width) * size_t(header.channels) + 1;
     const size_t rawBytes = stride * header.height;
     // One spare byte: the last RGB pixel is read four bytes at a time too.
-    std::unique_ptr<uint8_t[]> raw(new (std::nothrow) uint8_t[rawBytes + 1]);
+    ByteBuffer raw(rawBytes + 1);
     if (!raw) return false;
-    raw[rawBytes] = 0;
+    raw.data()[rawBytes] = 0;
     std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
         libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
     if (!inflater) return false;
     // Exactly one filter byte and one row of samples per line, no more, no less.
-    if (libdeflate_zlib_decompress(inflater.get(), compressed.data(), compressed.size(), raw.get(), rawBytes,
-                                   nullptr) != LIBDEFLATE_SUCCESS)
+    if (libdeflate_zlib_decompress(inflater.get(), compressed, compressedSize, raw.data(), rawBytes, nullptr) !=
+        LIBDEFLATE_SUCCESS)
         return false;
+    joined.reset();
     PictureBuffer pixels(size_t(header.width) * size_t(header.height));
     if (!pixels) return false;
     DecodedPicture picture;
     picture.pixels = std::move(pixels);
-    const bool ok = header.channels == 4 ? unfilterInto<4>(raw.get(), header, picture)
-                                         : unfilterInto<3>(raw.get(), header, picture);
+    const bool ok = header.channels == 4 ? unfilterInto<4>(raw.data(), header, picture)
+                                         : unfilterInto<3>(raw.data(), header, picture);
     if (!ok) return false;
     picture.width = static_cast<int>(header.width);
     picture.height = static_cast<int>(header.height);
