@@ -1,7 +1,10 @@
 #include "engine/render/PngDecoder.h"
 
+#include <fcntl.h>
 #include <libdeflate.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,32 +23,23 @@ namespace engine {
 
 namespace {
 
-// From this size on a buffer gets pages of its own. Pictures are decoded on worker threads
-// too, and what a thread frees stays with its own allocator pool: a large buffer from that
-// pool would keep its pages resident long after the picture went.
-constexpr size_t kMappedBytes = 256u * 1024u;
-
-void* allocateBytes(size_t bytes, bool& mapped) {
-    mapped = bytes >= kMappedBytes;
-    if (!mapped) return std::malloc(bytes);
+// Every buffer gets pages of its own. Pictures are decoded on worker threads too, and what
+// a thread frees stays in its own allocator pool, resident long after the picture went;
+// pages of its own go back to the system the moment the buffer does.
+void* allocateBytes(size_t bytes) {
     void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     return p == MAP_FAILED ? nullptr : p;
 }
 
-void freeBytes(void* p, size_t bytes, bool mapped) {
-    if (!p) return;
-    if (mapped) {
-        munmap(p, bytes);
-    } else {
-        std::free(p);
-    }
+void freeBytes(void* p, size_t bytes) {
+    if (p) munmap(p, bytes);
 }
 
 // Bytes of a file or of its inflated rows, allocated as a PictureBuffer is.
 class ByteBuffer {
 public:
-    explicit ByteBuffer(size_t bytes) : data_(static_cast<uint8_t*>(allocateBytes(bytes, mapped_))), size_(bytes) {}
-    ~ByteBuffer() { freeBytes(data_, size_, mapped_); }
+    explicit ByteBuffer(size_t bytes) : data_(static_cast<uint8_t*>(allocateBytes(bytes))), size_(bytes) {}
+    ~ByteBuffer() { freeBytes(data_, size_); }
     ByteBuffer(const ByteBuffer&) = delete;
     ByteBuffer& operator=(const ByteBuffer&) = delete;
     uint8_t* data() { return data_; }
@@ -53,7 +47,6 @@ public:
     explicit operator bool() const { return data_ != nullptr; }
 
 private:
-    bool mapped_ = false;
     uint8_t* data_;
     size_t size_;
 };
@@ -63,14 +56,14 @@ private:
 PictureBuffer::PictureBuffer(size_t pixels) {
     const size_t bytes = pixels * sizeof(uint32_t);
     if (pixels == 0 || bytes / sizeof(uint32_t) != pixels) return;
-    data_ = static_cast<uint32_t*>(allocateBytes(bytes, mapped_));
+    data_ = static_cast<uint32_t*>(allocateBytes(bytes));
     if (data_) pixels_ = pixels;
 }
 
 PictureBuffer::~PictureBuffer() { free(); }
 
 PictureBuffer::PictureBuffer(PictureBuffer&& other) noexcept
-    : data_(other.data_), pixels_(other.pixels_), mapped_(other.mapped_) {
+    : data_(other.data_), pixels_(other.pixels_) {
     other.data_ = nullptr;
     other.pixels_ = 0;
 }
@@ -80,7 +73,6 @@ PictureBuffer& PictureBuffer::operator=(PictureBuffer&& other) noexcept {
         free();
         data_ = other.data_;
         pixels_ = other.pixels_;
-        mapped_ = other.mapped_;
         other.data_ = nullptr;
         other.pixels_ = 0;
     }
@@ -88,7 +80,7 @@ PictureBuffer& PictureBuffer::operator=(PictureBuffer&& other) noexcept {
 }
 
 void PictureBuffer::free() {
-    freeBytes(data_, pixels_ * sizeof(uint32_t), mapped_);
+    freeBytes(data_, pixels_ * sizeof(uint32_t));
     data_ = nullptr;
     pixels_ = 0;
 }
@@ -104,15 +96,24 @@ uint32_t readBigEndian(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
-// The whole file; null when it cannot be read.
+// The whole file; null when it cannot be read. Read without stdio, whose buffers would
+// come from the thread's allocator pool.
 std::unique_ptr<ByteBuffer> readFile(const std::string& path) {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) return nullptr;
-    if (std::fseek(file.get(), 0, SEEK_END) != 0) return nullptr;
-    const long size = std::ftell(file.get());
-    if (size <= 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return nullptr;
-    auto bytes = std::make_unique<ByteBuffer>(static_cast<size_t>(size));
-    if (!*bytes || std::fread(bytes->data(), 1, bytes->size(), file.get()) != bytes->size()) return nullptr;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    std::unique_ptr<ByteBuffer> bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+        bytes = std::make_unique<ByteBuffer>(static_cast<size_t>(info.st_size));
+        size_t got = 0;
+        while (*bytes && got < bytes->size()) {
+            const ssize_t n = ::read(fd, bytes->data() + got, bytes->size() - got);
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        if (!*bytes || got != bytes->size()) bytes.reset();
+    }
+    ::close(fd);
     return bytes;
 }
 
@@ -122,15 +123,17 @@ struct Header {
     int channels = 0;  // 3 (RGB) or 4 (RGBA)
 };
 
-// Where the image data lies in the file: the data chunks, in order.
-struct Span {
-    const uint8_t* data;
-    size_t size;
+// Where the image data lies: the first data chunk's offset, how many data chunks follow it
+// one after another, and their bytes together.
+struct DataChunks {
+    size_t first = 0;
+    size_t count = 0;
+    size_t bytes = 0;
 };
 
 // Walks the chunks: the header, the image data. False for anything this decoder does not
 // take (the caller falls back) or for a damaged critical chunk.
-bool readChunks(const uint8_t* file, size_t size, Header& header, std::vector<Span>& compressed) {
+bool readChunks(const uint8_t* file, size_t size, Header& header, DataChunks& compressed) {
     static const uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
     if (size < 8 + 25 || std::memcmp(file, kSignature, 8) != 0) return false;
     size_t at = 8;
@@ -162,7 +165,8 @@ bool readChunks(const uint8_t* file, size_t size, Header& header, std::vector<Sp
         } else if (isData) {
             if (dataEnded) return false;
             inData = true;
-            compressed.push_back({data, length});
+            if (compressed.count++ == 0) compressed.first = at;
+            compressed.bytes += length;
         } else if (std::memcmp(type, "IEND", 4) == 0) {
             return inData;
         } else {
@@ -334,7 +338,8 @@ template <int Bpp>
 bool unfilterInto(uint8_t* raw, const Header& header, DecodedPicture& out) {
     const size_t rowBytes = size_t(header.width) * Bpp;
     const size_t stride = rowBytes + 1;
-    const std::vector<uint8_t> zeros(rowBytes + 4, 0);
+    ByteBuffer zeros(rowBytes + 4);  // fresh pages read as zeros
+    if (!zeros) return false;
     const uint8_t* prev = zeros.data();
     uint32_t* pixels = out.pixels.data();
     uint32_t alphaAnd = 0xffffffffu, differ = 0, first = 0;
@@ -377,24 +382,24 @@ bool decodeSimplePng(const std::string& path, DecodedPicture& out) {
 
 bool decodeSimplePng(const uint8_t* bytes, size_t size, DecodedPicture& out) {
     Header header;
-    std::vector<Span> spans;
-    if (!readChunks(bytes, size, header, spans)) return false;
+    DataChunks chunks;
+    if (!readChunks(bytes, size, header, chunks)) return false;
     // One data chunk is inflated where it lies; several are joined first.
-    const uint8_t* compressed = spans[0].data;
-    size_t compressedSize = spans[0].size;
+    const uint8_t* compressed = bytes + chunks.first + 8;
     std::unique_ptr<ByteBuffer> joined;
-    if (spans.size() > 1) {
-        compressedSize = 0;
-        for (const Span& span : spans) compressedSize += span.size;
-        joined = std::make_unique<ByteBuffer>(compressedSize);
+    if (chunks.count > 1) {
+        joined = std::make_unique<ByteBuffer>(chunks.bytes);
         if (!*joined) return false;
-        size_t at = 0;
-        for (const Span& span : spans) {
-            std::memcpy(joined->data() + at, span.data, span.size);
-            at += span.size;
+        size_t at = chunks.first, copied = 0;
+        for (size_t i = 0; i < chunks.count; ++i) {
+            const uint32_t length = readBigEndian(bytes + at);
+            std::memcpy(joined->data() + copied, bytes + at + 8, length);
+            copied += length;
+            at += size_t(length) + 12;
         }
         compressed = joined->data();
     }
+    const size_t compressedSize = chunks.bytes;
     const size_t stride = size_t(header.width) * size_t(header.channels) + 1;
     const size_t rawBytes = stride * header.height;
     // One spare byte: the last RGB pixel is read four bytes at a time too.

@@ -14,9 +14,9 @@
 
 namespace engine {
 
-// Pixels of a decoded picture, rows packed (pitch = width * 4). Large buffers are mapped
-// pages of their own, so that they go back to the system the moment they are freed
-// whichever thread made them.
+// Pixels of a decoded picture, rows packed (pitch = width * 4), in mapped pages of their
+// own, so that they go back to the system the moment they are freed, whichever thread
+// made them.
 class PictureBuffer {
 public:
     PictureBuffer() = default;
@@ -36,7 +36,6 @@ private:
     void free();
     uint32_t* data_ = nullptr;
     size_t pixels_ = 0;
-    bool mapped_ = false;
 };
 
 // A picture decoded into 0xAARRGGBB pixels.
