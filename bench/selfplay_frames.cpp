@@ -4,7 +4,7 @@
 // the game does between frames (pictures decoded ahead on another thread) has the time it
 // has there; a minute of play takes a minute. A frame budget is about the slow frames, so
 // this reports the median, the 99th percentile and the worst frame (counters, in ms)
-// rather than a mean. Uses the generated assets.
+// rather than a mean, and the worst but the first (the launch's). Uses the generated assets.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -72,12 +72,15 @@ void BM_SelfPlayEveryFrameDrawn(benchmark::State& state) {
         state.SkipWithError("the game did not start (assets missing?)");
         return;
     }
+    // The first frame is the launch's (the window's first picture), measured on its own.
+    const double afterFirst = ms.size() > 1 ? *std::max_element(ms.begin() + 1, ms.end()) : 0.0;
     std::sort(ms.begin(), ms.end());
     auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * static_cast<double>(ms.size())))]; };
     state.counters["frames"] = static_cast<double>(ms.size());
     state.counters["p50_ms"] = at(0.5);
     state.counters["p99_ms"] = at(0.99);
     state.counters["worst_ms"] = ms.back();
+    state.counters["worst_after_first_ms"] = afterFirst;
 }
 BENCHMARK(BM_SelfPlayEveryFrameDrawn)->Iterations(1)->Unit(benchmark::kMillisecond);
 
