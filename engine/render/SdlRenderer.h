@@ -1,8 +1,8 @@
 // The SDL2 backend of the renderer interface. It draws the scene graph's triangles with
 // SDL_RenderGeometry either into a window (accelerated renderer, software fallback) or
 // into an off-screen 32-bit ARGB surface with SDL's software renderer, which needs no video
-// driver and is what the headless runner uses for its screenshots. Textures are read
-// with SDL2_image. Colours use straight (not premultiplied) alpha. The surface (off-screen,
+// driver and is what the headless runner uses for its screenshots. Textures are decoded
+// by PngDecoder (SDL2_image for the kinds it leaves). Colours use straight (not premultiplied) alpha. The surface (off-screen,
 // or the frame a software window draws into) and an accelerated window's target texture
 // keep the last frame, so a frame may redraw just the areas the Director names (clipped
 // and cleared); a software window then copies just those areas to the screen. Part

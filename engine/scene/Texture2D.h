@@ -1,7 +1,8 @@
 // An image as the scene graph sees it: its size (from the file's header) and its backend
-// texture. The pixels are decoded when the image is first drawn, so that pictures made
-// ready but never shown (hidden backdrops, dialogs not opened) cost no memory; they are
-// decoded again when the Director's renderer changes.
+// texture. The pixels are decoded when the image is first drawn (or ahead, by the cache's
+// prefetch of a coming screen), so that pictures made ready but never shown (hidden
+// backdrops, dialogs not opened) cost no memory; they are decoded again when the
+// Director's renderer changes.
 #pragma once
 
 #include <cstddef>
