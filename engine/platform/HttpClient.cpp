@@ -90,11 +90,15 @@ void HttpClient::startWorkersLocked() {
         workers_.emplace_back([this] { workerLoop(); });
 }
 
+void HttpClient::startLibrary() {
+    std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
 void HttpClient::send(HttpRequest request, HttpCallback callback) {
     // libcurl (and with it OpenSSL) starts with the first request, not with the process:
     // curl_global_init is not thread-safe, so it runs once here, before any worker exists to
     // call curl.
-    std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    startLibrary();
     std::unique_lock<std::mutex> lock(mutex_);
     if (stopping_) return;
     if (jobs_.size() >= kMaxQueued) {

@@ -62,6 +62,10 @@ public:
 
     // Queues a GET; the callback later runs on the main thread inside dispatchCompleted().
     void send(HttpRequest request, HttpCallback callback);
+    // Starts libcurl (and OpenSSL) now rather than with the first request, for a screen
+    // that knows a request comes soon (a splash): about a millisecond it would cost the
+    // frame that sends it. Main thread only, as send().
+    static void startLibrary();
 
     // Delivers every finished reply to its callback (main thread; the Director calls it each
     // frame). Returns how many callbacks ran.

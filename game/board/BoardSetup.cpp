@@ -4,12 +4,13 @@
 #include "game/board/Block.h"
 #include "game/board/ParticleBlockExplosion.h"
 #include "game/content/ResourcePath.h"
+#include "game/content/ScreenPictures.h"
 #include "game/flow/MainLayer.h"
 
 bool MainLayer::initBoard() {
     blockGrid_.fill(nullptr);
     board_.clear();
-    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(ResourcePath::makeResPath("plist/blocks.plist"));
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(ScreenPictures::blockAtlas());
     blockBatch_ = engine::SpriteBatchNode::create(ResourcePath::makeResPath("plist/blocks.png"), 20);
     if (!blockBatch_) {
         engine::logTagged(engine::LogLevel::Error, "board", "the block batch could not be created");

@@ -33,6 +33,8 @@ const std::vector<std::string>& firstScreenFonts() {
     return fonts;
 }
 
+std::string blockAtlas() { return ResourcePath::makeResPath("plist/blocks.plist"); }
+
 std::vector<std::string> firstScreenParticleFiles() {
     std::vector<std::string> files;
     for (int colour = 0; colour < 5; ++colour)

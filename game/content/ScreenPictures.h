@@ -16,6 +16,8 @@ namespace ScreenPictures {
 const std::vector<std::string>& firstScreen();
 // The first screen's fonts (their configurations; their pages are among the pictures).
 const std::vector<std::string>& firstScreenFonts();
+// The blocks' frame atlas, read when the play layer is built.
+std::string blockAtlas();
 // The block explosions' particle files, made when the play layer is built.
 std::vector<std::string> firstScreenParticleFiles();
 // What the board and the prop bar show once a stage's play begins, and the effects of its

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/scene/BMFontConfiguration.h"
 #include "engine/scene/ParticleSystem.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "game/bridge/HostBridge.h"
 #include "game/bridge/PlatformMessage.h"
 #include "game/content/ResourcePath.h"
@@ -18,10 +20,13 @@ using namespace engine;
 
 namespace {
 
-// What the first screen reads at its start besides its pictures: its fonts and the block
-// explosions' particle files, one a frame while the splash shows.
+// What the first screen reads at its start besides its pictures: its fonts, the blocks'
+// frame atlas, the block explosions' particle files and the HTTP library for its
+// configuration request, one a frame while the splash shows.
 std::vector<std::function<void()>> firstScreenFiles() {
     std::vector<std::function<void()>> jobs;
+    jobs.push_back([] { HttpClient::startLibrary(); });
+    jobs.push_back([] { SpriteFrameCache::getInstance()->addSpriteFramesWithFile(ScreenPictures::blockAtlas()); });
     for (const std::string& font : ScreenPictures::firstScreenFonts())
         jobs.push_back([font] { BMFontConfiguration::getOrLoad(font); });
     for (const std::string& file : ScreenPictures::firstScreenParticleFiles())
