@@ -58,12 +58,13 @@ bool SplashScene::init() {
         pictures.insert(pictures.end(), next.begin(), next.end());
         TextureCache::getInstance()->prefetch(pictures);
         warmUp_ = firstScreenFiles();
+        // From the fourth frame: the first ones open the settings and show the splash.
         schedule(
             [this](float) {
                 if (warmed_ < warmUp_.size()) warmUp_[warmed_++]();
                 if (warmed_ == warmUp_.size()) unschedule("warmUp");
             },
-            "warmUp");
+            0.f, kRepeatForever, 3.f / 60.f, "warmUp");
     }
     // The splash never takes touches.
     Sprite* picture = Sprite::create(ResourcePath::makeImagePath("splash.png"));
