@@ -33,7 +33,7 @@ void chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_
     put32(out, uint32_t(libdeflate_crc32(0, body.data(), body.size())));
 }
 
-struct PngSpec {
+struct PictureKind {
     int width = 29;
     int height = 17;
     int colourType = 6;  // 2 RGB, 6 RGBA, 0 grey, 3 palette
@@ -53,16 +53,16 @@ uint8_t sample(int x, int y, int c) {
 }
 
 // Writes a PNG with the given rows filtered as asked (the encoder's side of each filter).
-std::vector<uint8_t> encode(const PngSpec& spec) {
-    const int ch = channelsOf(spec.colourType);
-    const size_t rowBytes = size_t(spec.width) * size_t(ch) * size_t(spec.depth / 8);
-    const int bpp = std::max(1, ch * spec.depth / 8);
+std::vector<uint8_t> encode(const PictureKind& kind) {
+    const int ch = channelsOf(kind.colourType);
+    const size_t rowBytes = size_t(kind.width) * size_t(ch) * size_t(kind.depth / 8);
+    const int bpp = std::max(1, ch * kind.depth / 8);
     std::vector<uint8_t> raw, prev(rowBytes, 0);
-    for (int y = 0; y < spec.height; ++y) {
+    for (int y = 0; y < kind.height; ++y) {
         std::vector<uint8_t> row(rowBytes);
         for (size_t i = 0; i < rowBytes; ++i)
-            row[i] = spec.colourType == 3 ? uint8_t((i + size_t(y)) % 4) : sample(int(i) / bpp, y, int(i) % bpp);
-        const int filter = spec.filter >= 0 ? spec.filter : y % 5;
+            row[i] = kind.colourType == 3 ? uint8_t((i + size_t(y)) % 4) : sample(int(i) / bpp, y, int(i) % bpp);
+        const int filter = kind.filter >= 0 ? kind.filter : y % 5;
         raw.push_back(uint8_t(filter));
         for (size_t i = 0; i < rowBytes; ++i) {
             const int a = i >= size_t(bpp) ? row[i - size_t(bpp)] : 0, b = prev[i];
@@ -87,12 +87,12 @@ std::vector<uint8_t> encode(const PngSpec& spec) {
 
     std::vector<uint8_t> out = {137, 80, 78, 71, 13, 10, 26, 10};
     std::vector<uint8_t> header;
-    put32(header, uint32_t(spec.width));
-    put32(header, uint32_t(spec.height));
-    header.insert(header.end(), {uint8_t(spec.depth), uint8_t(spec.colourType), 0, 0, uint8_t(spec.interlace)});
+    put32(header, uint32_t(kind.width));
+    put32(header, uint32_t(kind.height));
+    header.insert(header.end(), {uint8_t(kind.depth), uint8_t(kind.colourType), 0, 0, uint8_t(kind.interlace)});
     chunk(out, "IHDR", header);
-    if (spec.colourType == 3) chunk(out, "PLTE", {255, 0, 0, 0, 255, 0, 0, 0, 255, 250, 250, 250});
-    if (spec.transparencyChunk) chunk(out, "tRNS", spec.colourType == 3 ? std::vector<uint8_t>{0} : std::vector<uint8_t>{0, 1, 0, 2, 0, 3});
+    if (kind.colourType == 3) chunk(out, "PLTE", {255, 0, 0, 0, 255, 0, 0, 0, 255, 250, 250, 250});
+    if (kind.transparencyChunk) chunk(out, "tRNS", kind.colourType == 3 ? std::vector<uint8_t>{0} : std::vector<uint8_t>{0, 1, 0, 2, 0, 3});
     // Split in two chunks, as encoders do for large pictures.
     const size_t half = packed.size() / 2;
     chunk(out, "IDAT", std::vector<uint8_t>(packed.begin(), packed.begin() + long(half)));
@@ -147,11 +147,11 @@ TEST(PngDecoder, EveryFilterOfBothLayoutsDecodesAsSdlImageDoes) {
     for (int colourType : {2, 6})
         for (int filter = -1; filter <= 4; ++filter)
             for (int width : {1, 2, 5, 29}) {
-                PngSpec spec;
-                spec.colourType = colourType;
-                spec.filter = filter;
-                spec.width = width;
-                expectSameAsSdlImage(encode(spec), "colour type " + std::to_string(colourType) + ", filter " +
+                PictureKind kind;
+                kind.colourType = colourType;
+                kind.filter = filter;
+                kind.width = width;
+                expectSameAsSdlImage(encode(kind), "colour type " + std::to_string(colourType) + ", filter " +
                                                        std::to_string(filter) + ", width " + std::to_string(width));
             }
 }
@@ -168,12 +168,12 @@ TEST(PngDecoder, EveryPictureOfTheGameDecodesAsSdlImageDoes) {
 }
 
 TEST(PngDecoder, OneColourAndOpaquePicturesAreRecognised) {
-    PngSpec spec;
-    spec.colourType = 2;
-    spec.width = 40;
-    spec.height = 30;
+    PictureKind kind;
+    kind.colourType = 2;
+    kind.width = 40;
+    kind.height = 30;
     // Every sample the same: a plain backdrop.
-    std::vector<uint8_t> file = encode(spec);
+    std::vector<uint8_t> file = encode(kind);
     DecodedPicture varied;
     ASSERT_TRUE(decodeSimplePng(file.data(), file.size(), varied));
     EXPECT_TRUE(varied.opaque);
@@ -195,7 +195,7 @@ TEST(PngDecoder, OneColourAndOpaquePicturesAreRecognised) {
 TEST(PngDecoder, KindsItDoesNotTakeAndDamagedFilesAreRefused) {
     struct Case {
         const char* what;
-        PngSpec spec;
+        PictureKind kind;
     };
     std::vector<Case> kinds = {
         {"palette", {29, 17, 3, 8, 0, -1, false}},
@@ -206,12 +206,12 @@ TEST(PngDecoder, KindsItDoesNotTakeAndDamagedFilesAreRefused) {
     };
     for (const Case& c : kinds) {
         DecodedPicture picture;
-        const std::vector<uint8_t> file = encode(c.spec);
+        const std::vector<uint8_t> file = encode(c.kind);
         EXPECT_FALSE(decodeSimplePng(file.data(), file.size(), picture)) << c.what;
         EXPECT_FALSE(picture.pixels) << c.what;
     }
 
-    const std::vector<uint8_t> good = encode(PngSpec{});
+    const std::vector<uint8_t> good = encode(PictureKind{});
     struct Damage {
         const char* what;
         std::function<void(std::vector<uint8_t>&)> apply;
@@ -244,14 +244,14 @@ TEST(PngDecoder, TheRendererLoadsTheKindsLeftToSdlImage) {
     ASSERT_NE(renderer, nullptr);
     testsupport::TempDir dir;
     for (int colourType : {0, 3}) {
-        PngSpec spec;
-        spec.colourType = colourType;
+        PictureKind kind;
+        kind.colourType = colourType;
         const std::string path = dir / ("kind" + std::to_string(colourType) + ".png");
-        const std::vector<uint8_t> file = encode(spec);
+        const std::vector<uint8_t> file = encode(kind);
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), long(file.size()));
         std::unique_ptr<Texture> texture = renderer->loadTexture(path);
         ASSERT_NE(texture, nullptr) << "colour type " << colourType;
-        EXPECT_EQ(texture->width(), spec.width);
-        EXPECT_EQ(texture->height(), spec.height);
+        EXPECT_EQ(texture->width(), kind.width);
+        EXPECT_EQ(texture->height(), kind.height);
     }
 }
