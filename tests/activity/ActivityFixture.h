@@ -11,6 +11,7 @@
 #include "game/flow/AppDelegate.h"
 #include "game/flow/LifeLayer.h"
 #include "game/persistence/SettingsKeys.h"
+#include "support/MenuSearch.h"
 
 class ActivityFixture : public FlowFixture {
 protected:
@@ -86,21 +87,7 @@ protected:
     // Runs the clock down to `seconds` left at once, then steps to the next tick.
     void runClockTo(int seconds) { layer->activity().setTimeLeft(seconds + 1); }
     static engine::MenuItem* findItem(engine::Node* root, const std::string& name) {
-        if (!root) return nullptr;
-        for (engine::Node* child : root->getChildren()) {
-            if (child->getName() == name)
-                if (auto* item = dynamic_cast<engine::MenuItem*>(child)) return item;
-            if (engine::MenuItem* found = findItem(child, name)) return found;
-        }
-        return nullptr;
+        return testsupport::findMenuItem(root, name);
     }
-    static engine::MenuItem* findTag(engine::Node* root, int tag) {
-        if (!root) return nullptr;
-        for (engine::Node* child : root->getChildren()) {
-            if (child->getTag() == tag)
-                if (auto* item = dynamic_cast<engine::MenuItem*>(child)) return item;
-            if (engine::MenuItem* found = findTag(child, tag)) return found;
-        }
-        return nullptr;
-    }
+    static engine::MenuItem* findTag(engine::Node* root, int tag) { return testsupport::findMenuItem(root, tag); }
 };

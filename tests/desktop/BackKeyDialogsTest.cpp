@@ -6,6 +6,7 @@
 #include "game/progression/AttendanceBook.h"
 #include "game/ui/AlertView.h"
 #include "game/ui/HelpLayer.h"
+#include "support/MenuSearch.h"
 
 namespace {
 
@@ -13,14 +14,7 @@ class BackKeyDialogs : public FlowFixture {
 protected:
     // The options panel's button with this tag (1 menu, 2 help, 3 about, 4 mode, 5 close).
     engine::MenuItem* optionButton(int tag) const { return findItem(layer->dialogs().optionPanel(), tag); }
-    static engine::MenuItem* findItem(engine::Node* root, int tag) {
-        if (!root) return nullptr;
-        for (engine::Node* child : root->getChildren()) {
-            if (auto* item = dynamic_cast<engine::MenuItem*>(child); item && item->getTag() == tag) return item;
-            if (engine::MenuItem* found = findItem(child, tag)) return found;
-        }
-        return nullptr;
-    }
+    static engine::MenuItem* findItem(engine::Node* root, int tag) { return testsupport::findMenuItem(root, tag); }
     bool helpShown() const {
         for (engine::Node* child : layer->getChildren())
             if (dynamic_cast<HelpLayer*>(child)) return true;

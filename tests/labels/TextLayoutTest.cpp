@@ -34,6 +34,7 @@
 #include "game/ui/AlertView.h"
 #include "game/ui/HelpLayer.h"
 #include "progression/ProgressionFixture.h"
+#include "support/MenuSearch.h"
 #include "support/TextLayoutCheck.h"
 
 namespace {
@@ -151,14 +152,7 @@ protected:
         ASSERT_TRUE(layer->dialogs().isOptionsOpen());
         step(30);
     }
-    static engine::MenuItem* findItem(engine::Node* root, int tag) {
-        if (!root) return nullptr;
-        for (engine::Node* child : root->getChildren()) {
-            if (auto* item = dynamic_cast<engine::MenuItem*>(child); item && item->getTag() == tag) return item;
-            if (engine::MenuItem* found = findItem(child, tag)) return found;
-        }
-        return nullptr;
-    }
+    static engine::MenuItem* findItem(engine::Node* root, int tag) { return testsupport::findMenuItem(root, tag); }
     engine::Node* childOfType(const std::function<bool(engine::Node*)>& is) const {
         for (engine::Node* child : layer->getChildren())
             if (is(child)) return child;
