@@ -455,16 +455,12 @@ void Challenge::check() {
     if (ConfigManager::_checkStatus[ConfigManager::challenge] != 1) return;
     ConfigManager::_checkStatus[ConfigManager::challenge] = 2;
     engine::log("Challenge::getCCData");
-    ConfigManager* config = ConfigManager::getInstance();
-    if (config->serverAddress.empty()) return;
-    engine::HttpRequest request;
-    request.url = config->getServerAddr("challenge.json", "public/static/");
-    request.tag = "challenge";
     const unsigned generation = generation_;
-    engine::HttpClient::getInstance()->send(std::move(request), [this, generation](const engine::HttpResponse& response) {
-        if (generation != generation_) return;  // a request of an earlier data directory
-        handleDownload(response.succeed, response.body);
-    });
+    ConfigManager::getInstance()->sendEventRequest(
+        "challenge.json", "public/static/", "", "challenge", nullptr, [this, generation](const engine::HttpResponse& response) {
+            if (generation != generation_) return;  // a request of an earlier data directory
+            handleDownload(response.succeed, response.body);
+        });
 }
 
 bool Challenge::parseList(const std::string& body, std::vector<ChallengeEntry>& out, std::string& why) {

@@ -88,6 +88,18 @@ std::string ConfigManager::getServerAddr(const std::string& name, const std::str
     return address;
 }
 
+bool ConfigManager::sendEventRequest(const std::string& name, const std::string& suffix, const std::string& query,
+                                     const char* tag, const char* uriLog,
+                                     std::function<void(const engine::HttpResponse&)> callback) {
+    if (serverAddress.empty()) return false;
+    engine::HttpRequest request;
+    request.url = getServerAddr(name, suffix) + query;
+    request.tag = tag;
+    if (uriLog) engine::log("%s uri = %s", uriLog, request.url.c_str());
+    engine::HttpClient::getInstance()->send(std::move(request), std::move(callback));
+    return true;
+}
+
 std::string ConfigManager::encodeQueryValue(const std::string& text) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;

@@ -4,7 +4,10 @@
 // Depends on: the engine's HTTP client, file utilities, settings store and log; JsonCpp.
 #pragma once
 
+#include <functional>
 #include <string>
+
+#include "engine/platform/HttpClient.h"
 
 namespace Json {
 class Value;
@@ -22,6 +25,12 @@ public:
 
     // serverAddress + suffix + name; logs "getServerAddr:%s".
     std::string getServerAddr(const std::string& name, const std::string& suffix);
+    // Sends the download of an event table: GET getServerAddr(name, suffix) + query, tagged
+    // `tag`, its whole address logged as "<uriLog> uri = %s" when uriLog is given. False,
+    // and nothing sent, without a server address. The callback runs on the main thread.
+    bool sendEventRequest(const std::string& name, const std::string& suffix, const std::string& query,
+                          const char* tag, const char* uriLog,
+                          std::function<void(const engine::HttpResponse&)> callback);
     // Sends the configuration request with the play layer's channel, client version and
     // operator. The reply is handled on the main thread by handleConfigReply. Meant to be
     // sent once per run, after the play layer and the host's version report are in place.

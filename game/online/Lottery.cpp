@@ -165,19 +165,14 @@ void Lottery::check() {
 }
 
 void Lottery::download() {
-    ConfigManager* config = ConfigManager::getInstance();
-    if (config->serverAddress.empty()) return;
-    engine::HttpRequest request;
-    request.url = config->getServerAddr("getLottery", "") +
-                  "?game_id=default&channel=" + ConfigManager::encodeQueryValue(HostBridge::channelId()) +
-                  "&dataVersion=" + ConfigManager::encodeQueryValue(HostBridge::clientVersion());
-    request.tag = "getLottery";
-    engine::log("lottery uri = %s", request.url.c_str());
+    const std::string query = "?game_id=default&channel=" + ConfigManager::encodeQueryValue(HostBridge::channelId()) +
+                              "&dataVersion=" + ConfigManager::encodeQueryValue(HostBridge::clientVersion());
     const unsigned generation = generation_;
-    engine::HttpClient::getInstance()->send(std::move(request), [this, generation](const engine::HttpResponse& response) {
-        if (generation != generation_) return;  // a request of an earlier data directory
-        handleDownload(response.succeed, response.body);
-    });
+    ConfigManager::getInstance()->sendEventRequest(
+        "getLottery", "", query, "getLottery", "lottery", [this, generation](const engine::HttpResponse& response) {
+            if (generation != generation_) return;  // a request of an earlier data directory
+            handleDownload(response.succeed, response.body);
+        });
 }
 
 void Lottery::handleDownload(bool succeed, const std::string& body) {

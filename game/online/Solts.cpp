@@ -226,19 +226,14 @@ void Solts::check() {
 }
 
 void Solts::download() {
-    ConfigManager* config = ConfigManager::getInstance();
-    if (config->serverAddress.empty()) return;
-    engine::HttpRequest request;
-    request.url = config->getServerAddr("getSlots", "") +
-                  "?channel=" + ConfigManager::encodeQueryValue(HostBridge::channelId()) +
-                  "&game_id=default&dataVersion=" + ConfigManager::encodeQueryValue(HostBridge::clientVersion());
-    request.tag = "getSlots";
-    engine::log("slots uri = %s", request.url.c_str());
+    const std::string query = "?channel=" + ConfigManager::encodeQueryValue(HostBridge::channelId()) +
+                              "&game_id=default&dataVersion=" + ConfigManager::encodeQueryValue(HostBridge::clientVersion());
     const unsigned generation = generation_;
-    engine::HttpClient::getInstance()->send(std::move(request), [this, generation](const engine::HttpResponse& response) {
-        if (generation != generation_) return;  // a request of an earlier data directory
-        handleDownload(response.succeed, response.body, response.responseCode);
-    });
+    ConfigManager::getInstance()->sendEventRequest(
+        "getSlots", "", query, "getSlots", "slots", [this, generation](const engine::HttpResponse& response) {
+            if (generation != generation_) return;  // a request of an earlier data directory
+            handleDownload(response.succeed, response.body, response.responseCode);
+        });
 }
 
 void Solts::handleDownload(bool succeed, const std::string& body, long code) {
