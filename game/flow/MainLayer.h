@@ -20,8 +20,8 @@
 #include "game/board/KeyboardCursor.h"
 #include "game/bonus/BonusRound.h"
 #include "game/flow/Hud.h"
-#include "game/flow/PlayFlags.h"
-#include "game/flow/StageProgress.h"
+#include "game/ui/PlayFlags.h"
+#include "game/board/StageProgress.h"
 #include "game/online/Solts.h"
 #include "game/persistence/SaveSlot.h"
 #include "game/progression/LevelListeners.h"
@@ -227,7 +227,7 @@ public:
 
     // ---------------------------------------------------------------- flow and HUD (game/flow)
     // The run's numbers, the flags every subsystem reads and the display
-    // (game/flow/StageProgress.h, PlayFlags.h, Hud.h). The host-set channel, version and
+    // (game/board/StageProgress.h, PlayFlags.h, Hud.h). The host-set channel, version and
     // banner height are kept by the bridge (game/bridge/HostBridge.h).
     StageProgress& progress() { return progress_; }
     const StageProgress& progress() const { return progress_; }
