@@ -13,6 +13,7 @@
 #include "game/flow/AppDelegate.h"
 #include "game/flow/GameTrace.h"
 #include "game/flow/MainLayer.h"
+#include "game/bridge/HostBridge.h"
 
 namespace glimzo {
 
@@ -73,7 +74,7 @@ engine::Scene* createFirstScene(const AppOptions& options) {
     hostSlot() = std::make_unique<DesktopHost>(settings);
     hostSlot()->install();
     // What a phone host pushes at start-up (announcement switches, operator, ...).
-    for (int code : options.hostCodes) MainLayer::setMessage(code);
+    for (int code : options.hostCodes) HostBridge::setMessage(code);
 
     if (traceEnabled()) {
         GameTrace::setSink([](const Json::Value& record) { traceEvent(record["event"].asString(), toFields(record)); });

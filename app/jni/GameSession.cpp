@@ -22,6 +22,7 @@
 #include "game/bridge/PlatformMessage.h"
 #include "game/flow/AppDelegate.h"
 #include "game/flow/MainLayer.h"
+#include "game/bridge/HostBridge.h"
 
 namespace glimzo::jni {
 
@@ -112,7 +113,7 @@ bool GameSession::start(const std::vector<std::string>& args, std::string& error
     MainThreadGate::instance().beginSession();
     if (options.seed) MainLayer::setFixedSeed(static_cast<long>(*options.seed));
     PlatformMessage::setHost(&run->host);
-    for (int code : options.hostCodes) MainLayer::setMessage(code);
+    for (int code : options.hostCodes) HostBridge::setMessage(code);
     if (options.autoplay) {
         // The Java host shows no overlays of its own, so the player has none to skip.
         run->autoplay = std::make_unique<Autoplay>(nullptr);

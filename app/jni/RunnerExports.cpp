@@ -166,7 +166,7 @@ JNIEXPORT jboolean JNICALL Java_com_halden_glimzo_host_GameProbe_hasPlayLayer(JN
 
 JNIEXPORT void JNICALL Java_com_halden_glimzo_host_GameProbe_askNetTime(JNIEnv* /*env*/, jclass /*cls*/) {
     MainThreadGate::instance().read([] {
-        if (MainLayer* layer = MainLayer::getInstance()) layer->getNetTime();
+        if (MainLayer::getInstance() != nullptr) HostBridge::getNetTime();
     });
 }
 
@@ -177,9 +177,9 @@ JNIEXPORT void JNICALL Java_com_halden_glimzo_host_GameProbe_trackEvent(JNIEnv* 
     const std::string eventLabel = toUtf8(env, label);
     MainThreadGate::instance().read([&] {
         if (withLabel) {
-            MainLayer::trackEvent(eventName, eventLabel);
+            HostBridge::trackEvent(eventName, eventLabel);
         } else {
-            MainLayer::trackEvent(eventName);
+            HostBridge::trackEvent(eventName);
         }
     });
 }
@@ -191,7 +191,7 @@ JNIEXPORT void JNICALL Java_com_halden_glimzo_host_GameProbe_trackEventBytes(JNI
         name.resize(static_cast<size_t>(env->GetArrayLength(bytes)));
         env->GetByteArrayRegion(bytes, 0, static_cast<jsize>(name.size()), reinterpret_cast<jbyte*>(name.data()));
     }
-    MainThreadGate::instance().read([&] { MainLayer::trackEvent(name); });
+    MainThreadGate::instance().read([&] { HostBridge::trackEvent(name); });
 }
 
 JNIEXPORT void JNICALL Java_com_halden_glimzo_host_GameProbe_send(JNIEnv* env, jclass /*cls*/, jint type,

@@ -63,7 +63,7 @@ void MainLayer::openActivityIntro() {
         addChild(waiting, ActivitySession::kWaitingTag, ActivitySession::kWaitingTag);
     }
     activity_.setWaitingNetTime(true);
-    getNetTime();
+    HostBridge::getNetTime();
     auto waited = std::make_shared<float>(0.f);
     schedule(
         [this, waited](float dt) {

@@ -18,6 +18,7 @@
 #include "game/online/ConfigManager.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/ui/Panels.h"
+#include "game/bridge/HostBridge.h"
 
 using namespace engine;
 
@@ -83,13 +84,13 @@ void MainLayer::showResult() {
 
     const int thousands = score / 1000;
     if (thousands > 49) {
-        trackEvent("流星50000分以上");
+        HostBridge::trackEvent("流星50000分以上");
     } else if (thousands > 4) {
-        trackEvent(stringFormat("流星%d", thousands * 1000));
+        HostBridge::trackEvent(stringFormat("流星%d", thousands * 1000));
     }
     const int level = store->getIntegerForKey(keys::kActModeLevel, 0);
     activity_.setLevelPaid(level > 0);
-    if (level > 0) trackEvent(stringFormat("Rank.%d", level));
+    if (level > 0) HostBridge::trackEvent(stringFormat("Rank.%d", level));
     addAt(panel, label(stringFormat("Rank.%d", level), "wb.fnt", 1.28f), kW / 2, scoreY + 100);
 
     const float captionY = scoreY - 90;

@@ -7,6 +7,7 @@
 #include "game/flow/MenuState.h"
 #include "game/flow/PlayLayerProbe.h"
 #include "game/ui/Panels.h"
+#include "game/bridge/HostBridge.h"
 
 using namespace engine;
 
@@ -82,7 +83,7 @@ void startLayer::startGameMenuItem(Ref*) {
     if (layer->getCurStateId() == kStateMenu) {
         if (auto* menu = PlayLayerProbe(*layer).menu()) menu->onMenuStart(nullptr);
     }
-    MainLayer::trackEvent("点击流星试炼");
+    HostBridge::trackEvent("点击流星试炼");
 }
 
 void startLayer::backMenuItem(Ref*) {

@@ -10,6 +10,7 @@
 #include "game/content/SoundManager.h"
 #include "game/flow/MainLayer.h"
 #include "game/progression/PersonalProfile.h"
+#include "game/bridge/HostBridge.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ void MainLayer::selectGroupOf(Block* tapped, const engine::Vec2& touchPoint) {
     }
     if (preview) return;  // the outlined group waits for the second tap
 
-    if (multiplied) trackEvent(stringFormat("消除分数×%d", k));
+    if (multiplied) HostBridge::trackEvent(stringFormat("消除分数×%d", k));
     flags_.setBoardBusy(true);
     const int m = static_cast<int>(taken.size());
     for (int i = 0; i < m; ++i) {

@@ -24,6 +24,8 @@ std::string HostBridge::ENV_GAME_ID;
 std::string HostBridge::ENV_CHANNEL_ID;
 std::string HostBridge::ENV_VERSION;
 std::string HostBridge::ENV_IMEI;
+HostBridge::CodeHandlers HostBridge::s_codeHandlers;
+const void* HostBridge::s_codeHandlersOwner = nullptr;
 
 namespace {
 // Texts handed to the host are cut to 127 bytes, at a character boundary.

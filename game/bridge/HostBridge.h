@@ -2,10 +2,12 @@
 // event (the phone host pulls its details through these getters), the network date, the
 // switches the host sets with its codes (announcement page, waiting screen, custom phone,
 // service provider), the host-set channel, version and banner height and the host's
-// environment texts. Process-wide;
-// depends on nothing. The play layer's bridge operations (game/bridge/HostCalls.cpp) write it.
+// environment texts. Process-wide; depends on the platform message channel only. The calls
+// the game makes to its host (analytics, messages, network time) are here too
+// (game/bridge/HostCalls.cpp).
 #pragma once
 
+#include <functional>
 #include <string>
 
 // The bridge's process state in one place, private and reached by name, so the desktop host,
@@ -68,6 +70,31 @@ public:
     // Everything back to the values of a fresh process.
     static void reset();
 
+    // ---- calls to the host (HostCalls.cpp)
+    // An analytics event: kept for the host's getters and sent as message 12.
+    static void trackEvent(const std::string& name);
+    static void trackEvent(const std::string& name, const std::string& label);
+    static void showMsg(const std::string& text);
+    // The announcement page, when the host asked for it to open by itself.
+    static void showWeb();
+    // Asks the host for the network time; its reply sets the network date and month.
+    static void getNetTime();
+    // The network date pushed by the host (sendTime), kept with the stored base date.
+    static void setDateState(const std::string& text);
+    static void saveDateS();
+    // The player has joined the phone-number event (sendNumber 10000).
+    static void setJoined();
+    // A code the host pushes (sendMessage): switches are kept here, the two that act on the
+    // running game go to the handlers its play scene installs.
+    static void setMessage(int code);
+    struct CodeHandlers {
+        std::function<void()> videoCompleted;  // 823: a rewarded video was watched
+        std::function<void()> removeDimming;   // 898: take the dimming away
+    };
+    // `owner` installs them; only the same owner takes them away again.
+    static void setCodeHandlers(const void* owner, CodeHandlers handlers);
+    static void clearCodeHandlers(const void* owner);
+
 private:
     static std::string* environmentSlot(int key);
 
@@ -90,4 +117,6 @@ private:
     static std::string ENV_CHANNEL_ID;
     static std::string ENV_VERSION;
     static std::string ENV_IMEI;
+    static CodeHandlers s_codeHandlers;
+    static const void* s_codeHandlersOwner;
 };

@@ -1,5 +1,5 @@
-// The play layer's side of the host bridge: analytics events, host messages, network time
-// and the codes the host pushes into the game.
+// The game's calls to its host: analytics events, host messages, network time and the codes
+// the host pushes into the game.
 #include <rapidjson/document.h>
 
 #include "engine/base/Log.h"
@@ -7,31 +7,29 @@
 #include "game/bridge/HostBridge.h"
 #include "game/bridge/HostCodes.h"
 #include "game/bridge/PlatformMessage.h"
-#include "game/flow/GameStates.h"
-#include "game/flow/MainLayer.h"
 #include "game/persistence/SettingsKeys.h"
 
 using namespace engine;
 
-void MainLayer::trackEvent(const std::string& name) {
+void HostBridge::trackEvent(const std::string& name) {
     HostBridge::recordEvent(name);
     PlatformMessage::getInstance()->sendMessage(TrackEvent, name);
 }
 
-void MainLayer::trackEvent(const std::string& name, const std::string& label) {
+void HostBridge::trackEvent(const std::string& name, const std::string& label) {
     HostBridge::recordEvent(name, label);
     PlatformMessage::getInstance()->sendMessage(TrackEvent, name);
 }
 
-void MainLayer::showMsg(const std::string& text) { PlatformMessage::getInstance()->sendMessage(ShowMessage, text); }
+void HostBridge::showMsg(const std::string& text) { PlatformMessage::getInstance()->sendMessage(ShowMessage, text); }
 
-void MainLayer::showWeb() {
+void HostBridge::showWeb() {
     if (!HostBridge::showsWeb() || !HostBridge::isWebAuto()) return;
     PlatformMessage::getInstance()->sendMessage(ButtonClick, "showAnnouncent1");
     engine::log("PlatformMsgType::ButtonClick");
 }
 
-void MainLayer::getNetTime() {
+void HostBridge::getNetTime() {
     PlatformMessage::getInstance()->sendMessage(NetTime, "", [](const char* reply) {
         rapidjson::Document doc;
         // Iterative parsing: a reply nested however deep cannot exhaust the stack.
@@ -47,14 +45,7 @@ void MainLayer::getNetTime() {
     });
 }
 
-void MainLayer::getNetTimeCallBack() {
-    if (!activity_.isWaitingNetTime()) return;
-    activity_.setWaitingNetTime(false);
-    removeChildByTag(205);
-    showStartLayer();
-}
-
-void MainLayer::setDateState(const std::string& text) {
+void HostBridge::setDateState(const std::string& text) {
     auto* store = UserDefault::getInstance();
     if (text != store->getStringForKey(keys::kGiftDateState, "")) {
         store->setStringForKey(keys::kGiftDateState, text);
@@ -69,7 +60,7 @@ void MainLayer::setDateState(const std::string& text) {
     }
 }
 
-void MainLayer::saveDateS() {
+void HostBridge::saveDateS() {
     HostBridge::setNetDate(HostBridge::netDate() + static_cast<long long>(HostBridge::netElapsed()));
     engine::log("dateT ======= %lld", HostBridge::netDate());
     auto* store = UserDefault::getInstance();
@@ -78,15 +69,14 @@ void MainLayer::saveDateS() {
     HostBridge::setNetElapsed(0);
 }
 
-void MainLayer::setJoined() {
+void HostBridge::setJoined() {
     auto* store = UserDefault::getInstance();
     if (store->getBoolForKey(keys::kActIphoneJoined, false)) return;
     store->setBoolForKey(keys::kActIphoneJoined, true);
     store->flush();
 }
 
-void MainLayer::setMessage(int code) {
-    MainLayer* layer = getInstance();
+void HostBridge::setMessage(int code) {
     switch (static_cast<HostCode>(code)) {
         case HostCode::ShowWebButton: HostBridge::setShowsWeb(true); break;
         case HostCode::WebAuto: HostBridge::setWebAuto(true); break;
@@ -98,14 +88,25 @@ void MainLayer::setMessage(int code) {
         case HostCode::ChinaTelecom: HostBridge::setServiceProvider("ChinaTelecom"); break;
         case HostCode::ChinaUnicom: HostBridge::setServiceProvider("ChinaUnicom"); break;
         case HostCode::VideoCompleted:
-            if (layer) layer->onVideoCompleted();
+            if (s_codeHandlers.videoCompleted) s_codeHandlers.videoCompleted();
             break;
         case HostCode::Nothing: break;
         case HostCode::RemoveDimming:
-            if (layer) layer->showPopup(false, false);
+            if (s_codeHandlers.removeDimming) s_codeHandlers.removeDimming();
             break;
         default:
             engine::log("MainLayer::setMessage: code %d ignored", code);
             break;
     }
+}
+
+void HostBridge::setCodeHandlers(const void* owner, CodeHandlers handlers) {
+    s_codeHandlersOwner = owner;
+    s_codeHandlers = std::move(handlers);
+}
+
+void HostBridge::clearCodeHandlers(const void* owner) {
+    if (owner != s_codeHandlersOwner) return;
+    s_codeHandlersOwner = nullptr;
+    s_codeHandlers = {};
 }

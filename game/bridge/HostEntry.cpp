@@ -12,7 +12,7 @@ void HostEntry::nativeMessage(int type, const std::string& text) {
     PlatformMessage::getInstance()->receiveMessage(type, text.c_str());
 }
 
-void HostEntry::sendMessage(int code) { MainLayer::setMessage(code); }
+void HostEntry::sendMessage(int code) { HostBridge::setMessage(code); }
 
 int HostEntry::getEventState() {
     const int state = HostBridge::eventState();
@@ -30,7 +30,7 @@ void HostEntry::sendData(int key, const std::string& text) {
 
 void HostEntry::sendNumber(int a, int b, int c) {
     if (a == static_cast<int>(HostGrant::Joined)) {
-        MainLayer::setJoined();
+        HostBridge::setJoined();
         return;
     }
     MainLayer* layer = MainLayer::getInstance();
@@ -49,5 +49,5 @@ void HostEntry::sendTime(int date, const std::string& text) {
     MainLayer* layer = MainLayer::getInstance();
     if (!layer) return;
     layer->getNetTimeCallBack();
-    layer->setDateState(text);
+    HostBridge::setDateState(text);
 }

@@ -17,6 +17,7 @@
 #include "game/online/Lottery.h"
 #include "game/online/Solts.h"
 #include "game/persistence/SettingsKeys.h"
+#include "game/bridge/HostBridge.h"
 
 using namespace engine;
 
@@ -313,9 +314,9 @@ void ResultState::decide() {
         Challenge::getInstance()->passStage(u);
         Lottery::getInstance()->passStage(u);
         if (u <= 30 || (u <= 100 && u % 5 == 0)) {
-            layer->trackEvent(stringFormat("完成关卡%d ", u));
+            HostBridge::trackEvent(stringFormat("完成关卡%d ", u));
         } else if (u > 100) {
-            layer->trackEvent("完成关卡101以后 ");
+            HostBridge::trackEvent("完成关卡101以后 ");
         }
         reviveCount = 0;
         layer->useRefreshItem(false);
@@ -381,7 +382,7 @@ void ResultState::completeStarRevive(Ref*) {
     layer->spendLuckyStars(getNeededStars());
     reviveCount += 1;
     layer->resetStage();
-    layer->trackEvent(stringFormat("使用%d次复活 ", reviveCount));
+    HostBridge::trackEvent(stringFormat("使用%d次复活 ", reviveCount));
     reviveToStage();
 }
 
@@ -389,7 +390,7 @@ void ResultState::completeVideo() {
     MainLayer* layer = owner;
     closeReviveOffer();
     layer->resetStage();
-    layer->trackEvent("使用视频复活");
+    HostBridge::trackEvent("使用视频复活");
     reviveToStage();
 }
 

@@ -8,6 +8,7 @@
 #include "game/flow/GameTrace.h"
 #include "game/flow/MainLayer.h"
 #include "game/online/ConfigManager.h"
+#include "game/bridge/HostBridge.h"
 
 using namespace engine;
 
@@ -224,7 +225,7 @@ void LifeLayer::onVideoCompleted(float) {
     if (layer == nullptr) return;
     keepAliveThisFrame();
     if (type == 1) {
-        MainLayer::setMessage(823);
+        HostBridge::setMessage(823);
         return;
     }
     traceContinue("video");

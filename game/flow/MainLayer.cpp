@@ -59,6 +59,14 @@ MainLayer::~MainLayer() {
     stateMachine_ = nullptr;
     bonus_.goals().clear();
     if (s_instance == this) s_instance = nullptr;
+    HostBridge::clearCodeHandlers(this);
+}
+
+void MainLayer::getNetTimeCallBack() {
+    if (!activity_.isWaitingNetTime()) return;
+    activity_.setWaitingNetTime(false);
+    removeChildByTag(205);
+    showStartLayer();
 }
 
 bool MainLayer::init() {
@@ -98,6 +106,7 @@ bool MainLayer::init() {
     activity_.setClearColor(store->getIntegerForKey(keys::kClearColorAct, 5));
     // 7. The process-wide pointer, then touch (the board's listener).
     s_instance = this;
+    HostBridge::setCodeHandlers(this, {[this] { onVideoCompleted(); }, [this] { showPopup(false, false); }});
     enableBoardTouch();
     if (GameTrace::enabled()) GameTrace::observeBoardTaps(this);
     // 8.
@@ -152,7 +161,7 @@ bool MainLayer::init() {
     createLevelIndicator();
     engine::log("MainLayer load 4");
     // 26. Daily login, else the announcement page.
-    if (!showDailyLoginIfNewDay()) showWeb();
+    if (!showDailyLoginIfNewDay()) HostBridge::showWeb();
     // 27.
     flags_.setTouchMode(store->getBoolForKey(keys::kTouchMode, true));
     // 28. Level-up rewards follow the profile.
@@ -314,7 +323,7 @@ void MainLayer::backToMainMenu() {
     if (activity_.isActive()) {
         removeBridge();
         stopActClock();
-        trackEvent("溶洞试炼返回游戏主界面");
+        HostBridge::trackEvent("溶洞试炼返回游戏主界面");
     }
     activity_.setActive(false);
     showNormalGameLabels();

@@ -322,19 +322,8 @@ private:
     DialogState dialogs_;
 
 public:
-    // The bridge to the host (game/bridge).
-    static void trackEvent(const std::string& name);
-    static void trackEvent(const std::string& name, const std::string& label);
-    static void showMsg(const std::string& text);
-    void showWeb();
-    void getNetTime();
+    // The host's calls and switches are HostBridge's (game/bridge/HostBridge.h).
     void getNetTimeCallBack();
-    void setDateState(const std::string& text);
-    void saveDateS();
-    static void setMessage(int code);
-    static void setJoined();
-    // The bridge's state (the last event, the network date, the host's switches) is kept
-    // by HostBridge (game/bridge/HostBridge.h).
     // A finished rewarded video (host code 823): the running result revives the stage.
     void onVideoCompleted();
 

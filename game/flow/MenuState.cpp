@@ -206,7 +206,7 @@ void MenuState::onUpdate(float dt) {
     if (isGetNetDate && netDateDelay > 0) {
         netDateDelay -= dt;
         if (netDateDelay < 0 && HostBridge::netMonth() == 0) {
-            layer->getNetTime();
+            HostBridge::getNetTime();
             isGetNetDate = false;
         }
     }
@@ -341,7 +341,7 @@ void MenuState::onActiveMenu(Ref*) {
     coolDown = true;
     runCd();
     if (layer->flags().isPopupShown()) return;
-    layer->trackEvent("点击今日任务按钮");
+    HostBridge::trackEvent("点击今日任务按钮");
     layer->superWithActive();
 }
 
@@ -372,7 +372,7 @@ void MenuState::onAbout(Ref*) {
     if (layer->flags().isPopupShown()) return;
     layer->dialogs().setOptionsFromMenu(true);
     layer->showOptionPanel();
-    layer->trackEvent("点击主界面设置按钮");
+    HostBridge::trackEvent("点击主界面设置按钮");
 }
 
 void MenuState::onClickSamSung(Ref*) {}

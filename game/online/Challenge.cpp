@@ -22,6 +22,7 @@
 #include "game/online/ConfigManager.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/progression/LevelIndicator.h"
+#include "game/bridge/HostBridge.h"
 
 namespace {
 
@@ -330,19 +331,19 @@ void Challenge::ActiveChallenge() {
         challengeState_ = kLocalActive;
         save();
         const ChallengeEntry e = CurrentChallenge();
-        MainLayer::trackEvent(stringFormat("接受本地活动:等级%d完成关卡%d获得%d", e.level, e.stage, e.award));
+        HostBridge::trackEvent(stringFormat("接受本地活动:等级%d完成关卡%d获得%d", e.level, e.stage, e.award));
         GameTrace::challenge(traceId(), "accept", TotalAward());
     } else if (onlineState_ == kOnlineFound) {
         onlineState_ = kOnlineAccepted;
         save();
-        MainLayer::trackEvent(stringFormat("接受在线活动:等级%d完成关卡%d获得%d", currentOnline_.level, currentOnline_.stage, currentOnline_.award));
+        HostBridge::trackEvent(stringFormat("接受在线活动:等级%d完成关卡%d获得%d", currentOnline_.level, currentOnline_.stage, currentOnline_.award));
         GameTrace::challenge(traceId(), "accept", TotalAward());
     }
 }
 
 void Challenge::FinishChallenge() {
     const ChallengeEntry e = CurrentChallenge();
-    MainLayer::trackEvent(stringFormat("完成本地活动:等级%d完成关卡%d获得%d", e.level, e.stage, e.award));
+    HostBridge::trackEvent(stringFormat("完成本地活动:等级%d完成关卡%d获得%d", e.level, e.stage, e.award));
     challengeState_ = kLocalFinished;
     localClaimPending_ = true;
     save();
@@ -358,7 +359,7 @@ void Challenge::finishOnline() {
 }
 
 void Challenge::retireOnline() {
-    MainLayer::trackEvent(stringFormat("完成在线活动:等级%d完成关卡%d获得%d", currentOnline_.level, currentOnline_.stage, currentOnline_.award));
+    HostBridge::trackEvent(stringFormat("完成在线活动:等级%d完成关卡%d获得%d", currentOnline_.level, currentOnline_.stage, currentOnline_.award));
     for (auto it = onlineChallenges_.begin(); it != onlineChallenges_.end(); ++it) {
         if (it->level == currentOnline_.level && it->stage == currentOnline_.stage && it->award == currentOnline_.award &&
             it->begin == currentOnline_.begin && it->end != 0 && currentOnline_.end != 0) {

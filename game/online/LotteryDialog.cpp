@@ -10,6 +10,7 @@
 #include "game/flow/MainLayer.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/ui/Panels.h"
+#include "game/bridge/HostBridge.h"
 
 using namespace engine;
 
@@ -93,6 +94,6 @@ void LotteryDialog::clickLottery(Ref*) {
     if (doneTasks_ >= 3) {
         PlatformMessage::getInstance()->sendMessage(static_cast<PlatformMsgType>(17), "showInputPhone");
     } else {
-        MainLayer::showMsg("请先完成任务!");
+        HostBridge::showMsg("请先完成任务!");
     }
 }

@@ -11,6 +11,7 @@
 #include "game/flow/MainLayer.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/ui/Panels.h"
+#include "game/bridge/HostBridge.h"
 
 using namespace engine;
 
@@ -149,7 +150,7 @@ std::string ActiveItem::timesText() const {
 void ActiveItem::onClickGet(Ref*) {
     if (task.COMPLETE != 1 || task.TIMES <= 0) return;
     SoundManager::sharedManager()->playSound(16);
-    MainLayer::trackEvent(claimEvent(task.TYPE));
+    HostBridge::trackEvent(claimEvent(task.TYPE));
     const int timesBefore = task.TIMES;
     ActiveLayer::setGotByType(task.TYPE);
     task.COMPLETE = timesBefore < 2 ? 2 : 0;
@@ -266,6 +267,6 @@ void ActiveLayer::cancel(Ref*) {
     MainLayer* layer = MainLayer::getInstance();
     if (layer) layer->showPopup(false, false);
     _isShowActiveLayer = false;
-    MainLayer::trackEvent("关闭今日任务按钮");
+    HostBridge::trackEvent("关闭今日任务按钮");
     removeFromParentAndCleanup(true);
 }

@@ -13,6 +13,7 @@
 #include "game/persistence/SettingsKeys.h"
 #include "game/progression/RewardDialogs.h"
 #include "game/ui/Panels.h"
+#include "game/bridge/HostBridge.h"
 
 using namespace engine;
 
@@ -322,7 +323,7 @@ void DailyLogin::closeDialog(float) {
     if (layer) {
         layer->showPopup(false, false);
         layer->lockScreenBy(1.0f);
-        layer->showWeb();
+        HostBridge::showWeb();
     }
     removeFromParentAndCleanup(true);
 }

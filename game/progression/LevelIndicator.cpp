@@ -12,6 +12,7 @@
 #include "game/persistence/SettingsKeys.h"
 #include "game/progression/RewardDialogs.h"
 #include "game/ui/Panels.h"
+#include "game/bridge/HostBridge.h"
 
 using namespace engine;
 
@@ -175,7 +176,7 @@ void LevelIndicator::showDiallog() {
         menu->runCd();
     }
     layer->showPopup(true, false);
-    MainLayer::trackEvent(state == kStatePlay ? "点击游戏界面等级按钮" : "点击主界面等级按钮");
+    HostBridge::trackEvent(state == kStatePlay ? "点击游戏界面等级按钮" : "点击主界面等级按钮");
 
     PersonalProfile* profile = PersonalProfile::getInstance();
     const int level = static_cast<int>(profile->getLevel());
@@ -233,7 +234,7 @@ void LevelIndicator::showDiallog() {
     // The current challenge is offered from here.
     Challenge* challenge = Challenge::GetInstance();
     auto* offer = panels::textButton("common_button.png", textForKey("LevelIndicatorStr7"), "bs.fnt", [layer](Ref*) {
-        MainLayer::trackEvent("点击等级挑战按钮");
+        HostBridge::trackEvent("点击等级挑战按钮");
         layer->showChallengePanel();
     });
     offer->setScale(0.7f);

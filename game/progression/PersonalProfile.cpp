@@ -8,6 +8,7 @@
 #include "game/content/LanguageUtil.h"
 #include "game/flow/MainLayer.h"
 #include "game/persistence/SettingsKeys.h"
+#include "game/bridge/HostBridge.h"
 
 namespace {
 std::unique_ptr<PersonalProfile> s_profile;
@@ -74,7 +75,7 @@ void PersonalProfile::checkLevelUp() {
     exp_ -= need;
     if (level_ > 98) exp_ = expTable_[97];
     nodifyLevelUp(false);
-    if (MainLayer* layer = MainLayer::getInstance()) layer->trackEvent(stringFormat("升到%u级", level_));
+    HostBridge::trackEvent(stringFormat("升到%u级", level_));
 }
 
 void PersonalProfile::nodifyLevelUp(bool initial) {

@@ -10,6 +10,7 @@
 #include "game/flow/MainLayer.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/props/ScalePulse.h"
+#include "game/bridge/HostBridge.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ void MainLayer::beginSelectColor() {
         button->stopAllActions();
         button->runAction(blockScalePulse(1.2f));
     }
-    trackEvent("点击画笔道具");
+    HostBridge::trackEvent("点击画笔道具");
     if (owned) {
         showItemNote(textForKey("MainLayerStr9").c_str());
     } else {
@@ -159,11 +160,11 @@ void MainLayer::OnColorPanelClicked(engine::Ref* item) {
     props_.countUse(PropUse::SelectColor);
     SaveSelectColorCount();
     flags_.setBoardBusy(true);
-    trackEvent("成功使用画笔道具");
+    HostBridge::trackEvent("成功使用画笔道具");
 }
 
 void MainLayer::EndColorClicked() {
-    trackEvent("点击画笔道具返回键");
+    HostBridge::trackEvent("点击画笔道具返回键");
     propModes_.setColorMode(false);
     if (engine::MenuItemSprite* button = propBar_.button(PROP_PENCIL)) restoreBlockScale(button);
     if (engine::Sprite* shown = propModes_.colorPanel()) {

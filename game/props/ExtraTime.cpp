@@ -5,6 +5,7 @@
 #include "game/flow/MainLayer.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/ui/AlertView.h"
+#include "game/bridge/HostBridge.h"
 
 void MainLayer::OnAddTimeClicked() {
     if (propButtonsBlocked() || propModes_.isAddTimeRunning()) return;
@@ -32,7 +33,7 @@ void MainLayer::OnAddTimeClicked() {
 
 void MainLayer::startExtraTime() {
     propModes_.setAddTimeRunning(true);
-    trackEvent("点击加时道具");
+    HostBridge::trackEvent("点击加时道具");
     if (engine::MenuItemSprite* button = propBar_.button(PROP_ADDTIME)) {
         button->runAction(engine::Sequence::create(engine::RotateBy::create(0.3f, 360.f),
                                                    engine::CallFunc::create([this] { AddTimeResultAction(); }),

@@ -5,6 +5,7 @@
 #include "game/flow/MainLayer.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/props/ScalePulse.h"
+#include "game/bridge/HostBridge.h"
 
 bool MainLayer::isBoardBlock(const Block* block) const {
     if (block == nullptr) return false;
@@ -45,11 +46,11 @@ void MainLayer::beginHammer() {
     }
     handleHammer(suggestedTarget());
     if (owned) {
-        trackEvent("点击小锤图标");
+        HostBridge::trackEvent("点击小锤图标");
         return;
     }
     HammerSetPrice();
-    trackEvent("点击小锤图标");
+    HostBridge::trackEvent("点击小锤图标");
     // The stars and the bought hammer are committed together; the smash spends the hammer,
     // a cancel leaves it in the inventory.
     props_.addLuckyStars(-getHammerPrice());
@@ -84,7 +85,7 @@ void MainLayer::handleHammer(Block* block) {
         endHammer();
         EndCheckBlocks();
         BeginCheckBlocks();
-        trackEvent("使用小锤");
+        HostBridge::trackEvent("使用小锤");
         return;
     }
 

@@ -8,6 +8,7 @@
 #include "game/content/ResourcePath.h"
 #include "game/flow/MainLayer.h"
 #include "game/persistence/SettingsKeys.h"
+#include "game/bridge/HostBridge.h"
 
 bool MainLayer::isRefreshProp = false;
 
@@ -36,7 +37,7 @@ void commitGrant(MainLayer& layer, PROPTYPE type, int count) {
     store->setIntegerForKey(key, count);
     store->flush();
     layer.props().markLabelsDirty();
-    if (const char* format = carryEventFormat(type)) layer.trackEvent(stringFormat(format, count));
+    if (const char* format = carryEventFormat(type)) HostBridge::trackEvent(stringFormat(format, count));
 }
 
 }  // namespace
@@ -75,7 +76,7 @@ bool MainLayer::removeProp(PROPTYPE type, int n) {
     store->setIntegerForKey(keys::pack(type), count);
     store->flush();
     refreshProp(type, count);
-    if (const char* format = carryEventFormat(type)) trackEvent(stringFormat(format, count));
+    if (const char* format = carryEventFormat(type)) HostBridge::trackEvent(stringFormat(format, count));
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "game/flow/MainLayer.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/props/SharedRandom.h"
+#include "game/bridge/HostBridge.h"
 
 void MainLayer::OnShuffleClicked(engine::Ref* /*sender*/) {
     if (propButtonsBlocked()) return;
@@ -18,7 +19,7 @@ void MainLayer::OnShuffleClicked(engine::Ref* /*sender*/) {
         BeginShuffle();
         props_.countUse(PropUse::Shuffle);
         saveShuffleUsedCount();
-        trackEvent("使用重排");
+        HostBridge::trackEvent("使用重排");
         removeProp(PROP_SHUFFLE, 1);
         return;
     }
@@ -30,7 +31,7 @@ void MainLayer::OnShuffleClicked(engine::Ref* /*sender*/) {
         BeginShuffle();
         props_.countUse(PropUse::Shuffle);
         saveShuffleUsedCount();
-        trackEvent("使用重排");
+        HostBridge::trackEvent("使用重排");
     });
 }
 

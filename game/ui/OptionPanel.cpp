@@ -12,6 +12,7 @@
 #include "game/persistence/SettingsKeys.h"
 #include "game/ui/HelpLayer.h"
 #include "game/ui/Panels.h"
+#include "game/bridge/HostBridge.h"
 
 using namespace engine;
 
@@ -193,7 +194,7 @@ void MainLayer::onOptionButtonClicked(Ref* sender) {
             closeOptionPanel();
             break;
         case 2:
-            trackEvent("点击小帮手按钮");
+            HostBridge::trackEvent("点击小帮手按钮");
             addChild(HelpLayer::create(), 300);
             dialogs_.setNoticeShown(true);
             break;
@@ -206,7 +207,7 @@ void MainLayer::onOptionButtonClicked(Ref* sender) {
             showPopup(true, true);
             setTouchMode(!flags_.isTouchMode());
             updateModeSwitch(item);
-            trackEvent("消除模式", flags_.isTouchMode() ? "点1下" : "点2下");
+            HostBridge::trackEvent("消除模式", flags_.isTouchMode() ? "点1下" : "点2下");
             showAlert("", textForKey(flags_.isTouchMode() ? "MainLayerStr19" : "MainLayerStr20"));
             break;
         case 5:

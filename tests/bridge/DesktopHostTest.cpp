@@ -15,6 +15,7 @@
 #include "game/flow/MainLayer.h"
 #include "game/flow/PlayLayerProbe.h"
 #include "game/online/GameConfig.h"
+#include "game/bridge/HostBridge.h"
 #include "support/GameProcess.h"
 
 namespace {
@@ -81,8 +82,8 @@ TEST_F(DesktopHostTest, GetVideoAndNetworkTimeAreAnswered) {
 }
 
 TEST_F(DesktopHostTest, AnalyticsEventsAreAppendedAsJsonLines) {
-    MainLayer::trackEvent("完成关卡1 ");
-    MainLayer::trackEvent("消除模式", "点1下");
+    HostBridge::trackEvent("完成关卡1 ");
+    HostBridge::trackEvent("消除模式", "点1下");
     std::ifstream in(dir + "/analytics.jsonl");
     std::string line;
     std::vector<Json::Value> events;

@@ -89,7 +89,7 @@ TEST_F(PlatformMessageTest, NoAdvertWhileAVideoPlays) {
 
 TEST_F(PlatformMessageTest, AnalyticsTextsAreCutTo127BytesAtACharacterBoundary) {
     const std::string ascii(200, 'a');
-    MainLayer::trackEvent(ascii);
+    HostBridge::trackEvent(ascii);
     EXPECT_EQ(std::string(HostBridge::eventString()).size(), 127u);
     EXPECT_EQ(HostBridge::eventState(), 1);
     ASSERT_FALSE(host.sent.empty());
@@ -97,7 +97,7 @@ TEST_F(PlatformMessageTest, AnalyticsTextsAreCutTo127BytesAtACharacterBoundary) 
     EXPECT_EQ(host.sent.back().text, ascii) << "the message itself carries the whole name";
     std::string chinese;
     for (int i = 0; i < 60; ++i) chinese += "关";  // 180 bytes
-    MainLayer::trackEvent(chinese, "label");
+    HostBridge::trackEvent(chinese, "label");
     EXPECT_EQ(std::string(HostBridge::eventString()).size(), 126u) << "42 whole characters";
     EXPECT_STREQ(HostBridge::labelString(), "label");
     EXPECT_EQ(HostBridge::eventState(), 2);
@@ -109,17 +109,17 @@ TEST_F(HostCodeEffects, SetTheHostSwitches) {
     // A new process starts with every switch off and the default operator.
     EXPECT_FALSE(HostBridge::showsWeb() || HostBridge::isWebAuto() || HostBridge::isCustomPhone() || HostBridge::isWaitingNeeded());
     EXPECT_EQ(HostBridge::serviceProvider(), "China");
-    for (int code : {381, 382, 383, 384}) MainLayer::setMessage(code);
+    for (int code : {381, 382, 383, 384}) HostBridge::setMessage(code);
     EXPECT_TRUE(HostBridge::showsWeb());
     EXPECT_TRUE(HostBridge::isWebAuto());
     EXPECT_TRUE(HostBridge::isCustomPhone());
     EXPECT_TRUE(HostBridge::isWaitingNeeded());
-    MainLayer::setMessage(385);
+    HostBridge::setMessage(385);
     EXPECT_FALSE(HostBridge::isWaitingNeeded());
-    MainLayer::setMessage(601);
+    HostBridge::setMessage(601);
     EXPECT_EQ(HostBridge::serviceProvider(), "ChinaTelecom");
-    MainLayer::setMessage(891);  // nothing, and no play layer needed
-    MainLayer::setMessage(12345);
+    HostBridge::setMessage(891);  // nothing, and no play layer needed
+    HostBridge::setMessage(12345);
 }
 
 }  // namespace
@@ -134,7 +134,7 @@ TEST(HostBridgeState, TheNetClockRunsOnlyOnceTheDateHasArrivedAndResetForgetsEve
     EXPECT_FLOAT_EQ(HostBridge::netElapsed(), 2.5f);
 
     HostBridge::recordEvent("name", "label");
-    for (int code : {381, 382, 383, 384, 600}) MainLayer::setMessage(code);
+    for (int code : {381, 382, 383, 384, 600}) HostBridge::setMessage(code);
     HostBridge::setBannerOffset(150);
     HostBridge::setChannelId("test");
     HostBridge::setClientVersion("2.0");

@@ -7,6 +7,7 @@
 #include "engine/platform/AudioEngine.h"
 #include "game/board/Block.h"
 #include "game/flow/LifeLayer.h"
+#include "game/bridge/HostBridge.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ TEST_F(StageFlowTest, ReviveReplaysTheSameStageFromItsStartingScore) {
         layer->progress().setScore(700);  // as if the stage had scored before it failed
         const int stars = layer->props().luckyStars();
         if (c.byVideo) {
-            MainLayer::setMessage(823);  // the host's "video watched"
+            HostBridge::setMessage(823);  // the host's "video watched"
         } else {
             result()->completeStarRevive();
         }

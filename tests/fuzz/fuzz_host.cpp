@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             break;
         }
         case 1:
-            layer->getNetTime();
+            HostBridge::getNetTime();
             PlatformMessage::getInstance()->receiveMessage(NetTime, text.c_str());
             step(1);
             break;
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             for (std::size_t i = 0; i < count; ++i) {
                 int32_t code = 0;
                 std::memcpy(&code, data + 1 + 4 * i, 4);
-                MainLayer::setMessage(code);
+                HostBridge::setMessage(code);
                 step(1);
             }
             break;
