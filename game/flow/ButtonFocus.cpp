@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "game/flow/ButtonFocus.h"
 #include "game/flow/MainLayer.h"
 
 namespace {
@@ -44,18 +45,18 @@ engine::Node* topmostWithButtons(engine::Node* parent, const engine::Node* skip)
 
 }  // namespace
 
-std::vector<engine::MenuItem*> MainLayer::focusableButtons() const {
+std::vector<engine::MenuItem*> FocusRing::focusableButtons() const {
     std::vector<engine::MenuItem*> buttons;
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (scene == nullptr) return buttons;
     engine::Node* root = scene;
-    if (flags_.isPopupShown()) {
+    if (layer_.flags().isPopupShown()) {
         // A dialog is up: only its buttons, found as the last drawn container of buttons
         // over the layer (a dialog of the scene) or in it.
-        engine::Node* over = topmostWithButtons(scene, this);
-        if (over != nullptr && over->getLocalZOrder() > getLocalZOrder()) {
+        engine::Node* over = topmostWithButtons(scene, &layer_);
+        if (over != nullptr && over->getLocalZOrder() > layer_.getLocalZOrder()) {
             root = over;
-        } else if (engine::Node* inside = topmostWithButtons(const_cast<MainLayer*>(this), nullptr)) {
+        } else if (engine::Node* inside = topmostWithButtons(&layer_, nullptr)) {
             root = inside;
         }
     }
@@ -68,7 +69,7 @@ std::vector<engine::MenuItem*> MainLayer::focusableButtons() const {
     return buttons;
 }
 
-void MainLayer::moveFocus(int step) {
+void FocusRing::moveFocus(int step) {
     const std::vector<engine::MenuItem*> buttons = focusableButtons();
     if (buttons.empty()) {
         focused_ = nullptr;
@@ -79,33 +80,33 @@ void MainLayer::moveFocus(int step) {
     const long count = static_cast<long>(buttons.size());
     long index = at == buttons.end() ? (step > 0 ? 0 : count - 1) : (at - buttons.begin() + step + count) % count;
     focused_ = buttons[static_cast<size_t>(index)];
-    keyCursor_.hide();  // one place at a time has the keyboard
+    layer_.boardKeys().hideCursor();  // one place at a time has the keyboard
     refreshFocusRing();
 }
 
-bool MainLayer::pressFocused() {
+bool FocusRing::pressFocused() {
     engine::MenuItem* item = focused_.get();
     if (item == nullptr || !isPressable(item)) return false;
     item->activate();
     return true;
 }
 
-void MainLayer::refreshFocusRing() {
+void FocusRing::refreshFocusRing() {
     engine::DrawNode* ring = focusNode_.get();
     if (ring == nullptr) return;
     ring->clear();
     engine::MenuItem* item = focused_.get();
     if (item == nullptr || !isPressable(item)) return;
     const engine::Size s = item->getContentSize();
-    const engine::Vec2 a = convertToNodeSpace(item->convertToWorldSpace(engine::Vec2(0, 0)));
-    const engine::Vec2 b = convertToNodeSpace(item->convertToWorldSpace(engine::Vec2(s.width, s.height)));
+    const engine::Vec2 a = layer_.convertToNodeSpace(item->convertToWorldSpace(engine::Vec2(0, 0)));
+    const engine::Vec2 b = layer_.convertToNodeSpace(item->convertToWorldSpace(engine::Vec2(s.width, s.height)));
     ring->drawRect(engine::Vec2(std::min(a.x, b.x) - 3, std::min(a.y, b.y) - 3),
                    engine::Vec2(std::max(a.x, b.x) + 3, std::max(a.y, b.y) + 3), kRingColour, 3.f);
 }
 
-void MainLayer::createFocusRing() {
+void FocusRing::createFocusRing() {
     engine::DrawNode* ring = engine::DrawNode::create();
     if (ring == nullptr) return;
-    addChild(ring, kFocusRingZ);
+    layer_.addChild(ring, kFocusRingZ);
     focusNode_ = ring;
 }

@@ -106,48 +106,46 @@ void Hud::showScore(int shown) {
     }
 }
 
-void MainLayer::createHud() { hud_.build(*this, progress_.hiScore()); }
-
-void MainLayer::showScoreBoard() {
+void Hud::showScoreBoard(bool timedMode) {
     auto move = [](Node* node, const Vec2& to) {
         if (node) node->runAction(EaseOut::create(MoveTo::create(1.0f, to), 0.15f));
     };
-    if (hud_.scoreLabel()) hud_.scoreLabel()->setVisible(true);
+    if (scoreLabel()) scoreLabel()->setVisible(true);
     const float sy = Block::s_scale.height;
-    move(hud_.stageLabel(), Vec2(66, 916));
-    move(hud_.targetLabel(), Vec2(330, activity_.isActive() ? 899 : 914));
-    move(hud_.scoreLabel(), Vec2(320, 830));
+    move(stageLabel(), Vec2(66, 916));
+    move(targetLabel(), Vec2(330, timedMode ? 899 : 914));
+    move(scoreLabel(), Vec2(320, 830));
     // Just above the board: the centre of a row 10, lifted by 8 scaled units.
-    const float actY = kBoardBottom + cellHeight() * 10.5f + 8 * sy;
-    move(hud_.actModeLabel(), Vec2(320, actY));
-    if (hud_.playBackground()) hud_.playBackground()->setVisible(true);
+    const float actY = kBoardBottom + MainLayer::cellHeight() * 10.5f + 8 * sy;
+    move(actModeLabel(), Vec2(320, actY));
+    if (playBackground()) playBackground()->setVisible(true);
 }
 
-void MainLayer::hideScoreBoard() {
+void Hud::hideScoreBoard() {
     auto move = [](Node* node, const Vec2& to) {
         if (node) node->runAction(EaseOut::create(MoveTo::create(1.0f, to), 0.15f));
     };
-    move(hud_.stageLabel(), Vec2(66, 1066));
-    move(hud_.targetLabel(), Vec2(330, 1064));
+    move(stageLabel(), Vec2(66, 1066));
+    move(targetLabel(), Vec2(330, 1064));
     // The big score digits would still show their lower edge at the top of the screen.
-    if (hud_.scoreLabel()) {
-        hud_.scoreLabel()->runAction(
+    if (scoreLabel()) {
+        scoreLabel()->runAction(
             Sequence::create(EaseOut::create(MoveTo::create(1.0f, Vec2(320, 980)), 0.15f), Hide::create(), nullptr));
     }
-    move(hud_.actModeLabel(), Vec2(320, 980));
-    if (hud_.playBackground()) hud_.playBackground()->setVisible(false);
+    move(actModeLabel(), Vec2(320, 980));
+    if (playBackground()) playBackground()->setVisible(false);
 }
 
-void MainLayer::addTitle() {
-    for (int i = 0; i < Hud::kLightCount; ++i) {
-        Sprite* light = hud_.light(i);
+void Hud::addTitle() {
+    for (int i = 0; i < kLightCount; ++i) {
+        Sprite* light = lights_[i];
         if (!light) continue;
         light->stopAllActions();
         light->setVisible(true);
         light->setPosition(kLights[i].at);
         light->setOpacity(kLights[i].opacity);
     }
-    for (Sprite* node : {hud_.title(), hud_.titleAnchor()}) {
+    for (Sprite* node : {title(), titleAnchor()}) {
         if (!node) continue;
         node->stopAllActions();
         node->setVisible(true);
@@ -155,12 +153,12 @@ void MainLayer::addTitle() {
     }
 }
 
-void MainLayer::showTitle() {
-    for (Sprite* node : {hud_.title(), hud_.titleAnchor()}) {
+void Hud::showTitle() {
+    for (Sprite* node : {title(), titleAnchor()}) {
         if (node) node->runAction(FadeIn::create(1.0f));
     }
-    for (int i = 0; i < Hud::kLightCount; ++i) {
-        Sprite* light = hud_.light(i);
+    for (int i = 0; i < kLightCount; ++i) {
+        Sprite* light = lights_[i];
         if (!light) continue;
         const float d = kLights[i].fade;
         FiniteTimeAction* first = kLights[i].fadeInFirst ? static_cast<FiniteTimeAction*>(FadeIn::create(d))
@@ -171,41 +169,70 @@ void MainLayer::showTitle() {
     }
 }
 
-void MainLayer::hideTitle() {
-    for (Sprite* node : {hud_.title(), hud_.titleAnchor()}) {
+void Hud::hideTitle() {
+    for (Sprite* node : {title(), titleAnchor()}) {
         if (node) node->runAction(FadeOut::create(1.0f));
     }
-    for (int i = 0; i < Hud::kLightCount; ++i) {
-        Sprite* light = hud_.light(i);
+    for (int i = 0; i < kLightCount; ++i) {
+        Sprite* light = lights_[i];
         if (!light) continue;
         light->stopAllActions();
         light->runAction(FadeOut::create(1.0f));
     }
 }
 
-void MainLayer::removeTitle() {
-    for (Sprite* node : {hud_.title(), hud_.titleAnchor()}) {
+void Hud::removeTitle() {
+    for (Sprite* node : {title(), titleAnchor()}) {
         if (!node) continue;
         node->stopAllActions();
         node->setOpacity(0);
     }
-    for (int i = 0; i < Hud::kLightCount; ++i) {
-        Sprite* light = hud_.light(i);
+    for (int i = 0; i < kLightCount; ++i) {
+        Sprite* light = lights_[i];
         if (!light) continue;
         light->stopAllActions();
         light->setVisible(false);
     }
 }
 
-void MainLayer::setSkin() {
-    if (Lottery::getInstance()->getSkin() != 1 || !hud_.title()) return;
-    if (Sprite* old = hud_.skinLogo()) old->removeFromParentAndCleanup(true);
+void Hud::setSkin() {
+    if (Lottery::getInstance()->getSkin() != 1 || !title()) return;
+    if (Sprite* old = skinLogo()) old->removeFromParentAndCleanup(true);
     Sprite* logo = Sprite::create(ResourcePath::makeImagePath(stringFormat("skins/%d/skin_logo.png", 1)));
-    hud_.setSkinLogo(logo);
+    setSkinLogo(logo);
     if (!logo) return;
     logo->setPosition(186, 130);
     logo->setOpacity(0);
     logo->setScale(Block::s_scale.width, Block::s_scale.height);
     logo->runAction(Sequence::create(DelayTime::create(2.0f), FadeIn::create(1.0f), nullptr));
-    hud_.title()->addChild(logo);
+    title()->addChild(logo);
+}
+
+void Hud::buildWindMill(Menu& propMenu, const MenuCallback& onClick) {
+    const Size& scale = Block::s_scale;
+    auto image = [](const char* name) {
+        Sprite* sprite = Sprite::create(ResourcePath::makeImagePath(name));
+        return sprite ? sprite : Sprite::create();
+    };
+    Sprite* normal = image("windMillbkBG.png");
+    Sprite* selected = image("windMillbkBG.png");
+    MenuItemSprite* windMillButton = MenuItemSprite::create(normal, selected, onClick);
+    windMillButton->setAnchorPoint(Vec2(0.5f, 0.5f));
+    windMillButton->setPosition(64 * scale.width, 782);
+    windMillButton->setScale(scale.width, scale.height);
+    const Size size = windMillButton->getContentSize();
+    Sprite* windMillWheel = image("windmillBg.png");
+    windMillWheel->setAnchorPoint(Vec2(0.5f, 0.5f));
+    windMillWheel->setPosition(size.width / 2, size.height / 2);
+    windMillButton->addChild(windMillWheel);
+    ProgressTimer* windMillBar = ProgressTimer::create(image("windMillMk.png"));
+    windMillBar->setType(ProgressTimer::Type::Radial);
+    const Size wheelSize = windMillWheel->getContentSize();
+    windMillBar->setPosition(wheelSize.width / 2, wheelSize.height / 2);
+    windMillBar->setPercentage(0);
+    windMillWheel->addChild(windMillBar);
+    propMenu.addChild(windMillButton);
+    windMillButton_ = windMillButton;
+    windMillWheel_ = windMillWheel;
+    windMillBar_ = windMillBar;
 }

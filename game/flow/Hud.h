@@ -34,6 +34,17 @@ public:
     void buildWindMill(engine::Menu& propMenu, const engine::MenuCallback& onClick);
     // Shows `shown` in the score label when it differs from the number shown last.
     void showScore(int shown);
+    // The score board slides in for play (the timed mode's target sits a little lower) and
+    // out for the menu.
+    void showScoreBoard(bool timedMode);
+    void hideScoreBoard();
+    // The menu's title with its five lights: put back at once, faded in, faded out, taken away.
+    void addTitle();
+    void showTitle();
+    void hideTitle();
+    void removeTitle();
+    // The skin's logo on the title when the lottery's skin is on.
+    void setSkin();
 
     engine::Sprite* hiScoreHolder() const { return hiScoreHolder_; }
     engine::LabelBMFont* hiScoreLabel() const { return hiScoreLabel_; }

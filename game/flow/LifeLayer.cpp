@@ -63,16 +63,16 @@ void addAt(Node* parent, Node* child, float x, float y, int z = 1) {
 
 }  // namespace
 
-void MainLayer::showLifeLayer(int need, int type) {
+void LifeLayer::show(MainLayer& owner, int need, int type) {
     if (LifeLayer::isLifeShow) return;
-    LifeLayer* dialog = LifeLayer::create(need, type);
+    LifeLayer* dialog = LifeLayer::create(owner, need, type);
     if (dialog == nullptr) return;
-    showPopup(true, false);
-    addChild(dialog, LifeLayer::kTag, LifeLayer::kTag);
+    owner.showPopup(true, false);
+    owner.addChild(dialog, LifeLayer::kTag, LifeLayer::kTag);
 }
 
-LifeLayer* LifeLayer::create(int need, int type) {
-    auto* layer = new (std::nothrow) LifeLayer();
+LifeLayer* LifeLayer::create(MainLayer& owner, int need, int type) {
+    auto* layer = new (std::nothrow) LifeLayer(owner);
     if (layer && layer->init(need, type)) {
         layer->autorelease();
         return layer;
@@ -195,8 +195,8 @@ void LifeLayer::keepAliveThisFrame() {
 }
 
 void LifeLayer::onLifeConsume(Ref*) {
-    MainLayer* layer = MainLayer::getInstance();
-    if (layer == nullptr || layer->props().luckyStars() < result_need) return;
+    MainLayer* layer = &owner_;
+    if (layer->props().luckyStars() < result_need) return;
     keepAliveThisFrame();
     if (type == 1) {
         if (ResultState* result = ResultState::getResultState()) result->completeStarRevive(nullptr);
@@ -221,8 +221,7 @@ void LifeLayer::onLifeVideo(Ref*) {
 }
 
 void LifeLayer::onVideoCompleted(float) {
-    MainLayer* layer = MainLayer::getInstance();
-    if (layer == nullptr) return;
+    MainLayer* layer = &owner_;
     keepAliveThisFrame();
     if (type == 1) {
         HostBridge::setMessage(823);
@@ -235,8 +234,7 @@ void LifeLayer::onVideoCompleted(float) {
 }
 
 void LifeLayer::onLifeCancel(Ref*) {
-    MainLayer* layer = MainLayer::getInstance();
-    if (layer == nullptr) return;
+    MainLayer* layer = &owner_;
     keepAliveThisFrame();
     layer->showPopup(false, false);
     if (type == 2) {

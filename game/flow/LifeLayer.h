@@ -1,9 +1,12 @@
 // The revive dialog: after a failed stage it offers to replay the stage for lucky stars or
 // for a rewarded video (type 1); in the activity mode it offers a continue with extra
-// seconds (type 2). Depends on the play layer, the result state and the host bridge.
+// seconds (type 2). Depends on the play scene's root that shows it, the result state and the
+// host bridge.
 #pragma once
 
 #include "engine/Engine.h"
+
+class MainLayer;
 
 // The lucky-star price the open dialog shows and charges.
 extern int result_need;
@@ -16,7 +19,9 @@ public:
     // No dialog and no price, as a new process starts (tests' fresh-process set-up).
     static void resetShown();
 
-    static LifeLayer* create(int need, int type);
+    // Shows the dialog over `owner` (nothing when one is up already).
+    static void show(MainLayer& owner, int need, int type);
+    static LifeLayer* create(MainLayer& owner, int need, int type);
     bool init(int need, int type);
     using engine::Layer::init;
     void onEnter() override;
@@ -35,5 +40,7 @@ public:
     engine::MenuItemSprite* videoButton = nullptr;
 
 private:
+    explicit LifeLayer(MainLayer& owner) : owner_(owner) {}
     void keepAliveThisFrame();
+    MainLayer& owner_;  // the dialog is its child and goes before it
 };

@@ -32,11 +32,10 @@ using namespace engine;
 
 MainLayer* MainLayer::s_instance = nullptr;
 long MainLayer::s_fixedSeed = -1;
-bool MainLayer::s_screenLocked = false;
 
 void MainLayer::resetStartupValues() {
     s_fixedSeed = -1;
-    s_screenLocked = false;
+    ScreenLock::clearScreenLock();
     withdrawPropRefresh();
 }
 
@@ -72,6 +71,12 @@ void MainLayer::getNetTimeCallBack() {
 bool MainLayer::init() {
     // 1. The engine layer, and the one seeding of the C library's generator.
     if (!Layer::init()) return false;
+    stageFlow_ = std::make_unique<StageFlow>(*this);
+    windMill_ = std::make_unique<WindMill>(*this);
+    screenLock_ = std::make_unique<ScreenLock>(*this);
+    boardKeys_ = std::make_unique<BoardKeys>(*this);
+    focusRing_ = std::make_unique<FocusRing>(*this);
+    keyRouter_ = std::make_unique<KeyRouter>(*this);
     std::srand(s_fixedSeed >= 0 ? static_cast<unsigned>(s_fixedSeed) : static_cast<unsigned>(Clock::nowSeconds()));
 
     // 2. The block atlas and batch, the effect pools and the flash (board).
@@ -170,23 +175,12 @@ bool MainLayer::init() {
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [this](KeyCode code, Event* event) { onKeyReleased(code, event); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
-    createKeyCursor();
-    createFocusRing();
+    boardKeys_->createKeyCursor();
+    focusRing_->createFocusRing();
     engine::log("MainLayer::init End!");
     // 30. The run's configuration request, once the host's version report is in as well.
     ConfigManager::GetInstance()->noteLayerReady();
     return true;
-}
-
-void MainLayer::loadHiScore() {
-    // A damaged or unreadable file has been kept aside by now and counts as none.
-    int hiScore = 0;
-    if (save::readHiScoreFile(hiScore)) {
-        progress_.setHiScore(hiScore);
-    } else {
-        progress_.setHiScore(1000);
-        saveHiScore(1000);
-    }
 }
 
 void MainLayer::update(float dt) {
@@ -210,153 +204,6 @@ void MainLayer::changeState(int id) {
 }
 
 int MainLayer::getCurStateId() const { return stateMachine_ ? stateMachine_->getCurStateId() : -1; }
-
-void MainLayer::onKeyReleased(KeyCode code, Event*) {
-    engine::log("onKeyReleased::%d", static_cast<int>(code));
-    if (code == KeyCode::Back) {
-        onKeyBackClicked();
-    } else if (code == KeyCode::Menu) {
-        onKeyMenuClicked();
-    } else if (code == KeyCode::Tab || code == KeyCode::BackTab) {
-        moveFocus(code == KeyCode::Tab ? 1 : -1);
-    } else if ((code == KeyCode::Enter || code == KeyCode::Space) && pressFocused()) {
-        return;
-    } else {
-        onPlayKey(code);
-    }
-}
-
-namespace {
-// Channels whose store brings its own exit dialog.
-bool hasOwnExitDialog() {
-    static const char* const kChannels[] = {"baidu", "oppo", "s360", "vivo", "xiaomi", "amigo",
-                                            "honor", "uc",   "cmcc", "egame", "unipay"};
-    for (const char* channel : kChannels) {
-        if (GameConfig::GetInstance()->hasChannel(channel)) return true;
-    }
-    return false;
-}
-}  // namespace
-
-void MainLayer::onKeyBackClicked() {
-    engine::log("MainLayer::keyBackClicked");
-    if (Director::getInstance()->getRunningScene() != getParent()) return;
-    // A shuffle is board work like a settle: it is paid for before its blocks move, so
-    // saving now would store the board from before it and a resumed game would lose it.
-    if (flags_.isBoardBusy() || isShuffling() || bonus_.isGiftPopupOpen()) return;
-    const int state = getCurStateId();
-    // On the desktop Escape is how a dialog is left: the topmost one closes as its own
-    // close button (or, for the revive offer, its decline) would close it.
-    if (closeTopDialog()) return;
-    if (flags_.isPopupShown()) {
-        if (Node* alert = getChildByTag(AlertView::kTag)) {
-            alert->removeFromParentAndCleanup(true);
-            showPopup(false, false);
-            // A question of the timed mode (extra time for stars) held the clock; leaving
-            // the question unanswered lets it run on.
-            if (activity_.isActive() && state == kStatePlay) resume_act();
-        }
-        if (activity_.isActive() && state == kStateMenu) {
-            activity_.setActive(false);
-            showNormalGameLabels();
-        }
-        return;
-    }
-    if (isColorMode()) {
-        EndColorClicked();
-        return;
-    }
-    if (state == kStatePlay) {
-        if (isHammerMode()) {
-            endHammer();
-        } else {
-            backLogic();
-        }
-        return;
-    }
-    if (state != kStateMenu) return;
-    if (hasOwnExitDialog()) {
-        PlatformMessage::getInstance()->sendMessage(ExitGame, "");
-        return;
-    }
-    auto* menu = static_cast<MenuState*>(stateMachine_->getState(kStateMenu));
-    if (menu && menu->starting) return;
-    AlertView* alert = AlertView::create(textForKey("AlertViewStr1"), textForKey("AlertViewStr2"),
-                                         textForKey("AlertViewStr4"), textForKey("AlertViewStr3"), this,
-                                         [](Ref*) { PlatformMessage::getInstance()->sendMessage(ExitGame, ""); },
-                                         [](Ref*) {});
-    if (alert) addChild(alert, 100, AlertView::kTag);
-}
-
-void MainLayer::onKeyMenuClicked() {
-    engine::log("MainLayer::keyMenuClicked");
-    if (flags_.isPopupShown()) return;
-    if (Director::getInstance()->getRunningScene() != getParent()) return;
-    // The options open from the menu too, as the menu's own options button opens them.
-    const int state = getCurStateId();
-    if (state == kStateMenu) {
-        auto* menu = static_cast<MenuState*>(stateMachine_->getState(kStateMenu));
-        if (!menu || menu->starting) return;
-        dialogs_.setOptionsFromMenu(true);
-        showOptionPanel();
-        return;
-    }
-    if (state != kStatePlay) return;
-    dialogs_.setOptionsFromMenu(false);
-    showOptionPanel();
-}
-
-void MainLayer::backLogic() {
-    saveGame();
-    resetGame();
-    backToMainMenu();
-    changeState(kStateMenu);
-}
-
-void MainLayer::backToMainMenu() {
-    removeChildByTag(kCloudTag);
-    showHighScore(true);
-    setIndicatorOnTop(true);
-    endHammer();
-    if (Node* menu = getChildByTag(kPropMenuTag)) menu->setVisible(false);
-    BeginCP(false);
-    if (activity_.isActive()) {
-        removeBridge();
-        stopActClock();
-        HostBridge::trackEvent("溶洞试炼返回游戏主界面");
-    }
-    activity_.setActive(false);
-    showNormalGameLabels();
-    showIndicator(true);
-    setSkin();
-    stopBonus(false);
-}
-
-void MainLayer::showNormalGameLabels() {
-    if (auto* label = hud_.stageLabel()) label->setVisible(true);
-    if (auto* label = hud_.hiScoreLabel()) label->setVisible(true);
-    if (auto* label = hud_.targetLabel()) label->setVisible(true);
-    if (auto* label = hud_.actModeLabel()) label->setVisible(false);
-}
-
-void MainLayer::BeginCP(bool on) {
-    if (!on) {
-        engine::log("cp_stop_ShowInterstitial");
-        unschedule("handleCP");
-        return;
-    }
-    if (getCurStateId() != kStatePlay) return;
-    engine::log("cp_start_ShowInterstitial");
-    unschedule("handleCP");
-    schedule([this](float) { handleCP(); }, 60.0f, "handleCP");
-}
-
-void MainLayer::handleCP() {
-    if (getCurStateId() != kStatePlay) return;
-    engine::log("cp_ShowInterstitial");
-    PlatformMessage::getInstance()->sendMessage(ShowInterstitial, "");
-    BeginCP(true);
-}
 
 void MainLayer::applyRemoteConfiguration() {
     ConfigManager* config = ConfigManager::GetInstance();

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,7 +20,13 @@
 #include "game/board/BoardTypes.h"
 #include "game/board/KeyboardCursor.h"
 #include "game/bonus/BonusRound.h"
+#include "game/flow/ButtonFocus.h"
 #include "game/flow/Hud.h"
+#include "game/flow/KeyRouter.h"
+#include "game/flow/BoardKeys.h"
+#include "game/flow/ScreenLock.h"
+#include "game/flow/StageFlow.h"
+#include "game/flow/WindMill.h"
 #include "game/ui/PlayFlags.h"
 #include "game/board/StageProgress.h"
 #include "game/online/Solts.h"
@@ -236,6 +243,16 @@ public:
     Hud& hud() { return hud_; }
     const Hud& hud() const { return hud_; }
     StateMachine* stateMachine() const { return stateMachine_; }
+    // The play scene's own parts.
+    StageFlow& stageFlow() { return *stageFlow_; }
+    WindMill& windMill() { return *windMill_; }
+    const WindMill& windMill() const { return *windMill_; }
+    ScreenLock& screenLock() { return *screenLock_; }
+    BoardKeys& boardKeys() { return *boardKeys_; }
+    const BoardKeys& boardKeys() const { return *boardKeys_; }
+    FocusRing& focusRing() { return *focusRing_; }
+    const FocusRing& focusRing() const { return *focusRing_; }
+    KeyRouter& keyRouter() { return *keyRouter_; }
 
     // State machine.
     void changeState(int id);
@@ -291,8 +308,8 @@ public:
     void freeLockScreen();
     void unlockScreen();
     void showBlackScreen(bool flag);
-    static bool isScreenLocked() { return s_screenLocked; }
-    static void clearScreenLock() { s_screenLocked = false; }  // a fresh process has no lock
+    static bool isScreenLocked() { return ScreenLock::isScreenLocked(); }
+    static void clearScreenLock() { ScreenLock::clearScreenLock(); }  // a fresh process has no lock
     // Menu animations.
     void animationScale(float t, engine::Node* node);
     void animationScale2(float t, engine::Node* node, float s);
@@ -402,21 +419,15 @@ private:
     // shared generator under its lock.
     static BonusRound::Goals drawBonusGoals();
     void onKeyReleased(engine::KeyCode code, engine::Event* event);
-    // Keyboard play (KeyboardPlay.cpp): the cursor's node and its touch watcher, made once.
-    void createKeyCursor();
-    bool keyCursorUsable() const;
-    void tapUnderKeyCursor();
-    KeyboardCursor keyCursor_;
-    engine::WeakRef<engine::DrawNode> keyCursorNode_;
-    bool keyTapping_ = false;  // the touch on its way is the cursor's own, not the mouse's
-    // The focus ring over buttons (ButtonFocus.cpp).
-    void createFocusRing();
-    std::vector<engine::MenuItem*> focusableButtons() const;
-    engine::WeakRef<engine::MenuItem> focused_;
-    engine::WeakRef<engine::DrawNode> focusNode_;
     static MainLayer* s_instance;
     static long s_fixedSeed;
-    static bool s_screenLocked;
+    // The play scene's own parts (game/flow/).
+    std::unique_ptr<StageFlow> stageFlow_;
+    std::unique_ptr<WindMill> windMill_;
+    std::unique_ptr<ScreenLock> screenLock_;
+    std::unique_ptr<BoardKeys> boardKeys_;
+    std::unique_ptr<FocusRing> focusRing_;
+    std::unique_ptr<KeyRouter> keyRouter_;
     StageProgress progress_;
     PlayFlags flags_;
     Hud hud_;
@@ -430,12 +441,12 @@ public:
     bool onPlayKey(engine::KeyCode code);
     // Redraws the cursor where it is, or nothing while it is hidden or play is not on.
     void refreshKeyCursor();
-    const KeyboardCursor& keyCursor() const { return keyCursor_; }
+    const KeyboardCursor& keyCursor() const;
     // Tab (+1) and Shift+Tab (-1) move the focus ring; Enter presses the focused button.
     void moveFocus(int step);
     bool pressFocused();
     void refreshFocusRing();
-    engine::MenuItem* focusedButton() const { return focused_.get(); }
+    engine::MenuItem* focusedButton() const;
     enum : int { kKeyCursorTag = 20261224 };
 
 public:

@@ -1,6 +1,8 @@
 // Keyboard play on the desktop: the arrows move a cursor over the board, Enter and Space
 // tap the cell under it through the same touch path a finger takes, and H, S and B press
 // the hammer, shuffle and brush buttons. Any other touch hides the cursor again.
+#include "game/flow/BoardKeys.h"
+
 #include "engine/Engine.h"
 #include "game/flow/MainLayer.h"
 
@@ -14,44 +16,44 @@ constexpr float kCursorLine = 4.f;
 const engine::Color4F kCursorColour(1.f, 1.f, 1.f, 0.95f);
 }  // namespace
 
-void MainLayer::createKeyCursor() {
+void BoardKeys::createKeyCursor() {
     engine::DrawNode* node = engine::DrawNode::create();
     if (node == nullptr) return;
-    addChild(node, kKeyCursorZ, kKeyCursorTag);
+    layer_.addChild(node, kKeyCursorZ, kKeyCursorTag);
     keyCursorNode_ = node;
     auto* watch = engine::EventListenerTouchOneByOne::create();
     watch->onTouchBegan = [this](engine::Touch*, engine::Event*) {
         if (!keyTapping_) {
             keyCursor_.hide();
-            focused_ = nullptr;
+            layer_.focusRing().clearFocus();
         }
         return false;  // only watching: the touch goes on as if the watcher were not there
     };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(watch, node);
 }
 
-bool MainLayer::keyCursorUsable() const {
-    return getCurStateId() == kStatePlay && !flags_.isPopupShown() &&
-           engine::Director::getInstance()->getRunningScene() == getParent();
+bool BoardKeys::keyCursorUsable() const {
+    return layer_.getCurStateId() == kStatePlay && !layer_.flags().isPopupShown() &&
+           engine::Director::getInstance()->getRunningScene() == layer_.getParent();
 }
 
-void MainLayer::refreshKeyCursor() {
+void BoardKeys::refreshKeyCursor() {
     engine::DrawNode* node = keyCursorNode_.get();
     if (node == nullptr) return;
     node->clear();
     if (!keyCursor_.isShown() || !keyCursorUsable()) return;
     const CellPos cell = keyCursor_.cell();
-    const engine::Vec2 centre = originBlockPositionAtRow(cell.first, cell.second);
-    const float halfW = cellWidth() / 2 - kCursorLine / 2;
-    const float halfH = cellHeight() / 2 - kCursorLine / 2;
+    const engine::Vec2 centre = layer_.originBlockPositionAtRow(cell.first, cell.second);
+    const float halfW = MainLayer::cellWidth() / 2 - kCursorLine / 2;
+    const float halfH = MainLayer::cellHeight() / 2 - kCursorLine / 2;
     node->drawRect(engine::Vec2(centre.x - halfW, centre.y - halfH), engine::Vec2(centre.x + halfW, centre.y + halfH),
                    kCursorColour, kCursorLine);
 }
 
-bool MainLayer::onPlayKey(engine::KeyCode code) {
+bool BoardKeys::onPlayKey(engine::KeyCode code) {
     using engine::KeyCode;
     if (!keyCursorUsable()) return false;
-    if (code != KeyCode::H && code != KeyCode::S && code != KeyCode::B) focused_ = nullptr;
+    if (code != KeyCode::H && code != KeyCode::S && code != KeyCode::B) layer_.focusRing().clearFocus();
     switch (code) {
         case KeyCode::Left:
         case KeyCode::Right:
@@ -63,7 +65,7 @@ bool MainLayer::onPlayKey(engine::KeyCode code) {
                 const int dCol = code == KeyCode::Right ? 1 : code == KeyCode::Left ? -1 : 0;
                 keyCursor_.move(dRow, dCol);
             }
-            keyCursor_.show(board_);
+            keyCursor_.show(layer_.boardModel());
             break;
         }
         case KeyCode::Enter:
@@ -72,21 +74,21 @@ bool MainLayer::onPlayKey(engine::KeyCode code) {
             if (keyCursor_.isShown()) {
                 tapUnderKeyCursor();
             } else {
-                keyCursor_.show(board_);
+                keyCursor_.show(layer_.boardModel());
             }
             break;
-        case KeyCode::H: OnHammerClicked(nullptr); break;
-        case KeyCode::S: OnShuffleClicked(nullptr); break;
-        case KeyCode::B: OnColorClicked(nullptr); break;
+        case KeyCode::H: layer_.OnHammerClicked(nullptr); break;
+        case KeyCode::S: layer_.OnShuffleClicked(nullptr); break;
+        case KeyCode::B: layer_.OnColorClicked(nullptr); break;
         default: return false;
     }
     refreshKeyCursor();
     return true;
 }
 
-void MainLayer::tapUnderKeyCursor() {
+void BoardKeys::tapUnderKeyCursor() {
     const CellPos cell = keyCursor_.cell();
-    const engine::Vec2 at = convertToWorldSpace(originBlockPositionAtRow(cell.first, cell.second));
+    const engine::Vec2 at = layer_.convertToWorldSpace(layer_.originBlockPositionAtRow(cell.first, cell.second));
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
     keyTapping_ = true;
     dispatcher->dispatchTouchBegan(kKeyTouchId, at);
