@@ -36,7 +36,7 @@ constexpr int kAboutCloseTag = 7;    // the about page's close button
 
 bool MainLayer::closeTopDialog() {
     // The one-button notice (z 1000) and the help page (z 300) sit over the options.
-    if (dialogs_.noticePanel()) {
+    if (dialogs().noticePanel()) {
         AlertOkClicked(nullptr);
         return true;
     }
@@ -53,13 +53,13 @@ bool MainLayer::closeTopDialog() {
             return true;
         }
     }
-    if (Node* about = dialogs_.aboutPanel()) {
+    if (Node* about = dialogs().aboutPanel()) {
         if (MenuItem* close = findItem(about, kAboutCloseTag)) {
             close->activate();
             return true;
         }
     }
-    if (Node* options = dialogs_.optionPanel(); options && dialogs_.isOptionsOpen()) {
+    if (Node* options = dialogs().optionPanel(); options && dialogs().isOptionsOpen()) {
         if (MenuItem* close = findItem(options, kOptionsCloseTag)) {
             close->activate();
             return true;
