@@ -87,13 +87,22 @@ public:
     // A code the host pushes (sendMessage): switches are kept here, the two that act on the
     // running game go to the handlers its play scene installs.
     static void setMessage(int code);
+    // What the host's codes and calls do to the running game, installed by its play scene.
     struct CodeHandlers {
         std::function<void()> videoCompleted;  // 823: a rewarded video was watched
         std::function<void()> removeDimming;   // 898: take the dimming away
+        // sendNumber: `count` props of `type` were granted and the daily task of `task` taken.
+        std::function<void(int type, int count, int task)> granted;
+        // sendTime: the network time has arrived.
+        std::function<void()> netTimeArrived;
     };
     // `owner` installs them; only the same owner takes them away again.
     static void setCodeHandlers(const void* owner, CodeHandlers handlers);
     static void clearCodeHandlers(const void* owner);
+    // The host's grant and network time handed to the running game; false when no play
+    // scene has installed a handler for it.
+    static bool passGrant(int type, int count, int task);
+    static bool passNetTime();
 
 private:
     static std::string* environmentSlot(int key);

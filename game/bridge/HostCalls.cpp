@@ -110,3 +110,15 @@ void HostBridge::clearCodeHandlers(const void* owner) {
     s_codeHandlersOwner = nullptr;
     s_codeHandlers = {};
 }
+
+bool HostBridge::passGrant(int type, int count, int task) {
+    if (!s_codeHandlers.granted) return false;
+    s_codeHandlers.granted(type, count, task);
+    return true;
+}
+
+bool HostBridge::passNetTime() {
+    if (!s_codeHandlers.netTimeArrived) return false;
+    s_codeHandlers.netTimeArrived();
+    return true;
+}

@@ -5,8 +5,6 @@
 #include "game/bridge/HostBridge.h"
 #include "game/bridge/HostCodes.h"
 #include "game/bridge/PlatformMessage.h"
-#include "game/flow/MainLayer.h"
-#include "game/progression/ActiveLayer.h"
 
 void HostEntry::nativeMessage(int type, const std::string& text) {
     PlatformMessage::getInstance()->receiveMessage(type, text.c_str());
@@ -33,21 +31,15 @@ void HostEntry::sendNumber(int a, int b, int c) {
         HostBridge::setJoined();
         return;
     }
-    MainLayer* layer = MainLayer::getInstance();
-    if (!layer) {
+    if (!HostBridge::passGrant(a, b, c)) {
         // A grant needs the play layer's inventory; before it exists there is nothing to add to.
         engine::log("sendNumber: no play layer for %d x %d", b, a);
-        return;
     }
-    layer->addProp(static_cast<PROPTYPE>(a), b);
-    ActiveLayer::setGotByType(c);
 }
 
 void HostEntry::sendTime(int date, const std::string& text) {
     HostBridge::setNetDate(date);
     HostBridge::setHasNetDate(true);
-    MainLayer* layer = MainLayer::getInstance();
-    if (!layer) return;
-    layer->getNetTimeCallBack();
+    if (!HostBridge::passNetTime()) return;
     HostBridge::setDateState(text);
 }

@@ -1,8 +1,9 @@
 // The game's side of every function the host calls into the game: the replies of the
 // message channel, the codes, the analytics getters, the environment texts, the grants and
 // the network time. Free of JNI, so that the exported functions (app/jni), the desktop
-// build and the tests reach the game the same way. Main thread only: the exported functions
-// hand calls from other threads to the main thread before they come here.
+// build and the tests reach the game the same way; what reaches the running game goes to the
+// handlers its play scene installs (HostBridge::setCodeHandlers). Main thread only: the
+// exported functions hand calls from other threads to the main thread before they come here.
 #pragma once
 
 #include <string>
@@ -12,7 +13,7 @@ class HostEntry {
 public:
     // nativeMessage: a reply to the channel.
     static void nativeMessage(int type, const std::string& text);
-    // sendMessage: a code of MainLayer::setMessage.
+    // sendMessage: a code of HostBridge::setMessage.
     static void sendMessage(int code);
     // getEventState: the state of the last analytics event; reading it resets it to 0.
     static int getEventState();

@@ -7,7 +7,7 @@
 #include "game/board/Block.h"
 #include "game/bridge/HostBridge.h"
 #include "game/flow/MainLayer.h"
-#include "game/ui/SplashScene.h"
+#include "game/flow/SplashScene.h"
 
 using namespace engine;
 

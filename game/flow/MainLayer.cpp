@@ -16,6 +16,7 @@
 #include "game/bridge/PlatformMessage.h"
 #include "game/content/LanguageUtil.h"
 #include "game/content/SoundManager.h"
+#include "game/flow/GameSaver.h"
 #include "game/flow/GameStates.h"
 #include "game/flow/GameTrace.h"
 #include "game/flow/MenuState.h"
@@ -26,7 +27,9 @@
 #include "game/online/Solts.h"
 #include "game/persistence/SaveFiles.h"
 #include "game/persistence/SettingsKeys.h"
+#include "game/progression/ActiveLayer.h"
 #include "game/ui/AlertView.h"
+#include "game/ui/DialogHost.h"
 
 using namespace engine;
 
@@ -52,6 +55,38 @@ MainLayer* MainLayer::create() { return createAutoreleased<MainLayer>(); }
 
 MainLayer* MainLayer::getInstance() { return s_instance; }
 
+namespace {
+
+// What the dialogs ask of the play layer and what they tell it.
+DialogEvents dialogEventsOf(MainLayer& layer) {
+    DialogEvents events;
+    events.onMainMenu = [&layer] { return layer.getCurStateId() == kStateMenu; };
+    events.boardHeld = [&layer] { return layer.isHammerMode() || layer.isColorMode() || layer.bonus().giftBox() != nullptr; };
+    events.luckyStars = [&layer] { return layer.props().luckyStars(); };
+    events.hasChannel = [](const std::string& name) { return GameConfig::GetInstance()->hasChannel(name); };
+    events.versionName = [] { return GameConfig::GetInstance()->versionName; };
+    events.panelScale = [] { return Block::s_scale; };
+    events.optionsOpened = [&layer] {
+        if (layer.activity().isActive()) layer.pause_act();
+    };
+    events.optionsShown = [&layer] { layer.BeginCP(true); };
+    events.optionsClosed = [&layer] {
+        if (layer.activity().isActive()) layer.resume_act();
+    };
+    events.mainMenuChosen = [&layer] {
+        layer.saveGame();
+        layer.resetGame();
+        layer.saveVolume();
+        if (layer.activity().isActive()) layer.resume_act();
+        layer.backToMainMenu();
+        layer.changeState(kStateMenu);
+    };
+    events.touchModeChosen = [&layer](bool on) { layer.setTouchMode(on); };
+    return events;
+}
+
+}  // namespace
+
 MainLayer::~MainLayer() {
     destroyFireworksPool();
     if (stateMachine_) stateMachine_->release();
@@ -59,6 +94,7 @@ MainLayer::~MainLayer() {
     bonus_.goals().clear();
     if (s_instance == this) s_instance = nullptr;
     HostBridge::clearCodeHandlers(this);
+    AlertView::clearDimming(this);
 }
 
 void MainLayer::getNetTimeCallBack() {
@@ -78,6 +114,9 @@ bool MainLayer::init() {
     focusRing_ = std::make_unique<FocusRing>(*this);
     keyRouter_ = std::make_unique<KeyRouter>(*this);
     std::srand(s_fixedSeed >= 0 ? static_cast<unsigned>(s_fixedSeed) : static_cast<unsigned>(Clock::nowSeconds()));
+    // The saving of games and the dialogs, before anything can read a save or open a dialog.
+    gameSaver_ = std::make_unique<GameSaver>(*this);
+    dialogHost_ = std::make_unique<DialogHost>(*this, flags_, dialogEventsOf(*this));
 
     // 2. The block atlas and batch, the effect pools and the flash (board).
     initBoard();
@@ -111,7 +150,13 @@ bool MainLayer::init() {
     activity_.setClearColor(store->getIntegerForKey(keys::kClearColorAct, 5));
     // 7. The process-wide pointer, then touch (the board's listener).
     s_instance = this;
-    HostBridge::setCodeHandlers(this, {[this] { onVideoCompleted(); }, [this] { showPopup(false, false); }});
+    HostBridge::setCodeHandlers(this, {[this] { onVideoCompleted(); }, [this] { showPopup(false, false); },
+                                       [this](int type, int count, int task) {
+                                           addProp(static_cast<PROPTYPE>(type), count);
+                                           ActiveLayer::setGotByType(task);
+                                       },
+                                       [this] { getNetTimeCallBack(); }});
+    AlertView::setDimming(this, {[this] { return flags_.isPopupShown(); }, [this](bool on) { showPopup(on, false); }});
     enableBoardTouch();
     if (GameTrace::enabled()) GameTrace::observeBoardTaps(this);
     // 8.

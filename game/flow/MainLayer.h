@@ -314,13 +314,15 @@ public:
     void animationScale(float t, engine::Node* node);
     void animationScale2(float t, engine::Node* node, float s);
 
-    // Dialogs (game/ui).
+    // Dialogs (game/ui): the popups, the notice and the options panel, owned by the
+    // DialogHost (game/ui/DialogHost.h); the operations below forward to it (ForwardUi.cpp).
+    class DialogHost& dialogHost() { return *dialogHost_; }
     void showPopup(bool show, bool second);
     void showAlert(const std::string& title, const std::string& message);
     void AlertOkClicked(engine::Ref* sender);
     // The notice's and the options panel's state.
-    DialogState& dialogs() { return dialogs_; }
-    const DialogState& dialogs() const { return dialogs_; }
+    DialogState& dialogs();
+    const DialogState& dialogs() const;
 
     // Options panel and help (game/ui).
     void enableOptionButton();
@@ -336,7 +338,7 @@ public:
     void saveVolume();
 
 private:
-    DialogState dialogs_;
+    std::unique_ptr<class DialogHost> dialogHost_;
 
 public:
     // The host's calls and switches are HostBridge's (game/bridge/HostBridge.h).
@@ -556,10 +558,13 @@ private:
 
 public:
     // ---------------------------------------------------------------- persistence (game/persistence)
-    // Saved games (SaveGame.cpp, BonusSave.cpp): the record of the last read and the legacy
-    // item record are kept in the save slot.
-    SaveSlot& saveSlot() { return saveSlot_; }
-    const SaveSlot& saveSlot() const { return saveSlot_; }
+    // Saved games, the bonus stage's record and the player's record: gathered from the layer
+    // and applied back by the GameSaver (game/flow/GameSaver.h), which writes and reads them
+    // through game/persistence; the operations below forward to it (ForwardPersistence.cpp).
+    // The record of the last read and the legacy item record are kept in its save slot.
+    class GameSaver& gameSaver() { return *gameSaver_; }
+    SaveSlot& saveSlot();
+    const SaveSlot& saveSlot() const;
     void saveGame();
     void loadGame();
     void resumeGame();
@@ -572,10 +577,10 @@ public:
     void loadHiScore();                     // start-up read of "hiscore.txt" (MainLayer.cpp)
     void loadItemInfo();
     void saveItemInfo();
-    // Settings of the player (SettingsData.cpp); loadData2/saveData2 are declared with the stage.
+    // Settings of the player; loadData2/saveData2 are declared with the stage.
     void loadData();
     void saveData();
 
 private:
-    SaveSlot saveSlot_;
+    std::unique_ptr<class GameSaver> gameSaver_;
 };

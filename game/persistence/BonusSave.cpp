@@ -1,78 +1,42 @@
-// The bonus stage's own record: its two colour goals and the score it put aside, kept
-// beside the game record while a bonus stage runs so that Resume can continue it.
-#include "engine/Engine.h"
-#include "game/flow/MainLayer.h"
-#include "game/online/Lottery.h"
+// The bonus stage's record file.
+#include "game/persistence/BonusSave.h"
+
 #include "game/persistence/CryptoFile.h"
 #include "game/persistence/SaveFiles.h"
-#include "game/persistence/SaveRecords.h"
 
-namespace {
+namespace save {
 
-// Reads the bonus-stage record; true only for a complete record that may be applied.
-bool readBonusRecord(save::BonusRecord& out) {
-    unsigned char bytes[save::kBonusRecordBytes] = {};
+bool readBonusGame(BonusRecord& out) {
+    unsigned char bytes[kBonusRecordBytes] = {};
     int length = 0;
-    const std::string file = save::bonusRecordFile(1);
-    CryptoFile(file, save::kKeyBonus)
-        .readRecord(reinterpret_cast<char*>(bytes), length, save::kBonusRecordBytes,
-                    {save::kBonusRecordBytes, save::kRemovedRecordBytes});
-    if (length == save::kRemovedRecordBytes && (bytes[0] | bytes[1] | bytes[2] | bytes[3]) != 0)
-        save::keepAside(file, "holds a removed record that is not zero");
-    if (length != save::kBonusRecordBytes) return false;
-    out = save::BonusRecord::fromBytes(bytes);
-    const std::string why = save::checkBonusRecord(out);
+    const std::string file = bonusRecordFile(1);
+    CryptoFile(file, kKeyBonus)
+        .readRecord(reinterpret_cast<char*>(bytes), length, kBonusRecordBytes, {kBonusRecordBytes, kRemovedRecordBytes});
+    if (length == kRemovedRecordBytes && (bytes[0] | bytes[1] | bytes[2] | bytes[3]) != 0)
+        keepAside(file, "holds a removed record that is not zero");
+    if (length != kBonusRecordBytes) return false;
+    out = BonusRecord::fromBytes(bytes);
+    const std::string why = checkBonusRecord(out);
     if (!why.empty()) {
-        save::keepAside(file, "holds a record the game cannot use: " + why);
+        keepAside(file, "holds a record the game cannot use: " + why);
         return false;
     }
     return true;
 }
 
-}  // namespace
-
-bool MainLayer::saveBonusGameExist() {
-    save::BonusRecord record;
-    return readBonusRecord(record);
+bool bonusGameExists() {
+    BonusRecord record;
+    return readBonusGame(record);
 }
 
-void MainLayer::removeSavedBonusGame() {
-    const char removed[save::kRemovedRecordBytes] = {0, 0, 0, 0};
-    CryptoFile(save::bonusRecordFile(1), save::kKeyBonus).write(removed, save::kRemovedRecordBytes);
-}
-
-void MainLayer::saveBonusGame() {
-    if (bonus_.goals().size() != 2) {
-        engine::log("MainLayer::saveBonusGame: %d goals instead of two, not saved", static_cast<int>(bonus_.goals().size()));
-        return;
-    }
-    auto first = bonus_.goals().begin();
-    auto second = std::next(first);
-    save::BonusRecord record;
-    record.color1 = first->first;
-    record.color2 = second->first;
-    record.collected1 = first->second.first;
-    record.collected2 = second->second.first;
-    record.needed1 = first->second.second;
-    record.needed2 = second->second.second;
-    record.putAsideScore = bonus_.scoreBeforeBonus();
+void writeBonusGame(const BonusRecord& record) {
     const auto bytes = record.toBytes();
-    CryptoFile(save::bonusRecordFile(1), save::kKeyBonus)
-        .write(reinterpret_cast<const char*>(bytes.data()), save::kBonusRecordBytes);
+    CryptoFile(bonusRecordFile(1), kKeyBonus).write(reinterpret_cast<const char*>(bytes.data()), kBonusRecordBytes);
 }
 
-void MainLayer::loadBonusGame() {
-    const int savedStage = saveSlot_.word(save::kWordStage);
-    if (Lottery::getInstance()->getBonusGift(savedStage + 1).ID < 0) {
-        // The event that offered this bonus stage is gone.
-        removeSavedBonusGame();
-        return;
-    }
-    save::BonusRecord record;
-    if (!readBonusRecord(record)) return;
-    bonus_.goals().clear();
-    bonus_.goals()[record.color1] = {record.collected1, record.needed1};
-    bonus_.goals()[record.color2] = {record.collected2, record.needed2};
-    startBonus(true);
-    bonus_.setScoreBeforeBonus(record.putAsideScore);
+void removeBonusGame() {
+    const char removed[kRemovedRecordBytes] = {0, 0, 0, 0};
+    CryptoFile(bonusRecordFile(1), kKeyBonus).write(removed, kRemovedRecordBytes);
 }
+
+}  // namespace save

@@ -114,8 +114,8 @@ void MainLayer::superWithActive() {
     ActiveLayer* panel = ActiveLayer::create();
     if (!panel) return;
     // Over the options panel when it is the front layer, else on the play layer.
-    Node* options = dialogs_.optionPanel();
-    Node* holder = (dialogs_.isOptionsOpen() && options && options->getParent()) ? options->getParent() : this;
+    Node* options = dialogs().optionPanel();
+    Node* holder = (dialogs().isOptionsOpen() && options && options->getParent()) ? options->getParent() : this;
     showPopup(true, false);
     holder->addChild(panel, 204, ActiveLayer::kTag);
 }

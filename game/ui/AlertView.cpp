@@ -1,22 +1,34 @@
 #include "game/ui/AlertView.h"
 
 #include "game/content/ResourcePath.h"
-#include "game/flow/MainLayer.h"
 #include "game/ui/Panels.h"
 
 using namespace engine;
 
+AlertView::Dimming AlertView::s_dimming;
+const void* AlertView::s_dimmingOwner = nullptr;
+
+void AlertView::setDimming(const void* owner, Dimming dimming) {
+    s_dimmingOwner = owner;
+    s_dimming = std::move(dimming);
+}
+
+void AlertView::clearDimming(const void* owner) {
+    if (owner != s_dimmingOwner) return;
+    s_dimmingOwner = nullptr;
+    s_dimming = {};
+}
+
 AlertView* AlertView::create(const std::string& title, const std::string& message, const std::string& okText,
                              const std::string& cancelText, Ref* target, Callback okCallback, Callback cancelCallback) {
-    MainLayer* layer = MainLayer::getInstance();
-    if (layer && layer->flags().isPopupShown()) return nullptr;
+    if (s_dimming.isOn && s_dimming.isOn()) return nullptr;
     auto* view = new AlertView();
     if (!view->initWith(title, message, okText, cancelText, target, std::move(okCallback), std::move(cancelCallback))) {
         delete view;
         return nullptr;
     }
     view->autorelease();
-    if (layer) layer->showPopup(true, false);
+    if (s_dimming.set) s_dimming.set(true);
     return view;
 }
 
@@ -88,6 +100,6 @@ void AlertView::finishSoon() {
 }
 
 void AlertView::cleanUpCallback() {
-    if (MainLayer* layer = MainLayer::getInstance()) layer->showPopup(false, false);
+    if (s_dimming.set) s_dimming.set(false);
     removeFromParentAndCleanup(true);
 }

@@ -1,18 +1,29 @@
 #include "game/ui/HelpLayer.h"
 
-#include "game/board/Block.h"
-#include "game/flow/MainLayer.h"
+#include <new>
+
 #include "game/ui/Panels.h"
 
 using namespace engine;
 
-HelpLayer* HelpLayer::create() { return createAutoreleased<HelpLayer>(); }
+HelpLayer* HelpLayer::create(const Size& scale, std::function<void()> closed) {
+    auto* layer = new (std::nothrow) HelpLayer();
+    if (!layer) return nullptr;
+    layer->scale_ = scale;
+    layer->closed_ = std::move(closed);
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
 
 bool HelpLayer::init() {
     if (!Layer::init()) return false;
     const Size size(480, 824);
     Scale9Sprite* panel = panels::panel(size);
-    panel->setScale(Block::s_scale.width, Block::s_scale.height);
+    panel->setScale(scale_.width, scale_.height);
     panel->setPosition(320, 468);
     addChild(panel);
     Scale9Sprite* bar = panels::titleBar(Size(320, 56), "");
@@ -38,7 +49,7 @@ bool HelpLayer::init() {
 }
 
 void HelpLayer::onPressedResume(Ref*) {
-    if (MainLayer* layer = MainLayer::getInstance()) layer->dialogs().setNoticeShown(false);
+    if (closed_) closed_();
     setVisible(false);
     runAction(RemoveSelf::create());  // next frame: this runs inside the page's own menu
 }

@@ -1,18 +1,21 @@
 // The options panel: sound and removal-mode switches, help, about, back to the main menu
 // and, on the menu, the legal pages.
+#include "game/ui/OptionPanel.h"
+
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
-#include "game/board/Block.h"
+#include "game/bridge/HostBridge.h"
 #include "game/bridge/PlatformMessage.h"
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
 #include "game/content/SoundManager.h"
-#include "game/flow/MainLayer.h"
-#include "game/online/GameConfig.h"
 #include "game/persistence/SettingsKeys.h"
+#include "game/ui/DialogHost.h"
+#include "game/ui/DialogState.h"
 #include "game/ui/HelpLayer.h"
 #include "game/ui/Panels.h"
-#include "game/bridge/HostBridge.h"
+#include "game/ui/PlayFlags.h"
+#include "game/ui/Popup.h"
 
 using namespace engine;
 
@@ -25,44 +28,43 @@ const Size kPanelSize(440, 706);
 // table at all), so a gap shows.
 std::string tableText(const char* key) { return textForKey(key); }
 
-// The version name of the host's report for the about page.
-std::string versionName() {
-    const std::string& name = GameConfig::GetInstance()->versionName;
-    return name.empty() ? std::string("1.0") : name;
-}
 }  // namespace
 
-void MainLayer::enableOptionButton() {
-    removeChildByTag(kOptionButtonTag);
+OptionPanel::OptionPanel(Node& layer, PlayFlags& flags, DialogState& state, Popup& popup, const DialogEvents& events)
+    : layer_(layer), flags_(flags), state_(state), popup_(popup), events_(events) {}
+
+void OptionPanel::enableOptionButton() {
+    layer_.removeChildByTag(kOptionButtonTag);
     MenuItemSprite* item = panels::imageButton("option_button.png", [this](Ref* s) { onPressedOptionButton(s); });
     item->setScale(1.3f);
     Menu* menu = Menu::create();
     menu->addChild(item);
     menu->setPosition(40, 916);
-    addChild(menu, 0, kOptionButtonTag);
+    layer_.addChild(menu, 0, kOptionButtonTag);
 }
 
-void MainLayer::disableOptionButton() { removeChildByTag(kOptionButtonTag); }
+void OptionPanel::disableOptionButton() { layer_.removeChildByTag(kOptionButtonTag); }
 
-void MainLayer::onPressedOptionButton(Ref*) {
-    if (isHammerMode() || isColorMode() || flags_.isPopupShown() || bonus_.giftBox() != nullptr || flags_.isBoardBusy()) return;
-    dialogs_.setOptionsFromMenu(false);
+void OptionPanel::onPressedOptionButton(Ref*) {
+    if (events_.boardHeld() || flags_.isPopupShown() || flags_.isBoardBusy()) return;
+    state_.setOptionsFromMenu(false);
     showOptionPanel();
 }
 
-void MainLayer::showOptionPanel() {
+void OptionPanel::showOptionPanel() {
     if (flags_.isPopupShown()) return;
-    showPopup(true, false);
-    if (dialogs_.isOptionsOpen()) return;
-    dialogs_.setOptionsOpen(true);
-    if (activity_.isActive()) pause_act();
+    popup_.showPopup(true, false);
+    if (state_.isOptionsOpen()) return;
+    state_.setOptionsOpen(true);
+    events_.optionsOpened();
 
-    const bool onMenu = getCurStateId() == kStateMenu;
+    const bool onMenu = events_.onMainMenu();
     const Size& size = kPanelSize;
     Scale9Sprite* panel = panels::panel(size);
-    panel->setScale(Block::s_scale.width, Block::s_scale.height);
-    dialogs_.setOptionPanel(panel);
-    addChild(panel, 101);
+    const Size scale = events_.panelScale();
+    panel->setScale(scale.width, scale.height);
+    state_.setOptionPanel(panel);
+    layer_.addChild(panel, 101);
     Scale9Sprite* bar = panels::titleBar(Size(290, 52), "option_title.png");
     bar->setPosition(220, 700);
     panel->addChild(bar);
@@ -114,14 +116,14 @@ void MainLayer::showOptionPanel() {
     panel->addChild(corner);
 
     // The lucky-star balance.
-    const bool huawei = GameConfig::GetInstance()->hasChannel("huawei");
+    const bool huawei = events_.hasChannel("huawei");
     // In play the support line below is the only neighbour: the balance stands clear of it.
     const float raise = onMenu ? (huawei ? 20.0f : 50.0f) : 18.0f;
     Sprite* star = panels::image("lucky_star.png");
     star->setScale(0.7f);
     star->setPosition(size.width / 2 - 50, 76 + raise);
     panel->addChild(star);
-    auto* balance = LabelBMFont::create(stringFormat("×%d", props().luckyStars()),
+    auto* balance = LabelBMFont::create(stringFormat("×%d", events_.luckyStars()),
                                         ResourcePath::makeFntPath("wol.fnt"));
     balance->setScale(1.5f);
     balance->setAnchorPoint(Vec2(0, 0.5f));
@@ -152,7 +154,7 @@ void MainLayer::showOptionPanel() {
         }
         panel->addChild(legal);
     }
-    if (!GameConfig::GetInstance()->hasChannel("xiaomi")) {
+    if (!events_.hasChannel("xiaomi")) {
         // No invented contact data: players are pointed at the store page they installed from.
         auto* service = LabelBMFont::create(tableText("ServiceLine"), ResourcePath::makeFntPath("bs.fnt"));
         service->setScale(0.8f);
@@ -160,7 +162,7 @@ void MainLayer::showOptionPanel() {
         service->setPosition(size.width / 2, 30);
         panel->addChild(service);
     }
-    dialogs_.forgetSwitches();
+    state_.forgetSwitches();
     if (modeItem) updateModeSwitch(modeItem);
     updateSoundSwitch(sound);
 
@@ -170,68 +172,63 @@ void MainLayer::showOptionPanel() {
                                       CallFunc::create([this] { showOptionPanelDone(); }), nullptr));
 }
 
-void MainLayer::showOptionPanelDone() {
-    if (!dialogs_.isOptionsFromMenu()) PlatformMessage::getInstance()->sendMessage(ShowInterstitial, "");
-    BeginCP(true);
+void OptionPanel::showOptionPanelDone() {
+    if (!state_.isOptionsFromMenu()) PlatformMessage::getInstance()->sendMessage(ShowInterstitial, "");
+    events_.optionsShown();
 }
 
-void MainLayer::onOptionButtonClicked(Ref* sender) {
+void OptionPanel::onOptionButtonClicked(Ref* sender) {
     auto* item = dynamic_cast<Node*>(sender);
     if (!item) return;
-    if (Node* panel = dialogs_.optionPanel()) panel->setVisible(true);
+    if (Node* panel = state_.optionPanel()) panel->setVisible(true);
     const int tag = item->getTag();
-    if (dialogs_.isNoticeShown() && tag != kAboutCloseTag) return;
+    if (state_.isNoticeShown() && tag != kAboutCloseTag) return;
     SoundManager::sharedManager()->playSound(8);
     switch (tag) {
         case 1:
-            dialogs_.setOptionsOpen(false);
-            saveGame();
-            resetGame();
-            saveVolume();
-            if (activity_.isActive()) resume_act();
-            backToMainMenu();
-            changeState(kStateMenu);
+            state_.setOptionsOpen(false);
+            events_.mainMenuChosen();
             closeOptionPanel();
             break;
         case 2:
             HostBridge::trackEvent("点击小帮手按钮");
-            addChild(HelpLayer::create(), 300);
-            dialogs_.setNoticeShown(true);
+            layer_.addChild(HelpLayer::create(events_.panelScale(), [this] { state_.setNoticeShown(false); }), 300);
+            state_.setNoticeShown(true);
             break;
         case 3:
-            dialogs_.setNoticeShown(true);
-            if (Node* panel = dialogs_.optionPanel()) panel->setVisible(false);
+            state_.setNoticeShown(true);
+            if (Node* panel = state_.optionPanel()) panel->setVisible(false);
             showAbout();
             break;
         case 4:
-            showPopup(true, true);
-            setTouchMode(!flags_.isTouchMode());
+            popup_.showPopup(true, true);
+            events_.touchModeChosen(!flags_.isTouchMode());
             updateModeSwitch(item);
             HostBridge::trackEvent("消除模式", flags_.isTouchMode() ? "点1下" : "点2下");
-            showAlert("", textForKey(flags_.isTouchMode() ? "MainLayerStr19" : "MainLayerStr20"));
+            popup_.showAlert("", textForKey(flags_.isTouchMode() ? "MainLayerStr19" : "MainLayerStr20"));
             break;
         case 5:
-            dialogs_.setOptionsOpen(false);
-            if (Node* panel = dialogs_.optionPanel()) {
+            state_.setOptionsOpen(false);
+            if (Node* panel = state_.optionPanel()) {
                 panel->stopAllActions();
                 panel->runAction(Sequence::create(MoveTo::create(0.3f, Vec2(-640, 480)),
                                                   CallFunc::create([this] { closeOptionPanel(); }), nullptr));
             } else {
                 closeOptionPanel();
             }
-            if (activity_.isActive()) resume_act();
+            events_.optionsClosed();
             break;
         case 6:
             SoundManager::sharedManager()->setIsSoundOn(!SoundManager::sharedManager()->getIsSoundOn());
             updateSoundSwitch(item);
             break;
         case kAboutCloseTag:
-            if (Node* about = dialogs_.takeAboutPanel()) {
+            if (Node* about = state_.takeAboutPanel()) {
                 about->setVisible(false);
                 about->runAction(RemoveSelf::create());  // next frame, outside its own menu
             }
-            if (Node* panel = dialogs_.optionPanel()) panel->setVisible(true);
-            dialogs_.setNoticeShown(false);
+            if (Node* panel = state_.optionPanel()) panel->setVisible(true);
+            state_.setNoticeShown(false);
             break;
         case 101:
         case 102:
@@ -244,49 +241,49 @@ void MainLayer::onOptionButtonClicked(Ref* sender) {
     }
 }
 
-void MainLayer::closeOptionPanel() {
+void OptionPanel::closeOptionPanel() {
     // The switches go with the panel.
-    if (Node* panel = dialogs_.takeOptionPanel()) {
+    if (Node* panel = state_.takeOptionPanel()) {
         panel->setVisible(false);
         panel->stopAllActions();
         panel->runAction(RemoveSelf::create());  // next frame, outside its own menu
     }
-    showPopup(false, false);
+    popup_.showPopup(false, false);
 }
 
-void MainLayer::updateSoundSwitch(Ref* sender) {
+void OptionPanel::updateSoundSwitch(Ref* sender) {
     auto* item = dynamic_cast<Node*>(sender);
     if (!item) return;
-    if (Node* label = dialogs_.soundStateLabel()) label->removeFromParentAndCleanup(true);
+    if (Node* label = state_.soundStateLabel()) label->removeFromParentAndCleanup(true);
     const Size size = item->getContentSize();
     const bool on = SoundManager::sharedManager()->getIsSoundOn();
     if (on) {
-        if (!dialogs_.soundTick()) {
+        if (!state_.soundTick()) {
             Sprite* tick = panels::image("daily_mark.png");
             tick->setPosition(size.width / 2, size.height / 2);
             tick->setScale(0);
             tick->runAction(Sequence::create(ScaleTo::create(0.15f, 0.8f), ScaleTo::create(0.15f, 0.3f),
                                              ScaleTo::create(0.1f, 0.5f), nullptr));
             item->addChild(tick);
-            dialogs_.setSoundTick(tick);
+            state_.setSoundTick(tick);
         }
-    } else if (Node* tick = dialogs_.soundTick()) {
+    } else if (Node* tick = state_.soundTick()) {
         // Forgotten at once: a tick drawn this frame lives on until the frame ends.
         tick->removeFromParentAndCleanup(true);
-        dialogs_.setSoundTick(nullptr);
+        state_.setSoundTick(nullptr);
     }
     auto* label = LabelBMFont::create(textForKey(on ? "MainLayerStr16" : "MainLayerStr17"),
                                       ResourcePath::makeFntPath("db.fnt"));
     label->setPosition(60, size.height / 2);
     label->setScale(1 / 1.3f);
     item->addChild(label);
-    dialogs_.setSoundStateLabel(label);
+    state_.setSoundStateLabel(label);
 }
 
-void MainLayer::updateModeSwitch(Ref* sender) {
+void OptionPanel::updateModeSwitch(Ref* sender) {
     auto* item = dynamic_cast<Node*>(sender);
     if (!item) return;
-    if (Node* old = dialogs_.modeBadge()) old->removeFromParentAndCleanup(true);
+    if (Node* old = state_.modeBadge()) old->removeFromParentAndCleanup(true);
     const Size size = item->getContentSize();
     Sprite* badge = panels::image("option_button41.png");
     badge->setAnchorPoint(Vec2(1, 0.5f));
@@ -295,14 +292,15 @@ void MainLayer::updateModeSwitch(Ref* sender) {
     label->setPosition(32, 20);
     badge->addChild(label, 0, 1);
     item->addChild(badge);
-    dialogs_.setModeBadge(badge);
+    state_.setModeBadge(badge);
 }
 
-void MainLayer::showAbout() {
-    dialogs_.setNoticeShown(true);
+void OptionPanel::showAbout() {
+    state_.setNoticeShown(true);
     const Size size(448, 648);
     Scale9Sprite* panel = panels::panel(size);
-    panel->setScale(Block::s_scale.width, Block::s_scale.height);
+    const Size scale = events_.panelScale();
+    panel->setScale(scale.width, scale.height);
     panel->setPosition(320, 480);
     Scale9Sprite* bar = panels::titleBar(Size(290, 56), "option_title_about.png");
     bar->setPosition(216, 640);
@@ -314,19 +312,20 @@ void MainLayer::showAbout() {
     menu->setPosition(0, 0);
     menu->addChild(close);
     panel->addChild(menu);
-    const bool longForm = GameConfig::GetInstance()->hasChannel("unipay") || GameConfig::GetInstance()->hasChannel("egame");
+    const bool longForm = events_.hasChannel("unipay") || events_.hasChannel("egame");
     std::string statement = "Glimzo\n" + tableText("AboutLine1") + "\n\n" + tableText("AboutLine2") + "\n" +
                             tableText("AboutLine3") + "\n" + tableText("AboutLine4") + "\n\n";
     if (longForm) statement += tableText("ServiceLineTitle") + "\n" + tableText("ServiceLineBody") + "\n\n";
-    statement += formatKey("AboutVersion", versionName().c_str());
+    const std::string version = events_.versionName();
+    statement += formatKey("AboutVersion", version.empty() ? "1.0" : version.c_str());
     auto* text = LabelBMFont::create(statement, ResourcePath::makeFntPath("bs.fnt"), 380, TextHAlignment::Center);
     text->setPosition(size.width / 2, size.height / 2);
     panel->addChild(text);
-    dialogs_.setAboutPanel(panel);
-    addChild(panel, 102);
+    state_.setAboutPanel(panel);
+    layer_.addChild(panel, 102);
 }
 
-void MainLayer::saveVolume() {
+void OptionPanel::saveVolume() {
     auto* store = UserDefault::getInstance();
     store->setFloatForKey(keys::kVolume, SoundManager::sharedManager()->getVolume());
     store->flush();

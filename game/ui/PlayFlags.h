@@ -1,6 +1,6 @@
 // The flags of the play layer that every subsystem reads: a dialog is up, the board is
 // settling, the stage came from a saved game, the touch mode, the frame count. Depends on
-// nothing; the play layer owns one and hands it out through MainLayer::flags().
+// nothing; the play layer owns one and hands it out through its flags() accessor.
 #pragma once
 
 // One place for the few yes/no facts that the board, the props, the dialogs and the flow all

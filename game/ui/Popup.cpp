@@ -1,24 +1,29 @@
 // The dimming layers behind popups and the play layer's one-button notice.
+#include "game/ui/Popup.h"
+
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
-#include "game/flow/MainLayer.h"
+#include "game/ui/DialogState.h"
 #include "game/ui/Panels.h"
+#include "game/ui/PlayFlags.h"
 
 using namespace engine;
 
-void MainLayer::showPopup(bool show, bool second) {
+Popup::Popup(Node& layer, PlayFlags& flags, DialogState& state) : layer_(layer), flags_(flags), state_(state) {}
+
+void Popup::showPopup(bool show, bool second) {
     const int tag = second ? 202 : 100;
     if (!second) flags_.setPopupShown(show);
-    removeChildByTag(tag);
+    layer_.removeChildByTag(tag);
     if (show) {
         const Size win = Director::getInstance()->getWinSize();
-        addChild(LayerColor::create(Color4B(0, 0, 0, 128), win.width, win.height), tag, tag);
+        layer_.addChild(LayerColor::create(Color4B(0, 0, 0, 128), win.width, win.height), tag, tag);
     }
 }
 
-void MainLayer::showAlert(const std::string& /*title: the title picture is fixed*/, const std::string& message) {
-    if (dialogs_.isNoticeShown()) return;
-    dialogs_.setNoticeShown(true);
+void Popup::showAlert(const std::string& /*title: the title picture is fixed*/, const std::string& message) {
+    if (state_.isNoticeShown()) return;
+    state_.setNoticeShown(true);
     const Size panelSize(562, 334);
     Scale9Sprite* panel = panels::panel(panelSize);
     panel->setPosition(320, 480);
@@ -35,14 +40,14 @@ void MainLayer::showAlert(const std::string& /*title: the title picture is fixed
     menu->setPosition(0, 0);
     menu->addChild(ok);
     panel->addChild(menu);
-    dialogs_.setNoticePanel(panel);
-    addChild(panel, 1000);
+    state_.setNoticePanel(panel);
+    layer_.addChild(panel, 1000);
 }
 
-void MainLayer::AlertOkClicked(Ref*) {
+void Popup::AlertOkClicked(Ref*) {
     showPopup(false, true);
-    dialogs_.setNoticeShown(false);
-    if (Node* panel = dialogs_.takeNoticePanel()) {
+    state_.setNoticeShown(false);
+    if (Node* panel = state_.takeNoticePanel()) {
         // Removed on the next frame: this runs inside the panel's own menu.
         panel->setVisible(false);
         panel->runAction(RemoveSelf::create());

@@ -6,7 +6,7 @@
 #include "../flow/FlowFixture.h"
 #include "game/bridge/HostBridge.h"
 #include "game/flow/AppDelegate.h"
-#include "game/ui/SplashScene.h"
+#include "game/flow/SplashScene.h"
 #include "support/Scratch.h"
 
 namespace {

@@ -1,5 +1,6 @@
-// The first scene: the splash picture, then the maker's logo, then the play scene. Asks
-// the host for its version report on the way.
+// The start-up's first scene: the splash picture, then the maker's logo, then the play
+// scene. Asks the host for its version report on the way. Depends on the engine, the
+// bridge's message channel, the online configuration and the play scene it starts.
 #pragma once
 
 #include <cstddef>

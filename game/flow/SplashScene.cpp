@@ -1,4 +1,4 @@
-#include "game/ui/SplashScene.h"
+#include "game/flow/SplashScene.h"
 
 #include <functional>
 #include <string>
