@@ -1,14 +1,18 @@
 // The activity mode's levels: the score thresholds, the multiplier of big groups and the
 // rank label that follows every block pop.
+#include "game/activity/ActivityRank.h"
+
 #include <string>
 
 #include <json/value.h>
 
 #include "engine/platform/UserDefault.h"
+#include "game/activity/ActivityEvents.h"
+#include "game/activity/ActivitySession.h"
 #include "game/board/Block.h"
+#include "game/board/StageProgress.h"
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
-#include "game/flow/GameTrace.h"
 #include "game/flow/MainLayer.h"
 #include "game/persistence/SettingsKeys.h"
 
@@ -27,19 +31,23 @@ void pulse(engine::Node* label) {
 }
 }  // namespace
 
-int MainLayer::getlvScore(int level) {
+ActivityRank::ActivityRank(ActivitySession& session, engine::Node& root, StageProgress& progress,
+                           const ActivityEvents& events, MainLayer& layer)
+    : session_(session), root_(root), progress_(progress), events_(events), layer_(layer) {}
+
+int ActivityRank::getlvScore(int level) {
     if (level < 0) level = 0;
     if (level > 9) level = 9;
     return kLevelScores[level];
 }
 
-int MainLayer::getParamK() const {
+int ActivityRank::getParamK() const {
     int level = engine::UserDefault::getInstance()->getIntegerForKey(keys::kActModeLevel, 0);
     return level == 0 ? 1 : level;
 }
 
-void MainLayer::updatePoint() {
-    if (!activity_.isActive()) return;
+void ActivityRank::updatePoint() {
+    if (!session_.isActive()) return;
     auto* store = engine::UserDefault::getInstance();
     int level = store->getIntegerForKey(keys::kActModeLevel, 0);
     // At most one level per pop.
@@ -49,15 +57,15 @@ void MainLayer::updatePoint() {
         levelUp = true;
         store->setIntegerForKey(keys::kActModeLevel, level);
         store->flush();
-        if (GameTrace::enabled()) {
+        if (events_.traced) {
             Json::Value f;
             f["level"] = level;
             f["score"] = progress_.score();
-            GameTrace::emit("actlevel", f);
+            events_.traced("actlevel", f);
         }
     }
     std::string text = stringFormat("Rank.%d", level);
-    if (auto* label = dynamic_cast<engine::LabelBMFont*>(getChildByTag(ActivitySession::kRankLabelTag))) {
+    if (auto* label = dynamic_cast<engine::LabelBMFont*>(root_.getChildByTag(ActivitySession::kRankLabelTag))) {
         if (label->getString() != text) label->setString(text);
         if (levelUp) pulse(label);
         return;
@@ -65,7 +73,7 @@ void MainLayer::updatePoint() {
     auto* label = engine::LabelBMFont::create(text, ResourcePath::makeFntPath("wb.fnt"));
     label->setAnchorPoint(engine::Vec2(0.f, 0.5f));
     // Just above the board: the centre of a row 10, raised by 8 scaled units.
-    float y = originBlockPositionAtRow(kBoardSize, 0).y + 8.f * Block::s_scale.height;
+    float y = layer_.originBlockPositionAtRow(kBoardSize, 0).y + 8.f * Block::s_scale.height;
     label->setPosition(5.f, y);
-    addChild(label, 6, ActivitySession::kRankLabelTag);
+    root_.addChild(label, 6, ActivitySession::kRankLabelTag);
 }

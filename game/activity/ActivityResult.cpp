@@ -1,24 +1,25 @@
 // The activity result panel: the score, the best activity score and the level reached,
 // and the lucky stars that level pays (twice as many after a watched video), flown to the
-// balance before the game is over. Depends on the play layer, the result state, the host
-// bridge and the dialog building blocks.
+// balance before the game is over.
+#include "game/activity/ActivityResult.h"
+
 #include <algorithm>
 
 #include <json/value.h>
 
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
+#include "game/activity/ActivityEvents.h"
+#include "game/activity/ActivitySession.h"
 #include "game/board/Block.h"
+#include "game/board/StageProgress.h"
+#include "game/bridge/HostBridge.h"
 #include "game/bridge/PlatformMessage.h"
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
-#include "game/flow/GameStates.h"
-#include "game/flow/GameTrace.h"
 #include "game/flow/MainLayer.h"
-#include "game/online/ConfigManager.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/ui/Panels.h"
-#include "game/bridge/HostBridge.h"
 
 using namespace engine;
 
@@ -51,19 +52,23 @@ MenuItemSprite* resultButton(Node* panel, int tag) {
 }
 }  // namespace
 
-int MainLayer::getLvRward(int level) {
+ActivityResult::ActivityResult(ActivitySession& session, Node& root, StageProgress& progress,
+                               const ActivityEvents& events, MainLayer& layer)
+    : session_(session), root_(root), progress_(progress), events_(events), layer_(layer) {}
+
+int ActivityResult::getLvRward(int level) {
     if (level < 0) return 0;
     return kRewards[std::min(level, ActivitySession::kLastLevel)];
 }
 
-void MainLayer::showResult() {
-    showPopup(true, false);
-    removeChildByTag(ActivitySession::kPanelTag);
+void ActivityResult::showResult() {
+    layer_.showPopup(true, false);
+    root_.removeChildByTag(ActivitySession::kPanelTag);
     Scale9Sprite* panel = panels::panel(Size(kW, kH));
     panel->setPosition(320, 480);
     panel->setScale(0.f);
     panel->runAction(ScaleTo::create(0.3f, Block::s_scale.width, Block::s_scale.height));
-    addChild(panel, ActivitySession::kPanelTag, ActivitySession::kPanelTag);
+    root_.addChild(panel, ActivitySession::kPanelTag, ActivitySession::kPanelTag);
 
     Scale9Sprite* bar = panels::titleBar(Size(320, 60), "text_title_lxsl.png");
     addAt(panel, bar, kW / 2, kH - 10, 2);
@@ -89,7 +94,7 @@ void MainLayer::showResult() {
         HostBridge::trackEvent(stringFormat("流星%d", thousands * 1000));
     }
     const int level = store->getIntegerForKey(keys::kActModeLevel, 0);
-    activity_.setLevelPaid(level > 0);
+    session_.setLevelPaid(level > 0);
     if (level > 0) HostBridge::trackEvent(stringFormat("Rank.%d", level));
     addAt(panel, label(stringFormat("Rank.%d", level), "wb.fnt", 1.28f), kW / 2, scoreY + 100);
 
@@ -128,9 +133,11 @@ void MainLayer::showResult() {
 
     const int reward = getLvRward(level);
     WeakRef<Node> panelRef(panel);
-    PlatformMessage::getInstance()->sendMessage(ButtonClick, "GetVideo", [panelRef, reward](const char* answer) {
+    // The answer may come after the play layer is gone: it keeps its own copy of the question.
+    std::function<bool()> videoLifeOn = events_.videoLifeOn;
+    auto answered = [videoLifeOn, panelRef, reward](const char* answer) {
         const bool mediaPrepared = answer != nullptr && std::string(answer) == "1";
-        const bool videoLife = ConfigManager::GetInstance()->isVideoLife;
+        const bool videoLife = videoLifeOn && videoLifeOn();
         engine::log("isVideoLife == %d,isMediaPrepared == %d", videoLife ? 1 : 0, mediaPrepared ? 1 : 0);
         Node* shown = panelRef.get();
         if (!shown || !mediaPrepared || !videoLife || reward <= 0) return;
@@ -140,66 +147,68 @@ void MainLayer::showResult() {
         doubleButton->setVisible(true);
         doubleButton->setPositionX(2 * kW / 3 + 25);
         getButton->setPositionX(kW / 3 - 25);
-    });
+    };
+    PlatformMessage::getInstance()->sendMessage(ButtonClick, "GetVideo", answered);
 
-    if (Node* old = activity_.flyingStar()) old->removeFromParentAndCleanup(true);
+    if (Node* old = session_.flyingStar()) old->removeFromParentAndCleanup(true);
     Sprite* flying = panels::image("lucky_star.png");
     flying->setPosition(320, 480 - kH / 2 + 80);
     flying->setOpacity(0);
     flying->setScale(0.57f);
-    addChild(flying, kStarZ);
-    activity_.setFlyingStar(flying);
-    activity_.setRewardFactor(1);
+    root_.addChild(flying, kStarZ);
+    session_.setFlyingStar(flying);
+    session_.setRewardFactor(1);
 
-    activity_.countResultShown();
-    if (activity_.resultsShown() % 2 == 0) {
-        scheduleOnce(
+    session_.countResultShown();
+    if (session_.resultsShown() % 2 == 0) {
+        root_.scheduleOnce(
             [this](float) {
                 PlatformMessage::getInstance()->sendMessage(ShowInterstitial, "");
-                BeginCP(true);
+                if (events_.interstitialShown) events_.interstitialShown();
             },
             0.5f, "resultInterstitial");
     }
 }
 
-void MainLayer::OnshowResultOk(Ref* sender) {
-    Node* panel = getChildByTag(ActivitySession::kPanelTag);
+void ActivityResult::OnshowResultOk(Ref* sender) {
+    Node* panel = root_.getChildByTag(ActivitySession::kPanelTag);
     auto* pressed = dynamic_cast<MenuItem*>(sender);
     if (pressed && pressed->getTag() == kDoubleTag) {
         WeakRef<Node> panelRef(panel);
         PlatformMessage::getInstance()->sendMessage(PlayVideo, "", [this, panelRef](const char*) {
             if (!panelRef.get()) return;
-            activity_.setRewardFactor(2);
+            session_.setRewardFactor(2);
             if (MenuItemSprite* doubleButton = resultButton(panelRef.get(), kDoubleTag)) doubleButton->setEnabled(false);
             OnshowResultOk(nullptr);
         });
         return;
     }
     const int level = UserDefault::getInstance()->getIntegerForKey(keys::kActModeLevel, 0);
-    const int factor = activity_.rewardFactor();
+    const int factor = session_.rewardFactor();
     int paid = 0;
-    if (!activity_.isLevelPaid()) {
+    if (!session_.isLevelPaid()) {
         traceResult(level, 0);
         moveEndCallback();
     } else {
         // Both buttons: after a video the get button would otherwise pay a second time.
         for (int tag : {kGetTag, kDoubleTag})
             if (MenuItemSprite* button = resultButton(panel, tag)) button->setEnabled(false);
-        if (Node* star = activity_.flyingStar()) {
+        if (Node* star = session_.flyingStar()) {
             star->setOpacity(255);
             // The end waits for the timers of the frame: entered from the actions, before the
             // layer's update, game over would lose a frame of its 3.5 s.
             star->runAction(Sequence::create(
                 MoveTo::create(0.5f, Vec2(620, 950)), FadeOut::create(0.2f),
-                CallFunc::create([this] { scheduleOnce([this](float) { moveEndCallback(); }, 0.f, "resultEnd"); }),
+                CallFunc::create(
+                    [this] { root_.scheduleOnce([this](float) { moveEndCallback(); }, 0.f, "resultEnd"); }),
                 nullptr));
         } else {
-            scheduleOnce([this](float) { moveEndCallback(); }, 0.7f, "resultEnd");
+            root_.scheduleOnce([this](float) { moveEndCallback(); }, 0.7f, "resultEnd");
         }
         paid = factor * getLvRward(level);
-        addProp(PROP_LUCKY_STAR, paid);
+        layer_.addProp(PROP_LUCKY_STAR, paid);
         if (level > kBonusLevel) {
-            addProp(PROP_LUCKY_STAR, factor * kBonusStars);
+            layer_.addProp(PROP_LUCKY_STAR, factor * kBonusStars);
             paid += factor * kBonusStars;
         }
         traceResult(level, paid);
@@ -208,31 +217,31 @@ void MainLayer::OnshowResultOk(Ref* sender) {
     store->setIntegerForKey(keys::kActModeLevel, 0);
     store->flush();
     PlatformMessage::getInstance()->sendMessage(ShowInterstitial, "");
-    activity_.setRewardFactor(1);
+    session_.setRewardFactor(1);
 }
 
-void MainLayer::traceResult(int level, int stars) {
-    if (!GameTrace::enabled()) return;
+void ActivityResult::traceResult(int level, int stars) {
+    if (!events_.traced) return;
     Json::Value f;
     f["level"] = level;
     f["score"] = progress_.score();
     f["stars"] = stars;
-    GameTrace::emit("actresult", f);
+    events_.traced("actresult", f);
 }
 
-void MainLayer::moveEndCallback() {
-    showPopup(false, false);
-    if (Node* panel = getChildByTag(ActivitySession::kPanelTag)) {
+void ActivityResult::moveEndCallback() {
+    layer_.showPopup(false, false);
+    if (Node* panel = root_.getChildByTag(ActivitySession::kPanelTag)) {
         // This may run inside the panel's own menu: it lives until the frame ends.
         panel->retain();
         panel->autorelease();
         panel->removeFromParent();
     }
-    if (Node* star = activity_.flyingStar()) star->removeFromParentAndCleanup(true);
-    activity_.setFlyingStar(nullptr);
-    if (activity_.isLevelPaid()) {
-        RefreshLuckStarsLabel(0.f);
-        activity_.setLevelPaid(false);
+    if (Node* star = session_.flyingStar()) star->removeFromParentAndCleanup(true);
+    session_.setFlyingStar(nullptr);
+    if (session_.isLevelPaid()) {
+        layer_.RefreshLuckStarsLabel(0.f);
+        session_.setLevelPaid(false);
     }
-    if (ResultState* result = ResultState::getResultState()) result->testGameOver(nullptr);
+    if (events_.resultClosed) events_.resultClosed();
 }

@@ -1,7 +1,7 @@
 // The state of the activity mode (the 40-second mode): whether it runs, its clock, the
 // stored clear count and colour, its red warning frame, the intro panel's wait for the
-// network time and the open result panel. Depends on engine/base/WeakRef.h; the play layer
-// owns one and hands it out through MainLayer::activity().
+// network time and the open result panel. Depends on engine/base/WeakRef.h; the activity
+// mode (ActivityMode.h) owns it, and the play layer hands it out as activity().
 #pragma once
 
 #include "engine/base/WeakRef.h"

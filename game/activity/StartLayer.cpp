@@ -1,13 +1,10 @@
-// The activity mode's intro panel: built from the generic dialog pieces, it hands the
-// start to the menu's own start action so that a saved activity game is offered as such.
+// The activity mode's intro panel: built from the generic dialog pieces; its maker's start
+// handler goes through the menu's own start action so that a saved activity game is
+// offered as such.
 #include "game/activity/StartLayer.h"
 
 #include "game/board/Block.h"
-#include "game/flow/MainLayer.h"
-#include "game/flow/MenuState.h"
-#include "game/flow/PlayLayerProbe.h"
 #include "game/ui/Panels.h"
-#include "game/bridge/HostBridge.h"
 
 using namespace engine;
 
@@ -16,8 +13,12 @@ constexpr float kW = 480.f;
 constexpr float kH = 600.f;
 }  // namespace
 
-startLayer* startLayer::create() {
+startLayer* startLayer::create(std::function<void()> start, std::function<void()> back) {
     auto* layer = new (std::nothrow) startLayer();
+    if (layer) {
+        layer->start_ = std::move(start);
+        layer->back_ = std::move(back);
+    }
     if (layer && layer->init()) {
         layer->autorelease();
         return layer;
@@ -73,24 +74,13 @@ void startLayer::close() {
     removeFromParent();
 }
 
+// The panel has left the tree but lives until the frame ends, its handlers with it.
 void startLayer::startGameMenuItem(Ref*) {
-    MainLayer* layer = MainLayer::getInstance();
     close();
-    if (layer == nullptr) return;
-    layer->showPopup(false, false);
-    layer->activity().setActive(true);
-    layer->showActivityLabels();
-    if (layer->getCurStateId() == kStateMenu) {
-        if (auto* menu = PlayLayerProbe(*layer).menu()) menu->onMenuStart(nullptr);
-    }
-    HostBridge::trackEvent("点击流星试炼");
+    if (start_) start_();
 }
 
 void startLayer::backMenuItem(Ref*) {
-    MainLayer* layer = MainLayer::getInstance();
     close();
-    if (layer == nullptr) return;
-    layer->showPopup(false, false);
-    layer->changeState(kStateMenu);
-    layer->backToMainMenu();
+    if (back_) back_();
 }

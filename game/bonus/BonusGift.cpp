@@ -1,6 +1,8 @@
-// The bonus stage's goal counters and its gift box: the box drops in once both goals are
-// met, shakes, opens by itself and shows three hammers; its button flies the hammers to
-// the hammer button, pays them and sweeps the rest of the board.
+// The bonus stage's gift box: it drops in once both goals are met, shakes, opens by itself
+// and shows three hammers; its button flies the hammers to the hammer button, pays them and
+// sweeps the rest of the board.
+#include "game/bonus/BonusGift.h"
+
 #include "engine/base/Log.h"
 #include "game/board/Block.h"
 #include "game/content/LanguageUtil.h"
@@ -19,26 +21,19 @@ constexpr int kGiftMenuTag = 12;
 constexpr int kGiftAmount = 3;
 }  // namespace
 
-void MainLayer::refreshBonusGoalLabels() {
-    int i = 0;
-    for (const auto& [color, counts] : bonus_.goals()) {
-        if (i >= BonusRound::kGoalCount) break;
-        if (auto* label = bonus_.goalLabel(i)) label->setString(stringFormat("%02d", counts.first));
-        ++i;
-    }
-}
+BonusGift::BonusGift(BonusRound& round, Node& root, MainLayer& layer) : round_(round), root_(root), layer_(layer) {}
 
-void MainLayer::popNewYearGift() {
-    if (bonus_.giftBox()) return;
-    createFireworks(8, 1);
-    showPopup(true, false);
-    bonus_.setGiftPopupOpen(true);
+void BonusGift::popNewYearGift() {
+    if (round_.giftBox()) return;
+    layer_.createFireworks(8, 1);
+    layer_.showPopup(true, false);
+    round_.setGiftPopupOpen(true);
     Sprite* box = panels::image("bonus/bg_bonus.png");
     box->setScale(Block::s_scale.width, Block::s_scale.height);
     const Size size = box->getContentSize();
     box->setPosition(320, size.height + 960);
-    addChild(box, 100);
-    bonus_.setGiftBox(box);
+    root_.addChild(box, 100);
+    round_.setGiftBox(box);
 
     Sprite* lid = panels::image("bonus/bouns_top.png");
     lid->setAnchorPoint(Vec2(0.5f, 1));
@@ -53,32 +48,33 @@ void MainLayer::popNewYearGift() {
                                     CallFunc::create([this] { popNewYearGiftDone(); }), nullptr));
 }
 
-void MainLayer::popNewYearGiftDone() {
+void BonusGift::popNewYearGiftDone() {
     EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
     dispatcher->setAccelerometerInterval(0.3f);
     dispatcher->setAccelerometerEnabled(true);
     showBonusGiftAnim();
 }
 
-void MainLayer::showBonusGiftAnim() {
+void BonusGift::showBonusGiftAnim() {
     Director::getInstance()->getEventDispatcher()->setAccelerometerEnabled(false);
-    Sprite* box = bonus_.giftBox();
-    if (!box || bonus_.isGiftOpening()) return;
-    bonus_.setGiftOpening(true);
-    box->runAction(Sequence::create(makeShakeAnim(), DelayTime::create(0.8f), makeShakeAnim(), DelayTime::create(0.3f),
+    Sprite* box = round_.giftBox();
+    if (!box || round_.isGiftOpening()) return;
+    round_.setGiftOpening(true);
+    box->runAction(Sequence::create(layer_.makeShakeAnim(), DelayTime::create(0.8f), layer_.makeShakeAnim(),
+                                    DelayTime::create(0.3f),
                                     CallFunc::create([this] { openNewYearGift(); }), nullptr));
 }
 
-void MainLayer::openNewYearGift() {
-    Sprite* box = bonus_.giftBox();
-    bonus_.setGiftOpening(false);
+void BonusGift::openNewYearGift() {
+    Sprite* box = round_.giftBox();
+    round_.setGiftOpening(false);
     if (!box) return;
     const Size size = box->getContentSize();
     const float w = size.width / 2;
     const float h = size.height / 2;
     box->removeChildByTag(kGiftLidTag);
     box->removeChildByTag(kGiftHintTag);
-    bonus_.setGiftOpened(true);
+    round_.setGiftOpened(true);
 
     Sprite* lucky = panels::image(stringFormat("bonus/bonus_lucky%d.png", std::rand() % 10));
     lucky->setPosition(w, h - 20);
@@ -93,7 +89,7 @@ void MainLayer::openNewYearGift() {
     text->setPosition(w - 50, h + 20);
     box->addChild(text, 2);
 
-    bonus_.setGift(PROP_HAMMER, kGiftAmount);
+    round_.setGift(PROP_HAMMER, kGiftAmount);
     Sprite* hammer = panels::image("hammer.png");
     hammer->setScale(0.8f);
     hammer->setPosition(w - 20, h + 20);
@@ -110,30 +106,30 @@ void MainLayer::openNewYearGift() {
     box->addChild(amount, 3);
 }
 
-void MainLayer::closeBonusGiftClicked(Ref*) {
-    Sprite* box = bonus_.giftBox();
+void BonusGift::closeBonusGiftClicked(Ref*) {
+    Sprite* box = round_.giftBox();
     if (!box) return;
     Node* hammer = box->getChildByTag(kGiftHammerTag);
-    if (!bonus_.isGiftOpened()) return;
+    if (!round_.isGiftOpened()) return;
     // One press: the menu goes, so a second press cannot pay twice.
-    bonus_.setGiftOpened(false);
+    round_.setGiftOpened(false);
     if (Node* menu = box->getChildByTag(kGiftMenuTag)) menu->setVisible(false);
     if (!hammer) {
         addGift(nullptr);
         return;
     }
-    const Vec2 target = box->convertToNodeSpace(convertToWorldSpace(Vec2(594, 832)));
+    const Vec2 target = box->convertToNodeSpace(root_.convertToWorldSpace(Vec2(594, 832)));
     hammer->runAction(Sequence::create(MoveTo::create(0.5f, target), CallFunc::create([this, hammer] { addGift(hammer); }),
                                        nullptr));
 }
 
-void MainLayer::addGift(Node*) {
-    Sprite* box = bonus_.giftBox();
+void BonusGift::addGift(Node*) {
+    Sprite* box = round_.giftBox();
     if (!box) return;
-    addProp(static_cast<PROPTYPE>(bonus_.giftType()), bonus_.giftAmount());
+    layer_.addProp(static_cast<PROPTYPE>(round_.giftType()), round_.giftAmount());
     box->removeFromParentAndCleanup(true);
-    bonus_.setGiftBox(nullptr);
-    bonus_.setGiftPopupOpen(false);
-    showPopup(false, false);
-    scheduleOnce([this](float dt) { stageOver(dt); }, 0.5f, "bonusStageOver");
+    round_.setGiftBox(nullptr);
+    round_.setGiftPopupOpen(false);
+    layer_.showPopup(false, false);
+    root_.scheduleOnce([this](float dt) { layer_.stageOver(dt); }, 0.5f, "bonusStageOver");
 }

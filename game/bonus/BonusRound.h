@@ -1,6 +1,6 @@
 // The state of the bonus stage: whether one runs, its two goals, the score put aside while it
 // runs, its gift box and the goal counters on screen. Depends on engine/base/WeakRef.h; the
-// play layer owns one and hands it out through MainLayer::bonus().
+// bonus stage (BonusStage.h) owns it, and the play layer hands it out as bonus().
 #pragma once
 
 #include <map>

@@ -1,17 +1,17 @@
 // Entering and leaving the bonus stage: the score put aside, the two colour goals drawn from
-// the shared random source, the goal display at the top and the bonus music. The stage's
-// state is the layer's BonusRound (game/bonus/BonusRound.h).
+// the shared random source, the goal display at the top and the bonus music.
+#include "game/bonus/BonusStage.h"
+
 #include <array>
 #include <mutex>
 
 #include "engine/base/Log.h"
 #include "game/board/Block.h"
+#include "game/board/StageProgress.h"
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
 #include "game/content/SoundManager.h"
-#include "game/flow/GameTrace.h"
 #include "game/flow/MainLayer.h"
-#include "game/online/Lottery.h"
 #include "game/props/SharedRandom.h"
 
 using namespace engine;
@@ -53,7 +53,18 @@ LabelBMFont* goalText(const std::string& text, const Vec2& anchor, const Vec2& a
 
 }  // namespace
 
-BonusRound::Goals MainLayer::drawBonusGoals() {
+BonusStage::BonusStage(std::unique_ptr<BonusRound> round, Node& root, StageProgress& progress, BonusEvents events,
+                       MainLayer& layer)
+    : round_(std::move(round)),
+      root_(root),
+      progress_(progress),
+      events_(std::move(events)),
+      layer_(layer),
+      gift_(*round_, root, layer) {}
+
+BonusStage::~BonusStage() = default;
+
+BonusRound::Goals BonusStage::drawBonusGoals() {
     // The pair comes first, then the colours: the order the draws have always had.
     const auto& pair = kGoalPairs[static_cast<size_t>(std::rand() % static_cast<int>(kGoalPairs.size()))];
     std::array<int, 5> colours = {0, 1, 2, 3, 4};
@@ -71,20 +82,20 @@ BonusRound::Goals MainLayer::drawBonusGoals() {
     return goals;
 }
 
-void MainLayer::startBonus(bool fromSave) {
+void BonusStage::startBonus(bool fromSave) {
     // A revived stage is never followed by a bonus stage.
-    if (isUseRefreshItem()) {
+    if (layer_.isUseRefreshItem()) {
         engine::log("bonus stage skipped: the stage was revived");
-        if (fromSave) bonus_.goals().clear();
+        if (fromSave) round_->goals().clear();
         return;
     }
-    bonus_.setScoreBeforeBonus(progress_.score());
+    round_->setScoreBeforeBonus(progress_.score());
     progress_.setScore(0);
-    bonus_.setKind(1);
-    bonus_.setGiftOpening(false);
+    round_->setKind(1);
+    round_->setGiftOpening(false);
     progress_.setDisplayScore(0);
-    if (auto* label = hud_.stageLabel()) label->setVisible(false);
-    if (auto* label = hud_.targetLabel()) {
+    if (auto* label = layer_.hud().stageLabel()) label->setVisible(false);
+    if (auto* label = layer_.hud().targetLabel()) {
         label->stopAllActions();
         label->setVisible(false);
     }
@@ -93,21 +104,21 @@ void MainLayer::startBonus(bool fromSave) {
     const Vec2 places[3] = {Vec2(186, 874), Vec2(326, 874), Vec2(186, 912)};
     for (int i = 0; i < 3; ++i) {
         panels[i]->setPosition(places[i]);
-        addChild(panels[i], 10);
-        bonus_.addGoalNode(panels[i]);
+        root_.addChild(panels[i], 10);
+        round_->addGoalNode(panels[i]);
     }
-    if (!fromSave) bonus_.goals() = drawBonusGoals();
+    if (!fromSave) round_->goals() = drawBonusGoals();
 
     int i = 0;
     // Flat lists of integers, first goal first, as trace readers take them.
     Json::Value colours(Json::arrayValue), collected(Json::arrayValue), needed(Json::arrayValue);
-    for (const auto& [colour, counts] : bonus_.goals()) {
+    for (const auto& [colour, counts] : round_->goals()) {
         if (i >= BonusRound::kGoalCount) break;
         const float mid = kGoalPanelHeight / 2;
         LabelBMFont* count = goalText(stringFormat("%02d", counts.first), Vec2(0, 0.5f), Vec2(34, mid));
         panels[i]->addChild(count, 2);
-        bonus_.setGoalLabel(i, count);
-        Sprite* icon = Sprite::createWithSpriteFrameName(getNameFromBlockColor(static_cast<BlockColor>(colour)));
+        round_->setGoalLabel(i, count);
+        Sprite* icon = Sprite::createWithSpriteFrameName(layer_.getNameFromBlockColor(static_cast<BlockColor>(colour)));
         if (icon) {
             icon->setScale(kGoalIconScale);
             icon->setAnchorPoint(Vec2(0, 0.5f));
@@ -125,24 +136,32 @@ void MainLayer::startBonus(bool fromSave) {
     fields["collected"] = collected;
     fields["needed"] = needed;
     fields["resumed"] = fromSave;
-    GameTrace::emit("bonus", fields);
+    if (events_.traced) events_.traced("bonus", fields);
     SoundManager::sharedManager()->playBGM(19);
 }
 
-void MainLayer::stopBonus(bool removeRecord) {
-    if (bonus_.kind() == 0) return;
-    progress_.setScore(bonus_.scoreBeforeBonus());
-    bonus_.setKind(0);
-    progress_.setDisplayScore(bonus_.scoreBeforeBonus());
-    if (auto* label = hud_.stageLabel()) label->setVisible(true);
-    if (auto* label = hud_.targetLabel()) label->setVisible(true);
-    bonus_.goals().clear();
+void BonusStage::stopBonus(bool removeRecord) {
+    if (round_->kind() == 0) return;
+    progress_.setScore(round_->scoreBeforeBonus());
+    round_->setKind(0);
+    progress_.setDisplayScore(round_->scoreBeforeBonus());
+    if (auto* label = layer_.hud().stageLabel()) label->setVisible(true);
+    if (auto* label = layer_.hud().targetLabel()) label->setVisible(true);
+    round_->goals().clear();
     if (removeRecord) {
-        removeSavedBonusGame();
+        layer_.removeSavedBonusGame();
         // The bonus stage was played to its end: one use of its gift is spent.
-        const lotteryItem gift = Lottery::getInstance()->getBonusGift(progress_.stage() + 1);
-        if (gift.ID >= 0) Lottery::getInstance()->useBonusGift(gift);
+        if (events_.playedOut) events_.playedOut(progress_.stage() + 1);
     }
-    bonus_.removeGoalLabels();
+    round_->removeGoalLabels();
     SoundManager::sharedManager()->stopBGM();
+}
+
+void BonusStage::refreshBonusGoalLabels() {
+    int i = 0;
+    for (const auto& [color, counts] : round_->goals()) {
+        if (i >= BonusRound::kGoalCount) break;
+        if (auto* label = round_->goalLabel(i)) label->setString(stringFormat("%02d", counts.first));
+        ++i;
+    }
 }

@@ -8,10 +8,12 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "game/activity/ActivityMode.h"
 #include "game/board/Block.h"
 #include "game/board/Fireworks.h"
 #include "game/board/MovingLabel.h"
 #include "game/board/ParticleBlockExplosion.h"
+#include "game/bonus/BonusStage.h"
 #include "game/bridge/HostBridge.h"
 #include "game/bridge/PlatformMessage.h"
 #include "game/content/LanguageUtil.h"
@@ -97,11 +99,36 @@ MainLayer::~MainLayer() {
     AlertView::clearDimming(this);
 }
 
-void MainLayer::getNetTimeCallBack() {
-    if (!activity_.isWaitingNetTime()) return;
-    activity_.setWaitingNetTime(false);
-    removeChildByTag(205);
-    showStartLayer();
+ActivityEvents MainLayer::activityEvents() {
+    ActivityEvents events;
+    events.traced = [](const char* event, Json::Value fields) { GameTrace::emit(event, std::move(fields)); };
+    events.labelsShown = [this] { showHighScore(false); };
+    events.introStarted = [this] {
+        if (getCurStateId() != kStateMenu) return;
+        if (auto* menu = static_cast<MenuState*>(stateMachine_->getState(kStateMenu))) menu->onMenuStart(nullptr);
+    };
+    events.introLeft = [this] {
+        changeState(kStateMenu);
+        backToMainMenu();
+    };
+    events.timeUpShort = [this](int price) { showLifeLayer(price, 2); };
+    events.runEnded = [this] { changeState(kStateResult); };
+    events.interstitialShown = [this] { BeginCP(true); };
+    events.resultClosed = [] {
+        if (ResultState* result = ResultState::getResultState()) result->testGameOver(nullptr);
+    };
+    events.videoLifeOn = [] { return ConfigManager::GetInstance()->isVideoLife; };
+    return events;
+}
+
+BonusEvents MainLayer::bonusEvents() {
+    BonusEvents events;
+    events.traced = [](const char* event, Json::Value fields) { GameTrace::emit(event, std::move(fields)); };
+    events.playedOut = [](int level) {
+        const lotteryItem gift = Lottery::getInstance()->getBonusGift(level);
+        if (gift.ID >= 0) Lottery::getInstance()->useBonusGift(gift);
+    };
+    return events;
 }
 
 bool MainLayer::init() {
@@ -130,6 +157,7 @@ bool MainLayer::init() {
     flags_.setBoardBusy(false);
     flags_.setStageClearShown(false);
     flags_.setResumed(false);
+    bonusStage_ = std::make_unique<BonusStage>(std::move(bonusState_), *this, progress_, bonusEvents(), *this);
     bonus_.setGiftPopupOpen(false);
     progress_.setHiScoreEnabled(true);
     bonus_.setKind(0);
@@ -144,6 +172,8 @@ bool MainLayer::init() {
     // directory of the tests reloads it here too).
     Challenge::GetInstance();
     // 6. Activity mode.
+    activityMode_ =
+        std::make_unique<ActivityMode>(std::move(activityState_), *this, progress_, activityEvents(), *this);
     activity_.setActive(false);
     activity_.setTimeLeft(40);
     activity_.setClearCount(store->getIntegerForKey(keys::kClearCountAct, 0));

@@ -38,6 +38,10 @@
 #include "game/props/PropType.h"
 #include "game/ui/DialogState.h"
 
+class ActivityMode;
+class BonusStage;
+struct ActivityEvents;
+struct BonusEvents;
 class Block;
 class Fireworks;
 class ParticleBlockExplosion;
@@ -209,15 +213,20 @@ private:
 public:
 
     // ---------------------------------------------------------------- activity mode and bonus stage
-    // The parts of these modes that the board calls into (game/activity/ActivityRank.cpp,
-    // game/bonus/BonusGift.cpp).
+    // The two modes' objects (game/activity/ActivityMode.h, game/bonus/BonusStage.h), made in
+    // init(). The operations below forward to them (ForwardActivity.cpp, ForwardBonus.cpp).
+    ActivityMode& activityMode() { return *activityMode_; }
+    BonusStage& bonusStage() { return *bonusStage_; }
+    // The parts of these modes that the board calls into (game/activity/ActivityRank.h,
+    // game/bonus/BonusGift.h).
     int getParamK() const;                  // score multiplier of big groups: the stored level, at least 1
     static int getlvScore(int level);       // score that reaches the next activity level
     void updateMove(float dt);              // the activity clock's one-second tick (extra time forces one)
     void endCurActmode();                   // the activity game ends: its result follows
     void updatePoint();                     // level check and rank label after every pop
     void traceResult(int level, int stars); // the "actresult" trace record
-    // The two modes' state (game/activity/ActivitySession.h, game/bonus/BonusRound.h).
+    // The two modes' state (game/activity/ActivitySession.h, game/bonus/BonusRound.h), owned
+    // by the modes' objects once init() has made them.
     ActivitySession& activity() { return activity_; }
     const ActivitySession& activity() const { return activity_; }
     BonusRound& bonus() { return bonus_; }
@@ -342,7 +351,6 @@ private:
 
 public:
     // The host's calls and switches are HostBridge's (game/bridge/HostBridge.h).
-    void getNetTimeCallBack();
     // A finished rewarded video (host code 823): the running result revives the stage.
     void onVideoCompleted();
 
@@ -355,10 +363,11 @@ public:
     // Main-loop steps 6 and 7: an arrived remote configuration and finished downloads.
     void applyRemoteConfiguration();
 
-    // Bonus stage (game/bonus/BonusStage.cpp).
+    // Bonus stage (game/bonus/BonusStage.h).
     void startBonus(bool resumed);
     void stopBonus(bool removeRecord);
-    // Activity mode and its intro panel (game/activity/ActivityMode.cpp).
+    // Activity mode and its intro panel (game/activity/ActivityMode.h, ActivityClock.h,
+    // ActivityResult.h, ActivityIntro.h).
     void showBridge();
     void removeBridge();
     void pause_act();
@@ -379,6 +388,8 @@ public:
     void openActivityIntro();
     void showTipPop();
     void showStartLayer();
+    // The host's network time came in (or the wait gave up): the intro panel opens.
+    void getNetTimeCallBack();
     // Online events (game/online/OnlinePanels.cpp).
     void showLuckyDraw();
     // The slot machine (game/online/SlotLayer.cpp) with the offer of `stage`.
@@ -420,6 +431,9 @@ private:
     // Two colour goals of a new bonus stage: the needed pair by rand(), the colours by the
     // shared generator under its lock.
     static BonusRound::Goals drawBonusGoals();
+    // What the two modes tell the layer, wired to its state machine, HUD and trace (MainLayer.cpp).
+    ActivityEvents activityEvents();
+    BonusEvents bonusEvents();
     void onKeyReleased(engine::KeyCode code, engine::Event* event);
     static MainLayer* s_instance;
     static long s_fixedSeed;
@@ -433,8 +447,14 @@ private:
     StageProgress progress_;
     PlayFlags flags_;
     Hud hud_;
-    ActivitySession activity_;
-    BonusRound bonus_;
+    // The modes' state is made with the layer, so that every method may name it from the
+    // start; init() hands each to its mode's object, which owns it from then on.
+    std::unique_ptr<ActivitySession> activityState_ = std::make_unique<ActivitySession>();
+    std::unique_ptr<BonusRound> bonusState_ = std::make_unique<BonusRound>();
+    ActivitySession& activity_ = *activityState_;
+    BonusRound& bonus_ = *bonusState_;
+    std::unique_ptr<ActivityMode> activityMode_;
+    std::unique_ptr<BonusStage> bonusStage_;
     StateMachine* stateMachine_ = nullptr;  // retained
 
 public:
