@@ -22,8 +22,6 @@
 #include "game/flow/StateMachine.h"
 #include "game/online/ConfigManager.h"
 #include "game/online/GameConfig.h"
-#include "game/online/Lottery.h"
-#include "game/online/Solts.h"
 #include "game/persistence/SaveFiles.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/ui/AlertView.h"
@@ -95,10 +93,17 @@ bool MainLayer::init() {
     // 5. Channel and version from the host's report.
     HostBridge::setChannelId(GameConfig::GetInstance()->channel);
     HostBridge::setClientVersion(GameConfig::GetInstance()->versionName);
-    ConfigManager::GetInstance();
-    // The challenge state hears the profile before the indicator does (a fresh data
-    // directory of the tests reloads it here too).
-    Challenge::GetInstance();
+    // The remote configuration and the challenge state, and the online events that show them.
+    onlineEvents_ = std::make_unique<OnlineEvents>(
+        *this, *this, flags_, progress_,
+        OnlineNews{
+            .cardPicked = [](int type, int value, int price) { GameTrace::card(type, value, price); },
+            .slotDrawn = [](int type, int number, int price, bool free) { GameTrace::slot(type, number, price, free); },
+            .challengeStep = [](const std::string& id, const char* action, int reward) {
+                GameTrace::challenge(id, action, reward);
+            },
+            .challengeOfferOpening = [this] { unlockScreen(); },
+        });
     // 6. Activity mode.
     activity_.setActive(false);
     activity_.setTimeLeft(40);
@@ -195,7 +200,7 @@ void MainLayer::update(float dt) {
     updateScore();
     checkToRemoveFireworks();
     flags_.countFrame();
-    applyRemoteConfiguration();
+    onlineEvents_->applyRemoteConfiguration();
     refreshPropDisplay();
     refreshKeyCursor();
     refreshFocusRing();
@@ -356,24 +361,6 @@ void MainLayer::handleCP() {
     engine::log("cp_ShowInterstitial");
     PlatformMessage::getInstance()->sendMessage(ShowInterstitial, "");
     BeginCP(true);
-}
-
-void MainLayer::applyRemoteConfiguration() {
-    ConfigManager* config = ConfigManager::GetInstance();
-    if (config->configArrived) {
-        config->saveConfig();
-        config->configArrived = false;
-        Challenge::getInstance()->check();
-        Lottery::getInstance()->check();
-        Solts::getInstance()->check();
-    }
-    // Downloads are finished on worker threads but their versions are saved only here.
-    for (int slot = 0; slot < 3; ++slot) {
-        if (ConfigManager::_checkStatus[slot] == 3) {
-            ConfigManager::_checkStatus[slot] = 0;
-            config->saveAfterDownload(slot);
-        }
-    }
 }
 
 void MainLayer::onVideoCompleted() {
