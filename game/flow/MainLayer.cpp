@@ -25,8 +25,6 @@
 #include "game/flow/StateMachine.h"
 #include "game/online/ConfigManager.h"
 #include "game/online/GameConfig.h"
-#include "game/online/Lottery.h"
-#include "game/online/Solts.h"
 #include "game/persistence/SaveFiles.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/progression/ActiveLayer.h"
@@ -167,10 +165,17 @@ bool MainLayer::init() {
     // 5. Channel and version from the host's report.
     HostBridge::setChannelId(GameConfig::GetInstance()->channel);
     HostBridge::setClientVersion(GameConfig::GetInstance()->versionName);
-    ConfigManager::GetInstance();
-    // The challenge state hears the profile before the indicator does (a fresh data
-    // directory of the tests reloads it here too).
-    Challenge::GetInstance();
+    // The remote configuration and the challenge state, and the online events that show them.
+    onlineEvents_ = std::make_unique<OnlineEvents>(
+        *this, *this, flags_, progress_,
+        OnlineNews{
+            .cardPicked = [](int type, int value, int price) { GameTrace::card(type, value, price); },
+            .slotDrawn = [](int type, int number, int price, bool free) { GameTrace::slot(type, number, price, free); },
+            .challengeStep = [](const std::string& id, const char* action, int reward) {
+                GameTrace::challenge(id, action, reward);
+            },
+            .challengeOfferOpening = [this] { unlockScreen(); },
+        });
     // 6. Activity mode.
     activityMode_ =
         std::make_unique<ActivityMode>(std::move(activityState_), *this, progress_, activityEvents(), *this);
@@ -264,7 +269,7 @@ void MainLayer::update(float dt) {
     updateScore();
     checkToRemoveFireworks();
     flags_.countFrame();
-    applyRemoteConfiguration();
+    onlineEvents_->applyRemoteConfiguration();
     refreshPropDisplay();
     refreshKeyCursor();
     refreshFocusRing();
@@ -279,24 +284,6 @@ void MainLayer::changeState(int id) {
 }
 
 int MainLayer::getCurStateId() const { return stateMachine_ ? stateMachine_->getCurStateId() : -1; }
-
-void MainLayer::applyRemoteConfiguration() {
-    ConfigManager* config = ConfigManager::GetInstance();
-    if (config->configArrived) {
-        config->saveConfig();
-        config->configArrived = false;
-        Challenge::getInstance()->check();
-        Lottery::getInstance()->check();
-        Solts::getInstance()->check();
-    }
-    // Downloads are finished on worker threads but their versions are saved only here.
-    for (int slot = 0; slot < 3; ++slot) {
-        if (ConfigManager::_checkStatus[slot] == 3) {
-            ConfigManager::_checkStatus[slot] = 0;
-            config->saveAfterDownload(slot);
-        }
-    }
-}
 
 void MainLayer::onVideoCompleted() {
     if (ResultState* result = ResultState::getResultState()) result->completeVideo();

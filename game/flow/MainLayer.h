@@ -29,7 +29,7 @@
 #include "game/flow/WindMill.h"
 #include "game/ui/PlayFlags.h"
 #include "game/board/StageProgress.h"
-#include "game/online/Solts.h"
+#include "game/online/OnlineEvents.h"
 #include "game/persistence/SaveSlot.h"
 #include "game/progression/LevelListeners.h"
 #include "game/props/PropBar.h"
@@ -390,20 +390,32 @@ public:
     void showStartLayer();
     // The host's network time came in (or the wait gave up): the intro panel opens.
     void getNetTimeCallBack();
-    // Online events (game/online/OnlinePanels.cpp).
+    // Online events (game/online/OnlineEvents.h): the card draw, the slot machine with the
+    // offer of `stage`, the lottery dialog (OnlineDialogs), the challenge panels
+    // (ChallengePanels) and the main loop's remote-configuration step. The operations below
+    // forward to them (game/flow/ForwardOnline.cpp).
+    OnlineEvents& onlineEvents() { return *onlineEvents_; }
+    const OnlineEvents& onlineEvents() const { return *onlineEvents_; }
     void showLuckyDraw();
-    // The slot machine (game/online/SlotLayer.cpp) with the offer of `stage`.
     void showSlotLayer(const Solts::SoltsData& data, int stage);
     void showLotteryDialog(int type);
-    // Challenge panels (game/online/ChallengePanels.cpp): the offer with its accept button,
-    // and the finished panel whose button claims the award.
-    enum : int { kChallengePanelTag = 20150520, kChallengeFinishedTag = 20150521 };
+    // The challenge's offer with its accept button, and the finished panel whose button
+    // claims the award.
+    enum : int {
+        kChallengePanelTag = ChallengePanels::kChallengePanelTag,
+        kChallengeFinishedTag = ChallengePanels::kChallengeFinishedTag,
+    };
     void showChallengePanel();
     void showChallengeFinishedPanel();
     void OnChallengePanelClicked(engine::Ref* sender);
     bool isChallengePanelOpen() const;
     // A claimed challenge award added to the lucky stars and stored.
     void payChallengeAward(int award);
+
+private:
+    std::unique_ptr<OnlineEvents> onlineEvents_;
+
+public:
     // Progression and rewards (game/progression/ProgressionPanels.cpp).
     void createLevelIndicator();
     void setIndicatorOnTop(bool onTop);

@@ -8,9 +8,8 @@
 #include "engine/platform/UserDefault.h"
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
-#include "game/flow/GameTrace.h"
-#include "game/flow/MainLayer.h"
 #include "game/online/LuckyDraw.h"
+#include "game/online/OnlineHost.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/props/PropType.h"
 #include "game/ui/Panels.h"
@@ -118,18 +117,17 @@ void Card::finishTurn() {
 
 bool Card::handleTouch(const Vec2& point) {
     if (!getBoundingBox().containsPoint(point)) return false;
-    MainLayer* layer = MainLayer::getInstance();
-    if (!isCanClick || !layer || owner_->isRewardShown() || layer->getChildByTag(MainLayer::kLevelUpDialogTag))
-        return true;
+    OnlineHost& host = owner_->host();
+    if (!isCanClick || owner_->isRewardShown() || host.levelUpDialogShown()) return true;
     const bool free = LuckyDraw::isFree;
-    if (!free && layer->props().luckyStars() < kPickPrice) return true;
+    if (!free && host.luckyStars() < kPickPrice) return true;
 
     isCanClick = false;
     log("TOUCH CARD!!!!!! %d", getTag());
     showCard(kFace);
-    layer->addProp(static_cast<PROPTYPE>(type), value);
+    host.addProp(static_cast<PROPTYPE>(type), value);
     if (!free) {
-        layer->addProp(PROP_LUCKY_STAR, -kPickPrice);
+        host.addProp(PROP_LUCKY_STAR, -kPickPrice);
     } else {
         auto* store = UserDefault::getInstance();
         store->setBoolForKey(keys::kFreeLuckyDrawIsReset, false);
@@ -141,8 +139,8 @@ bool Card::handleTouch(const Vec2& point) {
         store->flush();
         owner_->refreshTip();
     }
-    GameTrace::card(type, value, free ? 0 : kPickPrice);
+    host.cardPicked(type, value, free ? 0 : kPickPrice);
     justPicked_ = true;
-    MainLayer::requestPropRefresh();
+    host.requestPropRefresh();
     return true;
 }

@@ -1,5 +1,6 @@
 // One card of the lucky draw: its face with the prize, its back, the turn between them and
-// the pick. Depends on the engine's sprites and actions and on the play layer's props.
+// the pick. Depends on the engine's sprites and actions and on the play scene's props,
+// reached through the dialog that holds the card.
 #pragma once
 
 #include "engine/Engine.h"

@@ -17,11 +17,8 @@
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/UserDefault.h"
 #include "game/content/LanguageUtil.h"
-#include "game/flow/GameTrace.h"
-#include "game/flow/MainLayer.h"
 #include "game/online/ConfigManager.h"
 #include "game/persistence/SettingsKeys.h"
-#include "game/progression/LevelIndicator.h"
 #include "game/bridge/HostBridge.h"
 
 namespace {
@@ -91,6 +88,11 @@ Challenge* Challenge::GetInstance() {
 }
 
 void Challenge::resetInstance() { instance()->reset(); }
+
+void Challenge::dropListener(const ChallengeListener* listener) {
+    Challenge* challenge = instance();
+    if (challenge->listener_ == listener) challenge->listener_ = nullptr;
+}
 
 void Challenge::ensureLoaded() {
     if (loaded_) return;
@@ -332,12 +334,12 @@ void Challenge::ActiveChallenge() {
         save();
         const ChallengeEntry e = CurrentChallenge();
         HostBridge::trackEvent(stringFormat("接受本地活动:等级%d完成关卡%d获得%d", e.level, e.stage, e.award));
-        GameTrace::challenge(traceId(), "accept", TotalAward());
+        traceStep("accept", TotalAward());
     } else if (onlineState_ == kOnlineFound) {
         onlineState_ = kOnlineAccepted;
         save();
         HostBridge::trackEvent(stringFormat("接受在线活动:等级%d完成关卡%d获得%d", currentOnline_.level, currentOnline_.stage, currentOnline_.award));
-        GameTrace::challenge(traceId(), "accept", TotalAward());
+        traceStep("accept", TotalAward());
     }
 }
 
@@ -347,7 +349,7 @@ void Challenge::FinishChallenge() {
     challengeState_ = kLocalFinished;
     localClaimPending_ = true;
     save();
-    GameTrace::challenge(traceId(), "complete", TotalAward());
+    traceStep("complete", TotalAward());
     openFinishedPanel();
 }
 
@@ -378,8 +380,8 @@ bool Challenge::isClaimPending() const {
 bool Challenge::claimReward() {
     if (!isClaimPending()) return false;
     const int award = TotalAward();
-    MainLayer* layer = MainLayer::getInstance();
-    if (!layer) return false;
+    // Without a play scene there is no balance to pay into: the claim waits.
+    if (!listener_) return false;
     const std::string id = traceId();
     const bool online = onlineInUse();
     if (online) {
@@ -391,9 +393,9 @@ bool Challenge::claimReward() {
     // The claim is cleared in the store commit that pays the award (its flush), so that a
     // killed process neither loses the reward nor pays it twice.
     writeKeys();
-    layer->payChallengeAward(award);
+    listener_->awardClaimed(award);
     if (online) retireOnline();
-    GameTrace::challenge(id, "claim", award);
+    listener_->stepTaken(id, "claim", award);
     return true;
 }
 
@@ -411,7 +413,7 @@ void Challenge::checkComplete(int level, int stage) {
         if (onlineState_ != kOnlineAccepted) return;
         claimReadyOnline_ = true;
         save();
-        GameTrace::challenge(traceId(), "complete", TotalAward());
+        traceStep("complete", TotalAward());
         openFinishedPanel();
     } else if (challengeState_ == kLocalActive && challengeIndex_ != -1) {
         FinishChallenge();
@@ -423,31 +425,25 @@ std::string Challenge::traceId() const {
     return stringFormat("local-%d", challengeIndex_);
 }
 
-namespace {
-// Stages passed in the game in progress (the current stage's index).
-int stagesPassed() {
-    MainLayer* layer = MainLayer::getInstance();
-    return layer ? layer->progress().stage() : 0;
+void Challenge::traceStep(const char* action, int reward) {
+    if (listener_) listener_->stepTaken(traceId(), action, reward);
 }
-}  // namespace
 
 void Challenge::LevelUp(unsigned level, unsigned /*exp*/, bool initial) {
     if (initial) return;
-    checkComplete(static_cast<int>(level), stagesPassed());
+    checkComplete(static_cast<int>(level), listener_ ? listener_->stagesPassed() : 0);
 }
 
-void Challenge::addExp(unsigned /*exp*/) { checkComplete(playerLevel(), stagesPassed()); }
+void Challenge::addExp(unsigned /*exp*/) { checkComplete(playerLevel(), listener_ ? listener_->stagesPassed() : 0); }
 
 void Challenge::passStage(int stage) { checkComplete(playerLevel(), stage); }
 
 void Challenge::showIndicatorDot() {
-    MainLayer* layer = MainLayer::getInstance();
-    if (!layer) return;
-    if (LevelIndicator* indicator = layer->levelListeners().levelIndicator()) indicator->showDot(true);
+    if (listener_) listener_->newGoalUnread();
 }
 
 void Challenge::openFinishedPanel() {
-    if (MainLayer* layer = MainLayer::getInstance()) layer->showChallengeFinishedPanel();
+    if (listener_) listener_->claimReady();
 }
 
 void Challenge::check() {

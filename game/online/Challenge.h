@@ -4,7 +4,8 @@
 // waiting for its claim (kept across runs), and the state the panels of the play layer show.
 // Depends on: JsonCpp (local table, saved list), RapidJSON (download), the engine's HTTP
 // client, file utilities, clock and settings store; the remote configuration (download
-// state, closeAllChallenge) and the player profile (level listener).
+// state, closeAllChallenge) and the player profile (level listener); the play scene through
+// a ChallengeListener.
 #pragma once
 
 #include <map>
@@ -21,6 +22,26 @@ struct ChallengeEntry {
     long long begin = 0;  // seconds since the epoch; 0 for local entries
     long long end = 0;
     bool operator==(const ChallengeEntry&) const = default;
+};
+
+// What the challenge state tells the play scene that shows it, and the one number it asks
+// of it. Without a listener (no play layer) nothing is shown and no award can be paid.
+class ChallengeListener {
+public:
+    // Stages passed in the game in progress, for a goal reached at a level-up.
+    virtual int stagesPassed() const = 0;
+    // A new goal that the player has not looked at yet.
+    virtual void newGoalUnread() = 0;
+    // A finished goal waits for its claim.
+    virtual void claimReady() = 0;
+    // The award of a claim, to be paid into the balance and stored.
+    virtual void awardClaimed(int award) = 0;
+    // A goal accepted, completed or claimed: its id ("local-3", "online-<begin>-<stage>"),
+    // the action ("accept", "complete", "claim") and its reward in lucky stars.
+    virtual void stepTaken(const std::string& id, const char* action, int reward) = 0;
+
+protected:
+    ~ChallengeListener() = default;
 };
 
 // Process-wide owner of the challenge state; every call runs on the main thread.
@@ -104,6 +125,13 @@ public:
     // Online challenges switched off by the configuration ("closeAllChallenge").
     static bool onlineClosed();
 
+    // The play scene's listener, set while it exists (not owned; null for none). reset()
+    // leaves it: it belongs to the play layer's life, not to the stored state.
+    void setListener(ChallengeListener* listener) { listener_ = listener; }
+    ChallengeListener* listener() const { return listener_; }
+    // Forgets `listener` if it is still the one set, without loading the state first.
+    static void dropListener(const ChallengeListener* listener);
+
 private:
     Challenge() = default;
     static Challenge* instance();
@@ -121,8 +149,9 @@ private:
     // The finished online goal leaves the list (and the file); its analytics event.
     void retireOnline();
     bool onlineInUse() const;
-    static void showIndicatorDot();
-    static void openFinishedPanel();
+    void showIndicatorDot();
+    void openFinishedPanel();
+    void traceStep(const char* action, int reward);
 
     // Filled on first use by localChallenges().
     mutable std::map<int, ChallengeEntry> localChallenges_;
@@ -143,4 +172,5 @@ private:
     bool claimReadyOnline_ = false;
     bool enabledByServer_ = false;
     unsigned generation_ = 0;
+    ChallengeListener* listener_ = nullptr;
 };

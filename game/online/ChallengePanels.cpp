@@ -1,13 +1,14 @@
-// The play layer's challenge panels: the offer of the current challenge with its accept
-// button (opened from the level dialog), and the finished panel whose button claims the
-// award once.
+// The challenge panels: the offer of the current challenge with its accept button (opened
+// from the level dialog), and the finished panel whose button claims the award once; and
+// what the challenge state tells the play scene.
+#include "game/online/ChallengePanels.h"
+
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "game/board/Block.h"
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
-#include "game/flow/MainLayer.h"
-#include "game/online/Challenge.h"
+#include "game/online/OnlineHost.h"
 #include "game/progression/LevelIndicator.h"
 #include "game/ui/Panels.h"
 
@@ -40,20 +41,21 @@ Scale9Sprite* challengeFrame(const Size& size, float titleX) {
 
 }  // namespace
 
-bool MainLayer::isChallengePanelOpen() const {
-    return getChildByTag(kChallengePanelTag) != nullptr || getChildByTag(kChallengeFinishedTag) != nullptr;
+bool ChallengePanels::isChallengePanelOpen() const {
+    const Node& scene = host_.playNode();
+    return scene.getChildByTag(kChallengePanelTag) != nullptr || scene.getChildByTag(kChallengeFinishedTag) != nullptr;
 }
 
-void MainLayer::showChallengePanel() {
+void ChallengePanels::showChallengePanel() {
     if (isChallengePanelOpen()) return;
-    unlockScreen();
+    host_.challengeOfferOpening();
     Challenge* challenge = Challenge::GetInstance();
     // A reward left unclaimed by an earlier run is what the challenge button shows first.
     if (challenge->isClaimPending()) {
         showChallengeFinishedPanel();
         return;
     }
-    showPopup(true, false);
+    host_.showPopup(true, false);
     challenge->checkChallenge();
     const ChallengeEntry entry = challenge->CurrentChallenge();
 
@@ -114,13 +116,14 @@ void MainLayer::showChallengePanel() {
     star->setPosition(size.width / 2 + 6 - star->getContentSize().width * 0.4f, 98);
     panel->addChild(star, 2);
 
-    addChild(panel, 101, kChallengePanelTag);
+    host_.playNode().addChild(panel, 101, kChallengePanelTag);
 }
 
-void MainLayer::showChallengeFinishedPanel() {
-    if (getChildByTag(kChallengeFinishedTag)) return;
-    removeChildByTag(kChallengePanelTag);
-    showPopup(true, false);
+void ChallengePanels::showChallengeFinishedPanel() {
+    Node& scene = host_.playNode();
+    if (scene.getChildByTag(kChallengeFinishedTag)) return;
+    scene.removeChildByTag(kChallengePanelTag);
+    host_.showPopup(true, false);
     Challenge* challenge = Challenge::GetInstance();
 
     const Size size(281, 167);
@@ -151,33 +154,42 @@ void MainLayer::showChallengeFinishedPanel() {
     menu->setPosition(0, 0);
     panel->addChild(menu, 4);
 
-    addChild(panel, 101, kChallengeFinishedTag);
+    host_.playNode().addChild(panel, 101, kChallengeFinishedTag);
 }
 
-void MainLayer::OnChallengePanelClicked(Ref* sender) {
+void ChallengePanels::OnChallengePanelClicked(Ref* sender) {
     if (!isChallengePanelOpen() || !sender) return;
     auto* button = dynamic_cast<Node*>(sender);
     if (!button) return;
+    Node& scene = host_.playNode();
     switch (button->getTag()) {
-        case kCloseButton: removeChildByTag(kChallengePanelTag); break;
+        case kCloseButton: scene.removeChildByTag(kChallengePanelTag); break;
         case kAcceptButton:
             Challenge::GetInstance()->ActiveChallenge();
             button->setColor(Color3B(128, 128, 128));
             if (auto* item = dynamic_cast<MenuItem*>(button)) item->setEnabled(false);
-            removeChildByTag(kChallengePanelTag);
+            scene.removeChildByTag(kChallengePanelTag);
             break;
         case kClaimButton:
-            removeChildByTag(kChallengeFinishedTag);
+            scene.removeChildByTag(kChallengeFinishedTag);
             Challenge::GetInstance()->claimReward();
             break;
         default: return;
     }
     // The level dialog under the panel (it opened the panel) keeps the overlay.
-    if (!getChildByTag(LevelIndicator::kDialogTag)) showPopup(false, false);
+    if (!scene.getChildByTag(LevelIndicator::kDialogTag)) host_.showPopup(false, false);
 }
 
-void MainLayer::payChallengeAward(int award) {
-    addProp(PROP_LUCKY_STAR, award);
-    saveData();
+void ChallengePanels::payChallengeAward(int award) {
+    host_.addProp(PROP_LUCKY_STAR, award);
+    host_.saveData();
     engine::log("challenge award %d paid", award);
+}
+
+int ChallengePanels::stagesPassed() const { return host_.stagesPassed(); }
+
+void ChallengePanels::newGoalUnread() { host_.showIndicatorDot(); }
+
+void ChallengePanels::stepTaken(const std::string& id, const char* action, int reward) {
+    host_.challengeStep(id, action, reward);
 }

@@ -11,7 +11,6 @@
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/UserDefault.h"
 #include "game/bridge/HostBridge.h"
-#include "game/flow/MainLayer.h"
 #include "game/online/GameConfig.h"
 #include "game/online/Lottery.h"
 #include "game/persistence/SettingsKeys.h"

@@ -15,9 +15,9 @@
 #include "game/bridge/PlatformHost.h"
 #include "game/bridge/PlatformMessage.h"
 #include "game/content/Utils.h"
-#include "game/flow/MainLayer.h"
 #include "game/online/ConfigManager.h"
 #include "game/online/EventDatabase.h"
+#include "game/online/OnlineHost.h"
 
 namespace {
 
@@ -281,8 +281,7 @@ void Lottery::LevelUp(unsigned level, unsigned /*exp*/, bool initial) {
 void Lottery::passStage(int stage) {
     const std::vector<lotteryItem> rows = db_query(POP_STAGE, stage, now());
     if (rows.empty() || rows.front().COMPLETE != 0) return;
-    MainLayer* layer = MainLayer::getInstance();
-    if (layer && layer->activity().isActive()) return;
+    if (host_ && host_->activityRunning()) return;
     engine::log("passStage %d", stage);
     showPop(rows.front());
 }

@@ -2,8 +2,8 @@
 // bonus-stage gifts, the daily task rows), kept in the SQLite database "lottery.db" in the
 // writable directory, and the listeners that fire their popups through the host.
 // Depends on: SQLite, JsonCpp, the engine's HTTP client, file utilities and clock; the
-// remote configuration (download state, share id), the player profile (level listener)
-// and the host bridge (popup).
+// remote configuration (download state, share id), the player profile (level listener),
+// the host bridge (popup) and the play scene's activity mode (OnlineHost).
 #pragma once
 
 #include <sqlite3.h>
@@ -13,6 +13,8 @@
 
 #include "game/online/Challenge.h"
 #include "game/progression/PersonalProfile.h"
+
+class OnlineHost;
 
 // One row of the event database, column by column.
 struct lotteryItem {
@@ -83,6 +85,10 @@ public:
     void addExp(unsigned exp) override { (void)exp; }
     // The popup of a passed stage (not in the activity mode).
     void passStage(int stage);
+    // The play scene whose activity mode holds back the stage popups, set while it exists
+    // (not owned; null for none). reset() leaves it: it belongs to the play layer's life.
+    void setHost(const OnlineHost* host) { host_ = host; }
+    const OnlineHost* host() const { return host_; }
 
     // Seconds now, the bounds of every "active" query.
     static long long now();
@@ -106,4 +112,5 @@ private:
     bool openTried_ = false;
     bool listening_ = false;
     unsigned generation_ = 0;
+    const OnlineHost* host_ = nullptr;
 };

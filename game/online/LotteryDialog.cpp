@@ -7,16 +7,16 @@
 #include "game/bridge/PlatformMessage.h"
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
-#include "game/flow/MainLayer.h"
+#include "game/online/OnlineHost.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/ui/Panels.h"
 #include "game/bridge/HostBridge.h"
 
 using namespace engine;
 
-LotteryDialog* LotteryDialog::create(int type) {
+LotteryDialog* LotteryDialog::create(OnlineHost& host, int type) {
     auto* dialog = new LotteryDialog();
-    if (!dialog->initWithType(type)) {
+    if (!dialog->initWithType(host, type)) {
         delete dialog;
         return nullptr;
     }
@@ -24,7 +24,8 @@ LotteryDialog* LotteryDialog::create(int type) {
     return dialog;
 }
 
-bool LotteryDialog::initWithType(int type) {
+bool LotteryDialog::initWithType(OnlineHost& host, int type) {
+    host_ = &host;
     if (!Layer::init()) return false;
     type_ = type;
     const Vec2 centre(320, 480);
@@ -86,7 +87,7 @@ bool LotteryDialog::initWithType(int type) {
 }
 
 void LotteryDialog::onClickClose(Ref*) {
-    if (MainLayer* layer = MainLayer::getInstance()) layer->showPopup(false, false);
+    host_->showPopup(false, false);
     removeFromParentAndCleanup(true);
 }
 

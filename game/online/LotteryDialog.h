@@ -1,16 +1,20 @@
 // The activity dialog of the main menu's activity button: three tasks with their markers
 // and the draw button, which asks the host for the player's telephone number once all
-// three are done.
+// three are done. Depends on the panel widgets, the settings store, the host bridge and the
+// play scene's dimming overlay (OnlineHost).
 #pragma once
 
 #include "engine/Engine.h"
+
+class OnlineHost;
 
 // The activity dialog (type 0, the configuration's actType names the type to open).
 class LotteryDialog : public engine::Layer {
 public:
     static constexpr int kTag = 204;
-    static LotteryDialog* create(int type);
-    bool initWithType(int type);
+    // `host` is the play scene it opens on (and outlives it).
+    static LotteryDialog* create(OnlineHost& host, int type);
+    bool initWithType(OnlineHost& host, int type);
     void onClickClose(engine::Ref* sender);
     void clickLottery(engine::Ref* sender);
 
@@ -19,6 +23,7 @@ public:
     engine::MenuItem* closeButton() const { return closeButton_; }
 
 private:
+    OnlineHost* host_ = nullptr;
     int type_ = 0;
     int doneTasks_ = 0;
     engine::MenuItem* drawButton_ = nullptr;

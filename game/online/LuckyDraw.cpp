@@ -1,5 +1,5 @@
 // The card-draw dialog: its layout, the start after the faces have been seen, the on-screen
-// shuffle, the reward popup and closing; and the play layer's entry that opens it.
+// shuffle, the reward popup and closing.
 #include "game/online/LuckyDraw.h"
 
 #include <algorithm>
@@ -10,9 +10,8 @@
 #include "engine/platform/UserDefault.h"
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
-#include "game/flow/GameStates.h"
-#include "game/flow/MainLayer.h"
 #include "game/online/Card.h"
+#include "game/online/OnlineHost.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/ui/Panels.h"
 
@@ -29,6 +28,8 @@ constexpr int kMoveActionTag = 20266;
 constexpr float kColumnX[3] = {132, 252, 372};
 constexpr float kRowY[3] = {362, 242, 122};  // row 0 at the top
 constexpr int kCentreCard = 4;
+// Below this a timer counts as run out (float steps of 1/60 s leave a remainder).
+constexpr float kTimerEpsilon = 1e-4f;
 
 Vec2 slotPosition(int slot) {
     return Vec2(kColumnX[slot % 3], kRowY[slot / 3]);
@@ -56,9 +57,9 @@ bool isDialogLayer(const Node* node) {
 }
 }  // namespace
 
-LuckyDraw* LuckyDraw::create() {
+LuckyDraw* LuckyDraw::create(OnlineHost& host) {
     auto* dialog = new LuckyDraw();
-    if (!dialog->init()) {
+    if (!dialog->initWithHost(host)) {
         delete dialog;
         return nullptr;
     }
@@ -66,7 +67,8 @@ LuckyDraw* LuckyDraw::create() {
     return dialog;
 }
 
-bool LuckyDraw::init() {
+bool LuckyDraw::initWithHost(OnlineHost& host) {
+    host_ = &host;
     if (!Layer::init()) return false;
     auto* store = UserDefault::getInstance();
     isFree = store->getBoolForKey(keys::kFreeLuckyDrawIsReset, true) &&
@@ -132,8 +134,8 @@ MenuItem* LuckyDraw::continueButton() const {
 bool LuckyDraw::isCovered() const {
     const Node* parent = getParent();
     if (!parent) return false;
-    if (const auto* layer = dynamic_cast<const MainLayer*>(parent)) {
-        if (layer->dialogs().isNoticeShown() || layer->getChildByTag(MainLayer::kLevelUpDialogTag)) return true;
+    if (parent == &host_->playNode()) {
+        if (host_->noticeShown() || host_->levelUpDialogShown()) return true;
     }
     for (const Node* sibling : parent->getChildren()) {
         if (sibling == this || !sibling->isVisible() || !isDialogLayer(sibling)) continue;
@@ -147,8 +149,7 @@ bool LuckyDraw::isCovered() const {
 
 void LuckyDraw::update(float dt) {
     // Another dialog closing may have lifted the modal flag while this one is still up.
-    MainLayer* layer = MainLayer::getInstance();
-    if (layer && getParent() == layer && !layer->flags().isPopupShown()) layer->showPopup(true, false);
+    if (getParent() == &host_->playNode() && !host_->isPopupShown()) host_->showPopup(true, false);
     if (started_ || isCovered()) return;
     startTimer_ -= dt;
     if (startTimer_ > kTimerEpsilon) return;
@@ -236,18 +237,7 @@ void LuckyDraw::onClickClose(Ref*) {
         for (const Node* sibling : parent->getChildren())
             if (sibling != this && isDialogLayer(sibling)) otherDialog = true;
         if (!otherDialog)
-            if (auto* layer = dynamic_cast<MainLayer*>(parent)) layer->showPopup(false, false);
+            if (parent == &host_->playNode()) host_->showPopup(false, false);
     }
     removeFromParentAndCleanup(true);
-}
-
-void MainLayer::showLuckyDraw() {
-    if (dynamic_cast<LuckyDraw*>(getChildByTag(LuckyDraw::kTag))) return;
-    LuckyDraw* dialog = LuckyDraw::create();
-    if (!dialog) {
-        engine::log("card draw: the dialog could not be built");
-        return;
-    }
-    showPopup(true, false);
-    addChild(dialog, LuckyDraw::kZOrder, LuckyDraw::kTag);
 }

@@ -1,6 +1,6 @@
 // The lucky draw offered between stages: nine cards show their prizes, turn face down,
 // shuffle on screen and the player picks one, free once a day and for lucky stars after
-// that. Depends on Card, the play layer (props, modal flag) and the settings store.
+// that. Depends on Card, the play scene (props, modal flag; OnlineHost) and the settings store.
 #pragma once
 
 #include <vector>
@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 
 class Card;
+class OnlineHost;
 
 // The card-draw dialog, added to the play layer at z-order and tag 204.
 class LuckyDraw : public engine::Layer {
@@ -22,8 +23,9 @@ public:
     // Weights that a weighted draw would use; the prize is always the picked card's own.
     static const float draw_prob[kCards];
 
-    static LuckyDraw* create();
-    bool init() override;
+    // `host` is the play scene it opens on (and outlives it).
+    static LuckyDraw* create(OnlineHost& host);
+    bool initWithHost(OnlineHost& host);
     void update(float dt) override;
 
     // Faces down, then the shuffle one second later.
@@ -37,6 +39,7 @@ public:
     void onClickClose(engine::Ref* sender);
 
     bool isRewardShown() const { return getChildByTag(kPopupTag) != nullptr; }
+    OnlineHost& host() const { return *host_; }
     // A dialog of the play layer drawn above this one takes the player's touches instead.
     bool isCovered() const;
     const std::vector<Card*>& cards() const { return cards_; }
@@ -54,6 +57,8 @@ public:
 
 private:
     bool onTouchBegan(engine::Touch* touch);
+
+    OnlineHost* host_ = nullptr;
 
     engine::Sprite* bg_ = nullptr;
     engine::Sprite* tip_ = nullptr;

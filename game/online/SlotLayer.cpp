@@ -1,6 +1,5 @@
 // The slot machine's screen: its pictures and buttons, the price of each draw, the three
-// reels stepped frame by frame, the prize and its tip, closing; and the play layer's entry
-// that opens it over the dimming overlay.
+// reels stepped frame by frame, the prize and its tip, closing.
 #include "game/online/SlotLayer.h"
 
 #include <algorithm>
@@ -10,8 +9,7 @@
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
 #include "game/content/SoundManager.h"
-#include "game/flow/GameTrace.h"
-#include "game/flow/MainLayer.h"
+#include "game/online/OnlineHost.h"
 #include "game/ui/Panels.h"
 
 using namespace engine;
@@ -38,9 +36,9 @@ int SlotLayer::itemPosition(int type) {
     return found == std::end(itemArr) ? 0 : static_cast<int>(found - std::begin(itemArr));
 }
 
-SlotLayer* SlotLayer::create(const Solts::SoltsData& data, int stage) {
+SlotLayer* SlotLayer::create(OnlineHost& host, const Solts::SoltsData& data, int stage) {
     auto* layer = new SlotLayer();
-    if (!layer->init(data, stage)) {
+    if (!layer->init(host, data, stage)) {
         delete layer;
         return nullptr;
     }
@@ -54,7 +52,8 @@ Sprite* SlotLayer::slotPicture(const char* name) {
     return sprite;
 }
 
-bool SlotLayer::init(const Solts::SoltsData& data, int stage) {
+bool SlotLayer::init(OnlineHost& host, const Solts::SoltsData& data, int stage) {
+    host_ = &host;
     if (!Layer::init()) return false;
     isFree_ = data.complete == 0;
     price_ = data.stars;
@@ -167,16 +166,14 @@ void SlotLayer::refreshPrice() {
 
 void SlotLayer::onDrawBtn(Ref*) {
     if (isBusy()) return;
-    MainLayer* layer = MainLayer::getInstance();
-    if (!layer) return;
     paidFree_ = isFree_;
     paid_ = 0;
     if (!isFree_) {
         const int price = currentPrice();
-        if (layer->props().luckyStars() < price) return;
+        if (host_->luckyStars() < price) return;
         if (drawCount_ <= 2) ++drawCount_;
-        layer->spendLuckyStars(price);
-        MainLayer::requestPropRefresh();
+        host_->spendLuckyStars(price);
+        host_->requestPropRefresh();
         paid_ = price;
     }
     award_ = Solts::getInstance()->getAward();
@@ -217,14 +214,13 @@ void SlotLayer::update(float dt) {
 
 void SlotLayer::finishDraw() {
     drawing_ = false;
-    MainLayer* layer = MainLayer::getInstance();
     const int number = isDouble_ ? award_.number * 2 : award_.number;
     award_.number = number;
-    if (layer && number > 0) {
-        layer->addProp(static_cast<PROPTYPE>(award_.type), number);
-        MainLayer::requestPropRefresh();
+    if (number > 0) {
+        host_->addProp(static_cast<PROPTYPE>(award_.type), number);
+        host_->requestPropRefresh();
     }
-    GameTrace::slot(award_.type, number, paid_, paidFree_);
+    host_->slotDrawn(award_.type, number, paid_, paidFree_);
     getSprite_->setVisible(true);
     freeSprite_->setVisible(false);
     priceLabel_->setVisible(true);
@@ -241,20 +237,7 @@ void SlotLayer::finishDraw() {
 
 void SlotLayer::onslotCancel(Ref*) {
     if (isBusy()) return;
-    if (MainLayer* layer = MainLayer::getInstance()) layer->showPopup(false, secondOverlay_);
+    host_->showPopup(false, secondOverlay_);
     isShowPop = false;
     removeFromParentAndCleanup(true);
-}
-
-void MainLayer::showSlotLayer(const Solts::SoltsData& data, int stage) {
-    if (!data.valid || getChildByTag(SlotLayer::kTag)) return;
-    SlotLayer* machine = SlotLayer::create(data, stage);
-    if (!machine) return;
-    // Over another panel (the card draw) the machine dims with the second overlay, so that
-    // closing it leaves the panel below modal.
-    const bool second = flags().isPopupShown();
-    machine->setSecondOverlay(second);
-    showPopup(true, second);
-    addChild(machine, SlotLayer::kTag, SlotLayer::kTag);
-    engine::log("slot machine for stage %d", stage);
 }

@@ -2,11 +2,14 @@
 // two digit reels that spin and stop on the drawn award, the price of the next draw, the
 // prize paid into the inventory, and the close button.
 // Depends on: the engine's scene, actions and menus; Solts (offers, draw, openings), the
-// play layer (balance, addProp, dimming overlay), the string table, sounds and the trace.
+// play scene (balance, addProp, dimming overlay, news of a prize; OnlineHost), the string
+// table and sounds.
 #pragma once
 
 #include "engine/Engine.h"
 #include "game/online/Solts.h"
+
+class OnlineHost;
 
 // One opening of the machine; the player may draw as often as the balance allows.
 class SlotLayer : public engine::Layer {
@@ -25,9 +28,10 @@ public:
     // Set while a machine is open.
     static bool isShowPop;
 
-    static SlotLayer* create(const Solts::SoltsData& data, int stage);
+    // `host` is the play scene it opens on (and outlives it).
+    static SlotLayer* create(OnlineHost& host, const Solts::SoltsData& data, int stage);
     using engine::Layer::init;
-    bool init(const Solts::SoltsData& data, int stage);
+    bool init(OnlineHost& host, const Solts::SoltsData& data, int stage);
     void onEnter() override;
     void update(float dt) override;
 
@@ -75,6 +79,7 @@ private:
     void refreshPrice();
     engine::Sprite* slotPicture(const char* name);
 
+    OnlineHost* host_ = nullptr;
     engine::Node* root_ = nullptr;
     Reel reels_[3];
     bool isFree_ = false;

@@ -1,6 +1,7 @@
 // Challenges without a play layer: the weekly local draw by level band, the end of the week,
 // and the online list downloaded from the real event server on loopback (its time windows,
-// the file kept in the writable directory, bad and failed replies keeping what was there).
+// the file kept in the writable directory, bad and failed replies keeping what was there),
+// and what a listener in the play scene's place is told and paid.
 #include "support/Scratch.h"
 #include "OnlineTestSupport.h"
 
@@ -303,4 +304,68 @@ TEST_F(ChallengeTest, TheSampleListOffersItsCurrentChallengeAndDropsTheEndedOne)
     EXPECT_EQ(challenge->CurrentState(), Challenge::kOnlineFound);
     EXPECT_EQ(challenge->CurrentChallenge().stage, 3);
     EXPECT_EQ(challenge->onlineChallenges().size(), entries.size() - 1);
+}
+
+namespace {
+// The play scene as the challenge state sees it: what it was told, and the stage it reports.
+struct RecordingListener final : ChallengeListener {
+    ~RecordingListener() { Challenge::dropListener(this); }
+    int stagesPassed() const override { return stage; }
+    void newGoalUnread() override { ++unread; }
+    void claimReady() override { ++ready; }
+    void awardClaimed(int award) override { paid.push_back(award); }
+    void stepTaken(const std::string& id, const char* action, int reward) override {
+        steps.push_back(id + " " + action + " " + std::to_string(reward));
+    }
+    int stage = 0;
+    int unread = 0;
+    int ready = 0;
+    std::vector<int> paid;
+    std::vector<std::string> steps;
+};
+}  // namespace
+
+TEST_F(ChallengeTest, TheListenerHearsEachStepOfALocalGoalAndIsPaidItsAwardOnce) {
+    setLevel(35);
+    Challenge* challenge = Challenge::GetInstance();
+    RecordingListener scene;
+    challenge->setListener(&scene);
+    challenge->checkChallenge();
+    const ChallengeEntry goal = challenge->CurrentChallenge();
+    ASSERT_GT(goal.stage, 1);
+    ASSERT_LE(goal.level, 35);
+    EXPECT_EQ(scene.unread, 1) << "a new goal lights the indicator's dot";
+    const std::string id = "local-" + std::to_string(challenge->challengeIndex());
+    const int total = goal.award + 3;
+    EXPECT_EQ(challenge->TotalAward(), total);
+    challenge->ActiveChallenge();
+
+    // A level-up completes the goal only once the scene reports its stage as passed.
+    scene.stage = goal.stage - 1;
+    challenge->addExp(0);
+    EXPECT_EQ(scene.ready, 0);
+    scene.stage = goal.stage;
+    challenge->addExp(0);
+    EXPECT_EQ(scene.ready, 1);
+    ASSERT_TRUE(challenge->isClaimPending());
+
+    // With no scene there is no balance to pay into: the claim waits for the next one.
+    challenge->setListener(nullptr);
+    EXPECT_FALSE(challenge->claimReward());
+    EXPECT_TRUE(challenge->isClaimPending());
+    challenge->setListener(&scene);
+    EXPECT_TRUE(challenge->claimReward());
+    EXPECT_FALSE(challenge->claimReward());
+    EXPECT_EQ(scene.paid, std::vector<int>{total});
+    const std::vector<std::string> steps = {id + " accept " + std::to_string(total),
+                                            id + " complete " + std::to_string(total),
+                                            id + " claim " + std::to_string(total)};
+    EXPECT_EQ(scene.steps, steps);
+
+    // A scene that has gone is forgotten only by itself.
+    RecordingListener other;
+    Challenge::dropListener(&other);
+    EXPECT_EQ(challenge->listener(), &scene);
+    Challenge::dropListener(&scene);
+    EXPECT_EQ(challenge->listener(), nullptr);
 }

@@ -1,0 +1,38 @@
+// The challenge's two panels on the play scene: the offer of the current challenge with its
+// accept button (opened from the level dialog), and the finished panel whose button claims
+// the award once; and the challenge state's listener that opens the latter and pays.
+// Depends on: Challenge, the panel widgets, the level dialog's tag; the play scene through
+// OnlineHost.
+#pragma once
+
+#include <string>
+
+#include "engine/Engine.h"
+#include "game/online/Challenge.h"
+
+class OnlineHost;
+
+class ChallengePanels final : public ChallengeListener {
+public:
+    // The panels' tags on the play scene's node.
+    enum : int { kChallengePanelTag = 20150520, kChallengeFinishedTag = 20150521 };
+
+    explicit ChallengePanels(OnlineHost& host) : host_(host) {}
+
+    void showChallengePanel();
+    void showChallengeFinishedPanel();
+    void OnChallengePanelClicked(engine::Ref* sender);
+    bool isChallengePanelOpen() const;
+    // A claimed challenge award added to the lucky stars and stored.
+    void payChallengeAward(int award);
+
+    // ChallengeListener
+    int stagesPassed() const override;
+    void newGoalUnread() override;
+    void claimReady() override { showChallengeFinishedPanel(); }
+    void awardClaimed(int award) override { payChallengeAward(award); }
+    void stepTaken(const std::string& id, const char* action, int reward) override;
+
+private:
+    OnlineHost& host_;
+};
