@@ -26,6 +26,7 @@
 #include "game/online/Solts.h"
 #include "game/persistence/SaveFiles.h"
 #include "game/persistence/SettingsKeys.h"
+#include "game/progression/Progression.h"
 #include "game/ui/AlertView.h"
 
 using namespace engine;
@@ -73,6 +74,22 @@ bool MainLayer::init() {
     // 1. The engine layer, and the one seeding of the C library's generator.
     if (!Layer::init()) return false;
     std::srand(s_fixedSeed >= 0 ? static_cast<unsigned>(s_fixedSeed) : static_cast<unsigned>(Clock::nowSeconds()));
+    // The progression before anything else: the menu state's entry already asks it for the
+    // daily login's day check, and the level listeners are asked for from the start.
+    progression_ = std::make_unique<Progression>(*this, *this, flags_, ProgressionEvents{
+        [this] {
+            const int state = getCurStateId();
+            return state == kStateMenu ? PlayScreen::kMenu : state == kStatePlay ? PlayScreen::kPlay : PlayScreen::kOther;
+        },
+        [this] {
+            auto* menu = static_cast<MenuState*>(stateMachine_->getState(kStateMenu));
+            if (menu->starting || menu->coolDown) return false;
+            menu->coolDown = true;
+            menu->runCd();
+            return true;
+        },
+        // After the daily login the screen stays locked for a second.
+        [this] { lockScreenBy(1.0f); }});
 
     // 2. The block atlas and batch, the effect pools and the flash (board).
     initBoard();
