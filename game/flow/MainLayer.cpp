@@ -28,6 +28,7 @@
 #include "game/persistence/SaveFiles.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/progression/ActiveLayer.h"
+#include "game/progression/Progression.h"
 #include "game/ui/AlertView.h"
 #include "game/ui/DialogHost.h"
 
@@ -142,6 +143,22 @@ bool MainLayer::init() {
     // The saving of games and the dialogs, before anything can read a save or open a dialog.
     gameSaver_ = std::make_unique<GameSaver>(*this);
     dialogHost_ = std::make_unique<DialogHost>(*this, flags_, dialogEventsOf(*this));
+    // The progression before anything else: the menu state's entry already asks it for the
+    // daily login's day check, and the level listeners are asked for from the start.
+    progression_ = std::make_unique<Progression>(*this, *this, flags_, ProgressionEvents{
+        [this] {
+            const int state = getCurStateId();
+            return state == kStateMenu ? PlayScreen::kMenu : state == kStatePlay ? PlayScreen::kPlay : PlayScreen::kOther;
+        },
+        [this] {
+            auto* menu = static_cast<MenuState*>(stateMachine_->getState(kStateMenu));
+            if (menu->starting || menu->coolDown) return false;
+            menu->coolDown = true;
+            menu->runCd();
+            return true;
+        },
+        // After the daily login the screen stays locked for a second.
+        [this] { lockScreenBy(1.0f); }});
 
     // 2. The block atlas and batch, the effect pools and the flash (board).
     initBoard();

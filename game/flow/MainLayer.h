@@ -47,6 +47,7 @@ class Fireworks;
 class ParticleBlockExplosion;
 class StateMachine;
 class MovingLabel;
+class Progression;
 
 // State ids; the id is the state's index in the machine.
 enum GameStateId : int {
@@ -416,7 +417,9 @@ private:
     std::unique_ptr<OnlineEvents> onlineEvents_;
 
 public:
-    // Progression and rewards (game/progression/ProgressionPanels.cpp).
+    // Progression and rewards (game/progression/Progression.h; forwarded in ForwardProgression.cpp).
+    Progression& progression() { return *progression_; }
+    const Progression& progression() const { return *progression_; }
     void createLevelIndicator();
     void setIndicatorOnTop(bool onTop);
     void showIndicator(bool show);
@@ -430,12 +433,12 @@ public:
     // The level-up dialog of a rewarded level and its button (the only place the reward is paid).
     void ShowLevelUpAwardDial();
     void ShowLevelUpAwardDialOnClick(engine::Ref* sender);
-    enum : int { kLevelUpDialogTag = 20150518 };
+    enum : int { kLevelUpDialogTag = 20150518 };  // LevelUpAward::kTag
     // The level indicator (a child of the layer, z 4) and the award controller.
-    const LevelListeners& levelListeners() const { return levelListeners_; }
+    const LevelListeners& levelListeners() const;
 
 private:
-    LevelListeners levelListeners_;
+    std::unique_ptr<Progression> progression_;
 
 private:
     void createHud();

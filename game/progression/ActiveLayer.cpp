@@ -8,8 +8,8 @@
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
 #include "game/content/SoundManager.h"
-#include "game/flow/MainLayer.h"
 #include "game/persistence/SettingsKeys.h"
+#include "game/progression/Progression.h"
 #include "game/ui/Panels.h"
 #include "game/bridge/HostBridge.h"
 
@@ -44,8 +44,8 @@ const char* rewardPicture(int props) {
 
 // ------------------------------------------------------------------ ActiveItem
 
-ActiveItem* ActiveItem::create() {
-    auto* item = new ActiveItem();
+ActiveItem* ActiveItem::create(Progression& progression) {
+    auto* item = new ActiveItem(progression);
     if (!item->init()) {
         delete item;
         return nullptr;
@@ -165,7 +165,7 @@ void ActiveItem::onClickGet(Ref*) {
         UserDefault::getInstance()->setBoolForKey(keys::kUnionOnceGet, true);
         UserDefault::getInstance()->flush();
     }
-    if (MainLayer* layer = MainLayer::getInstance()) layer->addProp(MainLayer::getPropTypeByID(task.PROPS), task.AWARD);
+    progression_.addPropById(task.PROPS, task.AWARD);
 }
 
 // ------------------------------------------------------------------ ActiveLayer
@@ -203,8 +203,8 @@ bool ActiveLayer::isHaveGot() {
     return false;
 }
 
-ActiveLayer* ActiveLayer::create() {
-    auto* layer = new ActiveLayer();
+ActiveLayer* ActiveLayer::create(Progression& progression) {
+    auto* layer = new ActiveLayer(progression);
     if (!layer->init()) {
         delete layer;
         return nullptr;
@@ -247,7 +247,7 @@ bool ActiveLayer::init() {
     const std::vector<TaskRow> rows = activeRows();
     float y = centre.y + 120;
     for (const TaskRow& row : rows) {
-        ActiveItem* item = ActiveItem::create();
+        ActiveItem* item = ActiveItem::create(progression_);
         item->setPara(row);
         item->setPosition(centre.x, y);
         addChild(item, 3);
@@ -264,8 +264,7 @@ bool ActiveLayer::init() {
 }
 
 void ActiveLayer::cancel(Ref*) {
-    MainLayer* layer = MainLayer::getInstance();
-    if (layer) layer->showPopup(false, false);
+    progression_.dialogClosed();
     _isShowActiveLayer = false;
     HostBridge::trackEvent("关闭今日任务按钮");
     removeFromParentAndCleanup(true);

@@ -1,6 +1,7 @@
 // Today's tasks: the server-driven task rows (reach a level, pass a stage, log in, reach a
 // score) with their claimable rewards, and the panel that lists the active ones. The rows
-// and their claims live in the event database, so claims are kept across runs.
+// and their claims live in the event database, so claims are kept across runs. A claim's
+// reward and the panel's modal flag go through the Progression that opens the panel.
 #pragma once
 
 #include <string>
@@ -8,6 +9,8 @@
 
 #include "engine/Engine.h"
 #include "game/online/Lottery.h"
+
+class Progression;
 
 // One task row: a row of the event database (lottery.db) of TYPE 0 level, 1 stage, 2 login
 // or 3 score; LEVEL is the level, stage or score asked for, AWARD the reward amount, PROPS
@@ -18,7 +21,7 @@ using TaskRow = lotteryItem;
 // One task row of the panel.
 class ActiveItem : public engine::Node {
 public:
-    static ActiveItem* create();
+    static ActiveItem* create(Progression& progression);
     bool init() override;
     void setPara(const TaskRow& row);
     void onClickGet(engine::Ref* sender);
@@ -31,7 +34,9 @@ public:
     std::string timesText() const;
 
 private:
+    explicit ActiveItem(Progression& progression) : progression_(progression) {}
     void refreshButton();
+    Progression& progression_;
     TaskRow task;
     engine::Node* background = nullptr;
     engine::MenuItemSprite* button = nullptr;
@@ -43,7 +48,7 @@ private:
 class ActiveLayer : public engine::Layer {
 public:
     static constexpr int kTag = 204;
-    static ActiveLayer* create();
+    static ActiveLayer* create(Progression& progression);
     ~ActiveLayer() override;
     bool init() override;
     void cancel(engine::Ref* sender);
@@ -65,6 +70,8 @@ public:
     engine::MenuItem* getCloseButton() const { return closeButton; }
 
 private:
+    explicit ActiveLayer(Progression& progression) : progression_(progression) {}
+    Progression& progression_;
     std::vector<ActiveItem*> items;
     engine::MenuItem* closeButton = nullptr;
 };

@@ -14,7 +14,8 @@
 #include "game/bridge/PlatformMessage.h"
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
-#include "game/flow/MainLayer.h"
+#include "game/progression/Progression.h"
+#include "game/props/PropType.h"
 #include "game/ui/Panels.h"
 
 using namespace engine;
@@ -295,8 +296,8 @@ std::vector<AttendanceBook::SignIn> AttendanceBook::QuerySignedDays(long long si
 
 // ------------------------------------------------------------------ AttendanceBook: panel
 
-AttendanceBook* AttendanceBook::create() {
-    auto* book = new AttendanceBook();
+AttendanceBook* AttendanceBook::create(Progression& progression) {
+    auto* book = new AttendanceBook(progression);
     if (!book->init()) {
         delete book;
         return nullptr;
@@ -444,17 +445,15 @@ void AttendanceBook::SignInToday(int slot) {
 
 void AttendanceBook::AddAward(int slot) {
     if (slot < 1 || slot > kSlots) return;
-    MainLayer* layer = MainLayer::getInstance();
-    if (!layer) return;
     const auto [kind, amount] = rewardOf(slot);
     if (kind >= 0 && kind <= 5) {
-        layer->addProp(static_cast<PROPTYPE>(kind), amount);
+        progression_.addProp(static_cast<PROPTYPE>(kind), amount);
         const std::string name = textForKey(itemNameKey(kind));
         showAlert(formatKey(kind == PROP_LUCKY_STAR ? "AttendanceBook6" : "AttendanceBook5", name.c_str(), amount),
                   true);
         return;
     }
-    for (const auto& [item, n] : bundleOf(kind)) layer->addProp(static_cast<PROPTYPE>(item), n);
+    for (const auto& [item, n] : bundleOf(kind)) progression_.addProp(static_cast<PROPTYPE>(item), n);
 }
 
 Node* AttendanceBook::MakeAwardGift(int kind, int amount) {
@@ -549,7 +548,6 @@ void AttendanceBook::RemoveAlert() {
 
 void AttendanceBook::onClickClose(Ref*) {
     if (alert_ || dialog_) return;
-    MainLayer* layer = MainLayer::getInstance();
-    if (layer) layer->showPopup(false, false);
+    progression_.dialogClosed();
     removeFromParentAndCleanup(true);
 }

@@ -1,5 +1,6 @@
 // The monthly sign-in calendar: thirty slots signed one per day with the network time,
-// each paying a prop or a gift bundle; sign-ins are kept in "AttendanceBook.db".
+// each paying a prop or a gift bundle; sign-ins are kept in "AttendanceBook.db". The
+// rewards and the modal flag go through the Progression that opens the book.
 #pragma once
 
 #include <string>
@@ -10,6 +11,7 @@
 
 struct sqlite3;
 class AttendanceBook;
+class Progression;
 
 // One numbered slot of the calendar.
 class AttendanceCell : public engine::Sprite {
@@ -52,7 +54,7 @@ public:
     static constexpr int kTag = 20150601;
     static constexpr int kSlots = 30;
 
-    static AttendanceBook* create();
+    static AttendanceBook* create(Progression& progression);
     ~AttendanceBook() override;
     bool init() override;
     void onEnter() override;
@@ -92,6 +94,7 @@ public:
     long long getNetTimeValue() const { return netTime_; }
 
 private:
+    explicit AttendanceBook(Progression& progression) : progression_(progression) {}
     bool onTouchBegan(engine::Touch* touch);
     void onTouchEnded(engine::Touch* touch);
     AttendanceCell* cellAt(const engine::Vec2& world) const;
@@ -99,6 +102,7 @@ private:
     void signSlot(int slot);
     void logSqlError(const char* sql) const;
 
+    Progression& progression_;
     sqlite3* db_ = nullptr;
     long long netTime_ = 0;
     long long monthStart_ = 0;

@@ -9,8 +9,8 @@
 #include "game/board/Block.h"
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
-#include "game/flow/MainLayer.h"
 #include "game/persistence/SettingsKeys.h"
+#include "game/progression/Progression.h"
 #include "game/progression/RewardDialogs.h"
 #include "game/ui/Panels.h"
 #include "game/bridge/HostBridge.h"
@@ -102,19 +102,10 @@ void DailyLoginRecoder::save() {
     store->flush();
 }
 
-void DailyLoginRecoder::show() {
-    MainLayer* layer = MainLayer::getInstance();
-    if (!layer || layer->getChildByTag(DailyLogin::kTag)) return;
-    DailyLogin* dialog = DailyLogin::create();
-    if (!dialog) return;
-    layer->addChild(dialog, 204, DailyLogin::kTag);
-    layer->showPopup(true, false);
-}
-
-bool DailyLoginRecoder::showIfNewDay() {
+bool DailyLoginRecoder::showIfNewDay(const std::function<void()>& show) {
     if (!newDay || shown) return false;
     shown = true;
-    show();
+    if (show) show();
     return true;
 }
 
@@ -187,8 +178,8 @@ bool DailyItem::handleTouch(const Vec2& worldPoint) {
 
 // ------------------------------------------------------------------ DailyLogin
 
-DailyLogin* DailyLogin::create() {
-    auto* dialog = new DailyLogin();
+DailyLogin* DailyLogin::create(Progression& progression) {
+    auto* dialog = new DailyLogin(progression);
     if (!dialog->init()) {
         delete dialog;
         return nullptr;
@@ -276,11 +267,9 @@ void DailyLogin::save() {
 }
 
 void DailyLogin::getAward() {
-    MainLayer* layer = MainLayer::getInstance();
     for (int i = awardDays; i < loginDays; ++i) {
-        if (!layer) break;
-        layer->addProp(PROP_LUCKY_STAR, DailyLoginRecoder::rewardForDay(i + 1));
-        layer->saveData();
+        progression_.addProp(PROP_LUCKY_STAR, DailyLoginRecoder::rewardForDay(i + 1));
+        progression_.saveData();
     }
     awardDays = loginDays;
     save();
@@ -319,11 +308,8 @@ void DailyLogin::markAndCloseDialog(int from, int to) {
 }
 
 void DailyLogin::closeDialog(float) {
-    MainLayer* layer = MainLayer::getInstance();
-    if (layer) {
-        layer->showPopup(false, false);
-        layer->lockScreenBy(1.0f);
-        HostBridge::showWeb();
-    }
+    progression_.dialogClosed();
+    progression_.dailyLoginClosed();
+    HostBridge::showWeb();
     removeFromParentAndCleanup(true);
 }

@@ -1,10 +1,14 @@
 // The seven-day login reward: the recorder counts consecutive login days in the settings
-// store once per process start; the dialog lets the player collect the reached days.
+// store once per process start; the dialog lets the player collect the reached days, paid
+// and closed through the Progression that opens it.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/Engine.h"
+
+class Progression;
 
 // Counts consecutive days of play; its creation performs the day check.
 class DailyLoginRecoder {
@@ -20,12 +24,11 @@ public:
 
     void load();
     void save();
-    // Opens the dialog on the play layer.
-    void show();
     // True when this run is the first of a new day (the dialog is due).
     bool isNewDay() const { return newDay; }
-    // Shows the dialog once for a new day; false when it is not due (or already shown).
-    bool showIfNewDay();
+    // Runs `show` (which opens the dialog) once for a new day; false when it is not due (or
+    // already shown).
+    bool showIfNewDay(const std::function<void()>& show);
 
     long long lastLoginTime = 0;
     int loginDays = 1;
@@ -63,7 +66,7 @@ private:
 // The dialog with the seven tiles and the OK button.
 class DailyLogin : public engine::Layer {
 public:
-    static DailyLogin* create();
+    static DailyLogin* create(Progression& progression);
     static constexpr int kTag = 204;
     bool init() override;
     void onEnter() override;
@@ -80,7 +83,9 @@ public:
     int getAwardDays() const { return awardDays; }
 
 private:
+    explicit DailyLogin(Progression& progression) : progression_(progression) {}
     void onTouchEnded(engine::Touch* touch);
+    Progression& progression_;
     int loginDays = 0;
     int awardDays = 0;
     bool closing = false;

@@ -5,12 +5,10 @@
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
 #include "game/content/SoundManager.h"
-#include "game/flow/MainLayer.h"
-#include "game/flow/MenuState.h"
-#include "game/flow/StateMachine.h"
 #include "game/online/Challenge.h"
 #include "game/persistence/SettingsKeys.h"
-#include "game/progression/RewardDialogs.h"
+#include "game/progression/LevelUpAward.h"
+#include "game/progression/Progression.h"
 #include "game/ui/Panels.h"
 #include "game/bridge/HostBridge.h"
 
@@ -44,8 +42,8 @@ const std::map<int, int>& rewardTable() {
 
 // ------------------------------------------------------------------ LevelIndicator
 
-LevelIndicator* LevelIndicator::create() {
-    auto* node = new LevelIndicator();
+LevelIndicator* LevelIndicator::create(Progression& progression) {
+    auto* node = new LevelIndicator(progression);
     if (!node->init()) {
         delete node;
         return nullptr;
@@ -165,18 +163,13 @@ void LevelIndicator::LevelUp(unsigned level, unsigned exp, bool) {
 void LevelIndicator::showDial(Ref*) { showDiallog(); }
 
 void LevelIndicator::showDiallog() {
-    MainLayer* layer = MainLayer::getInstance();
-    if (!layer || layer->flags().isPopupShown() || layer->isHammerMode() || layer->isColorMode()) return;
-    const int state = layer->getCurStateId();
-    if (state != kStateMenu && state != kStatePlay) return;
-    if (state == kStateMenu) {
-        auto* menu = static_cast<MenuState*>(layer->stateMachine()->getState(kStateMenu));
-        if (menu->starting || menu->coolDown) return;
-        menu->coolDown = true;
-        menu->runCd();
-    }
-    layer->showPopup(true, false);
-    HostBridge::trackEvent(state == kStatePlay ? "点击游戏界面等级按钮" : "点击主界面等级按钮");
+    Progression& progression = progression_;
+    if (progression.dialogShown() || progression.propModeOn()) return;
+    const PlayScreen screen = progression.screen();
+    if (screen != PlayScreen::kMenu && screen != PlayScreen::kPlay) return;
+    if (screen == PlayScreen::kMenu && !progression.levelPressedOnMenu()) return;
+    progression.dialogOpened();
+    HostBridge::trackEvent(screen == PlayScreen::kPlay ? "点击游戏界面等级按钮" : "点击主界面等级按钮");
 
     PersonalProfile* profile = PersonalProfile::getInstance();
     const int level = static_cast<int>(profile->getLevel());
@@ -233,9 +226,9 @@ void LevelIndicator::showDiallog() {
 
     // The current challenge is offered from here.
     Challenge* challenge = Challenge::GetInstance();
-    auto* offer = panels::textButton("common_button.png", textForKey("LevelIndicatorStr7"), "bs.fnt", [layer](Ref*) {
+    auto* offer = panels::textButton("common_button.png", textForKey("LevelIndicatorStr7"), "bs.fnt", [&progression](Ref*) {
         HostBridge::trackEvent("点击等级挑战按钮");
-        layer->showChallengePanel();
+        progression.offerChallenge();
     });
     offer->setScale(0.7f);
     offer->setPosition(440, 70);
@@ -250,22 +243,21 @@ void LevelIndicator::showDiallog() {
 
     panel->setPosition(320, 480);
     panel->setScale(0);
-    layer->addChild(panel, 101, kDialogTag);
+    progression.root().addChild(panel, 101, kDialogTag);
     panel->runAction(ScaleTo::create(0.3f, 1.0f));
     challenge->setUnread(false);
     showDot(false);
 }
 
 void LevelIndicator::closeDial(Ref*) {
-    MainLayer* layer = MainLayer::getInstance();
-    if (!layer || layer->isChallengePanelOpen()) return;
-    layer->removeChildByTag(kDialogTag);
-    layer->showPopup(false, false);
+    if (progression_.challengePanelOpen()) return;
+    progression_.root().removeChildByTag(kDialogTag);
+    progression_.dialogClosed();
 }
 
 // ------------------------------------------------------------------ LevelUpAwardController
 
-LevelUpAwardController::LevelUpAwardController() { autorelease(); }
+LevelUpAwardController::LevelUpAwardController(LevelUpAward& award) : award_(award) { autorelease(); }
 
 LevelUpAwardController::~LevelUpAwardController() {
     if (PersonalProfile::hasInstance()) PersonalProfile::getInstance()->RemoveListener(this);
@@ -287,13 +279,5 @@ std::pair<int, int> LevelUpAwardController::GetNextLevelAware(int level) {
 void LevelUpAwardController::LevelUp(unsigned level, unsigned, bool initial) {
     const int reward = GetAwardBylevel(static_cast<int>(level));
     if (initial || reward < 1) return;
-    MainLayer* layer = MainLayer::getInstance();
-    if (!layer) return;
-    if (RewardDialogs::autoOpen) {
-        layer->ShowLevelUpAwardDial();
-    } else {
-        // Without the dialog the reward is paid at once, so it is never lost.
-        layer->addProp(PROP_LUCKY_STAR, reward);
-        layer->saveData();
-    }
+    award_.rewardedLevelReached(reward);
 }

@@ -1,6 +1,7 @@
 // The level badge and experience bar on the menu and play screens, the level dialog it
 // opens, and the controller that offers the lucky-star reward of a rewarded level.
-// Both hear the player profile as level listeners.
+// Both hear the player profile as level listeners; the indicator's dialog goes on the
+// progression's root, the controller hands a rewarded level to the LevelUpAward.
 #pragma once
 
 #include <map>
@@ -9,10 +10,13 @@
 #include "engine/Engine.h"
 #include "game/progression/PersonalProfile.h"
 
+class LevelUpAward;
+class Progression;
+
 // The small level badge with its progress bar at the top left of the screen.
 class LevelIndicator : public engine::Layer, public ILevelListener {
 public:
-    static LevelIndicator* create();
+    static LevelIndicator* create(Progression& progression);
     ~LevelIndicator() override;
     bool init() override;
 
@@ -33,7 +37,9 @@ public:
     bool isDotShown() const { return dotShown_; }
 
 private:
+    explicit LevelIndicator(Progression& progression) : progression_(progression) {}
     void addDot();
+    Progression& progression_;
     unsigned shownLevel_ = 1;
     float progress_ = 0;
     bool dotShown_ = false;
@@ -47,7 +53,7 @@ private:
 // Pays the lucky stars of rewarded levels through the level-up dialog.
 class LevelUpAwardController : public engine::Ref, public ILevelListener {
 public:
-    LevelUpAwardController();
+    explicit LevelUpAwardController(LevelUpAward& award);
     ~LevelUpAwardController() override;
 
     static int GetAwardBylevel(int level);
@@ -55,4 +61,7 @@ public:
     static std::pair<int, int> GetNextLevelAware(int level);
     void addExp(unsigned) override {}
     void LevelUp(unsigned level, unsigned exp, bool initial) override;
+
+private:
+    LevelUpAward& award_;
 };

@@ -3,20 +3,21 @@
 
 #include "game/progression/LevelIndicator.h"
 #include "game/progression/PersonalProfile.h"
+#include "game/progression/Progression.h"
 
 // Out of line: the controller is a complete type only here.
-LevelListeners::LevelListeners() = default;
+LevelListeners::LevelListeners(Progression& progression) : progression_(progression) {}
 LevelListeners::~LevelListeners() = default;
 
-void LevelListeners::createLevelIndicator(engine::Node* parent) {
+void LevelListeners::createLevelIndicator() {
     if (LevelIndicator* old = levelIndicator()) {
         old->removeFromParentAndCleanup(true);
         levelIndicator_.reset();
     }
-    LevelIndicator* indicator = LevelIndicator::create();
+    LevelIndicator* indicator = LevelIndicator::create(progression_);
     if (!indicator) return;
     indicator->setPosition(40, 894);
-    parent->addChild(indicator, 4);
+    progression_.root().addChild(indicator, 4);
     levelIndicator_ = indicator;
     PersonalProfile::getInstance()->AddListener(indicator);
 }
@@ -31,6 +32,6 @@ void LevelListeners::showIndicator(bool show) {
 
 void LevelListeners::createLevelUpAwardController() {
     if (awardController_) PersonalProfile::getInstance()->RemoveListener(awardController_.get());
-    awardController_ = engine::RefPtr<LevelUpAwardController>(new LevelUpAwardController());
+    awardController_ = engine::RefPtr<LevelUpAwardController>(new LevelUpAwardController(progression_.levelUpAward()));
     PersonalProfile::getInstance()->AddListener(awardController_.get());
 }

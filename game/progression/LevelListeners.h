@@ -2,8 +2,8 @@
 // (which stands higher on the menu than during play and hides under some screens) and the
 // controller that offers the lucky stars of a rewarded level. The indicator belongs to the
 // scene graph and reads as null once the graph has freed it; the controller is owned here,
-// so it hears the profile exactly as long as the layer lives.
-// Depends on the engine's Node, RefPtr and WeakRef; LevelIndicator and the profile in the source.
+// so it hears the profile exactly as long as the progression lives.
+// Depends on the engine's Node, RefPtr and WeakRef; LevelIndicator, Progression and the profile in the source.
 #pragma once
 
 #include "engine/base/RefPtr.h"
@@ -12,19 +12,20 @@
 
 class LevelIndicator;
 class LevelUpAwardController;
+class Progression;
 
-// Owned by the play layer, which makes both once at start-up.
+// Owned by the progression, which makes both once at start-up.
 class LevelListeners {
 public:
-    LevelListeners();
+    explicit LevelListeners(Progression& progression);
     ~LevelListeners();
     LevelListeners(const LevelListeners&) = delete;
     LevelListeners& operator=(const LevelListeners&) = delete;
 
     LevelIndicator* levelIndicator() const { return levelIndicator_.get(); }
-    // A new indicator on `parent` (z 4), listening to the player profile; an earlier one is
-    // removed first.
-    void createLevelIndicator(engine::Node* parent);
+    // A new indicator on the progression's root (z 4), listening to the player profile; an
+    // earlier one is removed first.
+    void createLevelIndicator();
     void setIndicatorOnTop(bool onTop);
     void showIndicator(bool show);
 
@@ -32,6 +33,7 @@ public:
     void createLevelUpAwardController();
 
 private:
+    Progression& progression_;
     engine::WeakRef<LevelIndicator> levelIndicator_;
     engine::RefPtr<LevelUpAwardController> awardController_;
 };

@@ -3,15 +3,27 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "engine/platform/UserDefault.h"
 #include "game/content/LanguageUtil.h"
-#include "game/flow/MainLayer.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/bridge/HostBridge.h"
 
 namespace {
 std::unique_ptr<PersonalProfile> s_profile;
+const void* s_pauseOwner = nullptr;
+std::function<bool()> s_gainPaused;
+}  // namespace
+
+void PersonalProfile::setGainPaused(const void* owner, std::function<bool()> paused) {
+    if (paused) {
+        s_pauseOwner = owner;
+        s_gainPaused = std::move(paused);
+    } else if (s_pauseOwner == owner) {
+        s_pauseOwner = nullptr;
+        s_gainPaused = nullptr;
+    }
 }
 
 PersonalProfile* PersonalProfile::getInstance() {
@@ -57,8 +69,7 @@ void PersonalProfile::AddExpByBlocks(unsigned n) {
         gain += 10;
     else if (n >= 5)
         gain += 2;
-    MainLayer* layer = MainLayer::getInstance();
-    if ((layer && layer->activity().isActive()) || level_ > 98) return;
+    if ((s_gainPaused && s_gainPaused()) || level_ > 98) return;
     exp_ += gain;
     checkLevelUp();
     save();

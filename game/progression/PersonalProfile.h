@@ -1,8 +1,9 @@
 // The player's level (1 to 99) and the experience gathered towards the next level, kept in
 // the settings store; listeners (the level indicator, the level-reward controller) hear of
-// every change. Depends on engine::UserDefault and the play layer's analytics.
+// every change. Depends on engine::UserDefault and the host's analytics.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 // Told when the experience or the level changes.
@@ -24,8 +25,13 @@ public:
     // True once the profile exists (listeners leaving at shutdown must not create it).
     static bool hasInstance();
 
-    // Experience for a removal of n blocks (nothing in the activity mode or above level 98).
+    // Experience for a removal of n blocks (nothing while gains are paused, as in the
+    // activity mode, or above level 98).
     void AddExpByBlocks(unsigned n);
+    // Whether gains are paused, asked at every removal; `owner` installs it and removes it
+    // again with an empty query (a later owner's query stays). Kept apart from the instance,
+    // which tests forget and make anew.
+    static void setGainPaused(const void* owner, std::function<bool()> paused);
     void AddListener(ILevelListener* listener);
     void RemoveListener(ILevelListener* listener);
     void setLvAndExp(unsigned level, unsigned exp);

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -95,4 +96,35 @@ TEST_F(Profile, NoLevelChangeWithoutListenersAndNoneAbove98) {
     profile->setLvAndExp(99, 5);
     profile->AddExpByBlocks(40);
     EXPECT_EQ(profile->getExp(), 5u);
+}
+
+// A play layer that goes after its successor was made must not take the successor's pause
+// away with it: only the owner that installed the query removes it.
+TEST_F(Profile, TheGainPauseBelongsToTheOwnerThatSetItLast) {
+    RecordingListener listener;
+    PersonalProfile* profile = PersonalProfile::getInstance();
+    profile->AddListener(&listener);
+    const int first = 1, second = 2;
+    bool firstPaused = true, secondPaused = true;
+    PersonalProfile::setGainPaused(&first, [&] { return firstPaused; });
+    PersonalProfile::setGainPaused(&second, [&] { return secondPaused; });
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        bool gains;
+    } cases[] = {
+        {"the later owner's query pauses", [] {}, false},
+        {"the earlier owner's query is no longer asked", [&] { firstPaused = false; }, false},
+        {"the earlier owner leaving keeps the later query", [&] { PersonalProfile::setGainPaused(&first, nullptr); }, false},
+        {"the later query resumes", [&] { secondPaused = false; }, true},
+        {"paused again", [&] { secondPaused = true; }, false},
+        {"the later owner leaving ends the pause", [&] { PersonalProfile::setGainPaused(&second, nullptr); }, true},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        const unsigned before = profile->getExp();
+        profile->AddExpByBlocks(3);
+        EXPECT_EQ(profile->getExp(), c.gains ? before + 3 : before) << c.step;
+    }
+    profile->RemoveListener(&listener);
 }

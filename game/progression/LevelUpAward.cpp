@@ -1,15 +1,12 @@
-// The play layer's entries into the progression panels: the level indicator and the
-// level-up reward dialog, the daily login, the attendance book and the daily tasks.
-#include "engine/base/Log.h"
+// LevelUpAward: the level-up dialog and the payment of a rewarded level.
+#include "game/progression/LevelUpAward.h"
+
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
 #include "game/content/SoundManager.h"
-#include "game/flow/MainLayer.h"
-#include "game/progression/ActiveLayer.h"
-#include "game/progression/AttendanceBook.h"
-#include "game/progression/DailyLogin.h"
 #include "game/progression/LevelIndicator.h"
 #include "game/progression/PersonalProfile.h"
+#include "game/progression/Progression.h"
 #include "game/progression/RewardDialogs.h"
 #include "game/ui/Panels.h"
 
@@ -24,17 +21,20 @@ LabelBMFont* fontLabel(const std::string& text, const char* font) {
 
 }  // namespace
 
-void MainLayer::createLevelIndicator() { levelListeners_.createLevelIndicator(this); }
+void LevelUpAward::rewardedLevelReached(int reward) {
+    if (RewardDialogs::autoOpen) {
+        ShowLevelUpAwardDial();
+    } else {
+        // Without the dialog the reward is paid at once, so it is never lost.
+        progression_.addProp(PROP_LUCKY_STAR, reward);
+        progression_.saveData();
+    }
+}
 
-void MainLayer::setIndicatorOnTop(bool onTop) { levelListeners_.setIndicatorOnTop(onTop); }
-
-void MainLayer::showIndicator(bool show) { levelListeners_.showIndicator(show); }
-
-void MainLayer::createLevelUpAwardController() { levelListeners_.createLevelUpAwardController(); }
-
-void MainLayer::ShowLevelUpAwardDial() {
-    if (getChildByTag(kLevelUpDialogTag)) return;
-    showPopup(true, false);
+void LevelUpAward::ShowLevelUpAwardDial() {
+    Node& root = progression_.root();
+    if (root.getChildByTag(kTag)) return;
+    progression_.dialogOpened();
     SoundManager::sharedManager()->playSound(17);
     const int level = static_cast<int>(PersonalProfile::getInstance()->getLevel());
     const int reward = LevelUpAwardController::GetAwardBylevel(level);
@@ -73,49 +73,20 @@ void MainLayer::ShowLevelUpAwardDial() {
     Menu* menu = Menu::createWithItem(button);
     menu->setPosition(0, 0);
     panel->addChild(menu, 4);
-    addChild(panel, 1001, kLevelUpDialogTag);
+    root.addChild(panel, 1001, kTag);
 }
 
-void MainLayer::ShowLevelUpAwardDialOnClick(Ref*) {
-    removeChildByTag(kLevelUpDialogTag);
-    showPopup(false, false);
+void LevelUpAward::ShowLevelUpAwardDialOnClick(Ref*) {
+    Node& root = progression_.root();
+    root.removeChildByTag(kTag);
+    progression_.dialogClosed();
     const int reward = LevelUpAwardController::GetAwardBylevel(static_cast<int>(PersonalProfile::getInstance()->getLevel()));
     if (reward == 0) return;
-    addProp(PROP_LUCKY_STAR, reward);
-    saveData();
+    progression_.addProp(PROP_LUCKY_STAR, reward);
+    progression_.saveData();
     Sprite* flyer = panels::image("level_0.png");
     flyer->setPosition(190, 240);
-    addChild(flyer, 1002);
+    root.addChild(flyer, 1002);
     flyer->runAction(Sequence::create(MoveTo::create(0.5f, Vec2(240, 460)), Hide::create(), RemoveSelf::create(true),
                                       nullptr));
-}
-
-void MainLayer::createDailyLoginRecorder() { DailyLoginRecoder::getInstance(); }
-
-bool MainLayer::showDailyLoginIfNewDay() {
-    DailyLoginRecoder* recorder = DailyLoginRecoder::getInstance();
-    return RewardDialogs::autoOpen && recorder->showIfNewDay();
-}
-
-void MainLayer::showAttendanceBook() {
-    if (getChildByTag(AttendanceBook::kTag)) return;
-    AttendanceBook* book = AttendanceBook::create();
-    if (!book) return;
-    showPopup(true, false);
-    addChild(book, 205, AttendanceBook::kTag);
-}
-
-void MainLayer::setActiveTaskReady(int type) { ActiveLayer::setCanByType(type); }
-
-bool MainLayer::activeTaskHasReward() const { return ActiveLayer::isHaveGot(); }
-
-void MainLayer::superWithActive() {
-    if (ActiveLayer::isShowActiveLayer()) return;
-    ActiveLayer* panel = ActiveLayer::create();
-    if (!panel) return;
-    // Over the options panel when it is the front layer, else on the play layer.
-    Node* options = dialogs().optionPanel();
-    Node* holder = (dialogs().isOptionsOpen() && options && options->getParent()) ? options->getParent() : this;
-    showPopup(true, false);
-    holder->addChild(panel, 204, ActiveLayer::kTag);
 }
