@@ -58,7 +58,6 @@ public:
     PropShuffle& shuffle() { return *shuffle_; }
     PropExtraTime& extraTime() { return *extraTime_; }
     IdleHintTimer& idleHint() { return *idleHint_; }
-    const PropShuffle& shuffle() const { return *shuffle_; }
 
     // Shared by the board props: a dialog, a settling board, a shuffle or the gift box keeps
     // the buttons from acting.

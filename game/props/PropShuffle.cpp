@@ -3,7 +3,6 @@
 #include "game/props/PropShuffle.h"
 
 #include <array>
-#include <vector>
 
 #include "engine/Engine.h"
 #include "game/board/Block.h"
