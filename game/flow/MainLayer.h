@@ -33,6 +33,7 @@
 #include "game/persistence/SaveSlot.h"
 #include "game/progression/LevelListeners.h"
 #include "game/props/PropBar.h"
+#include "game/props/PropController.h"
 #include "game/props/PropInventory.h"
 #include "game/props/PropModes.h"
 #include "game/props/PropType.h"
@@ -488,27 +489,33 @@ public:
 
 public:
     // ---------------------------------------------------------------- props (game/props)
+    // The props are the PropController's (game/props/PropController.h): the inventory, the
+    // prop bar, the modes' state and one object per prop. The operations below forward to it
+    // (game/flow/ForwardProps.cpp).
+    PropController& propController() { return *propController_; }
+    const PropController& propController() const { return *propController_; }
+
     // Prop set-up called by init: item record, counts, first-play gifts, the prop menu
-    // (tag 1003) with the lucky-star panel and the prop buttons and their labels (PropSetup.cpp).
+    // (tag 1003) with the lucky-star panel and the prop buttons and their labels.
     void initProps();
 
-    // Inventory and lucky stars (PropInventory.cpp): counts, balance, use counters.
-    PropInventory& props() { return props_; }
-    const PropInventory& props() const { return props_; }
+    // Inventory and lucky stars (PropShop): counts, balance, use counters.
+    PropInventory& props() { return propController_->inventory(); }
+    const PropInventory& props() const { return propController_->inventory(); }
     // The prop menu (tag 1003; flow adds the windmill button to it), the lucky-star panel
     // (tag 1001) and the prop buttons.
-    const PropBar& propBar() const { return propBar_; }
+    const PropBar& propBar() const { return propController_->bar(); }
     // Any part may ask for a refresh of every count label and the balance label on the
-    // next frame (`isRefreshProp`); the fresh-process set-up withdraws a pending request.
-    static void requestPropRefresh() { isRefreshProp = true; }
-    static bool isPropRefreshRequested() { return isRefreshProp; }
-    static void withdrawPropRefresh() { isRefreshProp = false; }
+    // next frame; the fresh-process set-up withdraws a pending request.
+    static void requestPropRefresh();
+    static bool isPropRefreshRequested();
+    static void withdrawPropRefresh();
     enum : int {
-        kPropMenuTag = 1003,
-        kLuckyStarPanelTag = 1001,
-        kLuckyStarLabelTag = 1002,
-        kPropCountLabelTag = 123,
-        kPriceLabelTag = 20140806,
+        kPropMenuTag = PropBar::kMenuTag,
+        kLuckyStarPanelTag = PropBar::kLuckyStarPanelTag,
+        kLuckyStarLabelTag = PropBar::kLuckyStarLabelTag,
+        kPropCountLabelTag = PropBar::kCountLabelTag,
+        kPriceLabelTag = PropShop::kPriceLabelTag,
     };
     void loadPropNum();
     void addProp(PROPTYPE type, int n);
@@ -539,18 +546,18 @@ public:
     void refreshPropDisplay();
     // Takes a price straight from the balance and saves it (revives, paid prop actions).
     void spendLuckyStars(int n);
-    // A board prop pressed with none in stock (StarPurchase.cpp): asks whether to spend the
-    // price (`buy` runs on yes) or says how many stars are missing, and returns true; false
-    // when one is in stock and the press goes ahead. `declined` runs on no.
+    // A board prop pressed with none in stock (StarPurchaseQuestion): asks whether to spend
+    // the price (`buy` runs on yes) or says how many stars are missing, and returns true;
+    // false when one is in stock and the press goes ahead. `declined` runs on no.
     bool askBeforeBuying(PROPTYPE type, int price, std::function<void()> buy, std::function<void()> declined = {});
 
-    // Hammer and colour brush (Hammer.cpp, ColorBrush.cpp); the modes' state, with the
+    // Hammer and colour brush (PropHammer, PropColorBrush); the modes' state, with the
     // shuffle's run and the extra time's spin.
-    PropModes& propModes() { return propModes_; }
-    const PropModes& propModes() const { return propModes_; }
-    enum : int { kHammerOverlayTag = 360, kColorBackTag = 5 };
-    bool isHammerMode() const { return propModes_.isHammerMode(); }
-    bool isColorMode() const { return propModes_.isColorMode(); }
+    PropModes& propModes() { return propController_->modes(); }
+    const PropModes& propModes() const { return propController_->modes(); }
+    enum : int { kHammerOverlayTag = PropHammer::kOverlayTag, kColorBackTag = PropColorBrush::kBackTag };
+    bool isHammerMode() const { return propController_->modes().isHammerMode(); }
+    bool isColorMode() const { return propController_->modes().isColorMode(); }
     bool propButtonsBlocked() const;        // dialog, settling board, shuffle, gift box
     bool isBoardBlock(const Block* block) const;  // still in the grid (targets may have been cleared)
     Block* suggestedTarget() const;
@@ -564,8 +571,8 @@ public:
     void OnColorPanelClicked(engine::Ref* item);
     void EndColorClicked();
 
-    // Shuffle and the revived-stage flag (Shuffle.cpp).
-    bool isShuffling() const { return propModes_.isShuffling(); }
+    // Shuffle and the revived-stage flag (PropShuffle).
+    bool isShuffling() const { return propController_->modes().isShuffling(); }
     void OnShuffleClicked(engine::Ref* sender);
     void BeginShuffle();
     void ShuffleResultAction();
@@ -574,7 +581,7 @@ public:
     void useRefreshItem(bool on);
     bool isUseRefreshItem() const;
 
-    // Extra time and the idle hint (ExtraTime.cpp, IdleHint.cpp).
+    // Extra time and the idle hint (PropExtraTime, IdleHintTimer).
     void OnAddTimeClicked();
     void startExtraTime();  // the spin and the seconds, once the extra time is paid for
     void AddTimeResultAction();
@@ -586,10 +593,16 @@ public:
     void showLifeLayer(int need, int type);
 
 private:
-    PropInventory props_;
-    PropBar propBar_;
-    PropModes propModes_;
-    static bool isRefreshProp;
+    // Made with the layer, as the prop state always was; init() runs its set-up (initProps).
+    std::unique_ptr<PropController> propController_ = std::make_unique<PropController>(
+        *this, *this, board_, flags_, PropEvents{[this] { BeginCP(true); }});
+    // Round 1: the bodies of other folders still name the old fields; these are the
+    // controller's state under those names.
+    PropInventory& props_ = propController_->inventory();
+    const PropBar& propBar_ = propController_->bar();
+    PropModes& propModes_ = propController_->modes();
+    // Round 1: the shuffle's landing puts sprites into the grid through the board's putSprite.
+    friend class PropShuffle;
 
 public:
     // ---------------------------------------------------------------- persistence (game/persistence)

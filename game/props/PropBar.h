@@ -11,9 +11,17 @@
 #include "engine/scene/MenuItem.h"
 #include "game/props/PropType.h"
 
-// Owned by the play layer, which builds the nodes once in its prop set-up.
+// Owned by the PropController, which builds the nodes once in its prop set-up.
 class PropBar {
 public:
+    // The tags the nodes carry (the menu and the panel are found by them too).
+    enum : int {
+        kMenuTag = 1003,             // the menu, a child of the play layer
+        kLuckyStarPanelTag = 1001,   // in the menu
+        kLuckyStarLabelTag = 1002,   // in the panel: the balance
+        kCountLabelTag = 123,        // in a prop button: its count
+    };
+
     engine::Menu* menu() const { return menu_.get(); }
     void setMenu(engine::Menu* menu) { menu_ = menu; }
     engine::MenuItemSprite* luckyStarPanel() const { return luckyStarPanel_.get(); }

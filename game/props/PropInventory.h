@@ -1,7 +1,7 @@
 // What the player owns and has used: the cached prop counts (the settings store keeps the
 // same values under "pack_%d"), the lucky-star balance, the use counters and the flag that
-// asks for the count labels to be redrawn. Plain state; the play layer's prop operations
-// write the store and draw the labels. Depends on PropType.h only.
+// asks for the count labels to be redrawn. Plain state; the PropShop writes the store and
+// draws the labels. Depends on PropType.h only.
 #pragma once
 
 #include <array>
@@ -12,7 +12,7 @@
 // The use counters the settings store keeps ("hammerCount", "shuffleCount", ...).
 enum class PropUse : int { Hammer, Shuffle, SelectColor, AddTime, ActLife };
 
-// Owned by the play layer, so the counts live exactly as long as the layer that shows them.
+// Owned by the PropController, so the counts live exactly as long as the layer that shows them.
 class PropInventory {
 public:
     // A count is unknown until the start-up load or a grant sets it; an unknown count reads

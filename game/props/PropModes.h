@@ -1,7 +1,7 @@
 // The prop modes of the play screen: the hammer and the colour brush with the blocks they
 // point at, the brush's colour panel, the hammer's looping frames, the shuffle's run (which
 // block goes where, how many moves are still under way) and the extra time's spin. Plain
-// state; the play layer's prop operations (game/props) start and end the modes.
+// state; the prop classes of game/props start and end the modes.
 // Depends on the engine's Ref pointers and BoardTypes.h.
 #pragma once
 
@@ -16,8 +16,8 @@
 
 class Block;
 
-// Owned by the play layer, so that board code asks for a mode instead of reading a flag of
-// the layer; whatever a mode points at in the scene graph reads as null once it is freed.
+// Owned by the PropController, so that board code asks for a mode instead of reading a flag
+// of the layer; whatever a mode points at in the scene graph reads as null once it is freed.
 class PropModes {
 public:
     // ---- hammer

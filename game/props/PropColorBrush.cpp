@@ -1,16 +1,20 @@
-// The colour brush: a prop mode in which the player picks a block and repaints it with one
-// of the other plain colours from a small panel that hangs over the block's column.
+// The colour brush's mode: the pick, the colour panel over the target's column and the
+// repaint, paid from stock or with stars.
+#include "game/props/PropColorBrush.h"
+
 #include <cmath>
 
 #include "engine/Engine.h"
 #include "game/board/Block.h"
+#include "game/bridge/HostBridge.h"
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
 #include "game/content/SoundManager.h"
 #include "game/flow/MainLayer.h"
 #include "game/persistence/SettingsKeys.h"
+#include "game/props/PropController.h"
 #include "game/props/ScalePulse.h"
-#include "game/bridge/HostBridge.h"
+#include "game/ui/PlayFlags.h"
 
 namespace {
 
@@ -24,53 +28,61 @@ void removeAtFrameEnd(engine::Node* node) {
 
 }  // namespace
 
-void MainLayer::OnColorClicked(engine::Ref* /*sender*/) {
-    if (activity_.isActive()) {
-        OnAddTimeClicked();
+PropColorBrush::PropColorBrush(MainLayer& layer, PropController& props, engine::Node& layerNode, PlayFlags& flags)
+    : props_(props), layerNode_(layerNode), flags_(flags), layer_(layer) {}
+
+void PropColorBrush::OnColorClicked(engine::Ref* /*sender*/) {
+    if (layer_.activity().isActive()) {
+        props_.extraTime().OnAddTimeClicked();
         return;
     }
-    if (propButtonsBlocked()) return;
-    if (isHammerMode()) endHammer();
-    if (isColorMode()) {
+    if (props_.propButtonsBlocked()) return;
+    if (props_.modes().isHammerMode()) props_.hammer().endHammer();
+    if (props_.modes().isColorMode()) {
         EndColorClicked();
         return;
     }
-    if (askBeforeBuying(PROP_PENCIL, GetSelectColorPrice(), [this] { beginSelectColor(); })) return;
+    if (props_.starPurchase().askBeforeBuying(PROP_PENCIL, props_.shop().GetSelectColorPrice(),
+                                              [this] { beginSelectColor(); }))
+        return;
     beginSelectColor();
 }
 
-void MainLayer::beginSelectColor() {
-    const bool owned = checkPropEnough(PROP_PENCIL, 1);
-    if (!owned && props_.luckyStars() < GetSelectColorPrice()) return;
-    StopAI();
-    propModes_.setColorMode(true);
-    if (engine::MenuItemSprite* button = propBar_.button(PROP_PENCIL)) {
+void PropColorBrush::beginSelectColor() {
+    PropShop& shop = props_.shop();
+    PropInventory& inventory = props_.inventory();
+    const bool owned = shop.checkPropEnough(PROP_PENCIL, 1);
+    if (!owned && inventory.luckyStars() < shop.GetSelectColorPrice()) return;
+    props_.idleHint().StopAI();
+    props_.modes().setColorMode(true);
+    if (engine::MenuItemSprite* button = props_.bar().button(PROP_PENCIL)) {
         button->stopAllActions();
         button->runAction(blockScalePulse(1.2f));
     }
     HostBridge::trackEvent("点击画笔道具");
     if (owned) {
-        showItemNote(textForKey("MainLayerStr9").c_str());
+        shop.showItemNote(textForKey("MainLayerStr9").c_str());
     } else {
-        showItemNote(textForKey("BrushStarsHint").c_str());
+        shop.showItemNote(textForKey("BrushStarsHint").c_str());
     }
-    handleSelectColor(suggestedTarget());
+    handleSelectColor(props_.suggestedTarget());
     if (owned) return;
-    props_.addLuckyStars(-GetSelectColorPrice());
-    engine::UserDefault::getInstance()->setIntegerForKey(keys::kLuckyStars, props_.luckyStars());
-    showItemPrice(GetSelectColorPrice());
+    inventory.addLuckyStars(-shop.GetSelectColorPrice());
+    engine::UserDefault::getInstance()->setIntegerForKey(keys::kLuckyStars, inventory.luckyStars());
+    shop.showItemPrice(shop.GetSelectColorPrice());
     // One commit for the stars paid and the brush bought; the colour change spends it.
-    addProp(PROP_PENCIL, 1);
+    shop.addProp(PROP_PENCIL, 1);
 }
 
-void MainLayer::handleSelectColor(Block* block) {
-    if (block == propModes_.colorTarget()) return;
-    if (engine::Sprite* shown = propModes_.colorPanel()) {
+void PropColorBrush::handleSelectColor(Block* block) {
+    PropModes& modes = props_.modes();
+    if (block == modes.colorTarget()) return;
+    if (engine::Sprite* shown = modes.colorPanel()) {
         removeAtFrameEnd(shown);
-        propModes_.setColorPanel(nullptr);
-        if (isBoardBlock(propModes_.colorTarget())) restoreBlockScale(propModes_.colorTarget());
+        modes.setColorPanel(nullptr);
+        if (props_.isBoardBlock(modes.colorTarget())) restoreBlockScale(modes.colorTarget());
     }
-    propModes_.setColorTarget(block);
+    modes.setColorTarget(block);
     if (block == nullptr) return;
     block->stopAllActions();
     block->runAction(blockScalePulse(0.8f));
@@ -105,8 +117,8 @@ void MainLayer::handleSelectColor(Block* block) {
     const bool plain = block->color >= BlockColorRed && block->color <= BlockColorPurple;
     for (int color = BlockColorRed; color <= BlockColorPurple; ++color) {
         if (plain && color == block->color) continue;
-        Block* normal = createBlock(static_cast<BlockColor>(color));
-        Block* pressed = createBlock(static_cast<BlockColor>(color));
+        Block* normal = layer_.createBlock(static_cast<BlockColor>(color));
+        Block* pressed = layer_.createBlock(static_cast<BlockColor>(color));
         if (normal == nullptr || pressed == nullptr) continue;
         auto* item = engine::MenuItemSprite::create(normal, pressed, [this](engine::Ref* s) { OnColorPanelClicked(s); });
         if (item == nullptr) continue;
@@ -117,24 +129,25 @@ void MainLayer::handleSelectColor(Block* block) {
                                                ResourcePath::makeImagePath("color_back.png"),
                                                [this](engine::Ref* s) { OnColorPanelClicked(s); });
     if (back != nullptr) {
-        back->setTag(kColorBackTag);
+        back->setTag(kBackTag);
         menu->addChild(back);
     }
     menu->alignItemsHorizontallyWithPadding(8.f);
     panel->addChild(menu, 2);
-    propModes_.setColorPanel(panel);
-    addChild(panel, 10);
+    modes.setColorPanel(panel);
+    layerNode_.addChild(panel, 10);
 }
 
-void MainLayer::OnColorPanelClicked(engine::Ref* item) {
+void PropColorBrush::OnColorPanelClicked(engine::Ref* item) {
+    PropModes& modes = props_.modes();
     auto* node = dynamic_cast<engine::Node*>(item);
-    const int tag = node ? node->getTag() : kColorBackTag;
-    if (tag == kColorBackTag || !isColorMode()) {
+    const int tag = node ? node->getTag() : kBackTag;
+    if (tag == kBackTag || !modes.isColorMode()) {
         EndColorClicked();
         return;
     }
-    Block* target = propModes_.colorTarget();
-    if (!isBoardBlock(target)) {
+    Block* target = modes.colorTarget();
+    if (!props_.isBoardBlock(target)) {
         EndColorClicked();
         return;
     }
@@ -142,37 +155,39 @@ void MainLayer::OnColorPanelClicked(engine::Ref* item) {
     const int col = target->col;
     // The replacement comes first: if it cannot be made, the target stays in its cell and
     // nothing is charged.
-    if (!createBlockAtRow(row, col, static_cast<BlockColor>(tag))) {
+    if (!layer_.createBlockAtRow(row, col, static_cast<BlockColor>(tag))) {
         EndColorClicked();
         return;
     }
     removeAtFrameEnd(target);
-    propModes_.setColorTarget(nullptr);
+    modes.setColorTarget(nullptr);
     EndColorClicked();
     SoundManager::sharedManager()->playSound(1);
-    if (checkPropEnough(PROP_PENCIL, 1)) {
-        removeProp(PROP_PENCIL, 1);
+    PropShop& shop = props_.shop();
+    if (shop.checkPropEnough(PROP_PENCIL, 1)) {
+        shop.removeProp(PROP_PENCIL, 1);
     } else {
-        props_.addLuckyStars(-GetSelectColorPrice());
-        saveData();
-        showItemPrice(GetSelectColorPrice());
+        props_.inventory().addLuckyStars(-shop.GetSelectColorPrice());
+        layer_.saveData();
+        shop.showItemPrice(shop.GetSelectColorPrice());
     }
-    props_.countUse(PropUse::SelectColor);
-    SaveSelectColorCount();
+    props_.inventory().countUse(PropUse::SelectColor);
+    shop.SaveSelectColorCount();
     flags_.setBoardBusy(true);
     HostBridge::trackEvent("成功使用画笔道具");
 }
 
-void MainLayer::EndColorClicked() {
+void PropColorBrush::EndColorClicked() {
+    PropModes& modes = props_.modes();
     HostBridge::trackEvent("点击画笔道具返回键");
-    propModes_.setColorMode(false);
-    if (engine::MenuItemSprite* button = propBar_.button(PROP_PENCIL)) restoreBlockScale(button);
-    if (engine::Sprite* shown = propModes_.colorPanel()) {
+    modes.setColorMode(false);
+    if (engine::MenuItemSprite* button = props_.bar().button(PROP_PENCIL)) restoreBlockScale(button);
+    if (engine::Sprite* shown = modes.colorPanel()) {
         removeAtFrameEnd(shown);
-        propModes_.setColorPanel(nullptr);
-        if (isBoardBlock(propModes_.colorTarget())) restoreBlockScale(propModes_.colorTarget());
-        propModes_.setColorTarget(nullptr);
+        modes.setColorPanel(nullptr);
+        if (props_.isBoardBlock(modes.colorTarget())) restoreBlockScale(modes.colorTarget());
+        modes.setColorTarget(nullptr);
     }
-    hideItemNote();
-    BeginAI();
+    props_.shop().hideItemNote();
+    props_.idleHint().BeginAI();
 }

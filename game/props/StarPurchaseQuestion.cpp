@@ -1,9 +1,10 @@
-// Buying a prop with lucky stars: the player is asked before the stars go, and told how
-// many are missing when there are too few, instead of a press that silently spends or does
-// nothing.
+// Buying a prop with lucky stars: the question, or the note of the stars that are missing.
+#include "game/props/StarPurchaseQuestion.h"
+
 #include "engine/Engine.h"
 #include "game/content/LanguageUtil.h"
-#include "game/flow/MainLayer.h"
+#include "game/props/PropInventory.h"
+#include "game/props/PropShop.h"
 #include "game/ui/AlertView.h"
 
 namespace {
@@ -21,25 +22,29 @@ const char* askKey(PROPTYPE type) {
 
 }  // namespace
 
-bool MainLayer::askBeforeBuying(PROPTYPE type, int price, std::function<void()> buy, std::function<void()> declined) {
-    if (checkPropEnough(type, 1)) return false;
+StarPurchaseQuestion::StarPurchaseQuestion(engine::Node& layerNode, PropShop& shop, const PropInventory& inventory)
+    : layerNode_(layerNode), shop_(shop), inventory_(inventory) {}
+
+bool StarPurchaseQuestion::askBeforeBuying(PROPTYPE type, int price, std::function<void()> buy,
+                                           std::function<void()> declined) {
+    if (shop_.checkPropEnough(type, 1)) return false;
     const char* question = askKey(type);
     if (question == nullptr) return false;
-    const int stars = props_.luckyStars();
+    const int stars = inventory_.luckyStars();
     if (stars < price) {
-        showItemNote(formatKey("PropStarsMissing", price - stars).c_str());
+        shop_.showItemNote(formatKey("PropStarsMissing", price - stars).c_str());
         // The note fades like a price does; the next note replaces it.
-        if (engine::Node* note = getChildByTag(kPriceNoteTag)) {
+        if (engine::Node* note = layerNode_.getChildByTag(PropShop::kItemNoteTag)) {
             note->runAction(engine::Sequence::create(engine::DelayTime::create(2.0f), engine::FadeOut::create(1.0f), nullptr));
         }
         return true;
     }
     AlertView* alert = AlertView::create(textForKey("PropAskTitle"), formatKey(question, price),
-                                         textForKey("AlertViewStr4"), textForKey("AlertViewStr3"), this,
+                                         textForKey("AlertViewStr4"), textForKey("AlertViewStr3"), &layerNode_,
                                          [buy = std::move(buy)](engine::Ref*) { buy(); },
                                          [declined = std::move(declined)](engine::Ref*) {
                                              if (declined) declined();
                                          });
-    if (alert) addChild(alert, 100, AlertView::kTag);
+    if (alert) layerNode_.addChild(alert, 100, AlertView::kTag);
     return true;
 }
