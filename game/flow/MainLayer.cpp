@@ -26,6 +26,7 @@
 #include "game/online/Solts.h"
 #include "game/persistence/SaveFiles.h"
 #include "game/persistence/SettingsKeys.h"
+#include "game/progression/PersonalProfile.h"
 #include "game/ui/AlertView.h"
 
 using namespace engine;
@@ -54,7 +55,7 @@ MainLayer* MainLayer::create() { return createAutoreleased<MainLayer>(); }
 MainLayer* MainLayer::getInstance() { return s_instance; }
 
 MainLayer::~MainLayer() {
-    destroyFireworksPool();
+    if (boardView_) destroyFireworksPool();
     if (stateMachine_) stateMachine_->release();
     stateMachine_ = nullptr;
     bonus_.goals().clear();
@@ -75,7 +76,13 @@ bool MainLayer::init() {
     std::srand(s_fixedSeed >= 0 ? static_cast<unsigned>(s_fixedSeed) : static_cast<unsigned>(Clock::nowSeconds()));
 
     // 2. The block atlas and batch, the effect pools and the flash (board).
+    boardView_ = std::make_unique<BoardView>(*this, board_, progress_, flags_, makeBoardEvents());
     initBoard();
+    blockGrid_ = boardView_->blocks();
+    blockBatch_ = boardView_->blockBatch();
+    specialColor_.value = &boardView_->pendingSpecial().color;
+    specialRow_.value = &boardView_->pendingSpecial().row;
+    specialCol_.value = &boardView_->pendingSpecial().col;
 
     auto* store = UserDefault::getInstance();
     // 3. Network-date values and the flags.
@@ -108,6 +115,7 @@ bool MainLayer::init() {
     s_instance = this;
     HostBridge::setCodeHandlers(this, {[this] { onVideoCompleted(); }, [this] { showPopup(false, false); }});
     enableBoardTouch();
+    touchListener_ = touchListener();
     if (GameTrace::enabled()) GameTrace::observeBoardTaps(this);
     // 8.
     progress_.setReviveUsed(store->getBoolForKey(keys::kUnlockBuyLife, false));
@@ -176,6 +184,41 @@ bool MainLayer::init() {
     // 30. The run's configuration request, once the host's version report is in as well.
     ConfigManager::GetInstance()->noteLayerReady();
     return true;
+}
+
+BoardEvents MainLayer::makeBoardEvents() {
+    BoardEvents events;
+    events.groupRemoved = [](int blocks) { PersonalProfile::getInstance()->AddExpByBlocks(static_cast<unsigned>(blocks)); };
+    events.bigGroupRemoved = [this] { updateWindMill(); };
+    events.cheerEarned = [this](int seconds) {
+        activity().setTimeLeft(activity().timeLeft() + seconds);
+        if (activity().isActive() && hud().actModeLabel())
+            hud().actModeLabel()->setString(formatKey("MainLayerStr38_act", activity().timeLeft()));
+    };
+    events.pointsAdded = [this] { updatePoint(); };
+    events.stageCleared = [this] { displayStageClear(); };
+    events.bonusGoalCounted = [this] { refreshBonusGoalLabels(); };
+    events.bonusGoalsMet = [this] { popNewYearGift(); };
+    events.boardTouched = [this] { BeginAI(); };
+    events.blockTouched = [this] { hideItemPrice(); };
+    events.hammerTapped = [this](Block* block) { handleHammer(block); };
+    events.brushTapped = [this](Block* block) { handleSelectColor(block); };
+    events.giftBoxTapped = [this] { showBonusGiftAnim(); };
+    events.activityActive = [this] { return activity().isActive(); };
+    events.scoreMultiplier = [this] { return getParamK(); };
+    events.cloudAllowed = [this] { return getMillSure(); };
+    events.playing = [this] { return getCurStateId() == kStatePlay; };
+    events.showingResult = [this] { return getCurStateId() == kStateResult; };
+    events.bonusStage = [this] { return bonus().kind() == 1; };
+    events.bonusGoals = [this] { return &bonus().goals(); };
+    events.giftPopupOpen = [this] { return bonus().isGiftPopupOpen(); };
+    events.giftBox = [this] { return bonus().giftBox(); };
+    events.giftOpening = [this] { return bonus().isGiftOpening(); };
+    events.hammerMode = [this] { return isHammerMode(); };
+    events.brushMode = [this] { return isColorMode(); };
+    events.colorPanel = [this] { return propModes().colorPanel(); };
+    events.hammerTarget = [this] { return propModes().hammerTarget(); };
+    return events;
 }
 
 void MainLayer::loadHiScore() {
