@@ -6,10 +6,11 @@
 #include <cstdlib>
 
 #include "engine/base/Log.h"
+#include "game/board/BoardEffects.h"
+#include "game/board/BoardView.h"
 #include "game/board/EasyOut.h"
 #include "game/board/MovingLabel.h"
 #include "game/content/ResourcePath.h"
-#include "game/flow/MainLayer.h"
 
 engine::Size Block::s_scale{1.f, 1.f};
 
@@ -24,12 +25,9 @@ Block* Block::createWithFile(const std::string& name, bool fromFrame) {
 }
 
 bool Block::initWithFile(const std::string& name, bool fromFrame) {
-    std::string frame = name;
-    MainLayer* layer = MainLayer::getInstance();
-    if (layer && layer->bonus().kind() == 1) frame = "s_" + name;
-    bool ok = fromFrame ? engine::Sprite::initWithSpriteFrameName(frame) : engine::Sprite::initWithFile(frame);
+    bool ok = fromFrame ? engine::Sprite::initWithSpriteFrameName(name) : engine::Sprite::initWithFile(name);
     if (!ok) {
-        engine::log("Block: cannot create the block picture %s", frame.c_str());
+        engine::log("Block: cannot create the block picture %s", name.c_str());
         return false;
     }
     color = BlockColorRed;
@@ -80,7 +78,7 @@ void Block::onDeselect() {
     // and its stopped grow-in would leave it shrunk and see-through.
     setScale(s_scale.width, s_scale.height);
     setOpacity(255);
-    if (MainLayer* layer = MainLayer::getInstance()) setPosition(layer->originBlockPositionAtRow(row, col));
+    setPosition(BoardView::originBlockPositionAtRow(row, col));
 }
 
 void Block::updateOutlinePosition() {
@@ -114,9 +112,8 @@ bool Block::move(float dt) {
 }
 
 void Block::createSubScoreTo(const engine::Vec2& to) {
-    MainLayer* layer = MainLayer::getInstance();
-    if (!layer) return;
-    MovingLabel* label = layer->takeScoreLabel(std::to_string(subScore), getPosition());
+    if (!view) return;
+    MovingLabel* label = view->effects().takeScoreLabel(std::to_string(subScore), getPosition());
     if (label) {
         label->setColor(engine::Color3B(255, 255, 255));
         if (bigGroup) {
@@ -131,7 +128,7 @@ void Block::createSubScoreTo(const engine::Vec2& to) {
             label->flightTo = to;
         }
         label->runAction(label->flight.get());
-        layer->addChild(label, 1);
+        view->layer().addChild(label, 1);
     }
-    layer->destroyBlock(color);
+    view->destroyBlock(color);
 }

@@ -1,6 +1,6 @@
 // A block of the board: the sprite that shows one cell of the BoardModel. It knows its cell
-// and colour (the picture it shows), the parameters of its own frame-by-frame motion and
-// whether it is outlined; the cell's state and group mark are the model's.
+// and colour (the picture it shows), the parameters of its own frame-by-frame motion, whether
+// it is outlined and the BoardView that made it; the cell's state and group mark are the model's.
 #pragma once
 
 #include <string>
@@ -8,7 +8,9 @@
 #include "engine/Engine.h"
 #include "game/board/BoardTypes.h"
 
-// One cell's block; a child of the play layer's block batch while it is on the board.
+class BoardView;
+
+// One cell's block; a child of the board view's block batch while it is on the board.
 class Block : public engine::Sprite {
 public:
     // Non-uniform scale that keeps blocks square on the stretched 640 x 960 design.
@@ -28,7 +30,8 @@ public:
     // One motion step towards targetPos under gravity; true on the step that arrives (the
     // cell then rests).
     bool move(float dt);
-    // The block's points fly from where it pops to `to` (the score display).
+    // The block's points fly from where it pops to `to` (the score display), on its view's
+    // layer; nothing without a view.
     void createSubScoreTo(const engine::Vec2& to);
 
     int row = 0;
@@ -43,6 +46,7 @@ public:
     float lastY = 0.f;
     bool selected = false;
     bool bigGroup = false;
+    BoardView* view = nullptr;  // the view that made it (not owning)
 
     static constexpr float kGravityPerFrame = 80.f;
     static constexpr float kMaxSpeed = 1000.f;

@@ -1,13 +1,17 @@
 // The board's effects on the play layer: block explosions, the flash, the cheer sounds,
-// the gift box shake and the windmill's cloud.
+// the gift box shake, the windmill's cloud and the points labels of popped blocks.
+#include "game/board/BoardEffects.h"
+
 #include <cstdlib>
 
+#include "engine/base/Log.h"
 #include "game/board/Block.h"
+#include "game/board/BoardEvents.h"
+#include "game/board/BoardView.h"
 #include "game/board/MovingLabel.h"
 #include "game/board/ParticleBlockExplosion.h"
 #include "game/content/ResourcePath.h"
 #include "game/content/SoundManager.h"
-#include "game/flow/MainLayer.h"
 
 namespace {
 constexpr int kSoundCheers = 5;
@@ -21,10 +25,41 @@ namespace {
 constexpr size_t kScoreLabelPoolSize = 64;
 }  // namespace
 
+BoardEffects::BoardEffects(engine::Node& layer, const BoardEvents& events) : layer_(layer), events_(events) {}
+
+BoardEffects::~BoardEffects() = default;
+
+void BoardEffects::resetShakeSound() { g_shakeHeard = false; }
+
+bool BoardEffects::createExplosionPool() {
+    explosionPool_.clear();
+    explosionPool_.reserve(kExplosionPoolSize);
+    explosionIndex_ = 0;
+    for (int i = 0; i < kExplosionPoolSize; ++i) {
+        ParticleBlockExplosion* explosion = ParticleBlockExplosion::create();
+        if (!explosion) return false;
+        if (!explosion->initWithColor(i % 5))
+            engine::logTagged(engine::LogLevel::Warn, "board", "explosion %d has no particle definition", i % 5);
+        explosionPool_.push_back(explosion);
+        layer_.addChild(explosion, 2);
+    }
+    return true;
+}
+
+void BoardEffects::createFlash() {
+    // Without its picture the board simply does not flash.
+    flashSprite_ = engine::Sprite::create(ResourcePath::makeImagePath("white.png"));
+    if (flashSprite_) {
+        flashSprite_->setVisible(false);
+        flashSprite_->setPosition(320.f, 480.f);
+        layer_.addChild(flashSprite_, 999);
+    }
+}
+
 // Twenty or more points labels can start in one frame, and the same few texts come back all
 // game long (a group's points follow one sequence), so finished labels are kept: one that
 // shows the same text needs no new glyph layout, and none is made or destroyed.
-MovingLabel* MainLayer::takeScoreLabel(const std::string& text, const engine::Vec2& at) {
+MovingLabel* BoardEffects::takeScoreLabel(const std::string& text, const engine::Vec2& at) {
     MovingLabel* free = nullptr;
     for (const auto& kept : scoreLabels_) {
         if (kept->getParent()) continue;  // still flying
@@ -43,12 +78,7 @@ MovingLabel* MainLayer::takeScoreLabel(const std::string& text, const engine::Ve
     return free;
 }
 
-void MainLayer::resetBoardSounds() {
-    g_shakeHeard = false;
-    s_lastLandingFrame = 0;
-}
-
-void MainLayer::createBlockParticlesAt(const engine::Vec2& point, BlockColor color) {
+void BoardEffects::createBlockParticlesAt(const engine::Vec2& point, BlockColor color) {
     if (explosionPool_.size() < static_cast<size_t>(kExplosionPoolSize)) return;
     int c = ((static_cast<int>(color) % 5) + 5) % 5;
     // Each colour cycles through its own ten explosions.
@@ -58,7 +88,7 @@ void MainLayer::createBlockParticlesAt(const engine::Vec2& point, BlockColor col
     explosion->setPosition(point, static_cast<BlockColor>(c));
 }
 
-void MainLayer::makeFlashEffect() {
+void BoardEffects::makeFlashEffect() {
     if (!flashSprite_) return;
     flashSprite_->setVisible(true);
     flashSprite_->setOpacity(255);
@@ -66,11 +96,11 @@ void MainLayer::makeFlashEffect() {
     flashSprite_->runAction(engine::Sequence::create(engine::FadeOut::create(0.2f), engine::Hide::create(), nullptr));
 }
 
-void MainLayer::playCheers() { SoundManager::sharedManager()->playSound(kSoundCheers); }
+void BoardEffects::playCheers() { SoundManager::sharedManager()->playSound(kSoundCheers); }
 
-void MainLayer::playApplauseSound() { SoundManager::sharedManager()->playSound(kSoundApplause); }
+void BoardEffects::playApplauseSound() { SoundManager::sharedManager()->playSound(kSoundApplause); }
 
-engine::FiniteTimeAction* MainLayer::makeShakeAnim() {
+engine::FiniteTimeAction* BoardEffects::makeShakeAnim() {
     if (!g_shakeHeard) {
         g_shakeHeard = true;
         SoundManager::sharedManager()->playSound(kSoundShake);
@@ -79,9 +109,9 @@ engine::FiniteTimeAction* MainLayer::makeShakeAnim() {
                                     engine::RotateBy::create(0.15f, 45.f), nullptr);
 }
 
-void MainLayer::addCloud() {
-    if (!getMillSure()) return;
-    removeChildByTag(kCloudTag);
+void BoardEffects::addCloud() {
+    if (!events_.cloudAllowed()) return;
+    layer_.removeChildByTag(BoardView::kCloudTag);
     engine::Sprite* cloud = engine::Sprite::create(ResourcePath::makeImagePath("cloud.png"));
     if (!cloud) return;
     cloud->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
@@ -93,10 +123,10 @@ void MainLayer::addCloud() {
     cloud->runAction(engine::RepeatForever::create(engine::Sequence::create(
         engine::MoveTo::create(0.5f, p + engine::Vec2(0.f, 1.f)), engine::MoveTo::create(0.5f, p),
         engine::MoveTo::create(0.5f, p - engine::Vec2(0.f, 1.f)), engine::MoveTo::create(0.5f, p), nullptr)));
-    addChild(cloud, 6, kCloudTag);
+    layer_.addChild(cloud, 6, BoardView::kCloudTag);
 }
 
-engine::Vec2 MainLayer::getcludePosition(int i) const {
+engine::Vec2 BoardEffects::getcludePosition(int i) const {
     static constexpr float kCells[6][2] = {{2.5f, 2.5f}, {2.5f, 5.5f}, {2.5f, 8.5f},
                                            {7.5f, 1.5f}, {7.5f, 4.5f}, {7.5f, 7.5f}};
     float u = 0.5f, v = 0.5f;
@@ -104,9 +134,10 @@ engine::Vec2 MainLayer::getcludePosition(int i) const {
         u = kCells[i][0];
         v = kCells[i][1];
     }
-    return {static_cast<float>(boardLeft()) + cellWidth() * u, kBoardBottom + cellHeight() * v};
+    return {static_cast<float>(BoardView::boardLeft()) + BoardView::cellWidth() * u,
+            kBoardBottom + BoardView::cellHeight() * v};
 }
 
-void MainLayer::removeSprite(engine::Node* node) {
-    if (node) removeChild(node, true);
+void BoardEffects::removeSprite(engine::Node* node) {
+    if (node) layer_.removeChild(node, true);
 }

@@ -1,10 +1,11 @@
-// The board grid of the play layer: cell geometry, storing and creating blocks, and the
-// plain queries on the grid. The cells' rules are the BoardModel's; the sprites are its view.
+// BoardView's grid: cell geometry, storing and creating blocks, and the plain queries on
+// the grid. The cells' rules are the BoardModel's; the sprites are its view.
 #include <cstdlib>
 
 #include "engine/base/Log.h"
 #include "game/board/Block.h"
-#include "game/flow/MainLayer.h"
+#include "game/board/BoardView.h"
+#include "game/ui/PlayFlags.h"
 
 namespace {
 
@@ -25,61 +26,61 @@ bool isPlainColor(int color) { return color >= BlockColorRed && color <= BlockCo
 
 }  // namespace
 
-int MainLayer::boardLeft() { return static_cast<int>((640.f - 10.f * 64.f * Block::s_scale.width) / 2.f); }
-float MainLayer::cellWidth() { return 64.f * Block::s_scale.width; }
-float MainLayer::cellHeight() { return 64.f * Block::s_scale.height; }
+int BoardView::boardLeft() { return static_cast<int>((640.f - 10.f * 64.f * Block::s_scale.width) / 2.f); }
+float BoardView::cellWidth() { return 64.f * Block::s_scale.width; }
+float BoardView::cellHeight() { return 64.f * Block::s_scale.height; }
 
-Block* MainLayer::blockAt(int row, int col) const {
+Block* BoardView::blockAt(int row, int col) const {
     if (!BoardModel::inside(row, col)) return nullptr;
     return blockGrid_[static_cast<size_t>(BoardModel::indexOf(row, col))];
 }
 
-void MainLayer::putSprite(int row, int col, Block* block) {
+void BoardView::putSprite(int row, int col, Block* block) {
     blockGrid_[static_cast<size_t>(BoardModel::indexOf(row, col))] = block;
     if (block) block->setPos(row, col);
 }
 
-void MainLayer::setBlockAtRow(int row, int col, Block* block) {
+void BoardView::setBlockAtRow(int row, int col, Block* block) {
     if (!block) {
-        board_.remove(row, col);
+        model_.remove(row, col);
     } else if (blockAt(block->row, block->col) == block) {
-        BoardCell cell = board_.cellAt(block->row, block->col);
+        BoardCell cell = model_.cellAt(block->row, block->col);
         cell.color = block->color;
-        board_.setCell(row, col, cell);
+        model_.setCell(row, col, cell);
     } else {
-        board_.place(row, col, block->color);
+        model_.place(row, col, block->color);
     }
     putSprite(row, col, block);
 }
 
-BlockState MainLayer::stateOf(const Block* block) const {
+BlockState BoardView::stateOf(const Block* block) const {
     if (!block || blockAt(block->row, block->col) != block) return BlockStateIdle;
-    return board_.stateAt(block->row, block->col);
+    return model_.stateAt(block->row, block->col);
 }
 
-int MainLayer::selectCountOf(const Block* block) const {
+int BoardView::selectCountOf(const Block* block) const {
     if (!block || blockAt(block->row, block->col) != block) return 0;
-    return board_.selectCountAt(block->row, block->col);
+    return model_.selectCountAt(block->row, block->col);
 }
 
-void MainLayer::setBlockState(const Block* block, BlockState state) {
-    if (block && blockAt(block->row, block->col) == block) board_.setState(block->row, block->col, state);
+void BoardView::setBlockState(const Block* block, BlockState state) {
+    if (block && blockAt(block->row, block->col) == block) model_.setState(block->row, block->col, state);
 }
 
-void MainLayer::setBlockColor(Block* block, BlockColor color) {
+void BoardView::setBlockColor(Block* block, BlockColor color) {
     if (!block || blockAt(block->row, block->col) != block) return;
     block->color = color;
-    BoardCell cell = board_.cellAt(block->row, block->col);
+    BoardCell cell = model_.cellAt(block->row, block->col);
     cell.color = color;
-    board_.setCell(block->row, block->col, cell);
+    model_.setCell(block->row, block->col, cell);
 }
 
-engine::Vec2 MainLayer::originBlockPositionAtRow(int row, int col) const {
+engine::Vec2 BoardView::originBlockPositionAtRow(int row, int col) {
     return {static_cast<float>(boardLeft()) + cellWidth() * (static_cast<float>(col) + 0.5f),
             kBoardBottom + cellHeight() * (static_cast<float>(row) + 0.5f)};
 }
 
-Block* MainLayer::findBlockAt(const engine::Vec2& point) const {
+Block* BoardView::findBlockAt(const engine::Vec2& point) const {
     float left = static_cast<float>(boardLeft());
     if (point.x < left || point.x >= left + 640.f * Block::s_scale.width) return nullptr;
     if (point.y < kBoardBottom || point.y >= kBoardBottom + 640.f * Block::s_scale.height) return nullptr;
@@ -88,18 +89,21 @@ Block* MainLayer::findBlockAt(const engine::Vec2& point) const {
     return blockAt(row, col);
 }
 
-Block* MainLayer::createBlock(BlockColor color) {
+Block* BoardView::createBlock(BlockColor color) {
     const char* frame = frameNameOf(color);
     if (!frame) {
         engine::logTagged(engine::LogLevel::Error, "board", "createBlock: %d is not a block colour", static_cast<int>(color));
         return nullptr;
     }
-    Block* block = Block::createWithFile(frame, true);
-    if (block) block->color = color;
+    // The bonus stage shows its own pictures of the blocks.
+    Block* block = Block::createWithFile(events_.bonusStage() ? std::string("s_") + frame : std::string(frame), true);
+    if (!block) return nullptr;
+    block->color = color;
+    block->view = this;
     return block;
 }
 
-Block* MainLayer::createBlockAtRow(int row, int col, BlockColor color) {
+Block* BoardView::createBlockAtRow(int row, int col, BlockColor color) {
     Block* block = createBlock(color);
     if (!block) return nullptr;
     if (blockBatch_) blockBatch_->addChild(block);
@@ -108,9 +112,9 @@ Block* MainLayer::createBlockAtRow(int row, int col, BlockColor color) {
     return block;
 }
 
-void MainLayer::createBlocks() {
+void BoardView::createBlocks() {
     // A special block still pending belongs to a board that was left unfinished.
-    specialColor_ = 0;
+    special_.color = 0;
     if (flags_.isResumed()) {
         flags_.setResumed(false);
         return;
@@ -124,29 +128,29 @@ void MainLayer::createBlocks() {
             // Upper rows start higher, so the new board lands from the bottom up.
             block->setPosition(centre.x, centre.y + 400.f + 60.f * static_cast<float>(row) +
                                              5.f * static_cast<float>(col) + static_cast<float>(rand() % 50));
-            board_.setState(row, col, BlockStateMoving);
+            model_.setState(row, col, BlockStateMoving);
         }
     }
 }
 
-std::string MainLayer::getNameFromBlockColor(BlockColor color) const {
+std::string BoardView::getNameFromBlockColor(BlockColor color) const {
     // The bonus stage's pictures of the five plain colours.
     return isPlainColor(color) ? std::string("s_") + frameNameOf(color) : std::string();
 }
 
-int MainLayer::getBlockValue(int row, int col) const { return board_.getBlockValue(row, col); }
+int BoardView::getBlockValue(int row, int col) const { return model_.getBlockValue(row, col); }
 
-void MainLayer::deselectAllBlocks() {
+void BoardView::deselectAllBlocks() {
     for (Block* block : blockGrid_)
         if (block) block->onDeselect();
 }
 
-void MainLayer::clearBoard() {
+void BoardView::clearBoard() {
     for (int i = 0; i < kBoardCells; ++i) {
         if (Block* block = blockGrid_[static_cast<size_t>(i)]) {
             block->removeFromParentAndCleanup(true);
             blockGrid_[static_cast<size_t>(i)] = nullptr;
         }
     }
-    board_.clear();
+    model_.clear();
 }

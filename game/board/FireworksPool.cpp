@@ -1,11 +1,12 @@
-// The fireworks pool of the play layer: twenty burst emitters made at start-up and reused,
-// so no particle system is created during play and at most twenty show at once.
+// The board's fireworks pool: twenty burst emitters made at start-up and reused, so no
+// particle system is created during play and at most twenty show at once.
+#include "game/board/FireworksPool.h"
+
 #include <cstdlib>
 #include <string>
 
 #include "game/board/Fireworks.h"
 #include "game/content/SoundManager.h"
-#include "game/flow/MainLayer.h"
 
 namespace {
 constexpr int kPoolSize = 20;
@@ -13,7 +14,11 @@ constexpr int kParticlesPerFirework = 80;
 constexpr int kFireworkSounds[3] = {11, 12, 13};
 }  // namespace
 
-void MainLayer::createFireworksPool() {
+FireworksPool::FireworksPool(engine::Node& layer) : layer_(layer) {}
+
+FireworksPool::~FireworksPool() = default;
+
+void FireworksPool::createFireworksPool() {
     freeFireworksList_.reserve(kPoolSize);
     fireworksOnScreen_.reserve(kPoolSize);
     for (int i = 0; i < kPoolSize; ++i) {
@@ -22,9 +27,9 @@ void MainLayer::createFireworksPool() {
     }
 }
 
-void MainLayer::destroyFireworksPool() { freeFireworksList_.clear(); }
+void FireworksPool::destroyFireworksPool() { freeFireworksList_.clear(); }
 
-Fireworks* MainLayer::allocFireworks() {
+Fireworks* FireworksPool::allocFireworks() {
     if (freeFireworksList_.empty()) return nullptr;
     Fireworks* f = freeFireworksList_.back().get();
     // Kept alive until the end of the frame; the caller adds it to the layer.
@@ -34,11 +39,11 @@ Fireworks* MainLayer::allocFireworks() {
     return f;
 }
 
-void MainLayer::freeFireworks(Fireworks* fireworks) {
+void FireworksPool::freeFireworks(Fireworks* fireworks) {
     if (fireworks) freeFireworksList_.emplace_back(fireworks);
 }
 
-void MainLayer::createFirework() {
+void FireworksPool::createFirework() {
     int a = rand();
     int b = rand();
     Fireworks* f = allocFireworks();
@@ -48,21 +53,21 @@ void MainLayer::createFirework() {
                    static_cast<BlockColor>(c % 5));
     f->resetSystem();
     f->setScale(2.f);
-    addChild(f, 0);
+    layer_.addChild(f, 0);
     fireworksOnScreen_.push_back(f);
     SoundManager::sharedManager()->playSound(kFireworkSounds[rand() % 3]);
 }
 
-void MainLayer::createFireworks(int count, float delay) {
+void FireworksPool::createFireworks(int count, float delay) {
     static unsigned s_serial = 0;
     int m = count < kPoolSize ? count : kPoolSize;
     for (int i = 0; i < m; ++i) {
         float when = i == 0 ? delay : delay + static_cast<float>(rand() % 50000) * 0.0001f;
-        scheduleOnce([this](float) { createFirework(); }, when, "firework" + std::to_string(s_serial++));
+        layer_.scheduleOnce([this](float) { createFirework(); }, when, "firework" + std::to_string(s_serial++));
     }
 }
 
-void MainLayer::checkToRemoveFireworks() {
+void FireworksPool::checkToRemoveFireworks() {
     for (size_t i = 0; i < fireworksOnScreen_.size();) {
         Fireworks* f = fireworksOnScreen_[i];
         if (f->getParticleCount() == 0 && !f->isActive()) {

@@ -1,16 +1,20 @@
-// The board tap: selecting a group, previewing it (two-tap mode) or taking it, with its
-// per-block points, the group label, the gaining score and the cheers for large groups.
-// Which blocks form the group and what they pay is the BoardModel's to say.
+// BoardView's board tap: selecting a group, previewing it (two-tap mode) or taking it, with
+// its per-block points, the group label, the gaining score and the cheers for large groups.
+// Which blocks form the group and what they pay is the BoardModel's to say; what the floors
+// above make of it goes out through BoardEvents.
 #include <vector>
 
 #include "game/board/Block.h"
+#include "game/board/BoardEffects.h"
+#include "game/board/BoardView.h"
+#include "game/board/FireworksPool.h"
 #include "game/board/MovingLabel.h"
+#include "game/board/StageProgress.h"
+#include "game/bridge/HostBridge.h"
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
 #include "game/content/SoundManager.h"
-#include "game/flow/MainLayer.h"
-#include "game/progression/PersonalProfile.h"
-#include "game/bridge/HostBridge.h"
+#include "game/ui/PlayFlags.h"
 
 namespace {
 
@@ -31,30 +35,30 @@ constexpr Cheer kCheers[] = {
 
 }  // namespace
 
-void MainLayer::selectGroupOf(Block* tapped, const engine::Vec2& touchPoint) {
+void BoardView::selectGroupOf(Block* tapped, const engine::Vec2& touchPoint) {
     if (!tapped) return;
     const int row = tapped->row;
     const int col = tapped->col;
-    if (board_.selectCountAt(row, col) == 0) board_.resetSelectCount();
-    board_.resetvisitFlags();
-    const BlockColor color = board_.colorAt(row, col);
+    if (model_.selectCountAt(row, col) == 0) model_.resetSelectCount();
+    model_.resetvisitFlags();
+    const BlockColor color = model_.colorAt(row, col);
     const bool bomb = color == BlockColorBoom;
     int n;
     if (bomb)
-        n = board_.visitBow(row, col);
+        n = model_.visitBow(row, col);
     else if (color == BlockColorRgb)
-        n = board_.visitRgb(row, col);
+        n = model_.visitRgb(row, col);
     else
-        n = board_.visitSameBlocksAtRow(row, col, color, BlockStateIdle, board_.selectCountAt(row, col) + 1);
+        n = model_.visitSameBlocksAtRow(row, col, color, BlockStateIdle, model_.selectCountAt(row, col) + 1);
 
-    if (activity_.isActive() && !bomb && n > 4 && progress_.score() > 5999) {
-        specialColor_ = n > 7 ? BlockColorBoom : BlockColorRgb;
-        specialRow_ = row;
-        specialCol_ = col;
+    if (events_.activityActive() && !bomb && n > 4 && progress_.score() > 5999) {
+        special_.color = n > 7 ? BlockColorBoom : BlockColorRgb;
+        special_.row = row;
+        special_.col = col;
     }
     if (n <= 1) {
         resetSelectCount();
-        removeChildByTag(kGroupLabelTag);
+        layer_.removeChildByTag(kGroupLabelTag);
         return;
     }
 
@@ -62,9 +66,9 @@ void MainLayer::selectGroupOf(Block* tapped, const engine::Vec2& touchPoint) {
     std::vector<CellPos> taken;
     taken.reserve(static_cast<size_t>(n));
     bool anyFirstMark = false;
-    for (const CellPos& at : board_.markedCells()) {
+    for (const CellPos& at : model_.markedCells()) {
         blockAt(at.first, at.second)->onSelect(n);
-        if (board_.selectCountAt(at.first, at.second) == 1) {
+        if (model_.selectCountAt(at.first, at.second) == 1) {
             anyFirstMark = true;
             if (flags_.isTouchMode()) taken.push_back(at);
         } else {
@@ -73,18 +77,18 @@ void MainLayer::selectGroupOf(Block* tapped, const engine::Vec2& touchPoint) {
     }
     SoundManager::sharedManager()->playSound(kSoundSelect);
 
-    const int k = getParamK();
-    const bool multiplied = BoardModel::isMultiplied(activity_.isActive(), k, n);
+    const int k = events_.scoreMultiplier();
+    const bool multiplied = BoardModel::isMultiplied(events_.activityActive(), k, n);
     const long groupScore = BoardModel::getScore(n);
     std::string text = multiplied ? formatKey("MainLayerStr35_", n, static_cast<int>(groupScore), k)
                                   : formatKey("MainLayerStr35", n, static_cast<int>(groupScore));
     const bool preview = anyFirstMark && !flags_.isTouchMode();
 
-    removeChildByTag(kPriceNoteTag);
-    removeChildByTag(kGroupLabelTag);
+    layer_.removeChildByTag(kPriceNoteTag);
+    layer_.removeChildByTag(kGroupLabelTag);
     // The activity mode's clock sits where the label goes; the label takes the place of the
     // target label, which that mode hides.
-    const engine::Vec2 labelAt = activity_.isActive() ? engine::Vec2(320.f, 899.f) : engine::Vec2(320.f, 776.f);
+    const engine::Vec2 labelAt = events_.activityActive() ? engine::Vec2(320.f, 899.f) : engine::Vec2(320.f, 776.f);
     MovingLabel* label = MovingLabel::labelWithString(ResourcePath::G2U(text), ResourcePath::makeFntPath("wb.fnt"),
                                                       labelAt, 0);
     if (label) {
@@ -92,7 +96,7 @@ void MainLayer::selectGroupOf(Block* tapped, const engine::Vec2& touchPoint) {
         label->runAction(engine::Spawn::create(
             engine::ScaleTo::create(0.15f, 1.0f),
             engine::Sequence::create(engine::DelayTime::create(2.f), engine::FadeOut::create(1.f), nullptr), nullptr));
-        addChild(label, 1, kGroupLabelTag);
+        layer_.addChild(label, 1, kGroupLabelTag);
     }
     if (preview) return;  // the outlined group waits for the second tap
 
@@ -101,24 +105,24 @@ void MainLayer::selectGroupOf(Block* tapped, const engine::Vec2& touchPoint) {
     const int m = static_cast<int>(taken.size());
     for (int i = 0; i < m; ++i) {
         const CellPos at = taken[static_cast<size_t>(i)];
-        board_.setSelectCount(at.first, at.second, 0);
-        board_.setState(at.first, at.second, BlockStateDestroying);
+        model_.setSelectCount(at.first, at.second, 0);
+        model_.setState(at.first, at.second, BlockStateDestroying);
         Block* block = blockAt(at.first, at.second);
         block->delay = bomb ? kBombDelay : kPopInterval * static_cast<float>(i);
         block->subScore = static_cast<int>(BoardModel::popPoints(i, multiplied ? k : 1));
         block->bigGroup = m > 6;
     }
-    PersonalProfile::getInstance()->AddExpByBlocks(static_cast<unsigned>(m));
+    events_.groupRemoved(m);
     const float lastPop = static_cast<float>(n - 1) * kPopInterval;
     doCheers(n, lastPop);
     displayGainingScore(n, touchPoint, lastPop);
-    addCloud();
-    if (n > 5) updateWindMill();
+    effects_->addCloud();
+    if (n > 5) events_.bigGroupRemoved();
     EndCheckBlocks();
     BeginCheckBlocks();
 }
 
-void MainLayer::displayGainingScore(int n, const engine::Vec2& at, float delay) {
+void BoardView::displayGainingScore(int n, const engine::Vec2& at, float delay) {
     MovingLabel* label = MovingLabel::labelWithString(std::to_string(getScore(n)), ResourcePath::makeFntPath("wb.fnt"),
                                                       engine::Vec2(at.x, at.y + 10.f), 0);
     if (!label) return;
@@ -134,10 +138,10 @@ void MainLayer::displayGainingScore(int n, const engine::Vec2& at, float delay) 
     steps.push_back(engine::Show::create());
     steps.push_back(engine::FadeOut::create(0.5f));
     label->runAction(engine::Sequence::create(steps));
-    addChild(label, 2);
+    layer_.addChild(label, 2);
 }
 
-void MainLayer::doCheers(int n, float delay) {
+void BoardView::doCheers(int n, float delay) {
     const Cheer* cheer = nullptr;
     for (const Cheer& c : kCheers) {
         if (n >= c.minBlocks) {
@@ -146,8 +150,7 @@ void MainLayer::doCheers(int n, float delay) {
         }
     }
     if (!cheer) return;
-    activity_.setTimeLeft(activity_.timeLeft() + cheer->seconds);
-    if (activity_.isActive() && hud_.actModeLabel()) hud_.actModeLabel()->setString(formatKey("MainLayerStr38_act", activity_.timeLeft()));
+    events_.cheerEarned(cheer->seconds);
 
     engine::Sprite* image = engine::Sprite::create(ResourcePath::makeImagePath(cheer->image));
     if (image) {
@@ -158,30 +161,34 @@ void MainLayer::doCheers(int n, float delay) {
         image->runAction(engine::Sequence::create(
             engine::DelayTime::create(delay), engine::Show::create(), engine::ScaleTo::create(0.15f, 1.0f),
             engine::Blink::create(0.6f, 6), engine::DelayTime::create(1.f), engine::FadeOut::create(1.f),
-            engine::CallFuncN::create([this](engine::Node* node) { removeSprite(node); }), nullptr));
-        addChild(image, 1000);
+            engine::CallFuncN::create([effects = effects_.get()](engine::Node* node) { effects->removeSprite(node); }),
+            nullptr));
+        layer_.addChild(image, 1000);
     }
-    createFireworks(n / 2 + 8, delay);
-    runAction(engine::Sequence::create(engine::DelayTime::create(delay), engine::CallFunc::create([this] {
-                                           playCheers();
-                                           playApplauseSound();
-                                           makeFlashEffect();
-                                       }),
-                                       nullptr));
+    fireworks_->createFireworks(n / 2 + 8, delay);
+    layer_.runAction(engine::Sequence::create(engine::DelayTime::create(delay),
+                                              engine::CallFunc::create([effects = effects_.get()] {
+                                                  effects->playCheers();
+                                                  effects->playApplauseSound();
+                                                  effects->makeFlashEffect();
+                                              }),
+                                              nullptr));
 }
 
-void MainLayer::destroyBlock(BlockColor color) {
-    if (bonus_.kind() != 1) return;
-    auto goal = bonus_.goals().find(static_cast<int>(color));
-    if (goal == bonus_.goals().end() || goal->second.first >= goal->second.second) return;
+void BoardView::destroyBlock(BlockColor color) {
+    if (!events_.bonusStage()) return;
+    BoardEvents::ColorGoals* goals = events_.bonusGoals();
+    if (!goals) return;
+    auto goal = goals->find(static_cast<int>(color));
+    if (goal == goals->end() || goal->second.first >= goal->second.second) return;
     ++goal->second.first;
-    refreshBonusGoalLabels();
-    bool allMet = !bonus_.goals().empty();
-    for (const auto& [c, counts] : bonus_.goals())
+    events_.bonusGoalCounted();
+    bool allMet = !goals->empty();
+    for (const auto& [c, counts] : *goals)
         if (counts.first != counts.second) allMet = false;
-    if (allMet) popNewYearGift();
+    if (allMet) events_.bonusGoalsMet();
 }
 
 // Hooks of the play state around every removal; the board needs nothing done in them.
-void MainLayer::BeginCheckBlocks() {}
-void MainLayer::EndCheckBlocks() {}
+void BoardView::BeginCheckBlocks() {}
+void BoardView::EndCheckBlocks() {}

@@ -1,19 +1,19 @@
-// Group search on the board: which idle blocks of one colour (rainbows join any colour)
+// BoardView's group search: which idle blocks of one colour (rainbows join any colour)
 // hang together, and whether any move is left. The searches and their marks are the
 // BoardModel's; these are the names the game calls them by.
 #include "game/board/Block.h"
-#include "game/flow/MainLayer.h"
+#include "game/board/BoardView.h"
 
-int MainLayer::visitSameBlocksAtRow(int row, int col, BlockColor color, BlockState state, int mark) {
-    return board_.visitSameBlocksAtRow(row, col, color, state, mark);
+int BoardView::visitSameBlocksAtRow(int row, int col, BlockColor color, BlockState state, int mark) {
+    return model_.visitSameBlocksAtRow(row, col, color, state, mark);
 }
 
-void MainLayer::resetvisitFlags() { board_.resetvisitFlags(); }
+void BoardView::resetvisitFlags() { model_.resetvisitFlags(); }
 
-void MainLayer::resetSelectCount() { board_.resetSelectCount(); }
+void BoardView::resetSelectCount() { model_.resetSelectCount(); }
 
-bool MainLayer::isAnySolution() { return board_.isAnySolution(); }
+bool BoardView::isAnySolution() { return model_.isAnySolution(); }
 
-int MainLayer::numberOfBlocks() const { return board_.numberOfBlocks(); }
+int BoardView::numberOfBlocks() const { return model_.numberOfBlocks(); }
 
-long MainLayer::getScore(long n) { return BoardModel::getScore(n); }
+long BoardView::getScore(long n) { return BoardModel::getScore(n); }

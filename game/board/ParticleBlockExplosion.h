@@ -5,7 +5,7 @@
 #include "engine/Engine.h"
 #include "game/board/BoardTypes.h"
 
-// The play layer's pool: object i is made for colour i mod 5, so each colour has ten.
+// The board effects' pool: object i is made for colour i mod 5, so each colour has ten.
 inline constexpr int kExplosionPoolSize = 50;
 
 // A pooled explosion loaded from the colour's particle definition.

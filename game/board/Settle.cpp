@@ -1,14 +1,17 @@
-// Settling of the board after a removal, one frame at a time: the marked blocks pop, the
+// BoardView's settling after a removal, one frame at a time: the marked blocks pop, the
 // blocks above fall under their own simulated gravity, empty columns close to the left and,
 // in the activity mode, the board refills itself. The model plans which block goes where;
 // the sprites run the motion.
 #include <cstdlib>
 
 #include "game/board/Block.h"
+#include "game/board/BoardEffects.h"
+#include "game/board/BoardView.h"
+#include "game/board/StageProgress.h"
 #include "game/content/SoundManager.h"
-#include "game/flow/MainLayer.h"
+#include "game/ui/PlayFlags.h"
 
-int MainLayer::s_lastLandingFrame = 0;
+int BoardView::s_lastLandingFrame = 0;
 
 namespace {
 constexpr int kSoundPop = 2;
@@ -20,15 +23,15 @@ constexpr float kPopForce = 400.f;
 constexpr float kDelayEpsilon = 1e-4f;
 }  // namespace
 
-void MainLayer::updateBlocks(float dt) {
+void BoardView::updateBlocks(float dt) {
     bool popSoundPlayed = false;
     bool landingSoundPlayed = false;
     bool movingBlockSelected = false;
     for (int row = 0; row < kBoardSize; ++row) {
         for (int col = 0; col < kBoardSize; ++col) {
             Block* block = blockAt(row, col);
-            if (!block || board_.stateAt(row, col) == BlockStateIdle) continue;
-            if (board_.stateAt(row, col) == BlockStateDestroying) {
+            if (!block || model_.stateAt(row, col) == BlockStateIdle) continue;
+            if (model_.stateAt(row, col) == BlockStateDestroying) {
                 if (block->delay > kDelayEpsilon) {
                     block->delay -= dt;
                     continue;
@@ -38,24 +41,24 @@ void MainLayer::updateBlocks(float dt) {
                     popSoundPlayed = true;
                 }
                 progress_.addScore(block->subScore);
-                updatePoint();
+                events_.pointsAdded();
                 if (block->subScore > 0) block->createSubScoreTo(kScoreDisplay);
-                createBlockParticlesAt(block->getPosition(), static_cast<BlockColor>(block->color % 5));
+                effects_->createBlockParticlesAt(block->getPosition(), static_cast<BlockColor>(block->color % 5));
                 if (row <= kBoardSize - 2) addPopForce(blockAt(row + 1, col), kPopForce);
                 block->onDeselect();
                 if (blockBatch_) blockBatch_->removeChild(block, true);
                 setBlockAtRow(row, col, nullptr);
-                if (specialColor_ != 0 && row == specialRow_ && col == specialCol_ && numberOfBlocks() != 0) {
-                    createBlockAtRow(row, col, static_cast<BlockColor>(specialColor_));
-                    specialColor_ = 0;
+                if (special_.color != 0 && row == special_.row && col == special_.col && numberOfBlocks() != 0) {
+                    createBlockAtRow(row, col, static_cast<BlockColor>(special_.color));
+                    special_.color = 0;
                 }
-                if (isStageCleared() && !flags_.isStageClearShown() && bonus_.kind() != 1) displayStageClear();
+                if (isStageCleared() && !flags_.isStageClearShown() && !events_.bonusStage()) events_.stageCleared();
             } else {  // moving
                 if (block->move(dt)) {
-                    board_.setState(row, col, BlockStateIdle);
-                    board_.setSelectCount(row, col, 0);
+                    model_.setState(row, col, BlockStateIdle);
+                    model_.setSelectCount(row, col, 0);
                 }
-                if (board_.stateAt(row, col) == BlockStateIdle && !landingSoundPlayed &&
+                if (model_.stateAt(row, col) == BlockStateIdle && !landingSoundPlayed &&
                     static_cast<unsigned>(flags_.frameCounter() - s_lastLandingFrame) > 2u &&
                     block->lastY != block->getPositionY()) {
                     SoundManager::sharedManager()->playSound(kSoundLanding);
@@ -70,7 +73,7 @@ void MainLayer::updateBlocks(float dt) {
     if (movingBlockSelected) deselectAllBlocks();
 }
 
-void MainLayer::addPopForce(Block* block, float force) {
+void BoardView::addPopForce(Block* block, float force) {
     while (block && block->row <= kBoardSize - 1 && stateOf(block) == BlockStateIdle) {
         if (block->popForce == 0.f) block->popForce = force;
         if (block->row == kBoardSize - 1) return;
@@ -82,17 +85,17 @@ void MainLayer::addPopForce(Block* block, float force) {
     }
 }
 
-void MainLayer::checkBlanks(bool) {
+void BoardView::checkBlanks(bool) {
     // Nothing falls, and nothing refills, while any block is still busy.
-    if (board_.anyBlockBusy()) return;
-    moveSprites(board_.checkBlanks(), true);
-    if (activity_.isActive() && getCurStateId() == kStatePlay) fillEmptyBlocks();
+    if (model_.anyBlockBusy()) return;
+    moveSprites(model_.checkBlanks(), true);
+    if (events_.activityActive() && events_.playing()) fillEmptyBlocks();
 }
 
 // The sprites follow the model's plan, move by move in its order (a later move may start
 // where an earlier one left). A falling block starts from rest; a block closing a gap
 // leaves at once.
-void MainLayer::moveSprites(const PerCellList<BlockMove>& moves, bool falling) {
+void BoardView::moveSprites(const PerCellList<BlockMove>& moves, bool falling) {
     for (const BlockMove& m : moves) {
         Block* block = blockAt(m.fromRow, m.fromCol);
         block->targetPos = originBlockPositionAtRow(m.toRow, m.toCol);
@@ -105,7 +108,7 @@ void MainLayer::moveSprites(const PerCellList<BlockMove>& moves, bool falling) {
     }
 }
 
-void MainLayer::fillEmptyBlocks() {
+void BoardView::fillEmptyBlocks() {
     for (int row = kBoardSize - 1; row >= 0; --row) {
         for (int col = 0; col < kBoardSize; ++col) {
             if (blockAt(row, col)) continue;
@@ -122,12 +125,12 @@ void MainLayer::fillEmptyBlocks() {
     }
 }
 
-void MainLayer::fillEmptyColumns() {
-    moveSprites(board_.fillEmptyColumns(), false);
+void BoardView::fillEmptyColumns() {
+    moveSprites(model_.fillEmptyColumns(), false);
 }
 
-bool MainLayer::isEmptyColumn(int col) const { return board_.isEmptyColumn(col); }
+bool BoardView::isEmptyColumn(int col) const { return model_.isEmptyColumn(col); }
 
-bool MainLayer::isMovingColumn(int col) const { return board_.isMovingColumn(col); }
+bool BoardView::isMovingColumn(int col) const { return model_.isMovingColumn(col); }
 
-bool MainLayer::isAllBlockCalmDown() const { return board_.isAllBlockCalmDown(); }
+bool BoardView::isAllBlockCalmDown() const { return model_.isAllBlockCalmDown(); }

@@ -1,14 +1,14 @@
-// The two special blocks: the bomb takes the 3 x 3 square around it, the rainbow takes the
+// BoardView's two special blocks: the bomb takes the 3 x 3 square around it, the rainbow takes the
 // largest group of any plain colour it touches. The rules are the BoardModel's.
 #include "game/board/Block.h"
-#include "game/flow/MainLayer.h"
+#include "game/board/BoardView.h"
 
-int MainLayer::visitBow(Block* bomb) {
+int BoardView::visitBow(Block* bomb) {
     if (blockAt(bomb->row, bomb->col) != bomb) return 0;
-    return board_.visitBow(bomb->row, bomb->col);
+    return model_.visitBow(bomb->row, bomb->col);
 }
 
-int MainLayer::visitRgb(Block* rainbow) {
+int BoardView::visitRgb(Block* rainbow) {
     if (blockAt(rainbow->row, rainbow->col) != rainbow) return 0;
-    return board_.visitRgb(rainbow->row, rainbow->col);
+    return model_.visitRgb(rainbow->row, rainbow->col);
 }

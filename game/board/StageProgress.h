@@ -1,7 +1,7 @@
 // The score and stage of the run in progress: the score and its counter on screen, the high
 // score, the stage number, the score the stage began with, the result's tally, the stage
-// targets and the revive flags. Depends on nothing; the play layer owns one and hands it
-// out through MainLayer::progress().
+// targets and the revive flags. Depends on nothing; the play layer owns one, hands it out
+// as progress() and gives the board's view a reference to it.
 #pragma once
 
 #include <utility>

@@ -29,6 +29,7 @@
 #include "game/persistence/SettingsKeys.h"
 #include "game/progression/ActiveLayer.h"
 #include "game/progression/Progression.h"
+#include "game/progression/PersonalProfile.h"
 #include "game/ui/AlertView.h"
 #include "game/ui/DialogHost.h"
 
@@ -89,7 +90,7 @@ DialogEvents dialogEventsOf(MainLayer& layer) {
 }  // namespace
 
 MainLayer::~MainLayer() {
-    destroyFireworksPool();
+    if (boardView_) destroyFireworksPool();
     if (stateMachine_) stateMachine_->release();
     stateMachine_ = nullptr;
     bonus_.goals().clear();
@@ -161,7 +162,13 @@ bool MainLayer::init() {
         [this] { lockScreenBy(1.0f); }});
 
     // 2. The block atlas and batch, the effect pools and the flash (board).
+    boardView_ = std::make_unique<BoardView>(*this, board_, progress_, flags_, makeBoardEvents());
     initBoard();
+    blockGrid_ = boardView_->blocks();
+    blockBatch_ = boardView_->blockBatch();
+    specialColor_.value = &boardView_->pendingSpecial().color;
+    specialRow_.value = &boardView_->pendingSpecial().row;
+    specialCol_.value = &boardView_->pendingSpecial().col;
 
     auto* store = UserDefault::getInstance();
     // 3. Network-date values and the flags.
@@ -210,6 +217,7 @@ bool MainLayer::init() {
                                        [this] { getNetTimeCallBack(); }});
     AlertView::setDimming(this, {[this] { return flags_.isPopupShown(); }, [this](bool on) { showPopup(on, false); }});
     enableBoardTouch();
+    touchListener_ = touchListener();
     if (GameTrace::enabled()) GameTrace::observeBoardTaps(this);
     // 8.
     progress_.setReviveUsed(store->getBoolForKey(keys::kUnlockBuyLife, false));
@@ -278,6 +286,41 @@ bool MainLayer::init() {
     // 30. The run's configuration request, once the host's version report is in as well.
     ConfigManager::GetInstance()->noteLayerReady();
     return true;
+}
+
+BoardEvents MainLayer::makeBoardEvents() {
+    BoardEvents events;
+    events.groupRemoved = [](int blocks) { PersonalProfile::getInstance()->AddExpByBlocks(static_cast<unsigned>(blocks)); };
+    events.bigGroupRemoved = [this] { updateWindMill(); };
+    events.cheerEarned = [this](int seconds) {
+        activity().setTimeLeft(activity().timeLeft() + seconds);
+        if (activity().isActive() && hud().actModeLabel())
+            hud().actModeLabel()->setString(formatKey("MainLayerStr38_act", activity().timeLeft()));
+    };
+    events.pointsAdded = [this] { updatePoint(); };
+    events.stageCleared = [this] { displayStageClear(); };
+    events.bonusGoalCounted = [this] { refreshBonusGoalLabels(); };
+    events.bonusGoalsMet = [this] { popNewYearGift(); };
+    events.boardTouched = [this] { BeginAI(); };
+    events.blockTouched = [this] { hideItemPrice(); };
+    events.hammerTapped = [this](Block* block) { handleHammer(block); };
+    events.brushTapped = [this](Block* block) { handleSelectColor(block); };
+    events.giftBoxTapped = [this] { showBonusGiftAnim(); };
+    events.activityActive = [this] { return activity().isActive(); };
+    events.scoreMultiplier = [this] { return getParamK(); };
+    events.cloudAllowed = [this] { return getMillSure(); };
+    events.playing = [this] { return getCurStateId() == kStatePlay; };
+    events.showingResult = [this] { return getCurStateId() == kStateResult; };
+    events.bonusStage = [this] { return bonus().kind() == 1; };
+    events.bonusGoals = [this] { return &bonus().goals(); };
+    events.giftPopupOpen = [this] { return bonus().isGiftPopupOpen(); };
+    events.giftBox = [this] { return bonus().giftBox(); };
+    events.giftOpening = [this] { return bonus().isGiftOpening(); };
+    events.hammerMode = [this] { return isHammerMode(); };
+    events.brushMode = [this] { return isColorMode(); };
+    events.colorPanel = [this] { return propModes().colorPanel(); };
+    events.hammerTarget = [this] { return propModes().hammerTarget(); };
+    return events;
 }
 
 void MainLayer::update(float dt) {

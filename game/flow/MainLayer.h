@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "game/activity/ActivitySession.h"
 #include "game/board/BoardModel.h"
 #include "game/board/BoardTypes.h"
+#include "game/board/BoardView.h"
 #include "game/board/KeyboardCursor.h"
 #include "game/bonus/BonusRound.h"
 #include "game/flow/ButtonFocus.h"
@@ -74,27 +76,30 @@ public:
     // Each puts back what its file keeps for the whole process, as a new process has it; the
     // tests' fresh-process set-up calls every one, so that a test can follow any other.
     // The host's statics have their own (HostBridge::reset).
-    static void resetBoardSounds();          // shake and landing sounds (BoardEffects.cpp)
+    static void resetBoardSounds();          // shake and landing sounds (BoardView)
     static void resetStartupValues();        // seed, screen lock, prop refresh request (MainLayer.cpp)
 
     // ---------------------------------------------------------------- board (game/board)
     // The play-layer values shared by every subsystem live in the flow section's components:
     // progress() (score, stage, ...), flags() (boardBusy, popupShown, resumed, touchMode),
     // activity() (the activity mode) and bonus() (the bonus stage).
-    // The rules live in the layer's BoardModel; the layer keeps one Block sprite per
-    // occupied cell as its view (position, motion, delay, points, outline).
+    // The rules live in the layer's BoardModel; the board's view (game/board/BoardView.h)
+    // keeps one Block sprite per occupied cell, the effects and the touch input, and is
+    // handed the model. The operations below forward to it (ForwardBoard.cpp).
+    BoardView& boardView() { return *boardView_; }
+    const BoardView& boardView() const { return *boardView_; }
     // Builds the board's part of the layer: the block atlas and batch, the effect pools,
     // the flash sprite and the pre-warmed effects. Called early in init().
     bool initBoard();
-    // Registers the layer's multi-touch listener (BoardTouch.cpp).
+    // Registers the board's multi-touch listener on the layer (BoardTouch.cpp).
     void enableBoardTouch();
-    engine::EventListenerTouchAllAtOnce* touchListener() const { return touchListener_; }
+    engine::EventListenerTouchAllAtOnce* touchListener() const;
 
     // Grid, geometry and blocks (BoardGrid.cpp).
     const BoardModel& boardModel() const { return board_; }
     // The sprites by cell (row * 10 + col, row 0 at the bottom; not owning).
-    const std::array<Block*, kBoardCells>& blocks() const { return blockGrid_; }
-    engine::SpriteBatchNode* blockBatch() const { return blockBatch_; }  // parent of every block on the board
+    const std::array<Block*, kBoardCells>& blocks() const;
+    engine::SpriteBatchNode* blockBatch() const;  // parent of every block on the board
     static int boardLeft();                 // x of the board's left edge
     static float cellWidth();
     static float cellHeight();
@@ -136,11 +141,11 @@ public:
     MovingLabel* takeScoreLabel(const std::string& text, const engine::Vec2& at);
     void BeginCheckBlocks();
     void EndCheckBlocks();
-    enum : int { kGroupLabelTag = 1, kPriceNoteTag = 20150306 };
+    enum : int { kGroupLabelTag = BoardView::kGroupLabelTag, kPriceNoteTag = BoardView::kPriceNoteTag };
 
     // Settling (Settle.cpp).
-    static int lastLandingFrame() { return s_lastLandingFrame; }  // frame of the last landing sound, process-wide
-    static void setLastLandingFrame(int frame) { s_lastLandingFrame = frame; }
+    static int lastLandingFrame();  // frame of the last landing sound, process-wide
+    static void setLastLandingFrame(int frame);
     void updateBlocks(float dt);
     void addPopForce(Block* block, float force);
     void checkBlanks(bool unused);
@@ -151,7 +156,7 @@ public:
     bool isAllBlockCalmDown() const;
 
     // Special blocks (SpecialBlocks.cpp): pending bomb (6) or rainbow (7), 0 = none.
-    int specialColor() const { return specialColor_; }
+    int specialColor() const;
     int visitBow(Block* bomb);
     int visitRgb(Block* rainbow);
 
@@ -170,11 +175,11 @@ public:
     void setTouchMode(bool on);
 
     // Effects (BoardEffects.cpp, FireworksPool.cpp).
-    const std::vector<ParticleBlockExplosion*>& explosionPool() const { return explosionPool_; }  // children of the layer, z 2
-    const std::vector<engine::RefPtr<Fireworks>>& freeFireworksList() const { return freeFireworksList_; }
-    const std::vector<Fireworks*>& fireworksOnScreen() const { return fireworksOnScreen_; }  // children of the layer while shown
-    engine::Sprite* flashSprite() const { return flashSprite_; }
-    enum : int { kCloudTag = 7 };
+    const std::vector<ParticleBlockExplosion*>& explosionPool() const;  // children of the layer, z 2
+    const std::vector<engine::RefPtr<Fireworks>>& freeFireworksList() const;
+    const std::vector<Fireworks*>& fireworksOnScreen() const;  // children of the layer while shown
+    engine::Sprite* flashSprite() const;
+    enum : int { kCloudTag = BoardView::kCloudTag };
     void createBlockParticlesAt(const engine::Vec2& point, BlockColor color);
     void createFireworksPool();
     void destroyFireworksPool();
@@ -194,23 +199,25 @@ public:
 private:
     // The sprite of a cell only; the model is changed by the caller.
     void putSprite(int row, int col, Block* block);
-    void moveSprites(const PerCellList<BlockMove>& moves, bool falling);
+    // The news and questions the board view is made with (MainLayer.cpp).
+    BoardEvents makeBoardEvents();
 
     BoardModel board_;
-    std::array<Block*, kBoardCells> blockGrid_{};
+    std::unique_ptr<BoardView> boardView_;
+
+    // Files of other subsystems that are still members of this class name the board's
+    // former fields; these stand-ins show the view's own (they go with the forwarders).
+    struct ViewInt {
+        const int* value = nullptr;
+        operator int() const { return *value; }
+        explicit operator BlockColor() const { return static_cast<BlockColor>(*value); }
+    };
+    std::span<Block* const> blockGrid_;
     engine::SpriteBatchNode* blockBatch_ = nullptr;
     engine::EventListenerTouchAllAtOnce* touchListener_ = nullptr;
-    static int s_lastLandingFrame;
-    int specialColor_ = 0;
-    int specialRow_ = 0;
-    int specialCol_ = 0;
-    std::vector<ParticleBlockExplosion*> explosionPool_;
-    int explosionIndex_ = 0;
-    std::vector<engine::RefPtr<Fireworks>> freeFireworksList_;  // the pool keeps them alive
-    std::vector<Fireworks*> fireworksOnScreen_;
-    engine::Sprite* flashSprite_ = nullptr;
-    // Labels of popped blocks' points kept for reuse; those without a parent are free.
-    std::vector<engine::RefPtr<MovingLabel>> scoreLabels_;
+    ViewInt specialColor_;
+    ViewInt specialRow_;
+    ViewInt specialCol_;
 
 public:
 
