@@ -19,6 +19,7 @@
 #include "game/board/BoardModel.h"
 #include "game/board/MovingLabel.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ MainLayer* playLayer() {
         engine::AudioEngine::getInstance()->useSilentBackend();
         director->runWithScene(MainLayer::scene());
         director->mainLoop();
-        MainLayer* l = MainLayer::getInstance();
+        MainLayer* l = MainLayer::findIn(engine::Director::getInstance()->getRunningScene());
         l->flags().setResumed(true);
         l->changeState(kStatePlay);
         director->mainLoop();
@@ -45,9 +46,9 @@ MainLayer* playLayer() {
 void clearBoard(MainLayer* layer) {
     for (int row = 0; row < kBoardSize; ++row)
         for (int col = 0; col < kBoardSize; ++col)
-            if (Block* b = layer->blockAt(row, col)) {
-                layer->blockBatch()->removeChild(b, true);
-                layer->setBlockAtRow(row, col, nullptr);
+            if (Block* b = layer->boardView().blockAt(row, col)) {
+                layer->boardView().blockBatch()->removeChild(b, true);
+                layer->boardView().setBlockAtRow(row, col, nullptr);
             }
 }
 
@@ -56,7 +57,7 @@ void fillChecker(MainLayer* layer) {
     clearBoard(layer);
     for (int row = 0; row < kBoardSize; ++row)
         for (int col = 0; col < kBoardSize; ++col)
-            layer->createBlockAtRow(row, col, (row + col) % 2 ? BlockColorYellow : BlockColorPurple);
+            layer->boardView().createBlockAtRow(row, col, (row + col) % 2 ? BlockColorYellow : BlockColorPurple);
 }
 
 // The model of a full yellow and purple checker board: no group anywhere.
@@ -132,7 +133,7 @@ BENCHMARK(BM_ModelSettleOf20BlockRemoval);
 void BM_IsAnySolutionFullBoardNoMove(benchmark::State& state) {
     MainLayer* layer = playLayer();
     fillChecker(layer);
-    for (auto _ : state) benchmark::DoNotOptimize(layer->isAnySolution());
+    for (auto _ : state) benchmark::DoNotOptimize(layer->boardView().isAnySolution());
 }
 BENCHMARK(BM_IsAnySolutionFullBoardNoMove);
 
@@ -141,8 +142,8 @@ void BM_IsAnySolutionRandomFullBoard(benchmark::State& state) {
     clearBoard(layer);
     srand(7);
     for (int row = 0; row < kBoardSize; ++row)
-        for (int col = 0; col < kBoardSize; ++col) layer->createBlockAtRow(row, col, static_cast<BlockColor>(rand() % 5));
-    for (auto _ : state) benchmark::DoNotOptimize(layer->isAnySolution());
+        for (int col = 0; col < kBoardSize; ++col) layer->boardView().createBlockAtRow(row, col, static_cast<BlockColor>(rand() % 5));
+    for (auto _ : state) benchmark::DoNotOptimize(layer->boardView().isAnySolution());
 }
 BENCHMARK(BM_IsAnySolutionRandomFullBoard);
 
@@ -158,16 +159,16 @@ void BM_SettleFrameOf20BlockRemoval(benchmark::State& state) {
         fillChecker(layer);
         for (int row = 0; row < 2; ++row)
             for (int col = 0; col < kBoardSize; ++col) {
-                Block* b = layer->blockAt(row, col);
-                layer->setBlockState(b, BlockStateDestroying);
+                Block* b = layer->boardView().blockAt(row, col);
+                layer->boardView().setBlockState(b, BlockStateDestroying);
                 b->delay = 0.f;
                 b->subScore = 5 * (2 * (row * 10 + col) + 1);
             }
         layer->progress().setScore(0);
         state.ResumeTiming();
-        layer->updateBlocks(1.f / 60.f);
-        layer->checkBlanks(false);
-        layer->fillEmptyColumns();
+        layer->boardView().updateBlocks(1.f / 60.f);
+        layer->boardView().checkBlanks(false);
+        layer->boardView().fillEmptyColumns();
     }
 }
 BENCHMARK(BM_SettleFrameOf20BlockRemoval)->Unit(benchmark::kMicrosecond);
@@ -178,16 +179,16 @@ void BM_SettleFrameFullBoardFalling(benchmark::State& state) {
     fillChecker(layer);
     for (auto _ : state) {
         state.PauseTiming();
-        for (Block* b : layer->blocks()) {
-            layer->setBlockState(b, BlockStateMoving);
-            b->targetPos = layer->originBlockPositionAtRow(b->row, b->col);
+        for (Block* b : layer->boardView().blocks()) {
+            layer->boardView().setBlockState(b, BlockStateMoving);
+            b->targetPos = BoardView::originBlockPositionAtRow(b->row, b->col);
             b->setPosition(b->targetPos.x, b->targetPos.y + 300.f);
             b->velocityY = 0.f;
         }
         state.ResumeTiming();
-        layer->updateBlocks(1.f / 60.f);
-        layer->checkBlanks(false);
-        layer->fillEmptyColumns();
+        layer->boardView().updateBlocks(1.f / 60.f);
+        layer->boardView().checkBlanks(false);
+        layer->boardView().fillEmptyColumns();
     }
 }
 BENCHMARK(BM_SettleFrameFullBoardFalling)->Unit(benchmark::kMicrosecond);

@@ -8,6 +8,7 @@
 #include "game/flow/GameStates.h"
 #include "game/flow/LifeLayer.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "game/flow/MenuState.h"
 #include "game/flow/PlayLayerProbe.h"
 #include "game/online/Card.h"
@@ -89,7 +90,7 @@ bool Autoplay::playMove(MainLayer* layer) {
     if (!PlayLayerProbe(*layer).takesBoardTap()) return false;
     const std::array<int, 2> cell = chooseTap(layer->boardModel());
     if (cell[0] < 0) return false;
-    const Vec2 at = layer->originBlockPositionAtRow(cell[0], cell[1]);
+    const Vec2 at = BoardView::originBlockPositionAtRow(cell[0], cell[1]);
     const Vec2 world = layer->convertToWorldSpace(at);
     tap(world.x, world.y);
     return true;
@@ -141,7 +142,7 @@ void Autoplay::tapButton(MenuItem* button) {
 
 bool Autoplay::answerChallenge(MainLayer* layer, int state) {
     // The finished panel: read it, then take the reward.
-    if (Node* finished = layer->getChildByTag(MainLayer::kChallengeFinishedTag)) {
+    if (Node* finished = layer->getChildByTag(ChallengePanels::kChallengeFinishedTag)) {
         if (++dialogFrames < kDialogFrames) return true;
         dialogFrames = 0;
         tapButton(findButton(finished, "claim"));
@@ -149,7 +150,7 @@ bool Autoplay::answerChallenge(MainLayer* layer, int state) {
         return true;
     }
     // The offer: accept what waits to be accepted, else close it.
-    if (Node* offer = layer->getChildByTag(MainLayer::kChallengePanelTag)) {
+    if (Node* offer = layer->getChildByTag(ChallengePanels::kChallengePanelTag)) {
         if (++dialogFrames < kDialogFrames) return true;
         dialogFrames = 0;
         MenuItem* accept = findButton(offer, "accept");
@@ -177,7 +178,7 @@ bool Autoplay::answerChallenge(MainLayer* layer, int state) {
     } else if (state != kStatePlay || !probe.takesBoardTap()) {
         return false;
     }
-    LevelIndicator* indicator = layer->levelListeners().levelIndicator();
+    LevelIndicator* indicator = layer->progression().levelListeners().levelIndicator();
     if (!indicator || !indicator->getTapArea()) return false;
     tapButton(indicator->getTapArea());
     challengeAnswered_ = false;
@@ -186,7 +187,7 @@ bool Autoplay::answerChallenge(MainLayer* layer, int state) {
 }
 
 void Autoplay::step() {
-    MainLayer* layer = MainLayer::getInstance();
+    MainLayer* layer = MainLayer::findIn(Director::getInstance()->getRunningScene());
     if (!layer || Director::getInstance()->getRunningScene() != layer->getParent()) return;
     if (host && host->overlayShown()) {
         host->skipOverlay();
@@ -222,7 +223,7 @@ void Autoplay::step() {
     if (auto* daily = dynamic_cast<DailyLogin*>(layer->getChildByTag(DailyLogin::kTag))) {
         rewardButton = daily->getOkItem();
     } else {
-        rewardButton = findButton(layer->getChildByTag(MainLayer::kLevelUpDialogTag), "get");
+        rewardButton = findButton(layer->getChildByTag(LevelUpAward::kTag), "get");
     }
     if (rewardButton) {
         if (++dialogFrames < kDialogFrames) return;
@@ -259,7 +260,7 @@ void Autoplay::step() {
     if (layer->bonus().isGiftOpened()) {
         if (++dialogFrames < kDialogFrames) return;
         dialogFrames = 0;
-        layer->closeBonusGiftClicked(nullptr);
+        layer->bonusStage().gift().closeBonusGiftClicked(nullptr);
         waitFrames = kSettleFrames;
         return;
     }

@@ -21,6 +21,7 @@
 #include "game/bridge/HostBridge.h"
 #include "game/bridge/PlatformMessage.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "game/persistence/SettingsKeys.h"
 
 using glimzo::jni::GameSession;
@@ -161,12 +162,12 @@ JNIEXPORT jobjectArray JNICALL Java_com_halden_glimzo_host_GameProbe_takeLog(JNI
 }
 
 JNIEXPORT jboolean JNICALL Java_com_halden_glimzo_host_GameProbe_hasPlayLayer(JNIEnv* /*env*/, jclass /*cls*/) {
-    return MainThreadGate::instance().read([] { return MainLayer::getInstance() != nullptr; }) ? JNI_TRUE : JNI_FALSE;
+    return MainThreadGate::instance().read([] { return MainLayer::findIn(engine::Director::getInstance()->getRunningScene()) != nullptr; }) ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT void JNICALL Java_com_halden_glimzo_host_GameProbe_askNetTime(JNIEnv* /*env*/, jclass /*cls*/) {
     MainThreadGate::instance().read([] {
-        if (MainLayer::getInstance() != nullptr) HostBridge::getNetTime();
+        if (MainLayer::findIn(engine::Director::getInstance()->getRunningScene()) != nullptr) HostBridge::getNetTime();
     });
 }
 

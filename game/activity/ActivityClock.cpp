@@ -13,6 +13,7 @@
 #include "game/content/LanguageUtil.h"
 #include "game/content/SoundManager.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "game/persistence/SettingsKeys.h"
 
 namespace {
@@ -93,8 +94,8 @@ void ActivityClock::updateMove(float) {
     }
     if (actTime > 0) return;
     stopActClock();
-    if (layer_.isHammerMode()) layer_.endHammer();
-    if (layer_.isColorMode()) layer_.EndColorClicked();
+    if (layer_.propController().modes().isHammerMode()) layer_.propController().hammer().endHammer();
+    if (layer_.propController().modes().isColorMode()) layer_.propController().colorBrush().EndColorClicked();
     const int level = engine::UserDefault::getInstance()->getIntegerForKey(keys::kActModeLevel, 0);
     if (level <= 9 && progress_.score() < ActivityRank::getlvScore(level)) {
         if (engine::Node* frame = session_.warningFrame()) {
@@ -105,7 +106,7 @@ void ActivityClock::updateMove(float) {
             actModeLabel->stopAllActions();
             actModeLabel->setVisible(true);
         }
-        if (events_.timeUpShort) events_.timeUpShort(layer_.getAddTimePrice(false));
+        if (events_.timeUpShort) events_.timeUpShort(layer_.propController().shop().getAddTimePrice(false));
     } else {
         endCurActmode();
     }
@@ -120,7 +121,7 @@ void ActivityClock::endCurActmode() {
         actModeLabel->setScale(1.0f);
         actModeLabel->setVisible(true);
     }
-    if (layer_.isHammerMode()) layer_.endHammer();
-    if (layer_.isColorMode()) layer_.EndColorClicked();
+    if (layer_.propController().modes().isHammerMode()) layer_.propController().hammer().endHammer();
+    if (layer_.propController().modes().isColorMode()) layer_.propController().colorBrush().EndColorClicked();
     if (events_.runEnded) events_.runEnded();
 }

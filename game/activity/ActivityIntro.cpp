@@ -11,6 +11,7 @@
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 
 namespace {
 constexpr const char* kWaitKey = "waitNetTime";
@@ -23,7 +24,7 @@ ActivityIntro::ActivityIntro(ActivitySession& session, engine::Node& root, std::
     : session_(session), root_(root), start_(std::move(start)), back_(std::move(back)), layer_(layer) {}
 
 void ActivityIntro::showTipPop() {
-    layer_.showPopup(true, false);
+    layer_.dialogHost().popup().showPopup(true, false);
     engine::log("MainLayer::dateT == %lld, localT == %d, subT == %f", HostBridge::netDate(),
                 static_cast<int>(engine::Clock::nowSeconds()), static_cast<double>(HostBridge::netElapsed()));
     showStartLayer();
@@ -42,7 +43,7 @@ void ActivityIntro::openActivityIntro() {
         showTipPop();
         return;
     }
-    layer_.showPopup(true, false);
+    layer_.dialogHost().popup().showPopup(true, false);
     root_.removeChildByTag(ActivitySession::kWaitingTag);
     auto* waiting = engine::LabelBMFont::create(ResourcePath::G2U(textForKey("AttendanceBook4")),
                                                 ResourcePath::makeFntPath("wb.fnt"));

@@ -8,6 +8,7 @@
 #include "game/board/DrawLayer.h"
 #include "game/bridge/HostBridge.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 
 namespace {
 constexpr int kWarningFrameZ = 1000;
@@ -38,7 +39,7 @@ void ActivityMode::showActivityLabels() {
 }
 
 void ActivityMode::startFromIntro() {
-    layer_.showPopup(false, false);
+    layer_.dialogHost().popup().showPopup(false, false);
     session_->setActive(true);
     showActivityLabels();
     if (events_.introStarted) events_.introStarted();
@@ -46,7 +47,7 @@ void ActivityMode::startFromIntro() {
 }
 
 void ActivityMode::leaveIntro() {
-    layer_.showPopup(false, false);
+    layer_.dialogHost().popup().showPopup(false, false);
     if (events_.introLeft) events_.introLeft();
 }
 
@@ -71,7 +72,7 @@ void ActivityMode::removeBridge() {
 }
 
 void ActivityMode::layoutTimedProps(bool timed) {
-    const PropBar& bar = layer_.propBar();
+    const PropBar& bar = layer_.propController().bar();
     engine::MenuItemSprite* addTime = bar.button(PROP_ADDTIME);
     engine::MenuItemSprite* brush = bar.button(PROP_PENCIL);
     engine::MenuItemSprite* hammer = bar.button(PROP_HAMMER);
@@ -80,7 +81,7 @@ void ActivityMode::layoutTimedProps(bool timed) {
     if (brush) brush->setVisible(!timed);
     if (timed) {
         // Above the board: the centre of a row 10, raised by 11 scaled units.
-        const float y = layer_.originBlockPositionAtRow(kBoardSize, 0).y + 11.f * Block::s_scale.height;
+        const float y = BoardView::originBlockPositionAtRow(kBoardSize, 0).y + 11.f * Block::s_scale.height;
         if (addTime) addTime->setPosition(458.f, y);
         if (hammer) hammer->setPosition(594.f, y);
         if (shuffle) shuffle->setPosition(524.f, y);

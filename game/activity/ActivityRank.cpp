@@ -14,6 +14,7 @@
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "game/persistence/SettingsKeys.h"
 
 namespace {
@@ -73,7 +74,7 @@ void ActivityRank::updatePoint() {
     auto* label = engine::LabelBMFont::create(text, ResourcePath::makeFntPath("wb.fnt"));
     label->setAnchorPoint(engine::Vec2(0.f, 0.5f));
     // Just above the board: the centre of a row 10, raised by 8 scaled units.
-    float y = layer_.originBlockPositionAtRow(kBoardSize, 0).y + 8.f * Block::s_scale.height;
+    float y = BoardView::originBlockPositionAtRow(kBoardSize, 0).y + 8.f * Block::s_scale.height;
     label->setPosition(5.f, y);
     root_.addChild(label, 6, ActivitySession::kRankLabelTag);
 }

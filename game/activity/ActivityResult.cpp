@@ -18,6 +18,7 @@
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/ui/Panels.h"
 
@@ -62,7 +63,7 @@ int ActivityResult::getLvRward(int level) {
 }
 
 void ActivityResult::showResult() {
-    layer_.showPopup(true, false);
+    layer_.dialogHost().popup().showPopup(true, false);
     root_.removeChildByTag(ActivitySession::kPanelTag);
     Scale9Sprite* panel = panels::panel(Size(kW, kH));
     panel->setPosition(320, 480);
@@ -206,9 +207,9 @@ void ActivityResult::OnshowResultOk(Ref* sender) {
             root_.scheduleOnce([this](float) { moveEndCallback(); }, 0.7f, "resultEnd");
         }
         paid = factor * getLvRward(level);
-        layer_.addProp(PROP_LUCKY_STAR, paid);
+        layer_.propController().shop().addProp(PROP_LUCKY_STAR, paid);
         if (level > kBonusLevel) {
-            layer_.addProp(PROP_LUCKY_STAR, factor * kBonusStars);
+            layer_.propController().shop().addProp(PROP_LUCKY_STAR, factor * kBonusStars);
             paid += factor * kBonusStars;
         }
         traceResult(level, paid);
@@ -230,7 +231,7 @@ void ActivityResult::traceResult(int level, int stars) {
 }
 
 void ActivityResult::moveEndCallback() {
-    layer_.showPopup(false, false);
+    layer_.dialogHost().popup().showPopup(false, false);
     if (Node* panel = root_.getChildByTag(ActivitySession::kPanelTag)) {
         // This may run inside the panel's own menu: it lives until the frame ends.
         panel->retain();
@@ -240,7 +241,7 @@ void ActivityResult::moveEndCallback() {
     if (Node* star = session_.flyingStar()) star->removeFromParentAndCleanup(true);
     session_.setFlyingStar(nullptr);
     if (session_.isLevelPaid()) {
-        layer_.RefreshLuckStarsLabel(0.f);
+        layer_.propController().shop().RefreshLuckStarsLabel(0.f);
         session_.setLevelPaid(false);
     }
     if (events_.resultClosed) events_.resultClosed();

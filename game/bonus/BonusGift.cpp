@@ -8,6 +8,7 @@
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "game/props/PropType.h"
 #include "game/ui/Panels.h"
 
@@ -25,8 +26,8 @@ BonusGift::BonusGift(BonusRound& round, Node& root, MainLayer& layer) : round_(r
 
 void BonusGift::popNewYearGift() {
     if (round_.giftBox()) return;
-    layer_.createFireworks(8, 1);
-    layer_.showPopup(true, false);
+    layer_.boardView().fireworks().createFireworks(8, 1);
+    layer_.dialogHost().popup().showPopup(true, false);
     round_.setGiftPopupOpen(true);
     Sprite* box = panels::image("bonus/bg_bonus.png");
     box->setScale(Block::s_scale.width, Block::s_scale.height);
@@ -60,7 +61,7 @@ void BonusGift::showBonusGiftAnim() {
     Sprite* box = round_.giftBox();
     if (!box || round_.isGiftOpening()) return;
     round_.setGiftOpening(true);
-    box->runAction(Sequence::create(layer_.makeShakeAnim(), DelayTime::create(0.8f), layer_.makeShakeAnim(),
+    box->runAction(Sequence::create(layer_.boardView().effects().makeShakeAnim(), DelayTime::create(0.8f), layer_.boardView().effects().makeShakeAnim(),
                                     DelayTime::create(0.3f),
                                     CallFunc::create([this] { openNewYearGift(); }), nullptr));
 }
@@ -126,10 +127,10 @@ void BonusGift::closeBonusGiftClicked(Ref*) {
 void BonusGift::addGift(Node*) {
     Sprite* box = round_.giftBox();
     if (!box) return;
-    layer_.addProp(static_cast<PROPTYPE>(round_.giftType()), round_.giftAmount());
+    layer_.propController().shop().addProp(static_cast<PROPTYPE>(round_.giftType()), round_.giftAmount());
     box->removeFromParentAndCleanup(true);
     round_.setGiftBox(nullptr);
     round_.setGiftPopupOpen(false);
-    layer_.showPopup(false, false);
-    root_.scheduleOnce([this](float dt) { layer_.stageOver(dt); }, 0.5f, "bonusStageOver");
+    layer_.dialogHost().popup().showPopup(false, false);
+    root_.scheduleOnce([this](float dt) { layer_.boardView().stageOver(dt); }, 0.5f, "bonusStageOver");
 }

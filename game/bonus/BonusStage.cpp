@@ -12,6 +12,7 @@
 #include "game/content/ResourcePath.h"
 #include "game/content/SoundManager.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "game/props/SharedRandom.h"
 
 using namespace engine;
@@ -84,7 +85,7 @@ BonusRound::Goals BonusStage::drawBonusGoals() {
 
 void BonusStage::startBonus(bool fromSave) {
     // A revived stage is never followed by a bonus stage.
-    if (layer_.isUseRefreshItem()) {
+    if (layer_.propController().shuffle().isUseRefreshItem()) {
         engine::log("bonus stage skipped: the stage was revived");
         if (fromSave) round_->goals().clear();
         return;
@@ -118,7 +119,7 @@ void BonusStage::startBonus(bool fromSave) {
         LabelBMFont* count = goalText(stringFormat("%02d", counts.first), Vec2(0, 0.5f), Vec2(34, mid));
         panels[i]->addChild(count, 2);
         round_->setGoalLabel(i, count);
-        Sprite* icon = Sprite::createWithSpriteFrameName(layer_.getNameFromBlockColor(static_cast<BlockColor>(colour)));
+        Sprite* icon = Sprite::createWithSpriteFrameName(layer_.boardView().getNameFromBlockColor(static_cast<BlockColor>(colour)));
         if (icon) {
             icon->setScale(kGoalIconScale);
             icon->setAnchorPoint(Vec2(0, 0.5f));
@@ -149,7 +150,7 @@ void BonusStage::stopBonus(bool removeRecord) {
     if (auto* label = layer_.hud().targetLabel()) label->setVisible(true);
     round_->goals().clear();
     if (removeRecord) {
-        layer_.removeSavedBonusGame();
+        layer_.gameSaver().removeSavedBonusGame();
         // The bonus stage was played to its end: one use of its gift is spent.
         if (events_.playedOut) events_.playedOut(progress_.stage() + 1);
     }

@@ -7,6 +7,7 @@
 #include "game/board/Block.h"
 #include "game/bridge/HostBridge.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "game/flow/SplashScene.h"
 
 using namespace engine;
@@ -38,8 +39,8 @@ Scene* AppDelegate::applicationDidFinishLaunching(const Size& frameSize) {
 
 namespace {
 void saveRunningGame() {
-    MainLayer* layer = MainLayer::getInstance();
-    if (layer && layer->getParent()) layer->saveOnQuit();
+    MainLayer* layer = MainLayer::findIn(Director::getInstance()->getRunningScene());
+    if (layer && layer->getParent()) layer->quitSave().saveOnQuit();
 }
 }  // namespace
 
@@ -47,8 +48,8 @@ void AppDelegate::applicationDidEnterBackground() {
     saveRunningGame();
     Director::getInstance()->stopAnimation();
     // The activity clock must not run on while the game is away.
-    MainLayer* layer = MainLayer::getInstance();
-    if (layer && layer->activity().isActive()) layer->pause_act();
+    MainLayer* layer = MainLayer::findIn(Director::getInstance()->getRunningScene());
+    if (layer && layer->activity().isActive()) layer->activityMode().clock().pause_act();
 }
 
 void AppDelegate::applicationWillTerminate() { saveRunningGame(); }
@@ -56,6 +57,6 @@ void AppDelegate::applicationWillTerminate() { saveRunningGame(); }
 void AppDelegate::applicationWillEnterForeground() {
     Director::getInstance()->startAnimation();
     // An open options panel keeps the clock paused until it closes.
-    MainLayer* layer = MainLayer::getInstance();
-    if (layer && layer->activity().isActive() && !layer->dialogs().isOptionsOpen()) layer->resume_act();
+    MainLayer* layer = MainLayer::findIn(Director::getInstance()->getRunningScene());
+    if (layer && layer->activity().isActive() && !layer->dialogs().isOptionsOpen()) layer->activityMode().clock().resume_act();
 }

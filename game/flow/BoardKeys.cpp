@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 
 namespace {
 // A touch id of its own, so that a key tap never ends a touch the mouse holds.
@@ -43,9 +44,9 @@ void BoardKeys::refreshKeyCursor() {
     node->clear();
     if (!keyCursor_.isShown() || !keyCursorUsable()) return;
     const CellPos cell = keyCursor_.cell();
-    const engine::Vec2 centre = layer_.originBlockPositionAtRow(cell.first, cell.second);
-    const float halfW = MainLayer::cellWidth() / 2 - kCursorLine / 2;
-    const float halfH = MainLayer::cellHeight() / 2 - kCursorLine / 2;
+    const engine::Vec2 centre = BoardView::originBlockPositionAtRow(cell.first, cell.second);
+    const float halfW = BoardView::cellWidth() / 2 - kCursorLine / 2;
+    const float halfH = BoardView::cellHeight() / 2 - kCursorLine / 2;
     node->drawRect(engine::Vec2(centre.x - halfW, centre.y - halfH), engine::Vec2(centre.x + halfW, centre.y + halfH),
                    kCursorColour, kCursorLine);
 }
@@ -77,9 +78,9 @@ bool BoardKeys::onPlayKey(engine::KeyCode code) {
                 keyCursor_.show(layer_.boardModel());
             }
             break;
-        case KeyCode::H: layer_.OnHammerClicked(nullptr); break;
-        case KeyCode::S: layer_.OnShuffleClicked(nullptr); break;
-        case KeyCode::B: layer_.OnColorClicked(nullptr); break;
+        case KeyCode::H: layer_.propController().hammer().OnHammerClicked(nullptr); break;
+        case KeyCode::S: layer_.propController().shuffle().OnShuffleClicked(nullptr); break;
+        case KeyCode::B: layer_.propController().colorBrush().OnColorClicked(nullptr); break;
         default: return false;
     }
     refreshKeyCursor();
@@ -88,7 +89,7 @@ bool BoardKeys::onPlayKey(engine::KeyCode code) {
 
 void BoardKeys::tapUnderKeyCursor() {
     const CellPos cell = keyCursor_.cell();
-    const engine::Vec2 at = layer_.convertToWorldSpace(layer_.originBlockPositionAtRow(cell.first, cell.second));
+    const engine::Vec2 at = layer_.convertToWorldSpace(BoardView::originBlockPositionAtRow(cell.first, cell.second));
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
     keyTapping_ = true;
     dispatcher->dispatchTouchBegan(kKeyTouchId, at);

@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "game/flow/ButtonFocus.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 
 namespace {
 

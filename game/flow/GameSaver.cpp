@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "game/online/Lottery.h"
 #include "game/persistence/BonusSave.h"
 #include "game/persistence/SaveGame.h"
@@ -37,7 +38,7 @@ void GameSaver::saveGame() {
         // A session that ends mid-removal keeps where the blocks come to rest, never a
         // half-moved board (the same board as the grid's once everything rests).
         int pending = 0;
-        const BoardModel board = layer_.settledBoard(&pending);
+        const BoardModel board = layer_.quitSave().settledBoard(&pending);
         record.words[save::kWordScore] += pending;
         for (int row = 0; row < kBoardSize; ++row) {
             for (int col = 0; col < kBoardSize; ++col) {
@@ -47,7 +48,7 @@ void GameSaver::saveGame() {
         }
     } else {
         record.words[save::kWordScore] = progress.totalScore();
-        if (!layer_.isStageCleared()) {
+        if (!layer_.boardView().isStageCleared()) {
             // A failed stage leaves nothing to resume.
             removeSavedGame();
             removeSavedBonusGame();
@@ -110,19 +111,19 @@ void GameSaver::resumeGame() {
         activity.setClearColor(values.clearColor);
     } else {
         layer_.hud().setMillCount(values.millCount);
-        layer_.setMillPercentage();
+        layer_.windMill().setMillPercentage();
     }
     const int state = record.words[save::kWordState];
     if (state == kStatePlay) {
         for (int row = kBoardSize - 1; row >= 0; --row) {
             for (int col = kBoardSize - 1; col >= 0; --col) {
                 const int32_t code = record.cell(row, col);
-                if (code != save::kEmptyCell) layer_.createBlockAtRow(row, col, static_cast<BlockColor>(code));
+                if (code != save::kEmptyCell) layer_.boardView().createBlockAtRow(row, col, static_cast<BlockColor>(code));
             }
         }
     }
     layer_.flags().setResumed(true);
-    layer_.initStageLabels();
+    layer_.stageFlow().initStageLabels();
     layer_.changeState(state);
     engine::log("MainLayer::resumeGame state:%d", state);
 }
@@ -149,7 +150,7 @@ void GameSaver::removeSavedGame() {
         activity.setClearColor(5);
     } else {
         layer_.hud().setMillCount(4);
-        layer_.setMillPercentage();
+        layer_.windMill().setMillPercentage();
     }
     save::writeRemovedGameRecord(activity.isActive());
 }
@@ -190,7 +191,7 @@ void GameSaver::loadBonusGame() {
     bonus.goals().clear();
     bonus.goals()[record.color1] = {record.collected1, record.needed1};
     bonus.goals()[record.color2] = {record.collected2, record.needed2};
-    layer_.startBonus(true);
+    layer_.bonusStage().startBonus(true);
     bonus.setScoreBeforeBonus(record.putAsideScore);
 }
 
@@ -205,10 +206,10 @@ void GameSaver::loadData() {
     if (flags.isFirstPlay()) {
         // The gifts of a fresh install: 20 lucky stars and one more of each board prop.
         props.setLuckyStars(20);
-        layer_.addProp(PROP_HAMMER, 1);
-        layer_.addProp(PROP_PENCIL, 1);
-        layer_.addProp(PROP_SHUFFLE, 1);
-        layer_.addProp(PROP_ADDTIME, 0);
+        layer_.propController().shop().addProp(PROP_HAMMER, 1);
+        layer_.propController().shop().addProp(PROP_PENCIL, 1);
+        layer_.propController().shop().addProp(PROP_SHUFFLE, 1);
+        layer_.propController().shop().addProp(PROP_ADDTIME, 0);
         props.setUsedCount(PropUse::Hammer, 0);
         props.setUsedCount(PropUse::Shuffle, 0);
         props.setUsedCount(PropUse::SelectColor, 0);

@@ -13,6 +13,7 @@
 #include "game/content/SoundManager.h"
 #include "game/flow/GameTrace.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "game/online/ConfigManager.h"
 #include "game/online/Lottery.h"
 #include "game/online/Solts.h"
@@ -47,12 +48,12 @@ void StageState::onEnter() {
     timeLeft = 4.0f;
     titleDelay = 1.0f;
     if (layer->bonus().kind() != 0) {
-        layer->stopBonus(true);
+        layer->bonusStage().stopBonus(true);
     } else {
         // The gift of the stage just finished (stage still holds its 0-based index here).
-        if (Lottery::getInstance()->getBonusGift(layer->progress().stage() + 1).ID >= 0) layer->startBonus(false);
+        if (Lottery::getInstance()->getBonusGift(layer->progress().stage() + 1).ID >= 0) layer->bonusStage().startBonus(false);
     }
-    layer->initStage();
+    layer->stageFlow().initStage();
     auto* store = UserDefault::getInstance();
     store->setBoolForKey(keys::kUnlockBuyLife, false);
     store->flush();
@@ -67,14 +68,14 @@ void StageState::onEnter() {
         title = formatKey("StageStateSrt1", layer->progress().stage() + 1);
     }
     flyAcross(layer, title, 520, 2.0f, 50);
-    layer->saveStage();
-    GameTrace::stage(layer->progress().stage(), layer->getClearScore(), layer->progress().score());
+    layer->stageFlow().saveStage();
+    GameTrace::stage(layer->progress().stage(), layer->boardView().getClearScore(), layer->progress().score());
 }
 
 void StageState::showTargetScore() {
     MainLayer* layer = owner;
     if (layer->bonus().kind() != 0 || layer->activity().isActive()) return;
-    flyAcross(layer, formatKey("StageStateSrt2", layer->getClearScore()), 440, 1.0f, 65);
+    flyAcross(layer, formatKey("StageStateSrt2", layer->boardView().getClearScore()), 440, 1.0f, 65);
     if (layer->hud().targetLabel()) layer->hud().targetLabel()->runAction(Blink::create(2.0f, 6));
 }
 
@@ -105,29 +106,29 @@ PlayState* PlayState::create() { return createAutoreleased<PlayState>(); }
 
 void PlayState::onEnter() {
     MainLayer* layer = owner;
-    layer->createBlocks();
-    layer->enableOptionButton();
-    layer->BeginCheckBlocks();
-    if (auto* propMenu = dynamic_cast<Menu*>(layer->getChildByTag(MainLayer::kPropMenuTag))) {
+    layer->boardView().createBlocks();
+    layer->dialogHost().optionPanel().enableOptionButton();
+    layer->boardView().BeginCheckBlocks();
+    if (auto* propMenu = dynamic_cast<Menu*>(layer->getChildByTag(PropBar::kMenuTag))) {
         propMenu->setVisible(true);
         propMenu->setEnabled(true);
     }
-    layer->schedule([layer](float dt) { layer->RefreshLuckStarsLabel(dt); }, 1.0f, "RefreshLuckStarsLabel");
-    layer->RefreshLuckStarsLabel(0);
-    if (layer->activity().isActive()) layer->showBridge();
-    if (layer->isStageCleared() && layer->bonus().kind() == 0) {
+    layer->schedule([layer](float dt) { layer->propController().shop().RefreshLuckStarsLabel(dt); }, 1.0f, "RefreshLuckStarsLabel");
+    layer->propController().shop().RefreshLuckStarsLabel(0);
+    if (layer->activity().isActive()) layer->activityMode().showBridge();
+    if (layer->boardView().isStageCleared() && layer->bonus().kind() == 0) {
         layer->flags().setStageClearShown(true);
-        layer->displayStageClear();
+        layer->stageFlow().displayStageClear();
     }
     if (layer->hud().windMillButton()) {
-        if (layer->getMillSure()) {
+        if (layer->windMill().getMillSure()) {
             layer->hud().windMillButton()->setVisible(true);
-            layer->setMillPercentage();
+            layer->windMill().setMillPercentage();
         } else {
             layer->hud().windMillButton()->setVisible(false);
         }
     }
-    layer->BeginAI();
+    layer->propController().idleHint().BeginAI();
     layer->progress().setHiScoreEnabled(!layer->activity().isActive());
     TextureCache::getInstance()->endPrefetch();
 }
@@ -135,22 +136,22 @@ void PlayState::onEnter() {
 void PlayState::onUpdate(float dt) {
     MainLayer* layer = owner;
     if (!layer->flags().isBoardBusy()) return;
-    if (layer->isAllBlockCalmDown()) {
-        if (!layer->isAnySolution()) layer->changeState(kStateResult);
+    if (layer->boardView().isAllBlockCalmDown()) {
+        if (!layer->boardView().isAnySolution()) layer->changeState(kStateResult);
         layer->flags().setBoardBusy(false);
     } else {
-        layer->updateBlocks(dt);
-        layer->checkBlanks(false);
-        layer->fillEmptyColumns();
+        layer->boardView().updateBlocks(dt);
+        layer->boardView().checkBlanks(false);
+        layer->boardView().fillEmptyColumns();
     }
 }
 
 void PlayState::onExit() {
     MainLayer* layer = owner;
-    layer->disableOptionButton();
-    layer->EndCheckBlocks();
+    layer->dialogHost().optionPanel().disableOptionButton();
+    layer->boardView().EndCheckBlocks();
     layer->unschedule("RefreshLuckStarsLabel");
-    if (auto* propMenu = dynamic_cast<Menu*>(layer->getChildByTag(MainLayer::kPropMenuTag))) {
+    if (auto* propMenu = dynamic_cast<Menu*>(layer->getChildByTag(PropBar::kMenuTag))) {
         propMenu->setEnabled(false);
     }
 }
@@ -182,11 +183,11 @@ void ResultState::onEnter() {
     transferDelay = 0.5f;
     s_running = this;
 
-    progress.setRemainingAtEnd(layer->destroyRemainingBlocks());
-    if (layer->activity().isActive()) layer->stopActClock();
+    progress.setRemainingAtEnd(layer->boardView().destroyRemainingBlocks());
+    if (layer->activity().isActive()) layer->activityMode().clock().stopActClock();
     // A stage that is not cleared yet may end in the revive offer: its pictures are decoded
     // while the result counts down.
-    if (!layer->isStageCleared() && layer->bonus().kind() == 0 && !layer->activity().isActive())
+    if (!layer->boardView().isStageCleared() && layer->bonus().kind() == 0 && !layer->activity().isActive())
         TextureCache::getInstance()->prefetch(ScreenPictures::reviveOffer());
 
     releaseLabels();
@@ -207,7 +208,7 @@ void ResultState::onEnter() {
     bonusLabel->setPosition(left + captionWidth + gap, 360);
     layer->addChild(bonusLabel, 1);
     layer->addChild(bonusCaption, 1);
-    layer->removeChildByTag(MainLayer::kCloudTag);
+    layer->removeChildByTag(BoardView::kCloudTag);
 
     MovingLabel* remaining = MovingLabel::labelWithString(formatKey("ResultStateSrt2", progress.remainingAtEnd()),
                                                           kWbFont, Vec2(320, 300), 65);
@@ -218,7 +219,7 @@ void ResultState::onEnter() {
     layer->addChild(remainingLabel, 1);
 
     lastBlockCount = progress.remainingAtEnd();
-    progress.setBonusLeft(layer->getBonus(progress.remainingAtEnd()));
+    progress.setBonusLeft(layer->boardView().getBonus(progress.remainingAtEnd()));
     progress.setScoreAtEnd(progress.score());
     progress.setTotalScore(progress.score() + progress.bonusLeft());
     showLabels(!layer->activity().isActive());
@@ -243,9 +244,9 @@ void ResultState::releaseLabels() {
 void ResultState::onUpdate(float dt) {
     MainLayer* layer = owner;
     if (layer->bonus().isGiftPopupOpen()) return;
-    layer->updateBlocks(dt);
-    const int n = layer->numberOfBlocks();
-    const int shown = layer->getBonus(layer->progress().remainingAtEnd() - n);
+    layer->boardView().updateBlocks(dt);
+    const int n = layer->boardView().numberOfBlocks();
+    const int shown = layer->boardView().getBonus(layer->progress().remainingAtEnd() - n);
 
     if (!transferring) {
         // The remaining blocks explode one by one while the shown bonus counts down.
@@ -257,7 +258,7 @@ void ResultState::onUpdate(float dt) {
             }
         }
         if (shown == 0 && !sweptAll) {
-            layer->destroyBlocksImmediately();
+            layer->boardView().destroyBlocksImmediately();
             sweptAll = true;
         }
         if (n == 0) {
@@ -269,7 +270,7 @@ void ResultState::onUpdate(float dt) {
                     bonusCaption->runAction(EaseOut::create(MoveTo::create(1.0f, Vec2(280, 660)), 0.3f));
                     bonusLabel->runAction(ScaleTo::create(1.2f, 1.5f));
                     bonusCaption->runAction(ScaleTo::create(1.2f, 1.5f));
-                    layer->createFireworks(shown / 100 + 5, 0);
+                    layer->boardView().fireworks().createFireworks(shown / 100 + 5, 0);
                     SoundManager::sharedManager()->playSound(6);
                 } else {
                     transferDelay = 0;
@@ -290,9 +291,9 @@ void ResultState::onUpdate(float dt) {
         progress.setBonusLeft(progress.bonusLeft() - step);
         progress.addScore(step);
         bonusLabel->setString(stringFormat("%d", progress.bonusLeft()));
-        layer->updateScore();
-        if (layer->isStageCleared() && !layer->flags().isStageClearShown() && layer->bonus().kind() == 0) {
-            layer->displayStageClear();
+        layer->stageFlow().updateScore();
+        if (layer->boardView().isStageCleared() && !layer->flags().isStageClearShown() && layer->bonus().kind() == 0) {
+            layer->stageFlow().displayStageClear();
         }
     }
     if (progress.bonusLeft() > 0) return;
@@ -304,12 +305,12 @@ void ResultState::onUpdate(float dt) {
 void ResultState::decide() {
     MainLayer* layer = owner;
     const StageProgress& progress = layer->progress();
-    const bool passed = layer->isStageCleared() || layer->bonus().kind() != 0;
+    const bool passed = layer->boardView().isStageCleared() || layer->bonus().kind() != 0;
     if (passed) {
         TextureCache::getInstance()->endPrefetch();
         const int u = progress.stage() + 1;
         GameTrace::result(progress.remainingAtEnd(), progress.totalScore() - progress.scoreAtEnd(), progress.score(),
-                          layer->getClearScore(), true);
+                          layer->boardView().getClearScore(), true);
         engine::log("currStage %d, %d", u, progress.score());
         Challenge::getInstance()->passStage(u);
         Lottery::getInstance()->passStage(u);
@@ -319,27 +320,27 @@ void ResultState::decide() {
             HostBridge::trackEvent("完成关卡101以后 ");
         }
         reviveCount = 0;
-        layer->useRefreshItem(false);
+        layer->propController().shuffle().useRefreshItem(false);
         auto* store = UserDefault::getInstance();
         if (u > 5 && !store->getBoolForKey(keys::kActTask2, false)) {
             store->setBoolForKey(keys::kActTask2, true);
             store->flush();
         }
         const int interval = ConfigManager::GetInstance()->luckyDrawInterval;
-        if (interval != 0 && (interval == -1 || u % interval == 0)) layer->showLuckyDraw();
+        if (interval != 0 && (interval == -1 || u % interval == 0)) layer->onlineEvents().dialogs().showLuckyDraw();
         layer->changeState(kStateStage);
         const Solts::SoltsData slot = Solts::getInstance()->getSoltData(u + 1);
-        if (slot.valid) layer->showSlotLayer(slot, u + 1);
+        if (slot.valid) layer->onlineEvents().dialogs().showSlotLayer(slot, u + 1);
         return;
     }
     if (endHandled) return;
     endHandled = true;
     GameTrace::result(progress.remainingAtEnd(), progress.totalScore() - progress.scoreAtEnd(), progress.score(),
-                      layer->getClearScore(), false);
+                      layer->boardView().getClearScore(), false);
     if (layer->activity().isActive()) {
-        layer->showResult();
+        layer->activityMode().result().showResult();
     } else {
-        layer->showLifeLayer(getNeededStars(), 1);
+        LifeLayer::show(*layer, getNeededStars(), 1);
         showLabels(false);
     }
     TextureCache::getInstance()->endPrefetch();
@@ -358,7 +359,7 @@ int ResultState::getNeededStars() const {
 
 void ResultState::reviveToStage() {
     MainLayer* layer = owner;
-    layer->useRefreshItem(true);
+    layer->propController().shuffle().useRefreshItem(true);
     layer->progress().setStage(layer->progress().stage() - 1);
     auto* store = UserDefault::getInstance();
     store->setBoolForKey(keys::kUnlockBuyLife, true);
@@ -370,7 +371,7 @@ void ResultState::reviveToStage() {
 void ResultState::closeReviveOffer() {
     MainLayer* layer = owner;
     layer->progress().setReviveJustDone(true);
-    layer->showPopup(false, false);
+    layer->dialogHost().popup().showPopup(false, false);
     showLabels(true);
     layer->removeChildByTag(201);
     layer->removeChildByTag(204);
@@ -379,9 +380,9 @@ void ResultState::closeReviveOffer() {
 void ResultState::completeStarRevive(Ref*) {
     MainLayer* layer = owner;
     closeReviveOffer();
-    layer->spendLuckyStars(getNeededStars());
+    layer->propController().shop().spendLuckyStars(getNeededStars());
     reviveCount += 1;
-    layer->resetStage();
+    layer->stageFlow().resetStage();
     HostBridge::trackEvent(stringFormat("使用%d次复活 ", reviveCount));
     reviveToStage();
 }
@@ -389,7 +390,7 @@ void ResultState::completeStarRevive(Ref*) {
 void ResultState::completeVideo() {
     MainLayer* layer = owner;
     closeReviveOffer();
-    layer->resetStage();
+    layer->stageFlow().resetStage();
     HostBridge::trackEvent("使用视频复活");
     reviveToStage();
 }
@@ -397,7 +398,7 @@ void ResultState::completeVideo() {
 void ResultState::testGameOver(Ref*) {
     MainLayer* layer = owner;
     if (layer->activity().isActive()) layer->flags().setBoardBusy(false);
-    layer->showPopup(false, false);
+    layer->dialogHost().popup().showPopup(false, false);
     showLabels(true);
     layer->removeChildByTag(201);
     reviveCount = 0;
@@ -408,8 +409,8 @@ void ResultState::onExit() {
     MainLayer* layer = owner;
     s_running = nullptr;
     releaseLabels();
-    if (layer->progress().score() >= layer->progress().hiScore()) layer->saveHiScore(layer->progress().hiScore());
-    layer->removeStageClearBadge();
+    if (layer->progress().score() >= layer->progress().hiScore()) layer->stageFlow().saveHiScore(layer->progress().hiScore());
+    layer->stageFlow().removeStageClearBadge();
 }
 
 // ------------------------------------------------------------------ game over
@@ -425,8 +426,8 @@ void GameOverState::onEnter() {
                                          DelayTime::create(2.5f), FadeOut::create(1.0f), nullptr));
         layer->addChild(text, 1, 999);
     }
-    layer->removeSavedGame();
-    if (!layer->activity().isActive()) layer->removeSavedBonusGame();
+    layer->gameSaver().removeSavedGame();
+    if (!layer->activity().isActive()) layer->gameSaver().removeSavedBonusGame();
     showSummary();
     timeLeft = 3.5f;
     GameTrace::gameover(layer->progress().score());
@@ -467,6 +468,6 @@ void GameOverState::onExit() {
     MainLayer* layer = owner;
     layer->removeChildByTag(999);
     layer->removeChildByTag(kSummaryTag);
-    layer->backToMainMenu();
+    layer->stageFlow().backToMainMenu();
     layer->flags().setPopupShown(false);
 }

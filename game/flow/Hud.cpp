@@ -6,6 +6,7 @@
 #include "game/content/ResourcePath.h"
 #include "game/flow/Hud.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "game/online/Lottery.h"
 #include "game/ui/Panels.h"
 
@@ -116,7 +117,7 @@ void Hud::showScoreBoard(bool timedMode) {
     move(targetLabel(), Vec2(330, timedMode ? 899 : 914));
     move(scoreLabel(), Vec2(320, 830));
     // Just above the board: the centre of a row 10, lifted by 8 scaled units.
-    const float actY = kBoardBottom + MainLayer::cellHeight() * 10.5f + 8 * sy;
+    const float actY = kBoardBottom + BoardView::cellHeight() * 10.5f + 8 * sy;
     move(actModeLabel(), Vec2(320, actY));
     if (playBackground()) playBackground()->setVisible(true);
 }

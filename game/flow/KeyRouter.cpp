@@ -12,6 +12,7 @@
 #include "game/activity/StartLayer.h"
 #include "game/flow/LifeLayer.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "game/flow/MenuState.h"
 #include "game/online/LuckyDraw.h"
 #include "game/online/SlotLayer.h"
@@ -44,7 +45,7 @@ constexpr int kAboutCloseTag = 7;    // the about page's close button
 bool KeyRouter::closeTopDialog() {
     // The one-button notice (z 1000) and the help page (z 300) sit over the options.
     if (layer_.dialogs().noticePanel()) {
-        layer_.AlertOkClicked(nullptr);
+        layer_.dialogHost().popup().AlertOkClicked(nullptr);
         return true;
     }
     for (Node* child : layer_.getChildren()) {
@@ -54,7 +55,7 @@ bool KeyRouter::closeTopDialog() {
             return true;
         }
     }
-    if (Node* levelUp = layer_.getChildByTag(MainLayer::kLevelUpDialogTag)) {  // z 1001
+    if (Node* levelUp = layer_.getChildByTag(LevelUpAward::kTag)) {  // z 1001
         if (MenuItem* get = findItem(levelUp, 0, "get")) {
             get->activate();
             return true;
@@ -110,7 +111,7 @@ bool KeyRouter::closeTopDialog() {
             }
         }
         level->removeFromParentAndCleanup(true);
-        layer_.showPopup(false, false);
+        layer_.dialogHost().popup().showPopup(false, false);
         return true;
     }
     return false;
@@ -123,11 +124,11 @@ void KeyRouter::onKeyReleased(KeyCode code, Event*) {
     } else if (code == KeyCode::Menu) {
         onKeyMenuClicked();
     } else if (code == KeyCode::Tab || code == KeyCode::BackTab) {
-        layer_.moveFocus(code == KeyCode::Tab ? 1 : -1);
-    } else if ((code == KeyCode::Enter || code == KeyCode::Space) && layer_.pressFocused()) {
+        layer_.focusRing().moveFocus(code == KeyCode::Tab ? 1 : -1);
+    } else if ((code == KeyCode::Enter || code == KeyCode::Space) && layer_.focusRing().pressFocused()) {
         return;
     } else {
-        layer_.onPlayKey(code);
+        layer_.boardKeys().onPlayKey(code);
     }
 }
 
@@ -148,7 +149,7 @@ void KeyRouter::onKeyBackClicked() {
     if (Director::getInstance()->getRunningScene() != layer_.getParent()) return;
     // A shuffle is board work like a settle: it is paid for before its blocks move, so
     // saving now would store the board from before it and a resumed game would lose it.
-    if (layer_.flags().isBoardBusy() || layer_.isShuffling() || layer_.bonus().isGiftPopupOpen()) return;
+    if (layer_.flags().isBoardBusy() || layer_.propController().modes().isShuffling() || layer_.bonus().isGiftPopupOpen()) return;
     const int state = layer_.getCurStateId();
     // On the desktop Escape is how a dialog is left: the topmost one closes as its own
     // close button (or, for the revive offer, its decline) would close it.
@@ -156,26 +157,26 @@ void KeyRouter::onKeyBackClicked() {
     if (layer_.flags().isPopupShown()) {
         if (Node* alert = layer_.getChildByTag(AlertView::kTag)) {
             alert->removeFromParentAndCleanup(true);
-            layer_.showPopup(false, false);
+            layer_.dialogHost().popup().showPopup(false, false);
             // A question of the timed mode (extra time for stars) held the clock; leaving
             // the question unanswered lets it run on.
-            if (layer_.activity().isActive() && state == kStatePlay) layer_.resume_act();
+            if (layer_.activity().isActive() && state == kStatePlay) layer_.activityMode().clock().resume_act();
         }
         if (layer_.activity().isActive() && state == kStateMenu) {
             layer_.activity().setActive(false);
-            layer_.showNormalGameLabels();
+            layer_.stageFlow().showNormalGameLabels();
         }
         return;
     }
-    if (layer_.isColorMode()) {
-        layer_.EndColorClicked();
+    if (layer_.propController().modes().isColorMode()) {
+        layer_.propController().colorBrush().EndColorClicked();
         return;
     }
     if (state == kStatePlay) {
-        if (layer_.isHammerMode()) {
-            layer_.endHammer();
+        if (layer_.propController().modes().isHammerMode()) {
+            layer_.propController().hammer().endHammer();
         } else {
-            layer_.backLogic();
+            layer_.stageFlow().backLogic();
         }
         return;
     }
@@ -203,11 +204,11 @@ void KeyRouter::onKeyMenuClicked() {
         auto* menu = static_cast<MenuState*>(layer_.stateMachine()->getState(kStateMenu));
         if (!menu || menu->starting) return;
         layer_.dialogs().setOptionsFromMenu(true);
-        layer_.showOptionPanel();
+        layer_.dialogHost().optionPanel().showOptionPanel();
         return;
     }
     if (state != kStatePlay) return;
     layer_.dialogs().setOptionsFromMenu(false);
-    layer_.showOptionPanel();
+    layer_.dialogHost().optionPanel().showOptionPanel();
 }
 

@@ -7,6 +7,7 @@
 #include "game/flow/GameStates.h"
 #include "game/flow/GameTrace.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "game/online/ConfigManager.h"
 #include "game/bridge/HostBridge.h"
 
@@ -67,7 +68,7 @@ void LifeLayer::show(MainLayer& owner, int need, int type) {
     if (LifeLayer::isLifeShow) return;
     LifeLayer* dialog = LifeLayer::create(owner, need, type);
     if (dialog == nullptr) return;
-    owner.showPopup(true, false);
+    owner.dialogHost().popup().showPopup(true, false);
     owner.addChild(dialog, LifeLayer::kTag, LifeLayer::kTag);
 }
 
@@ -204,10 +205,10 @@ void LifeLayer::onLifeConsume(Ref*) {
     }
     traceContinue("stars");
     layer->props().countUse(PropUse::ActLife);
-    layer->saveActLifeUsedCount();
-    layer->continueActmode();
-    layer->spendLuckyStars(result_need);
-    layer->showPopup(false, false);
+    layer->propController().shop().saveActLifeUsedCount();
+    layer->activityMode().clock().continueActmode();
+    layer->propController().shop().spendLuckyStars(result_need);
+    layer->dialogHost().popup().showPopup(false, false);
     removeFromParent();
 }
 
@@ -228,18 +229,18 @@ void LifeLayer::onVideoCompleted(float) {
         return;
     }
     traceContinue("video");
-    layer->continueActmode();
-    layer->showPopup(false, false);
+    layer->activityMode().clock().continueActmode();
+    layer->dialogHost().popup().showPopup(false, false);
     removeFromParent();
 }
 
 void LifeLayer::onLifeCancel(Ref*) {
     MainLayer* layer = &owner_;
     keepAliveThisFrame();
-    layer->showPopup(false, false);
+    layer->dialogHost().popup().showPopup(false, false);
     if (type == 2) {
         traceContinue("declined");
-        layer->endCurActmode();
+        layer->activityMode().clock().endCurActmode();
         removeFromParent();
         return;
     }

@@ -1,4 +1,5 @@
-// Creation of the play layer, its per-frame main loop and its key handling.
+// The play scene's root: it makes the subsystems' objects in the order the start-up needs,
+// wires the news they send up, steps them each frame and runs the state machine.
 #include "game/flow/MainLayer.h"
 
 #include <cstdlib>
@@ -32,30 +33,70 @@
 #include "game/progression/PersonalProfile.h"
 #include "game/ui/AlertView.h"
 #include "game/ui/DialogHost.h"
+#include "game/activity/ActivityIntro.h"
+#include "game/activity/ActivityClock.h"
+#include "game/activity/ActivityRank.h"
+#include "game/board/BoardEffects.h"
+#include "game/board/BoardInput.h"
+#include "game/board/BoardView.h"
+#include "game/board/FireworksPool.h"
+#include "game/flow/BoardKeys.h"
+#include "game/flow/ButtonFocus.h"
+#include "game/flow/KeyRouter.h"
+#include "game/flow/LifeLayer.h"
+#include "game/flow/QuitSave.h"
+#include "game/flow/ScreenLock.h"
+#include "game/flow/StageFlow.h"
+#include "game/flow/WindMill.h"
+#include "game/bonus/BonusGift.h"
+#include "game/online/Lottery.h"
+#include "game/online/OnlineEvents.h"
+#include "game/props/PropController.h"
+#include "game/props/PropShop.h"
+#include "game/props/PropHammer.h"
+#include "game/props/PropColorBrush.h"
+#include "game/props/IdleHintTimer.h"
+#include "game/ui/OptionPanel.h"
+#include "game/ui/Popup.h"
 
 using namespace engine;
 
-MainLayer* MainLayer::s_instance = nullptr;
 long MainLayer::s_fixedSeed = -1;
 
 void MainLayer::resetStartupValues() {
     s_fixedSeed = -1;
     ScreenLock::clearScreenLock();
-    withdrawPropRefresh();
+    PropShop::withdrawPropRefresh();
 }
 
 Scene* MainLayer::scene() {
     Scene* scene = Scene::create();
     MainLayer* layer = MainLayer::create();
     if (!layer) return scene;
-    s_instance = layer;
     scene->addChild(layer);
     return scene;
 }
 
 MainLayer* MainLayer::create() { return createAutoreleased<MainLayer>(); }
 
-MainLayer* MainLayer::getInstance() { return s_instance; }
+MainLayer* MainLayer::findIn(engine::Node* scene) {
+    if (scene == nullptr) return nullptr;
+    for (engine::Node* child : scene->getChildren()) {
+        if (auto* layer = dynamic_cast<MainLayer*>(child)) return layer;
+    }
+    return nullptr;
+}
+
+MainLayer::MainLayer() = default;
+
+PropInventory& MainLayer::props() { return propController_->inventory(); }
+const PropInventory& MainLayer::props() const { return propController_->inventory(); }
+ActivitySession& MainLayer::activity() { return activityMode_->session(); }
+const ActivitySession& MainLayer::activity() const { return activityMode_->session(); }
+BonusRound& MainLayer::bonus() { return bonusStage_->round(); }
+const BonusRound& MainLayer::bonus() const { return bonusStage_->round(); }
+DialogState& MainLayer::dialogs() { return dialogHost_->state(); }
+const DialogState& MainLayer::dialogs() const { return dialogHost_->state(); }
 
 namespace {
 
@@ -63,57 +104,46 @@ namespace {
 DialogEvents dialogEventsOf(MainLayer& layer) {
     DialogEvents events;
     events.onMainMenu = [&layer] { return layer.getCurStateId() == kStateMenu; };
-    events.boardHeld = [&layer] { return layer.isHammerMode() || layer.isColorMode() || layer.bonus().giftBox() != nullptr; };
+    events.boardHeld = [&layer] { return layer.propController().modes().isHammerMode() || layer.propController().modes().isColorMode() || layer.bonus().giftBox() != nullptr; };
     events.luckyStars = [&layer] { return layer.props().luckyStars(); };
     events.hasChannel = [](const std::string& name) { return GameConfig::GetInstance()->hasChannel(name); };
     events.versionName = [] { return GameConfig::GetInstance()->versionName; };
     events.panelScale = [] { return Block::s_scale; };
     events.optionsOpened = [&layer] {
-        if (layer.activity().isActive()) layer.pause_act();
+        if (layer.activity().isActive()) layer.activityMode().clock().pause_act();
     };
-    events.optionsShown = [&layer] { layer.BeginCP(true); };
+    events.optionsShown = [&layer] { layer.stageFlow().BeginCP(true); };
     events.optionsClosed = [&layer] {
-        if (layer.activity().isActive()) layer.resume_act();
+        if (layer.activity().isActive()) layer.activityMode().clock().resume_act();
     };
     events.mainMenuChosen = [&layer] {
-        layer.saveGame();
-        layer.resetGame();
-        layer.saveVolume();
-        if (layer.activity().isActive()) layer.resume_act();
-        layer.backToMainMenu();
+        layer.gameSaver().saveGame();
+        layer.stageFlow().resetGame();
+        layer.dialogHost().optionPanel().saveVolume();
+        if (layer.activity().isActive()) layer.activityMode().clock().resume_act();
+        layer.stageFlow().backToMainMenu();
         layer.changeState(kStateMenu);
     };
-    events.touchModeChosen = [&layer](bool on) { layer.setTouchMode(on); };
+    events.touchModeChosen = [&layer](bool on) { layer.boardView().input().setTouchMode(on); };
     return events;
 }
 
-}  // namespace
 
-MainLayer::~MainLayer() {
-    if (boardView_) destroyFireworksPool();
-    if (stateMachine_) stateMachine_->release();
-    stateMachine_ = nullptr;
-    bonus_.goals().clear();
-    if (s_instance == this) s_instance = nullptr;
-    HostBridge::clearCodeHandlers(this);
-    AlertView::clearDimming(this);
-}
-
-ActivityEvents MainLayer::activityEvents() {
+ActivityEvents activityEventsOf(MainLayer& layer) {
     ActivityEvents events;
     events.traced = [](const char* event, Json::Value fields) { GameTrace::emit(event, std::move(fields)); };
-    events.labelsShown = [this] { showHighScore(false); };
-    events.introStarted = [this] {
-        if (getCurStateId() != kStateMenu) return;
-        if (auto* menu = static_cast<MenuState*>(stateMachine_->getState(kStateMenu))) menu->onMenuStart(nullptr);
+    events.labelsShown = [&layer] { layer.stageFlow().showHighScore(false); };
+    events.introStarted = [&layer] {
+        if (layer.getCurStateId() != kStateMenu) return;
+        if (auto* menu = static_cast<MenuState*>(layer.stateMachine()->getState(kStateMenu))) menu->onMenuStart(nullptr);
     };
-    events.introLeft = [this] {
-        changeState(kStateMenu);
-        backToMainMenu();
+    events.introLeft = [&layer] {
+        layer.changeState(kStateMenu);
+        layer.stageFlow().backToMainMenu();
     };
-    events.timeUpShort = [this](int price) { showLifeLayer(price, 2); };
-    events.runEnded = [this] { changeState(kStateResult); };
-    events.interstitialShown = [this] { BeginCP(true); };
+    events.timeUpShort = [&layer](int price) { LifeLayer::show(layer, price, 2); };
+    events.runEnded = [&layer] { layer.changeState(kStateResult); };
+    events.interstitialShown = [&layer] { layer.stageFlow().BeginCP(true); };
     events.resultClosed = [] {
         if (ResultState* result = ResultState::getResultState()) result->testGameOver(nullptr);
     };
@@ -121,7 +151,7 @@ ActivityEvents MainLayer::activityEvents() {
     return events;
 }
 
-BonusEvents MainLayer::bonusEvents() {
+BonusEvents bonusEventsOf() {
     BonusEvents events;
     events.traced = [](const char* event, Json::Value fields) { GameTrace::emit(event, std::move(fields)); };
     events.playedOut = [](int level) {
@@ -130,6 +160,53 @@ BonusEvents MainLayer::bonusEvents() {
     };
     return events;
 }
+
+BoardEvents boardEventsOf(MainLayer& layer) {
+    BoardEvents events;
+    events.groupRemoved = [](int blocks) { PersonalProfile::getInstance()->AddExpByBlocks(static_cast<unsigned>(blocks)); };
+    events.bigGroupRemoved = [&layer] { layer.windMill().updateWindMill(); };
+    events.cheerEarned = [&layer](int seconds) {
+        layer.activity().setTimeLeft(layer.activity().timeLeft() + seconds);
+        if (layer.activity().isActive() && layer.hud().actModeLabel())
+            layer.hud().actModeLabel()->setString(formatKey("MainLayerStr38_act", layer.activity().timeLeft()));
+    };
+    events.pointsAdded = [&layer] { layer.activityMode().rank().updatePoint(); };
+    events.stageCleared = [&layer] { layer.stageFlow().displayStageClear(); };
+    events.bonusGoalCounted = [&layer] { layer.bonusStage().refreshBonusGoalLabels(); };
+    events.bonusGoalsMet = [&layer] { layer.bonusStage().gift().popNewYearGift(); };
+    events.boardTouched = [&layer] { layer.propController().idleHint().BeginAI(); };
+    events.blockTouched = [&layer] { layer.propController().shop().hideItemPrice(); };
+    events.hammerTapped = [&layer](Block* block) { layer.propController().hammer().handleHammer(block); };
+    events.brushTapped = [&layer](Block* block) { layer.propController().colorBrush().handleSelectColor(block); };
+    events.giftBoxTapped = [&layer] { layer.bonusStage().gift().showBonusGiftAnim(); };
+    events.activityActive = [&layer] { return layer.activity().isActive(); };
+    events.scoreMultiplier = [&layer] { return layer.activityMode().rank().getParamK(); };
+    events.cloudAllowed = [&layer] { return layer.windMill().getMillSure(); };
+    events.playing = [&layer] { return layer.getCurStateId() == kStatePlay; };
+    events.showingResult = [&layer] { return layer.getCurStateId() == kStateResult; };
+    events.bonusStage = [&layer] { return layer.bonus().kind() == 1; };
+    events.bonusGoals = [&layer] { return &layer.bonus().goals(); };
+    events.giftPopupOpen = [&layer] { return layer.bonus().isGiftPopupOpen(); };
+    events.giftBox = [&layer] { return layer.bonus().giftBox(); };
+    events.giftOpening = [&layer] { return layer.bonus().isGiftOpening(); };
+    events.hammerMode = [&layer] { return layer.propController().modes().isHammerMode(); };
+    events.brushMode = [&layer] { return layer.propController().modes().isColorMode(); };
+    events.colorPanel = [&layer] { return layer.propController().modes().colorPanel(); };
+    events.hammerTarget = [&layer] { return layer.propController().modes().hammerTarget(); };
+    return events;
+}
+}  // namespace
+
+MainLayer::~MainLayer() {
+    if (boardView_) boardView().fireworks().destroyFireworksPool();
+    if (stateMachine_) stateMachine_->release();
+    stateMachine_ = nullptr;
+    if (bonusStage_) bonus().goals().clear();
+    HostBridge::clearCodeHandlers(this);
+    AlertView::clearDimming(this);
+}
+
+
 
 bool MainLayer::init() {
     // 1. The engine layer, and the one seeding of the C library's generator.
@@ -140,12 +217,20 @@ bool MainLayer::init() {
     boardKeys_ = std::make_unique<BoardKeys>(*this);
     focusRing_ = std::make_unique<FocusRing>(*this);
     keyRouter_ = std::make_unique<KeyRouter>(*this);
+    quitSave_ = std::make_unique<QuitSave>(*this);
     std::srand(s_fixedSeed >= 0 ? static_cast<unsigned>(s_fixedSeed) : static_cast<unsigned>(Clock::nowSeconds()));
     // The saving of games and the dialogs, before anything can read a save or open a dialog.
     gameSaver_ = std::make_unique<GameSaver>(*this);
     dialogHost_ = std::make_unique<DialogHost>(*this, flags_, dialogEventsOf(*this));
     // The progression before anything else: the menu state's entry already asks it for the
     // daily login's day check, and the level listeners are asked for from the start.
+    // The props, the bonus stage and the activity mode hold their state from the start
+    // (making them has no effect of its own); their set-up runs at its step below.
+    propController_ = std::make_unique<PropController>(*this, *this, board_, flags_,
+                                                       PropEvents{[this] { stageFlow().BeginCP(true); }});
+    bonusStage_ = std::make_unique<BonusStage>(std::make_unique<BonusRound>(), *this, progress_, bonusEventsOf(), *this);
+    activityMode_ = std::make_unique<ActivityMode>(std::make_unique<ActivitySession>(), *this, progress_,
+                                                   activityEventsOf(*this), *this);
     progression_ = std::make_unique<Progression>(*this, *this, flags_, ProgressionEvents{
         [this] {
             const int state = getCurStateId();
@@ -159,16 +244,11 @@ bool MainLayer::init() {
             return true;
         },
         // After the daily login the screen stays locked for a second.
-        [this] { lockScreenBy(1.0f); }});
+        [this] { screenLock().lockScreenBy(1.0f); }});
 
     // 2. The block atlas and batch, the effect pools and the flash (board).
-    boardView_ = std::make_unique<BoardView>(*this, board_, progress_, flags_, makeBoardEvents());
-    initBoard();
-    blockGrid_ = boardView_->blocks();
-    blockBatch_ = boardView_->blockBatch();
-    specialColor_.value = &boardView_->pendingSpecial().color;
-    specialRow_.value = &boardView_->pendingSpecial().row;
-    specialCol_.value = &boardView_->pendingSpecial().col;
+    boardView_ = std::make_unique<BoardView>(*this, board_, progress_, flags_, boardEventsOf(*this));
+    boardView().initBoard();
 
     auto* store = UserDefault::getInstance();
     // 3. Network-date values and the flags.
@@ -179,10 +259,9 @@ bool MainLayer::init() {
     flags_.setBoardBusy(false);
     flags_.setStageClearShown(false);
     flags_.setResumed(false);
-    bonusStage_ = std::make_unique<BonusStage>(std::move(bonusState_), *this, progress_, bonusEvents(), *this);
-    bonus_.setGiftPopupOpen(false);
+    bonus().setGiftPopupOpen(false);
     progress_.setHiScoreEnabled(true);
-    bonus_.setKind(0);
+    bonus().setKind(0);
     HostBridge::setNetElapsed(0);
     // 4. The windmill meter.
     hud_.setMillCount(store->getIntegerForKey(keys::kMillCount, 4));
@@ -198,26 +277,22 @@ bool MainLayer::init() {
             .challengeStep = [](const std::string& id, const char* action, int reward) {
                 GameTrace::challenge(id, action, reward);
             },
-            .challengeOfferOpening = [this] { unlockScreen(); },
+            .challengeOfferOpening = [this] { screenLock().unlockScreen(); },
         });
     // 6. Activity mode.
-    activityMode_ =
-        std::make_unique<ActivityMode>(std::move(activityState_), *this, progress_, activityEvents(), *this);
-    activity_.setActive(false);
-    activity_.setTimeLeft(40);
-    activity_.setClearCount(store->getIntegerForKey(keys::kClearCountAct, 0));
-    activity_.setClearColor(store->getIntegerForKey(keys::kClearColorAct, 5));
-    // 7. The process-wide pointer, then touch (the board's listener).
-    s_instance = this;
-    HostBridge::setCodeHandlers(this, {[this] { onVideoCompleted(); }, [this] { showPopup(false, false); },
+    activity().setActive(false);
+    activity().setTimeLeft(40);
+    activity().setClearCount(store->getIntegerForKey(keys::kClearCountAct, 0));
+    activity().setClearColor(store->getIntegerForKey(keys::kClearColorAct, 5));
+    // 7. The host's codes and the alerts' dimming, then touch (the board's listener).
+    HostBridge::setCodeHandlers(this, {[this] { onVideoCompleted(); }, [this] { dialogHost().popup().showPopup(false, false); },
                                        [this](int type, int count, int task) {
-                                           addProp(static_cast<PROPTYPE>(type), count);
+                                           propController().shop().addProp(static_cast<PROPTYPE>(type), count);
                                            ActiveLayer::setGotByType(task);
                                        },
-                                       [this] { getNetTimeCallBack(); }});
-    AlertView::setDimming(this, {[this] { return flags_.isPopupShown(); }, [this](bool on) { showPopup(on, false); }});
-    enableBoardTouch();
-    touchListener_ = touchListener();
+                                       [this] { activityMode().intro().getNetTimeCallBack(); }});
+    AlertView::setDimming(this, {[this] { return flags_.isPopupShown(); }, [this](bool on) { dialogHost().popup().showPopup(on, false); }});
+    boardView().input().enableBoardTouch();
     if (GameTrace::enabled()) GameTrace::observeBoardTaps(this);
     // 8.
     progress_.setReviveUsed(store->getBoolForKey(keys::kUnlockBuyLife, false));
@@ -225,9 +300,9 @@ bool MainLayer::init() {
     flags_.setBoardBusy(false);
     // 9. High score; first the leftovers of saves a killed process never finished.
     save::removeStaleTemporaryFiles();
-    loadHiScore();
+    stageFlow().loadHiScore();
     // 10. The item-info record (the fireworks pool came with the board).
-    loadItemInfo();
+    gameSaver().loadItemInfo();
     // 11. Score and the state machine.
     progress_.setScore(0);
     progress_.setStage(-1);
@@ -243,7 +318,7 @@ bool MainLayer::init() {
     // 13. Sounds.
     SoundManager::sharedManager()->loadSounds();
     // 14. The older target step for players who had a game in progress when it changed.
-    if (savedGameExists() && store->getBoolForKey(keys::kFirstRunOldClearScore, true)) {
+    if (gameSaver().savedGameExists() && store->getBoolForKey(keys::kFirstRunOldClearScore, true)) {
         store->setBoolForKey(keys::kOldClearScore, true);
     }
     progress_.setOldClearScore(store->getBoolForKey(keys::kOldClearScore, false));
@@ -252,9 +327,9 @@ bool MainLayer::init() {
     // 15. Volume.
     SoundManager::sharedManager()->setVolume(store->getFloatForKey(keys::kVolume, 100.0f));
     // 16-17. HUD nodes (the effect pools and flash came with the board).
-    createHud();
+    hud_.build(*this, progress_.hiScore());
     // 19.
-    loadItemInfo();
+    gameSaver().loadItemInfo();
     // 20. The five states, the per-frame update, the keypad.
     stateMachine_->addState(MenuState::create(), kStateMenu, this);
     stateMachine_->addState(StageState::create(), kStateStage, this);
@@ -264,21 +339,21 @@ bool MainLayer::init() {
     stateMachine_->setInitislState(kStateMenu);
     scheduleUpdate();
     // 21-24. Prop buttons and menu, the hammer animation, prop counts and stored data.
-    initProps();
-    createWindMill();
+    propController().initProps();
+    windMill().createWindMill();
     engine::log("init finish");
     // 25. Level indicator.
-    createLevelIndicator();
+    progression().createLevelIndicator();
     engine::log("MainLayer load 4");
     // 26. Daily login, else the announcement page.
-    if (!showDailyLoginIfNewDay()) HostBridge::showWeb();
+    if (!progression().showDailyLoginIfNewDay()) HostBridge::showWeb();
     // 27.
     flags_.setTouchMode(store->getBoolForKey(keys::kTouchMode, true));
     // 28. Level-up rewards follow the profile.
-    createLevelUpAwardController();
+    progression().createLevelUpAwardController();
     // 29. Back and menu keys.
     auto* keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](KeyCode code, Event* event) { onKeyReleased(code, event); };
+    keys->onKeyReleased = [this](KeyCode code, Event* event) { keyRouter().onKeyReleased(code, event); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
     boardKeys_->createKeyCursor();
     focusRing_->createFocusRing();
@@ -288,57 +363,23 @@ bool MainLayer::init() {
     return true;
 }
 
-BoardEvents MainLayer::makeBoardEvents() {
-    BoardEvents events;
-    events.groupRemoved = [](int blocks) { PersonalProfile::getInstance()->AddExpByBlocks(static_cast<unsigned>(blocks)); };
-    events.bigGroupRemoved = [this] { updateWindMill(); };
-    events.cheerEarned = [this](int seconds) {
-        activity().setTimeLeft(activity().timeLeft() + seconds);
-        if (activity().isActive() && hud().actModeLabel())
-            hud().actModeLabel()->setString(formatKey("MainLayerStr38_act", activity().timeLeft()));
-    };
-    events.pointsAdded = [this] { updatePoint(); };
-    events.stageCleared = [this] { displayStageClear(); };
-    events.bonusGoalCounted = [this] { refreshBonusGoalLabels(); };
-    events.bonusGoalsMet = [this] { popNewYearGift(); };
-    events.boardTouched = [this] { BeginAI(); };
-    events.blockTouched = [this] { hideItemPrice(); };
-    events.hammerTapped = [this](Block* block) { handleHammer(block); };
-    events.brushTapped = [this](Block* block) { handleSelectColor(block); };
-    events.giftBoxTapped = [this] { showBonusGiftAnim(); };
-    events.activityActive = [this] { return activity().isActive(); };
-    events.scoreMultiplier = [this] { return getParamK(); };
-    events.cloudAllowed = [this] { return getMillSure(); };
-    events.playing = [this] { return getCurStateId() == kStatePlay; };
-    events.showingResult = [this] { return getCurStateId() == kStateResult; };
-    events.bonusStage = [this] { return bonus().kind() == 1; };
-    events.bonusGoals = [this] { return &bonus().goals(); };
-    events.giftPopupOpen = [this] { return bonus().isGiftPopupOpen(); };
-    events.giftBox = [this] { return bonus().giftBox(); };
-    events.giftOpening = [this] { return bonus().isGiftOpening(); };
-    events.hammerMode = [this] { return isHammerMode(); };
-    events.brushMode = [this] { return isColorMode(); };
-    events.colorPanel = [this] { return propModes().colorPanel(); };
-    events.hammerTarget = [this] { return propModes().hammerTarget(); };
-    return events;
-}
 
 void MainLayer::update(float dt) {
     HostBridge::advanceNetClock(dt);
     if (stateMachine_) stateMachine_->update(dt);
-    updateScore();
-    checkToRemoveFireworks();
+    stageFlow().updateScore();
+    boardView().fireworks().checkToRemoveFireworks();
     flags_.countFrame();
     onlineEvents_->applyRemoteConfiguration();
-    refreshPropDisplay();
-    refreshKeyCursor();
-    refreshFocusRing();
+    propController().shop().refreshPropDisplay();
+    boardKeys().refreshKeyCursor();
+    focusRing().refreshFocusRing();
 }
 
 void MainLayer::changeState(int id) {
     const int current = getCurStateId();
     engine::log("MainLayer::changeState(%d -> %d)", current, id);
-    if (id == kStateResult) StopAI();
+    if (id == kStateResult) propController().idleHint().StopAI();
     if (current != id) GameTrace::state(current, id);
     stateMachine_->changeState(id);
 }

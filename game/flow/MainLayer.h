@@ -1,56 +1,39 @@
-// The play layer: the layer of the play scene for the whole life of the process, and the
-// operations the rest of the game calls on it. Declared once here, grouped by subsystem;
-// each group's operations are defined in that subsystem's folder (game/board/..., game/props/...).
-// Its state lives in components it owns, one per subsystem, reached through accessors
-// (progress(), flags(), hud(), activity(), bonus(), ...); outside drivers read it through
-// PlayLayerProbe (game/flow/PlayLayerProbe.h).
+// The play scene's root: the layer of the play scene for the whole run. It makes the
+// subsystems' objects (the board's view, the props, the bonus stage, the activity mode,
+// progression, the online events, the dialogs, the saving of games and the scene's own flow
+// parts), steps them each frame, and routes input and the state machine's changes to them.
+// The behaviour lives in those objects; drivers outside the game (the desktop app, the
+// built-in player, tests) reach them through the accessors below or PlayLayerProbe.
 #pragma once
 
-#include <array>
-#include <functional>
-#include <map>
 #include <memory>
-#include <span>
-#include <string>
-#include <utility>
-#include <vector>
 
 #include "engine/Engine.h"
-#include "game/activity/ActivitySession.h"
 #include "game/board/BoardModel.h"
-#include "game/board/BoardTypes.h"
-#include "game/board/BoardView.h"
-#include "game/board/KeyboardCursor.h"
-#include "game/bonus/BonusRound.h"
-#include "game/flow/ButtonFocus.h"
-#include "game/flow/Hud.h"
-#include "game/flow/KeyRouter.h"
-#include "game/flow/BoardKeys.h"
-#include "game/flow/ScreenLock.h"
-#include "game/flow/StageFlow.h"
-#include "game/flow/WindMill.h"
-#include "game/ui/PlayFlags.h"
 #include "game/board/StageProgress.h"
-#include "game/online/OnlineEvents.h"
-#include "game/persistence/SaveSlot.h"
-#include "game/progression/LevelListeners.h"
-#include "game/props/PropBar.h"
-#include "game/props/PropController.h"
-#include "game/props/PropInventory.h"
-#include "game/props/PropModes.h"
-#include "game/props/PropType.h"
-#include "game/ui/DialogState.h"
+#include "game/flow/Hud.h"
+#include "game/ui/PlayFlags.h"
 
 class ActivityMode;
+class ActivitySession;
+class BoardKeys;
+class BoardView;
+class BonusRound;
 class BonusStage;
-struct ActivityEvents;
-struct BonusEvents;
-class Block;
-class Fireworks;
-class ParticleBlockExplosion;
-class StateMachine;
-class MovingLabel;
+class DialogHost;
+class DialogState;
+class FocusRing;
+class GameSaver;
+class KeyRouter;
+class OnlineEvents;
 class Progression;
+class PropController;
+class PropInventory;
+class QuitSave;
+class ScreenLock;
+class StageFlow;
+class StateMachine;
+class WindMill;
 
 // State ids; the id is the state's index in the machine.
 enum GameStateId : int {
@@ -63,205 +46,59 @@ enum GameStateId : int {
 
 class MainLayer : public engine::Layer {
 public:
-    // ---------------------------------------------------------------- creation (game/flow)
+    // A new play scene holding a new play layer.
     static engine::Scene* scene();
     static MainLayer* create();
-    // The process-wide play layer (set when the layer is created).
-    static MainLayer* getInstance();
+    // The play layer among a scene's children, or null (drivers and the app's lifecycle look
+    // it up in the running scene; nothing of the game keeps a global one).
+    static MainLayer* findIn(engine::Node* scene);
+    MainLayer();
     ~MainLayer() override;
     bool init() override;
     void update(float dt) override;
 
-    // ---------------------------------------------------------------- process-wide state
-    // Each puts back what its file keeps for the whole process, as a new process has it; the
-    // tests' fresh-process set-up calls every one, so that a test can follow any other.
-    // The host's statics have their own (HostBridge::reset).
-    static void resetBoardSounds();          // shake and landing sounds (BoardView)
-    static void resetStartupValues();        // seed, screen lock, prop refresh request (MainLayer.cpp)
+    // What the process keeps for its whole life, put back as a new process has it (the tests'
+    // fresh-process set-up): the fixed seed and the screen lock.
+    static void resetStartupValues();
+    // >= 0: init() seeds rand() with it instead of the clock (--seed, tests).
+    static void setFixedSeed(long seed) { s_fixedSeed = seed; }
+    static long fixedSeed() { return s_fixedSeed; }
 
-    // ---------------------------------------------------------------- board (game/board)
-    // The play-layer values shared by every subsystem live in the flow section's components:
-    // progress() (score, stage, ...), flags() (boardBusy, popupShown, resumed, touchMode),
-    // activity() (the activity mode) and bonus() (the bonus stage).
-    // The rules live in the layer's BoardModel; the board's view (game/board/BoardView.h)
-    // keeps one Block sprite per occupied cell, the effects and the touch input, and is
-    // handed the model. The operations below forward to it (ForwardBoard.cpp).
-    BoardView& boardView() { return *boardView_; }
-    const BoardView& boardView() const { return *boardView_; }
-    // Builds the board's part of the layer: the block atlas and batch, the effect pools,
-    // the flash sprite and the pre-warmed effects. Called early in init().
-    bool initBoard();
-    // Registers the board's multi-touch listener on the layer (BoardTouch.cpp).
-    void enableBoardTouch();
-    engine::EventListenerTouchAllAtOnce* touchListener() const;
+    // The state machine.
+    StateMachine* stateMachine() const { return stateMachine_; }
+    void changeState(int id);
+    int getCurStateId() const;
+    // A finished rewarded video (host code 823): the running result revives the stage.
+    void onVideoCompleted();
 
-    // Grid, geometry and blocks (BoardGrid.cpp).
+    // The run's shared values: the rules' board, the numbers, the flags, the display.
+    BoardModel& boardModel() { return board_; }
     const BoardModel& boardModel() const { return board_; }
-    // The sprites by cell (row * 10 + col, row 0 at the bottom; not owning).
-    const std::array<Block*, kBoardCells>& blocks() const;
-    engine::SpriteBatchNode* blockBatch() const;  // parent of every block on the board
-    static int boardLeft();                 // x of the board's left edge
-    static float cellWidth();
-    static float cellHeight();
-    Block* blockAt(int row, int col) const;
-    // Puts the sprite into the cell (null empties it). A sprite that comes from another cell
-    // of the grid brings its block's state and mark; any other one is a new resting block.
-    void setBlockAtRow(int row, int col, Block* block);
-    // The state and mark of a block's cell in the model (idle and 0 for a block not on the board).
-    BlockState stateOf(const Block* block) const;
-    int selectCountOf(const Block* block) const;
-    // Drives a block's cell into a state (tests and benchmarks set up boards in motion).
-    void setBlockState(const Block* block, BlockState state);
-    // Gives a block's cell another colour and leaves its picture (tests make groups of
-    // blocks that were drawn at random).
-    void setBlockColor(Block* block, BlockColor color);
-    engine::Vec2 originBlockPositionAtRow(int row, int col) const;
-    Block* findBlockAt(const engine::Vec2& point) const;
-    Block* createBlockAtRow(int row, int col, BlockColor color);
-    Block* createBlock(BlockColor color);
-    void createBlocks();
-    // Takes every block off the board.
-    void clearBoard();
-    std::string getNameFromBlockColor(BlockColor color) const;
-    int getBlockValue(int row, int col) const;
-    void deselectAllBlocks();
-
-    // Group search, selection, removal and scoring (GroupSearch.cpp, GroupRemoval.cpp).
-    int visitSameBlocksAtRow(int row, int col, BlockColor color, BlockState state, int mark);
-    void resetvisitFlags();
-    void resetSelectCount();
-    bool isAnySolution();
-    int numberOfBlocks() const;
-    static long getScore(long n);
-    void selectGroupOf(Block* tapped, const engine::Vec2& touchPoint);  // the board tap
-    void displayGainingScore(int n, const engine::Vec2& at, float delay);
-    void doCheers(int n, float delay);
-    void destroyBlock(BlockColor color);
-    // A label of a popped block's points showing `text`, centred on `at`, not yet added.
-    MovingLabel* takeScoreLabel(const std::string& text, const engine::Vec2& at);
-    void BeginCheckBlocks();
-    void EndCheckBlocks();
-    enum : int { kGroupLabelTag = BoardView::kGroupLabelTag, kPriceNoteTag = BoardView::kPriceNoteTag };
-
-    // Settling (Settle.cpp).
-    static int lastLandingFrame();  // frame of the last landing sound, process-wide
-    static void setLastLandingFrame(int frame);
-    void updateBlocks(float dt);
-    void addPopForce(Block* block, float force);
-    void checkBlanks(bool unused);
-    void fillEmptyBlocks();
-    void fillEmptyColumns();
-    bool isEmptyColumn(int col) const;
-    bool isMovingColumn(int col) const;
-    bool isAllBlockCalmDown() const;
-
-    // Special blocks (SpecialBlocks.cpp): pending bomb (6) or rainbow (7), 0 = none.
-    int specialColor() const;
-    int visitBow(Block* bomb);
-    int visitRgb(Block* rainbow);
-
-    // Stage target and clearing bonus (StageTarget.cpp).
-    int getClearScore() const;
-    bool isStageCleared() const;
-    int getBonus(int n) const;
-    int destroyRemainingBlocks();
-    void destroyBlocksImmediately();
-    void stageOver(float dt);
-
-    // Touch input (BoardTouch.cpp).
-    virtual void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event);
-    virtual void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event);
-    virtual void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event);
-    void setTouchMode(bool on);
-
-    // Effects (BoardEffects.cpp, FireworksPool.cpp).
-    const std::vector<ParticleBlockExplosion*>& explosionPool() const;  // children of the layer, z 2
-    const std::vector<engine::RefPtr<Fireworks>>& freeFireworksList() const;
-    const std::vector<Fireworks*>& fireworksOnScreen() const;  // children of the layer while shown
-    engine::Sprite* flashSprite() const;
-    enum : int { kCloudTag = BoardView::kCloudTag };
-    void createBlockParticlesAt(const engine::Vec2& point, BlockColor color);
-    void createFireworksPool();
-    void destroyFireworksPool();
-    Fireworks* allocFireworks();
-    void freeFireworks(Fireworks* fireworks);
-    void createFirework();
-    void createFireworks(int count, float delay);
-    void checkToRemoveFireworks();
-    void makeFlashEffect();
-    void playCheers();
-    void playApplauseSound();
-    engine::FiniteTimeAction* makeShakeAnim();  // the gift box runs the returned shake
-    void addCloud();
-    engine::Vec2 getcludePosition(int i) const;
-    void removeSprite(engine::Node* node);
-
-private:
-    // The sprite of a cell only; the model is changed by the caller.
-    void putSprite(int row, int col, Block* block);
-    // The news and questions the board view is made with (MainLayer.cpp).
-    BoardEvents makeBoardEvents();
-
-    BoardModel board_;
-    std::unique_ptr<BoardView> boardView_;
-
-    // Files of other subsystems that are still members of this class name the board's
-    // former fields; these stand-ins show the view's own (they go with the forwarders).
-    struct ViewInt {
-        const int* value = nullptr;
-        operator int() const { return *value; }
-        explicit operator BlockColor() const { return static_cast<BlockColor>(*value); }
-    };
-    std::span<Block* const> blockGrid_;
-    engine::SpriteBatchNode* blockBatch_ = nullptr;
-    engine::EventListenerTouchAllAtOnce* touchListener_ = nullptr;
-    ViewInt specialColor_;
-    ViewInt specialRow_;
-    ViewInt specialCol_;
-
-public:
-
-    // ---------------------------------------------------------------- activity mode and bonus stage
-    // The two modes' objects (game/activity/ActivityMode.h, game/bonus/BonusStage.h), made in
-    // init(). The operations below forward to them (ForwardActivity.cpp, ForwardBonus.cpp).
-    ActivityMode& activityMode() { return *activityMode_; }
-    BonusStage& bonusStage() { return *bonusStage_; }
-    // The parts of these modes that the board calls into (game/activity/ActivityRank.h,
-    // game/bonus/BonusGift.h).
-    int getParamK() const;                  // score multiplier of big groups: the stored level, at least 1
-    static int getlvScore(int level);       // score that reaches the next activity level
-    void updateMove(float dt);              // the activity clock's one-second tick (extra time forces one)
-    void endCurActmode();                   // the activity game ends: its result follows
-    void updatePoint();                     // level check and rank label after every pop
-    void traceResult(int level, int stars); // the "actresult" trace record
-    // The two modes' state (game/activity/ActivitySession.h, game/bonus/BonusRound.h), owned
-    // by the modes' objects once init() has made them.
-    ActivitySession& activity() { return activity_; }
-    const ActivitySession& activity() const { return activity_; }
-    BonusRound& bonus() { return bonus_; }
-    const BonusRound& bonus() const { return bonus_; }
-    void refreshBonusGoalLabels();
-    // The gift box of a bonus stage whose goals are met (game/bonus/BonusGift.cpp): it drops
-    // in, shakes, opens by itself and gives three hammers when its button is pressed.
-    void popNewYearGift();
-    void popNewYearGiftDone();
-    void showBonusGiftAnim();
-    void openNewYearGift();
-    void closeBonusGiftClicked(engine::Ref* sender);
-    void addGift(engine::Node* node);
-
-    // ---------------------------------------------------------------- flow and HUD (game/flow)
-    // The run's numbers, the flags every subsystem reads and the display
-    // (game/board/StageProgress.h, PlayFlags.h, Hud.h). The host-set channel, version and
-    // banner height are kept by the bridge (game/bridge/HostBridge.h).
     StageProgress& progress() { return progress_; }
     const StageProgress& progress() const { return progress_; }
     PlayFlags& flags() { return flags_; }
     const PlayFlags& flags() const { return flags_; }
     Hud& hud() { return hud_; }
     const Hud& hud() const { return hud_; }
-    StateMachine* stateMachine() const { return stateMachine_; }
-    // The play scene's own parts.
+
+    // The subsystems.
+    BoardView& boardView() { return *boardView_; }
+    const BoardView& boardView() const { return *boardView_; }
+    PropController& propController() { return *propController_; }
+    const PropController& propController() const { return *propController_; }
+    BonusStage& bonusStage() { return *bonusStage_; }
+    const BonusStage& bonusStage() const { return *bonusStage_; }
+    ActivityMode& activityMode() { return *activityMode_; }
+    const ActivityMode& activityMode() const { return *activityMode_; }
+    Progression& progression() { return *progression_; }
+    const Progression& progression() const { return *progression_; }
+    OnlineEvents& onlineEvents() { return *onlineEvents_; }
+    const OnlineEvents& onlineEvents() const { return *onlineEvents_; }
+    DialogHost& dialogHost() { return *dialogHost_; }
+    const DialogHost& dialogHost() const { return *dialogHost_; }
+    GameSaver& gameSaver() { return *gameSaver_; }
+
+    // The scene's own parts (game/flow/).
     StageFlow& stageFlow() { return *stageFlow_; }
     WindMill& windMill() { return *windMill_; }
     const WindMill& windMill() const { return *windMill_; }
@@ -271,371 +108,41 @@ public:
     FocusRing& focusRing() { return *focusRing_; }
     const FocusRing& focusRing() const { return *focusRing_; }
     KeyRouter& keyRouter() { return *keyRouter_; }
+    QuitSave& quitSave() { return *quitSave_; }
 
-    // State machine.
-    void changeState(int id);
-    int getCurStateId() const;
-    void backToMainMenu();
-    void backLogic();
-    void onKeyBackClicked();
-    // Closes the topmost dialog through its own close or cancel action (BackKeyDialogs.cpp);
-    // false when none is up. The exit and continue questions are left to onKeyBackClicked.
-    bool closeTopDialog();
-    // The session ends without the back key (window closed, SIGTERM, background): saves as
-    // backLogic does, with the board the running moves come to rest on (QuitSave.cpp).
-    void saveOnQuit();
-    // The same during a stage's intro, which saveGame leaves alone: the stage is kept.
-    void saveStageIntro();
-    // The board once the running removal, fall and shuffle are over, and the points the
-    // removal still pays; the board itself when nothing moves.
-    BoardModel settledBoard(int* pendingPoints = nullptr) const;
-    void onKeyMenuClicked();
-    // The interstitial timer of the play state.
-    void BeginCP(bool on);
-    void handleCP();
-
-    // Stage set-up and score.
-    void initStage();
-    void initStageLabels();
-    void resetGame();
-    void clear();
-    void saveStage();
-    void resetStage();
-    void loadData2();
-    void saveData2();
-    void updateScore();
-    void saveHiScore(int value);
-    void showHighScore(bool flag);
-    void goToGamePlay();
-    void displayStageClear();
-    void showScoreBoard();
-    void hideScoreBoard();
-    void addTitle();
-    void showTitle();
-    void hideTitle();
-    void removeTitle();
-    void setSkin();
-    // Windmill meter and the cloud.
-    bool getMillSure() const;
-    void updateWindMill();
-    void setMillPercentage();
-    void runMillCall();
-    void OnWindMillClicked(engine::Ref* sender);
-    // Screen lock and black veil.
-    void lockScreenBy(float seconds);
-    void freeLockScreen();
-    void unlockScreen();
-    void showBlackScreen(bool flag);
-    static bool isScreenLocked() { return ScreenLock::isScreenLocked(); }
-    static void clearScreenLock() { ScreenLock::clearScreenLock(); }  // a fresh process has no lock
-    // Menu animations.
-    void animationScale(float t, engine::Node* node);
-    void animationScale2(float t, engine::Node* node, float s);
-
-    // Dialogs (game/ui): the popups, the notice and the options panel, owned by the
-    // DialogHost (game/ui/DialogHost.h); the operations below forward to it (ForwardUi.cpp).
-    class DialogHost& dialogHost() { return *dialogHost_; }
-    void showPopup(bool show, bool second);
-    void showAlert(const std::string& title, const std::string& message);
-    void AlertOkClicked(engine::Ref* sender);
-    // The notice's and the options panel's state.
+    // The state the subsystems keep that nearly every part reads: the inventory and lucky
+    // stars, the activity and bonus sessions, the dialogs' state.
+    PropInventory& props();
+    const PropInventory& props() const;
+    ActivitySession& activity();
+    const ActivitySession& activity() const;
+    BonusRound& bonus();
+    const BonusRound& bonus() const;
     DialogState& dialogs();
     const DialogState& dialogs() const;
 
-    // Options panel and help (game/ui).
-    void enableOptionButton();
-    void disableOptionButton();
-    void onPressedOptionButton(engine::Ref* sender);
-    void showOptionPanel();
-    void showOptionPanelDone();
-    void onOptionButtonClicked(engine::Ref* item);
-    void closeOptionPanel();
-    void updateSoundSwitch(engine::Ref* item);
-    void updateModeSwitch(engine::Ref* item);
-    void showAbout();
-    void saveVolume();
-
 private:
-    std::unique_ptr<class DialogHost> dialogHost_;
-
-public:
-    // The host's calls and switches are HostBridge's (game/bridge/HostBridge.h).
-    // A finished rewarded video (host code 823): the running result revives the stage.
-    void onVideoCompleted();
-
-    // Start-up helpers and HUD details.
-    // >= 0: init() seeds rand() with it instead of the clock (--seed, tests).
-    static void setFixedSeed(long seed) { s_fixedSeed = seed; }
-    static long fixedSeed() { return s_fixedSeed; }
-    void showNormalGameLabels();
-    void removeStageClearBadge();
-    // Main-loop steps 6 and 7: an arrived remote configuration and finished downloads.
-    void applyRemoteConfiguration();
-
-    // Bonus stage (game/bonus/BonusStage.h).
-    void startBonus(bool resumed);
-    void stopBonus(bool removeRecord);
-    // Activity mode and its intro panel (game/activity/ActivityMode.h, ActivityClock.h,
-    // ActivityResult.h, ActivityIntro.h).
-    void showBridge();
-    void removeBridge();
-    void pause_act();
-    void resume_act();
-    // The timed-mode prop layout: extra time in the brush's place, the buttons above the board.
-    void layoutTimedProps(bool timed);
-    // The clock's one-second tick, and the six seconds and restart of a continue.
-    void startActClock();
-    void stopActClock();
-    void continueActmode();
-    void showActivityLabels();              // the HUD of the mode: its clock label instead of stage, target, best
-    // The result panel (ActivityResult.cpp): its buttons, its end and the stars by level.
-    void showResult();
-    void OnshowResultOk(engine::Ref* sender);
-    void moveEndCallback();
-    static int getLvRward(int level);
-    // The menu's activity button: the intro panel, after the network time when the host asks to wait.
-    void openActivityIntro();
-    void showTipPop();
-    void showStartLayer();
-    // The host's network time came in (or the wait gave up): the intro panel opens.
-    void getNetTimeCallBack();
-    // Online events (game/online/OnlineEvents.h): the card draw, the slot machine with the
-    // offer of `stage`, the lottery dialog (OnlineDialogs), the challenge panels
-    // (ChallengePanels) and the main loop's remote-configuration step. The operations below
-    // forward to them (game/flow/ForwardOnline.cpp).
-    OnlineEvents& onlineEvents() { return *onlineEvents_; }
-    const OnlineEvents& onlineEvents() const { return *onlineEvents_; }
-    void showLuckyDraw();
-    void showSlotLayer(const Solts::SoltsData& data, int stage);
-    void showLotteryDialog(int type);
-    // The challenge's offer with its accept button, and the finished panel whose button
-    // claims the award.
-    enum : int {
-        kChallengePanelTag = ChallengePanels::kChallengePanelTag,
-        kChallengeFinishedTag = ChallengePanels::kChallengeFinishedTag,
-    };
-    void showChallengePanel();
-    void showChallengeFinishedPanel();
-    void OnChallengePanelClicked(engine::Ref* sender);
-    bool isChallengePanelOpen() const;
-    // A claimed challenge award added to the lucky stars and stored.
-    void payChallengeAward(int award);
-
-private:
-    std::unique_ptr<OnlineEvents> onlineEvents_;
-
-public:
-    // Progression and rewards (game/progression/Progression.h; forwarded in ForwardProgression.cpp).
-    Progression& progression() { return *progression_; }
-    const Progression& progression() const { return *progression_; }
-    void createLevelIndicator();
-    void setIndicatorOnTop(bool onTop);
-    void showIndicator(bool show);
-    void createDailyLoginRecorder();
-    bool showDailyLoginIfNewDay();
-    void createLevelUpAwardController();
-    void showAttendanceBook();
-    void setActiveTaskReady(int type);
-    bool activeTaskHasReward() const;
-    void superWithActive();
-    // The level-up dialog of a rewarded level and its button (the only place the reward is paid).
-    void ShowLevelUpAwardDial();
-    void ShowLevelUpAwardDialOnClick(engine::Ref* sender);
-    enum : int { kLevelUpDialogTag = 20150518 };  // LevelUpAward::kTag
-    // The level indicator (a child of the layer, z 4) and the award controller.
-    const LevelListeners& levelListeners() const;
-
-private:
-    std::unique_ptr<Progression> progression_;
-
-private:
-    void createHud();
-    void createWindMill();
-    // Two colour goals of a new bonus stage: the needed pair by rand(), the colours by the
-    // shared generator under its lock.
-    static BonusRound::Goals drawBonusGoals();
-    // What the two modes tell the layer, wired to its state machine, HUD and trace (MainLayer.cpp).
-    ActivityEvents activityEvents();
-    BonusEvents bonusEvents();
-    void onKeyReleased(engine::KeyCode code, engine::Event* event);
-    static MainLayer* s_instance;
     static long s_fixedSeed;
-    // The play scene's own parts (game/flow/).
+
+    BoardModel board_;
+    StageProgress progress_;
+    PlayFlags flags_;
+    Hud hud_;
+    StateMachine* stateMachine_ = nullptr;  // retained
+
     std::unique_ptr<StageFlow> stageFlow_;
     std::unique_ptr<WindMill> windMill_;
     std::unique_ptr<ScreenLock> screenLock_;
     std::unique_ptr<BoardKeys> boardKeys_;
     std::unique_ptr<FocusRing> focusRing_;
     std::unique_ptr<KeyRouter> keyRouter_;
-    StageProgress progress_;
-    PlayFlags flags_;
-    Hud hud_;
-    // The modes' state is made with the layer, so that every method may name it from the
-    // start; init() hands each to its mode's object, which owns it from then on.
-    std::unique_ptr<ActivitySession> activityState_ = std::make_unique<ActivitySession>();
-    std::unique_ptr<BonusRound> bonusState_ = std::make_unique<BonusRound>();
-    ActivitySession& activity_ = *activityState_;
-    BonusRound& bonus_ = *bonusState_;
-    std::unique_ptr<ActivityMode> activityMode_;
+    std::unique_ptr<QuitSave> quitSave_;
+    std::unique_ptr<GameSaver> gameSaver_;
+    std::unique_ptr<DialogHost> dialogHost_;
+    std::unique_ptr<BoardView> boardView_;
+    std::unique_ptr<PropController> propController_;
     std::unique_ptr<BonusStage> bonusStage_;
-    StateMachine* stateMachine_ = nullptr;  // retained
-
-public:
-    // ---------------------------------------------------------------- keyboard play (game/flow)
-    // The arrows, Enter, Space and the prop letters in play; false for a key play ignores.
-    bool onPlayKey(engine::KeyCode code);
-    // Redraws the cursor where it is, or nothing while it is hidden or play is not on.
-    void refreshKeyCursor();
-    const KeyboardCursor& keyCursor() const;
-    // Tab (+1) and Shift+Tab (-1) move the focus ring; Enter presses the focused button.
-    void moveFocus(int step);
-    bool pressFocused();
-    void refreshFocusRing();
-    engine::MenuItem* focusedButton() const;
-    enum : int { kKeyCursorTag = 20261224 };
-
-public:
-    // ---------------------------------------------------------------- props (game/props)
-    // The props are the PropController's (game/props/PropController.h): the inventory, the
-    // prop bar, the modes' state and one object per prop. The operations below forward to it
-    // (game/flow/ForwardProps.cpp).
-    PropController& propController() { return *propController_; }
-    const PropController& propController() const { return *propController_; }
-
-    // Prop set-up called by init: item record, counts, first-play gifts, the prop menu
-    // (tag 1003) with the lucky-star panel and the prop buttons and their labels.
-    void initProps();
-
-    // Inventory and lucky stars (PropShop): counts, balance, use counters.
-    PropInventory& props() { return propController_->inventory(); }
-    const PropInventory& props() const { return propController_->inventory(); }
-    // The prop menu (tag 1003; flow adds the windmill button to it), the lucky-star panel
-    // (tag 1001) and the prop buttons.
-    const PropBar& propBar() const { return propController_->bar(); }
-    // Any part may ask for a refresh of every count label and the balance label on the
-    // next frame; the fresh-process set-up withdraws a pending request.
-    static void requestPropRefresh();
-    static bool isPropRefreshRequested();
-    static void withdrawPropRefresh();
-    enum : int {
-        kPropMenuTag = PropBar::kMenuTag,
-        kLuckyStarPanelTag = PropBar::kLuckyStarPanelTag,
-        kLuckyStarLabelTag = PropBar::kLuckyStarLabelTag,
-        kPropCountLabelTag = PropBar::kCountLabelTag,
-        kPriceLabelTag = PropShop::kPriceLabelTag,
-    };
-    void loadPropNum();
-    void addProp(PROPTYPE type, int n);
-    void setProp(PROPTYPE type, int n);
-    bool removeProp(PROPTYPE type, int n);
-    int getPropNum(PROPTYPE type) const;
-    bool checkPropEnough(PROPTYPE type, int n) const;
-    void refreshProp(PROPTYPE type, int n);
-    void refreshPropNumTotal();
-    static PROPTYPE getPropTypeByID(int id);
-    void saveHammerUsedCount();
-    void saveShuffleUsedCount();
-    void SaveSelectColorCount();
-    void saveAddTimeUsedCount();
-    void saveActLifeUsedCount();
-    int getHammerPrice() const;
-    int GetShufflePrice() const;
-    int GetSelectColorPrice() const;
-    int getAddTimePrice(bool forContinue) const;
-    void showItemPrice(int price);
-    void hideItemPrice();
-    void HammerSetPrice();
-    void HammerHidePrice();
-    void showItemNote(const char* text);
-    void hideItemNote();
-    void RefreshLuckStarsLabel(float dt);
-    // The main loop's prop step: the dirty flag and the static refresh request.
-    void refreshPropDisplay();
-    // Takes a price straight from the balance and saves it (revives, paid prop actions).
-    void spendLuckyStars(int n);
-    // A board prop pressed with none in stock (StarPurchaseQuestion): asks whether to spend
-    // the price (`buy` runs on yes) or says how many stars are missing, and returns true;
-    // false when one is in stock and the press goes ahead. `declined` runs on no.
-    bool askBeforeBuying(PROPTYPE type, int price, std::function<void()> buy, std::function<void()> declined = {});
-
-    // Hammer and colour brush (PropHammer, PropColorBrush); the modes' state, with the
-    // shuffle's run and the extra time's spin.
-    PropModes& propModes() { return propController_->modes(); }
-    const PropModes& propModes() const { return propController_->modes(); }
-    enum : int { kHammerOverlayTag = PropHammer::kOverlayTag, kColorBackTag = PropColorBrush::kBackTag };
-    bool isHammerMode() const { return propController_->modes().isHammerMode(); }
-    bool isColorMode() const { return propController_->modes().isColorMode(); }
-    bool propButtonsBlocked() const;        // dialog, settling board, shuffle, gift box
-    bool isBoardBlock(const Block* block) const;  // still in the grid (targets may have been cleared)
-    Block* suggestedTarget() const;
-    void OnHammerClicked(engine::Ref* sender);
-    void beginHammer();
-    void handleHammer(Block* block);
-    void endHammer();
-    void OnColorClicked(engine::Ref* sender);
-    void beginSelectColor();
-    void handleSelectColor(Block* block);
-    void OnColorPanelClicked(engine::Ref* item);
-    void EndColorClicked();
-
-    // Shuffle and the revived-stage flag (PropShuffle).
-    bool isShuffling() const { return propController_->modes().isShuffling(); }
-    void OnShuffleClicked(engine::Ref* sender);
-    void BeginShuffle();
-    void ShuffleResultAction();
-    void EndShuffle();
-    void abandonShuffle();                  // the board was cleared while the blocks moved
-    void useRefreshItem(bool on);
-    bool isUseRefreshItem() const;
-
-    // Extra time and the idle hint (PropExtraTime, IdleHintTimer).
-    void OnAddTimeClicked();
-    void startExtraTime();  // the spin and the seconds, once the extra time is paid for
-    void AddTimeResultAction();
-    void BeginAI();
-    void handleAI(float dt);
-    void StopAI();
-
-    // The revive dialog after a failed stage (game/flow/LifeLayer.cpp).
-    void showLifeLayer(int need, int type);
-
-private:
-    // Made with the layer, as the prop state always was; init() runs its set-up (initProps).
-    std::unique_ptr<PropController> propController_ = std::make_unique<PropController>(
-        *this, *this, board_, flags_, PropEvents{[this] { BeginCP(true); }});
-    // Round 1: the bodies of other folders still name the old fields; these are the
-    // controller's state under those names.
-    PropInventory& props_ = propController_->inventory();
-    const PropBar& propBar_ = propController_->bar();
-    PropModes& propModes_ = propController_->modes();
-    // Round 1: the shuffle's landing puts sprites into the grid through the board's putSprite.
-    friend class PropShuffle;
-
-public:
-    // ---------------------------------------------------------------- persistence (game/persistence)
-    // Saved games, the bonus stage's record and the player's record: gathered from the layer
-    // and applied back by the GameSaver (game/flow/GameSaver.h), which writes and reads them
-    // through game/persistence; the operations below forward to it (ForwardPersistence.cpp).
-    // The record of the last read and the legacy item record are kept in its save slot.
-    class GameSaver& gameSaver() { return *gameSaver_; }
-    SaveSlot& saveSlot();
-    const SaveSlot& saveSlot() const;
-    void saveGame();
-    void loadGame();
-    void resumeGame();
-    bool savedGameExists();
-    bool saveBonusGameExist();
-    void removeSavedGame();
-    void removeSavedBonusGame();
-    void saveBonusGame();
-    void loadBonusGame();
-    void loadHiScore();                     // start-up read of "hiscore.txt" (MainLayer.cpp)
-    void loadItemInfo();
-    void saveItemInfo();
-    // Settings of the player; loadData2/saveData2 are declared with the stage.
-    void loadData();
-    void saveData();
-
-private:
-    std::unique_ptr<class GameSaver> gameSaver_;
+    std::unique_ptr<ActivityMode> activityMode_;
+    std::unique_ptr<Progression> progression_;
+    std::unique_ptr<OnlineEvents> onlineEvents_;
 };

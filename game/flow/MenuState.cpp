@@ -12,6 +12,7 @@
 #include "game/flow/GameStates.h"
 #include "game/flow/GameTrace.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "game/online/ConfigManager.h"
 #include "game/online/GameConfig.h"
 #include "game/online/Lottery.h"
@@ -55,16 +56,16 @@ void MenuState::onEnter() {
     coolDown = false;
     isGetNetDate = true;
     netDateDelay = 0.5f;
-    layer->createDailyLoginRecorder();
+    layer->progression().createDailyLoginRecorder();
     layer->activity().setActive(false);
     PlatformMessage::getInstance()->sendMessage(MenuEnter, "");
     SoundManager::sharedManager()->playSound(0);
     starting = false;
     newGame = false;
     startDelay = 1.0f;
-    layer->hideScoreBoard();
-    layer->addTitle();
-    layer->showTitle();
+    layer->hud().hideScoreBoard();
+    layer->hud().addTitle();
+    layer->hud().showTitle();
     if (layer->hud().backgroundGlow()) layer->hud().backgroundGlow()->setVisible(true);
 
     releaseNodes();
@@ -85,7 +86,7 @@ void MenuState::onEnter() {
     customPhoneItem = makeButton("custom_samsung.png", Vec2(90, 224), &MenuState::onClickSamSung);
     customPhoneItem->setTag(kCustomPhoneTag);
     customPhoneItem->setVisible(false);
-    layer->animationScale(0.8f, customPhoneItem);
+    menuAnimations::animationScale(0.8f, customPhoneItem);
 
     mainMenu = Menu::create();
     mainMenu->retain();
@@ -125,7 +126,7 @@ void MenuState::onEnter() {
     if (taskDot) {
         taskDot->retain();
         taskDot->setPosition(2, taskSize.height - 5);
-        layer->animationScale(0.7f, taskDot);
+        menuAnimations::animationScale(0.7f, taskDot);
         taskItem->addChild(taskDot);
     }
 
@@ -138,10 +139,10 @@ void MenuState::onEnter() {
                                           nullptr));
     actModeItem->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this, tone] { MenuScaleTo(tone); }),
                                             nullptr));
-    layer->disableOptionButton();
+    layer->dialogHost().optionPanel().disableOptionButton();
 
     if (Lottery::getInstance()->getSkin() == 1) {
-        layer->setSkin();
+        layer->hud().setSkin();
         for (MenuItem* item : {startItem, actModeItem}) {
             Sprite* skin = Sprite::create(ResourcePath::makeImagePath(stringFormat("skins/%d/skin_button.png", 1)));
             if (!skin) continue;
@@ -174,14 +175,14 @@ void MenuState::onUpdate(float dt) {
         if (reloadFlag) {
             for (const lotteryItem& row : rows) {
                 if (row.TYPE == 2 && row.COMPLETE != 2) {
-                    layer->setActiveTaskReady(2);
+                    layer->progression().setActiveTaskReady(2);
                     reloadFlag = false;
                     break;
                 }
             }
         }
         if (taskItem) taskItem->setVisible(!rows.empty());
-        if (taskDot) taskDot->setVisible(layer->activeTaskHasReward());
+        if (taskDot) taskDot->setVisible(layer->progression().activeTaskHasReward());
         lottery->statementSucceeded = false;
         refreshTasks = false;
     }
@@ -195,11 +196,11 @@ void MenuState::onUpdate(float dt) {
             if (newGame) {
                 layer->changeState(kStateStage);
             } else {
-                layer->resetGame();
-                layer->loadGame();
-                layer->resumeGame();
+                layer->stageFlow().resetGame();
+                layer->gameSaver().loadGame();
+                layer->gameSaver().resumeGame();
             }
-            layer->setIndicatorOnTop(false);
+            layer->progression().setIndicatorOnTop(false);
         }
         return;
     }
@@ -226,10 +227,10 @@ void MenuState::onExit() {
     MainLayer* layer = owner;
     if (mainMenu) mainMenu->removeFromParentAndCleanup(false);
     if (taskMenu) taskMenu->removeFromParentAndCleanup(true);
-    if (layer->activity().isActive()) layer->showIndicator(false);
+    if (layer->activity().isActive()) layer->progression().showIndicator(false);
     if (layer->hud().backgroundGlow()) layer->hud().backgroundGlow()->setVisible(false);
-    layer->removeTitle();
-    layer->showScoreBoard();
+    layer->hud().removeTitle();
+    layer->hud().showScoreBoard(layer->activity().isActive());
     engine::log("-------------menustate banner-----");
     PlatformMessage::getInstance()->sendMessage(MenuLeave, "");
     releaseNodes();
@@ -253,7 +254,7 @@ void MenuState::onMenuStart(Ref*) {
     MainLayer* layer = owner;
     if (starting || layer->flags().isPopupShown() || coolDown) return;
     SoundManager::sharedManager()->playSound(8);
-    if (!layer->savedGameExists()) {
+    if (!layer->gameSaver().savedGameExists()) {
         startNewGame();
         return;
     }
@@ -274,23 +275,23 @@ void MenuState::startNewGame() {
     }
     if (!layer->activity().isActive() && startItem) startItem->runAction(Blink::create(0.8f, 10));
     hideSprites();
-    layer->useRefreshItem(false);
-    if (!layer->activity().isActive()) layer->removeSavedBonusGame();
+    layer->propController().shuffle().useRefreshItem(false);
+    if (!layer->activity().isActive()) layer->gameSaver().removeSavedBonusGame();
     layer->flags().setResumed(false);
-    layer->resetGame();
-    layer->removeSavedGame();
+    layer->stageFlow().resetGame();
+    layer->gameSaver().removeSavedGame();
     if (layer->activity().isActive()) {
         layer->props().setUsedCount(PropUse::AddTime, 0);
-        layer->saveAddTimeUsedCount();
+        layer->propController().shop().saveAddTimeUsedCount();
         layer->props().setUsedCount(PropUse::ActLife, 0);
-        layer->saveActLifeUsedCount();
+        layer->propController().shop().saveActLifeUsedCount();
     }
     layer->props().setUsedCount(PropUse::Hammer, 0);
-    layer->saveHammerUsedCount();
+    layer->propController().shop().saveHammerUsedCount();
     layer->props().setUsedCount(PropUse::Shuffle, 0);
-    layer->saveShuffleUsedCount();
+    layer->propController().shop().saveShuffleUsedCount();
     layer->props().setUsedCount(PropUse::SelectColor, 0);
-    layer->SaveSelectColorCount();
+    layer->propController().shop().SaveSelectColorCount();
     starting = true;
     newGame = true;
 }
@@ -307,8 +308,8 @@ void MenuState::onPopupCancleClicked(Ref*) {
 
 void MenuState::hideSprites() {
     MainLayer* layer = owner;
-    layer->hideTitle();
-    layer->goToGamePlay();
+    layer->hud().hideTitle();
+    layer->stageFlow().goToGamePlay();
     if (mainMenu) mainMenu->runAction(FadeOut::create(1.0f));
     if (taskMenu) taskMenu->runAction(FadeOut::create(1.0f));
 }
@@ -318,12 +319,12 @@ void MenuState::onMenuTone(Ref* sender) {
     startMenuItem(sender);
 }
 
-void MenuState::startMenuItem(Ref*) { owner->openActivityIntro(); }
+void MenuState::startMenuItem(Ref*) { owner->activityMode().intro().openActivityIntro(); }
 
 void MenuState::onMenuQianDao(Ref*) {
     MainLayer* layer = owner;
     if (layer->flags().isPopupShown() || starting) return;
-    layer->showAttendanceBook();
+    layer->progression().showAttendanceBook();
 }
 
 void MenuState::onMenuiphone(Ref*) {
@@ -333,7 +334,7 @@ void MenuState::onMenuiphone(Ref*) {
     showLotteryDialog(ConfigManager::GetInstance()->actType);
 }
 
-void MenuState::showLotteryDialog(int type) { owner->showLotteryDialog(type); }
+void MenuState::showLotteryDialog(int type) { owner->onlineEvents().dialogs().showLotteryDialog(type); }
 
 void MenuState::onActiveMenu(Ref*) {
     MainLayer* layer = owner;
@@ -342,7 +343,7 @@ void MenuState::onActiveMenu(Ref*) {
     runCd();
     if (layer->flags().isPopupShown()) return;
     HostBridge::trackEvent("点击今日任务按钮");
-    layer->superWithActive();
+    layer->progression().superWithActive();
 }
 
 void MenuState::onMenuBottom(Ref* sender) {
@@ -371,7 +372,7 @@ void MenuState::onAbout(Ref*) {
     MainLayer* layer = owner;
     if (layer->flags().isPopupShown()) return;
     layer->dialogs().setOptionsFromMenu(true);
-    layer->showOptionPanel();
+    layer->dialogHost().optionPanel().showOptionPanel();
     HostBridge::trackEvent("点击主界面设置按钮");
 }
 

@@ -4,6 +4,7 @@
 #include "game/bridge/HostBridge.h"
 #include "game/flow/GameStates.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "game/flow/MenuState.h"
 #include "game/flow/StateMachine.h"
 
@@ -21,14 +22,14 @@ ResultState* PlayLayerProbe::result() const {
 
 bool PlayLayerProbe::takesBoardTap() const {
     if (isBoardBusy() || isPopupShown() || isHammerMode() || isColorMode() || isShuffling()) return false;
-    return layer_.isAllBlockCalmDown();
+    return layer_.boardView().isAllBlockCalmDown();
 }
 
 bool PlayLayerProbe::isBoardBusy() const { return layer_.flags().isBoardBusy(); }
 bool PlayLayerProbe::isPopupShown() const { return layer_.flags().isPopupShown(); }
-bool PlayLayerProbe::isHammerMode() const { return layer_.isHammerMode(); }
-bool PlayLayerProbe::isColorMode() const { return layer_.isColorMode(); }
-bool PlayLayerProbe::isShuffling() const { return layer_.isShuffling(); }
+bool PlayLayerProbe::isHammerMode() const { return layer_.propController().modes().isHammerMode(); }
+bool PlayLayerProbe::isColorMode() const { return layer_.propController().modes().isColorMode(); }
+bool PlayLayerProbe::isShuffling() const { return layer_.propController().modes().isShuffling(); }
 int PlayLayerProbe::score() const { return layer_.progress().score(); }
 int PlayLayerProbe::stage() const { return layer_.progress().stage(); }
 

@@ -3,6 +3,7 @@
 
 #include "engine/Engine.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 
 using namespace engine;
 
@@ -14,18 +15,18 @@ bool ScreenLock::s_screenLocked = false;
 
 void ScreenLock::lockScreenBy(float seconds) {
     s_screenLocked = true;
-    layer_.showPopup(true, false);
+    layer_.dialogHost().popup().showPopup(true, false);
     layer_.scheduleOnce([this](float) { freeLockScreen(); }, seconds, "freeLockScreen");
 }
 
 void ScreenLock::freeLockScreen() {
     s_screenLocked = false;
-    layer_.showPopup(false, false);
+    layer_.dialogHost().popup().showPopup(false, false);
 }
 
 void ScreenLock::unlockScreen() {
     if (!s_screenLocked) return;
-    layer_.showPopup(false, false);
+    layer_.dialogHost().popup().showPopup(false, false);
     layer_.unschedule("freeLockScreen");
     s_screenLocked = false;
 }

@@ -13,6 +13,7 @@
 #include "game/content/ResourcePath.h"
 #include "game/content/SoundManager.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "game/flow/StateMachine.h"
 #include "game/bridge/HostBridge.h"
 #include "game/bridge/PlatformMessage.h"
@@ -39,12 +40,12 @@ void StageFlow::initStageLabels() {
         stageLabel->setString(formatKey("MainLayerStr37", layer_.progress().stage() + 1));
         panels::fitWidth(stageLabel, Hud::kStageLabelWidth, 0.9f);
     }
-    std::string target = formatKey("MainLayerStr38", layer_.getClearScore());
+    std::string target = formatKey("MainLayerStr38", layer_.boardView().getClearScore());
     auto* actModeLabel = layer_.hud().actModeLabel();
     if (layer_.activity().isActive()) {
         const int level = UserDefault::getInstance()->getIntegerForKey(keys::kActModeLevel, 0);
         if (actModeLabel) actModeLabel->setString(formatKey("MainLayerStr38_act", layer_.activity().timeLeft()));
-        target = level == 10 ? textForKey("MainLayerStr38_max") : formatKey("MainLayerStr38", layer_.getlvScore(level));
+        target = level == 10 ? textForKey("MainLayerStr38_max") : formatKey("MainLayerStr38", ActivityRank::getlvScore(level));
     } else if (actModeLabel) {
         actModeLabel->setVisible(false);
     }
@@ -65,7 +66,7 @@ void StageFlow::resetGame() {
     removeStageClearBadge();
 }
 
-void StageFlow::clear() { layer_.clearBoard(); }
+void StageFlow::clear() { layer_.boardView().clearBoard(); }
 
 void StageFlow::saveStage() {
     engine::log("MainLayer::saveStage:stage=%d, score=%d", layer_.progress().stage(), layer_.progress().score());
@@ -162,29 +163,29 @@ void StageFlow::removeStageClearBadge() {
 }
 
 void StageFlow::backLogic() {
-    layer_.saveGame();
+    layer_.gameSaver().saveGame();
     resetGame();
     backToMainMenu();
     layer_.changeState(kStateMenu);
 }
 
 void StageFlow::backToMainMenu() {
-    layer_.removeChildByTag(MainLayer::kCloudTag);
+    layer_.removeChildByTag(BoardView::kCloudTag);
     showHighScore(true);
-    layer_.setIndicatorOnTop(true);
-    layer_.endHammer();
-    if (Node* menu = layer_.getChildByTag(MainLayer::kPropMenuTag)) menu->setVisible(false);
+    layer_.progression().setIndicatorOnTop(true);
+    layer_.propController().hammer().endHammer();
+    if (Node* menu = layer_.getChildByTag(PropBar::kMenuTag)) menu->setVisible(false);
     BeginCP(false);
     if (layer_.activity().isActive()) {
-        layer_.removeBridge();
-        layer_.stopActClock();
+        layer_.activityMode().removeBridge();
+        layer_.activityMode().clock().stopActClock();
         HostBridge::trackEvent("溶洞试炼返回游戏主界面");
     }
     layer_.activity().setActive(false);
     showNormalGameLabels();
-    layer_.showIndicator(true);
-    layer_.setSkin();
-    layer_.stopBonus(false);
+    layer_.progression().showIndicator(true);
+    layer_.hud().setSkin();
+    layer_.bonusStage().stopBonus(false);
 }
 
 void StageFlow::showNormalGameLabels() {

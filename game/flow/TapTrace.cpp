@@ -10,6 +10,7 @@
 #include "game/board/Block.h"
 #include "game/flow/GameTrace.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 
 using namespace engine;
 
@@ -44,13 +45,13 @@ void GameTrace::observeBoardTaps(MainLayer* layer) {
         if (!shot->valid || touches.empty()) return;
         shot->valid = false;
         const Vec2 point = layer->convertToNodeSpace(touches.front()->getLocation());
-        Block* tapped = layer->findBlockAt(point);
+        Block* tapped = layer->boardView().findBlockAt(point);
         if (!tapped) return;
         int n = 0;
         long points = 0;
         const BoardModel& model = layer->boardModel();
         for (int i = 0; i < kBoardCells; ++i) {
-            Block* block = layer->blocks()[static_cast<size_t>(i)];
+            Block* block = layer->boardView().blocks()[static_cast<size_t>(i)];
             if (!block || shot->destroying[static_cast<size_t>(i)] ||
                 model.stateAt(i / kBoardSize, i % kBoardSize) != BlockStateDestroying)
                 continue;

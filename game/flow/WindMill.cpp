@@ -5,16 +5,17 @@
 #include "engine/Engine.h"
 #include "game/flow/Hud.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 
 using namespace engine;
 
 void WindMill::createWindMill() {
-    auto* menu = dynamic_cast<Menu*>(layer_.getChildByTag(MainLayer::kPropMenuTag));
+    auto* menu = dynamic_cast<Menu*>(layer_.getChildByTag(PropBar::kMenuTag));
     if (!menu) {
         menu = Menu::create();
         menu->setPosition(0, 0);
         menu->setVisible(false);
-        layer_.addChild(menu, 0, MainLayer::kPropMenuTag);
+        layer_.addChild(menu, 0, PropBar::kMenuTag);
     }
     layer_.hud().buildWindMill(*menu, [this](Ref* sender) { OnWindMillClicked(sender); });
 }
@@ -57,13 +58,13 @@ void WindMill::setMillPercentage() {
 }
 
 void WindMill::OnWindMillClicked(Ref*) {
-    if (layer_.flags().isPopupShown() || layer_.isShuffling() || layer_.bonus().isGiftPopupOpen() || layer_.flags().isBoardBusy()) return;
-    if (layer_.isHammerMode()) layer_.endHammer();
-    if (layer_.isColorMode()) layer_.EndColorClicked();
-    layer_.StopAI();
+    if (layer_.flags().isPopupShown() || layer_.propController().modes().isShuffling() || layer_.bonus().isGiftPopupOpen() || layer_.flags().isBoardBusy()) return;
+    if (layer_.propController().modes().isHammerMode()) layer_.propController().hammer().endHammer();
+    if (layer_.propController().modes().isColorMode()) layer_.propController().colorBrush().EndColorClicked();
+    layer_.propController().idleHint().StopAI();
     ProgressTimer* windMillBar = layer_.hud().windMillBar();
-    if (!getMillSure() || !layer_.getChildByTag(MainLayer::kCloudTag) || !windMillBar || windMillBar->getPercentage() < 100.0f) return;
-    layer_.removeChildByTag(MainLayer::kCloudTag);
+    if (!getMillSure() || !layer_.getChildByTag(BoardView::kCloudTag) || !windMillBar || windMillBar->getPercentage() < 100.0f) return;
+    layer_.removeChildByTag(BoardView::kCloudTag);
     windMillBar->setPercentage(0);
     layer_.hud().setMillCount(0);
     if (Sprite* windMillWheel = layer_.hud().windMillWheel()) {

@@ -6,6 +6,7 @@
 
 #include "game/board/StageProgress.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "game/online/Challenge.h"
 #include "game/online/ConfigManager.h"
 #include "game/online/Lottery.h"
@@ -55,24 +56,24 @@ void OnlineEvents::applyRemoteConfiguration() {
 
 int OnlineEvents::luckyStars() const { return layer_.props().luckyStars(); }
 
-void OnlineEvents::addProp(PROPTYPE type, int n) { layer_.addProp(type, n); }
+void OnlineEvents::addProp(PROPTYPE type, int n) { layer_.propController().shop().addProp(type, n); }
 
-void OnlineEvents::spendLuckyStars(int n) { layer_.spendLuckyStars(n); }
+void OnlineEvents::spendLuckyStars(int n) { layer_.propController().shop().spendLuckyStars(n); }
 
-void OnlineEvents::requestPropRefresh() { layer_.requestPropRefresh(); }
+void OnlineEvents::requestPropRefresh() { PropShop::requestPropRefresh(); }
 
-void OnlineEvents::saveData() { layer_.saveData(); }
+void OnlineEvents::saveData() { layer_.gameSaver().saveData(); }
 
 bool OnlineEvents::isPopupShown() const { return flags_.isPopupShown(); }
 
-void OnlineEvents::showPopup(bool show, bool second) { layer_.showPopup(show, second); }
+void OnlineEvents::showPopup(bool show, bool second) { layer_.dialogHost().popup().showPopup(show, second); }
 
 bool OnlineEvents::noticeShown() const { return layer_.dialogs().isNoticeShown(); }
 
-bool OnlineEvents::levelUpDialogShown() const { return layer_.getChildByTag(MainLayer::kLevelUpDialogTag) != nullptr; }
+bool OnlineEvents::levelUpDialogShown() const { return layer_.getChildByTag(LevelUpAward::kTag) != nullptr; }
 
 void OnlineEvents::showIndicatorDot() {
-    if (LevelIndicator* indicator = layer_.levelListeners().levelIndicator()) indicator->showDot(true);
+    if (LevelIndicator* indicator = layer_.progression().levelListeners().levelIndicator()) indicator->showDot(true);
 }
 
 int OnlineEvents::stagesPassed() const { return progress_.stage(); }

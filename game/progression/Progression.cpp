@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "game/progression/ActiveLayer.h"
 #include "game/progression/AttendanceBook.h"
 #include "game/progression/DailyLogin.h"
@@ -84,25 +85,25 @@ void Progression::superWithActive() {
 
 bool Progression::dialogShown() const { return flags_.isPopupShown(); }
 
-bool Progression::propModeOn() const { return layer_.isHammerMode() || layer_.isColorMode(); }
+bool Progression::propModeOn() const { return layer_.propController().modes().isHammerMode() || layer_.propController().modes().isColorMode(); }
 
 PlayScreen Progression::screen() const { return events_.screen ? events_.screen() : PlayScreen::kOther; }
 
 bool Progression::levelPressedOnMenu() const { return !events_.levelPressedOnMenu || events_.levelPressedOnMenu(); }
 
-void Progression::dialogOpened() { layer_.showPopup(true, false); }
+void Progression::dialogOpened() { layer_.dialogHost().popup().showPopup(true, false); }
 
-void Progression::dialogClosed() { layer_.showPopup(false, false); }
+void Progression::dialogClosed() { layer_.dialogHost().popup().showPopup(false, false); }
 
-void Progression::addProp(PROPTYPE type, int n) { layer_.addProp(type, n); }
+void Progression::addProp(PROPTYPE type, int n) { layer_.propController().shop().addProp(type, n); }
 
-void Progression::addPropById(int id, int n) { layer_.addProp(layer_.getPropTypeByID(id), n); }
+void Progression::addPropById(int id, int n) { layer_.propController().shop().addProp(PropShop::getPropTypeByID(id), n); }
 
-void Progression::saveData() { layer_.saveData(); }
+void Progression::saveData() { layer_.gameSaver().saveData(); }
 
-void Progression::offerChallenge() { layer_.showChallengePanel(); }
+void Progression::offerChallenge() { layer_.onlineEvents().challengePanels().showChallengePanel(); }
 
-bool Progression::challengePanelOpen() const { return layer_.isChallengePanelOpen(); }
+bool Progression::challengePanelOpen() const { return layer_.onlineEvents().challengePanels().isChallengePanelOpen(); }
 
 void Progression::dailyLoginClosed() {
     if (events_.dailyLoginClosed) events_.dailyLoginClosed();

@@ -5,6 +5,7 @@
 #include "game/board/Block.h"
 #include "game/board/BoardModel.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "game/props/PropModes.h"
 #include "game/props/ScalePulse.h"
 
@@ -22,7 +23,7 @@ void IdleHintTimer::BeginAI() {
     layerNode_.unschedule(kHintTimerKey);
     layerNode_.scheduleOnce([this](float dt) { handleAI(dt); }, kHintDelay, kHintTimerKey);
     // Fading blocks keep their actions.
-    for (Block* block : layer_.blocks()) {
+    for (Block* block : layer_.boardView().blocks()) {
         if (block != nullptr && block->getOpacity() == 255) restoreBlockScale(block);
     }
 }
@@ -36,7 +37,7 @@ void IdleHintTimer::handleAI(float /*dt*/) {
         return;
     }
     for (int i = 0; i < kBoardCells; ++i) {
-        Block* block = layer_.blocks()[static_cast<size_t>(i)];
+        Block* block = layer_.boardView().blocks()[static_cast<size_t>(i)];
         if (block != nullptr && board_.selectCountAt(i / kBoardSize, i % kBoardSize) >= 1)
             block->runAction(blockScalePulse(0.8f));
     }
@@ -45,7 +46,7 @@ void IdleHintTimer::handleAI(float /*dt*/) {
 void IdleHintTimer::StopAI() {
     layerNode_.unschedule(kHintTimerKey);
     // Stopping a refilled block's fade-in would leave it see-through: it is shown whole.
-    for (Block* block : layer_.blocks()) {
+    for (Block* block : layer_.boardView().blocks()) {
         if (block == nullptr) continue;
         restoreBlockScale(block);
         block->setOpacity(255);

@@ -11,6 +11,7 @@
 #include "game/content/ResourcePath.h"
 #include "game/content/SoundManager.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/props/PropController.h"
 #include "game/props/ScalePulse.h"
@@ -117,8 +118,8 @@ void PropColorBrush::handleSelectColor(Block* block) {
     const bool plain = block->color >= BlockColorRed && block->color <= BlockColorPurple;
     for (int color = BlockColorRed; color <= BlockColorPurple; ++color) {
         if (plain && color == block->color) continue;
-        Block* normal = layer_.createBlock(static_cast<BlockColor>(color));
-        Block* pressed = layer_.createBlock(static_cast<BlockColor>(color));
+        Block* normal = layer_.boardView().createBlock(static_cast<BlockColor>(color));
+        Block* pressed = layer_.boardView().createBlock(static_cast<BlockColor>(color));
         if (normal == nullptr || pressed == nullptr) continue;
         auto* item = engine::MenuItemSprite::create(normal, pressed, [this](engine::Ref* s) { OnColorPanelClicked(s); });
         if (item == nullptr) continue;
@@ -155,7 +156,7 @@ void PropColorBrush::OnColorPanelClicked(engine::Ref* item) {
     const int col = target->col;
     // The replacement comes first: if it cannot be made, the target stays in its cell and
     // nothing is charged.
-    if (!layer_.createBlockAtRow(row, col, static_cast<BlockColor>(tag))) {
+    if (!layer_.boardView().createBlockAtRow(row, col, static_cast<BlockColor>(tag))) {
         EndColorClicked();
         return;
     }
@@ -168,7 +169,7 @@ void PropColorBrush::OnColorPanelClicked(engine::Ref* item) {
         shop.removeProp(PROP_PENCIL, 1);
     } else {
         props_.inventory().addLuckyStars(-shop.GetSelectColorPrice());
-        layer_.saveData();
+        layer_.gameSaver().saveData();
         shop.showItemPrice(shop.GetSelectColorPrice());
     }
     props_.inventory().countUse(PropUse::SelectColor);

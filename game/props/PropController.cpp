@@ -9,6 +9,7 @@
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "game/props/FrameAnimation.h"
 #include "game/ui/PlayFlags.h"
 
@@ -63,7 +64,7 @@ PropController::~PropController() = default;
 void PropController::initProps() {
     inventory_.forgetCounts();
     shop_->loadPropNum();
-    layer_.loadData();
+    layer_.gameSaver().loadData();
 
     engine::Menu* menu = engine::Menu::create();
     menu->setPosition(0.f, 0.f);
@@ -111,7 +112,7 @@ bool PropController::propButtonsBlocked() const {
 
 bool PropController::isBoardBlock(const Block* block) const {
     if (block == nullptr) return false;
-    for (const Block* cell : layer_.blocks()) {
+    for (const Block* cell : layer_.boardView().blocks()) {
         if (cell == block) return true;
     }
     return false;
@@ -119,5 +120,5 @@ bool PropController::isBoardBlock(const Block* block) const {
 
 Block* PropController::suggestedTarget() const {
     const CellPos target = board_.suggestedTarget();
-    return layer_.blockAt(target.first, target.second);
+    return layer_.boardView().blockAt(target.first, target.second);
 }

@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "game/bridge/HostBridge.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "game/props/PropController.h"
 #include "game/ui/AlertView.h"
 
@@ -24,7 +25,7 @@ void PropExtraTime::OnAddTimeClicked() {
     const bool asked = props_.starPurchase().askBeforeBuying(
         PROP_ADDTIME, shop.getAddTimePrice(true),
         [this] {
-            layer_.resume_act();
+            layer_.activityMode().clock().resume_act();
             // The answer comes a frame or more later: the stars may have gone meanwhile.
             PropShop& paying = props_.shop();
             const int price = paying.getAddTimePrice(true);
@@ -33,8 +34,8 @@ void PropExtraTime::OnAddTimeClicked() {
             paying.showItemPrice(price);
             startExtraTime();
         },
-        [this] { layer_.resume_act(); });
-    if (asked && layerNode_.getChildByTag(AlertView::kTag) != nullptr) layer_.pause_act();
+        [this] { layer_.activityMode().clock().resume_act(); });
+    if (asked && layerNode_.getChildByTag(AlertView::kTag) != nullptr) layer_.activityMode().clock().pause_act();
 }
 
 void PropExtraTime::startExtraTime() {
@@ -52,7 +53,7 @@ void PropExtraTime::startExtraTime() {
     props_.shop().saveAddTimeUsedCount();
     // Six more seconds and one tick at once: the display gains five now.
     layer_.activity().setTimeLeft(layer_.activity().timeLeft() + 6);
-    layer_.updateMove(1.0f);
+    layer_.activityMode().clock().updateMove(1.0f);
 }
 
 void PropExtraTime::AddTimeResultAction() { props_.modes().setAddTimeRunning(false); }

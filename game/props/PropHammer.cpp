@@ -7,6 +7,7 @@
 #include "game/board/BoardModel.h"
 #include "game/bridge/HostBridge.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/props/PropController.h"
 #include "game/props/ScalePulse.h"
@@ -56,7 +57,7 @@ void PropHammer::handleHammer(Block* block) {
     PropModes& modes = props_.modes();
     if (!modes.isHammerMode()) return;
     if (block == nullptr) {
-        block = layer_.blockAt(0, 0);
+        block = layer_.boardView().blockAt(0, 0);
         if (block == nullptr) {
             endHammer();
             return;
@@ -74,24 +75,24 @@ void PropHammer::handleHammer(Block* block) {
             shop.removeProp(PROP_HAMMER, 1);
         } else {
             props_.inventory().addLuckyStars(-shop.getHammerPrice());
-            layer_.saveData();
+            layer_.gameSaver().saveData();
         }
         props_.inventory().countUse(PropUse::Hammer);
         shop.saveHammerUsedCount();
         endHammer();
-        layer_.EndCheckBlocks();
-        layer_.BeginCheckBlocks();
+        layer_.boardView().EndCheckBlocks();
+        layer_.boardView().BeginCheckBlocks();
         HostBridge::trackEvent("使用小锤");
         return;
     }
 
     modes.setHammerTarget(block);
-    Block* overlay = layer_.createBlock(block->color);
-    engine::SpriteBatchNode* batch = layer_.blockBatch();
+    Block* overlay = layer_.boardView().createBlock(block->color);
+    engine::SpriteBatchNode* batch = layer_.boardView().blockBatch();
     if (overlay == nullptr || batch == nullptr) return;
     overlay->setScale(1.2f * Block::s_scale.width, 1.2f * Block::s_scale.height);
     overlay->onSelect(1);
-    overlay->setPosition(layer_.originBlockPositionAtRow(block->row, block->col));
+    overlay->setPosition(BoardView::originBlockPositionAtRow(block->row, block->col));
     batch->removeChildByTag(kOverlayTag);
     batch->addChild(overlay, 200, kOverlayTag);
     engine::Sprite* hammer = engine::Sprite::createWithSpriteFrameName("hammer001.png");
@@ -116,7 +117,7 @@ void PropHammer::endHammer() {
     if (modes.isShuffling()) props_.shuffle().abandonShuffle();
     modes.setHammerMode(false);
     if (engine::MenuItemSprite* button = props_.bar().button(PROP_HAMMER)) restoreBlockScale(button);
-    if (engine::SpriteBatchNode* batch = layer_.blockBatch()) batch->removeChildByTag(kOverlayTag);
+    if (engine::SpriteBatchNode* batch = layer_.boardView().blockBatch()) batch->removeChildByTag(kOverlayTag);
     modes.setHammerTarget(nullptr);
     props_.shop().hideItemPrice();
     props_.idleHint().BeginAI();

@@ -10,6 +10,7 @@
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "game/persistence/SettingsKeys.h"
 
 bool PropShop::isRefreshProp = false;
@@ -181,5 +182,5 @@ void PropShop::refreshPropDisplay() {
 
 void PropShop::spendLuckyStars(int n) {
     inventory_.addLuckyStars(-n);
-    layer_.saveData();
+    layer_.gameSaver().saveData();
 }

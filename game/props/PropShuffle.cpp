@@ -9,6 +9,7 @@
 #include "game/board/BoardModel.h"
 #include "game/bridge/HostBridge.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/props/PropController.h"
 #include "game/props/SharedRandom.h"
@@ -36,7 +37,7 @@ void PropShuffle::OnShuffleClicked(engine::Ref* /*sender*/) {
         PropInventory& inventory = props_.inventory();
         if (inventory.luckyStars() < paying.GetShufflePrice()) return;
         inventory.addLuckyStars(-paying.GetShufflePrice());
-        layer_.saveData();
+        layer_.gameSaver().saveData();
         BeginShuffle();
         inventory.countUse(PropUse::Shuffle);
         paying.saveShuffleUsedCount();
@@ -46,13 +47,13 @@ void PropShuffle::OnShuffleClicked(engine::Ref* /*sender*/) {
 
 void PropShuffle::BeginShuffle() {
     PropModes& modes = props_.modes();
-    if (engine::EventListenerTouchAllAtOnce* touch = layer_.touchListener()) touch->setEnabled(false);
+    if (engine::EventListenerTouchAllAtOnce* touch = layer_.boardView().input().touchListener()) touch->setEnabled(false);
     props_.idleHint().StopAI();
     modes.setShuffling(true);
     board_.resetSelectCount();
     if (!props_.shop().checkPropEnough(PROP_SHUFFLE, 1)) props_.shop().showItemPrice(props_.shop().GetShufflePrice());
 
-    for (int i = 0; i < kBoardCells; ++i) modes.setShuffleSnapshot(i, layer_.blocks()[static_cast<size_t>(i)]);
+    for (int i = 0; i < kBoardCells; ++i) modes.setShuffleSnapshot(i, layer_.boardView().blocks()[static_cast<size_t>(i)]);
     if (board_.numberOfBlocks() == 0) {
         EndShuffle();
         return;
@@ -66,12 +67,12 @@ void PropShuffle::BeginShuffle() {
     modes.resetShuffleMoves();
     for (int row = 0; row < kBoardSize; ++row) {
         for (int col = 0; col < kBoardSize; ++col) {
-            Block* block = layer_.blockAt(row, col);
+            Block* block = layer_.boardView().blockAt(row, col);
             if (block == nullptr) continue;
             const std::pair<int, int> destination = targets[static_cast<size_t>(BoardModel::indexOf(row, col))];
             modes.setShuffleTarget(row * kBoardSize + col, destination);
             block->runAction(engine::Sequence::create(
-                engine::MoveTo::create(0.3f, layer_.originBlockPositionAtRow(destination.first, destination.second)),
+                engine::MoveTo::create(0.3f, BoardView::originBlockPositionAtRow(destination.first, destination.second)),
                 engine::CallFunc::create([this] { ShuffleResultAction(); }), nullptr));
             modes.addShuffleMove();
         }
@@ -85,7 +86,7 @@ void PropShuffle::ShuffleResultAction() {
     PropModes& modes = props_.modes();
     if (!modes.finishShuffleMove()) return;
     // The grid was left alone while the blocks moved; now each goes to its destination.
-    const std::array<Block*, kBoardCells>& grid = layer_.blocks();
+    const std::array<Block*, kBoardCells>& grid = layer_.boardView().blocks();
     Block* placed[kBoardCells] = {};
     BoardCell placedCells[kBoardCells] = {};
     for (int index = 0; index < kBoardCells; ++index) {
@@ -101,7 +102,7 @@ void PropShuffle::ShuffleResultAction() {
     for (int index = 0; index < kBoardCells; ++index) {
         if (placed[index] == nullptr) continue;
         board_.setCell(index / kBoardSize, index % kBoardSize, placedCells[index]);
-        layer_.putSprite(index / kBoardSize, index % kBoardSize, placed[index]);
+        layer_.boardView().putSprite(index / kBoardSize, index % kBoardSize, placed[index]);
     }
     modes.clearShuffleSnapshot();
     flags_.setBoardBusy(true);
@@ -116,7 +117,7 @@ void PropShuffle::abandonShuffle() {
 }
 
 void PropShuffle::EndShuffle() {
-    if (engine::EventListenerTouchAllAtOnce* touch = layer_.touchListener()) touch->setEnabled(true);
+    if (engine::EventListenerTouchAllAtOnce* touch = layer_.boardView().input().touchListener()) touch->setEnabled(true);
     props_.modes().setShuffling(false);
     props_.idleHint().BeginAI();
 }

@@ -15,6 +15,7 @@
 
 #include "app/desktop/AppOptions.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "support/Scratch.h"
 
 namespace {
@@ -90,7 +91,7 @@ TEST(ActivityAutoplay, PlaysWholeActivityGamesByTheModesRules) {
         } else if (event == "actlevel") {
             EXPECT_EQ(r["level"].asInt(), level + 1) << "one level at a time";
             level = r["level"].asInt();
-            EXPECT_GE(r["score"].asInt(), MainLayer::getlvScore(level - 1));
+            EXPECT_GE(r["score"].asInt(), ActivityRank::getlvScore(level - 1));
         } else if (event == "actcontinue") {
             lastSeconds = -1;  // a continue gives six seconds
             const std::string answer = r["answer"].asString();
@@ -100,7 +101,7 @@ TEST(ActivityAutoplay, PlaysWholeActivityGamesByTheModesRules) {
         } else if (event == "actresult") {
             ++games;
             EXPECT_EQ(r["level"].asInt(), level);
-            EXPECT_EQ(r["stars"].asInt(), MainLayer::getLvRward(level) + (level > 5 ? 5 : 0));
+            EXPECT_EQ(r["stars"].asInt(), ActivityResult::getLvRward(level) + (level > 5 ? 5 : 0));
             level = 0;
             // Game over follows the result, then the menu.
             bool over = false;

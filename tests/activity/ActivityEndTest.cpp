@@ -113,11 +113,11 @@ TEST_F(ActivityEndTest, ResultAfterAVideoPaysTwice) {
     waitForResult();
     engine::MenuItem* twice = findItem(resultPanel(), "double");
     ASSERT_NE(twice, nullptr);
-    layer->OnshowResultOk(twice);
+    layer->activityMode().result().OnshowResultOk(twice);
     PlatformMessage::getInstance()->receiveMessage(PlayVideo, "");
     EXPECT_EQ(layer->props().luckyStars(), 2 * (10 + 5));
     // The get button cannot pay a second time while the star flies.
-    layer->OnshowResultOk(findItem(resultPanel(), "get"));
+    layer->activityMode().result().OnshowResultOk(findItem(resultPanel(), "get"));
     press(findItem(resultPanel(), "get"));
     ASSERT_GE(stepUntil([&] { return state() == kStateGameOver; }, 120), 0);
     EXPECT_EQ(layer->props().luckyStars(), 30);

@@ -49,7 +49,7 @@ protected:
     // A full board of yellow and purple in a checker pattern (no group), with `paint`
     // cells given another colour; rows are given from the top (row 9) down.
     void layBoard(const std::vector<std::string>& rows) {
-        layer->clearBoard();
+        layer->boardView().clearBoard();
         for (int i = 0; i < 10; ++i) {
             for (int col = 0; col < 10; ++col) {
                 const int row = 9 - i;
@@ -58,7 +58,7 @@ protected:
                 if (c == 'R') color = BlockColorRed;
                 if (c == 'G') color = BlockColorGreen;
                 if (c == 'B') color = BlockColorBlue;
-                layer->createBlockAtRow(row, col, color);
+                layer->boardView().createBlockAtRow(row, col, color);
             }
         }
     }
@@ -69,7 +69,7 @@ protected:
         layBoard(rows);
     }
     void tapCell(int row, int col) {
-        const engine::Vec2 at = layer->convertToWorldSpace(layer->originBlockPositionAtRow(row, col));
+        const engine::Vec2 at = layer->convertToWorldSpace(BoardView::originBlockPositionAtRow(row, col));
         tap(at.x, at.y);
     }
     // The trace records of one kind.

@@ -48,7 +48,7 @@ TEST_F(ActivityPlayTest, AHostThatAsksToWaitOpensThePanelWhenTheTimeArrives) {
     // The host pushes the time (as its sendTime entry does).
     HostBridge::setNetDate(1798000000);
     HostBridge::setHasNetDate(true);
-    layer->getNetTimeCallBack();
+    layer->activityMode().intro().getNetTimeCallBack();
     EXPECT_NE(intro(), nullptr);
     EXPECT_EQ(layer->getChildByTag(ActivitySession::kWaitingTag), nullptr);
     step(20);
@@ -72,10 +72,10 @@ TEST_F(ActivityPlayTest, StartEntersTheModeWithItsHudAndTimedPropLayout) {
     EXPECT_FALSE(layer->hud().hiScoreLabel()->isVisible());
     EXPECT_TRUE(layer->hud().actModeLabel()->isVisible());
     EXPECT_EQ(layer->hud().actModeLabel()->getString(), formatKey("MainLayerStr38_act", timeLeft()));
-    const PropBar& bar = layer->propBar();
+    const PropBar& bar = layer->propController().bar();
     EXPECT_TRUE(bar.button(PROP_ADDTIME)->isVisible());
     EXPECT_FALSE(bar.button(PROP_PENCIL)->isVisible());
-    const float y = layer->originBlockPositionAtRow(10, 0).y + 11.f * Block::s_scale.height;
+    const float y = BoardView::originBlockPositionAtRow(10, 0).y + 11.f * Block::s_scale.height;
     EXPECT_FLOAT_EQ(bar.button(PROP_ADDTIME)->getPositionX(), 458.f);
     EXPECT_FLOAT_EQ(bar.button(PROP_HAMMER)->getPositionY(), y);
     EXPECT_FLOAT_EQ(bar.button(PROP_SHUFFLE)->getPositionX(), 524.f);
@@ -116,7 +116,7 @@ TEST_F(ActivityPlayTest, ClockTicksOnceASecondAndBigGroupsEarnSeconds) {
         EXPECT_EQ(timeLeft(), before + c.seconds) << c.blocks << " blocks";
         EXPECT_EQ(layer->hud().actModeLabel()->getString(), formatKey("MainLayerStr38_act", timeLeft()));
         ASSERT_GE(stepUntil([&] { return !layer->flags().isBoardBusy(); }), 0);
-        EXPECT_EQ(layer->numberOfBlocks(), 100) << "the board refills itself";
+        EXPECT_EQ(layer->boardView().numberOfBlocks(), 100) << "the board refills itself";
     }
 }
 
@@ -126,17 +126,17 @@ TEST_F(ActivityPlayTest, LevelsClimbOneAtATimeAndBigGroupsScoreKTimes) {
     // score far past several thresholds still raises only one level per pop.
     for (int level = 0; level < 10; ++level) {
         storeLevel(level);
-        layer->progress().setScore(MainLayer::getlvScore(level) - 1);
-        layer->updatePoint();
+        layer->progress().setScore(ActivityRank::getlvScore(level) - 1);
+        layer->activityMode().rank().updatePoint();
         EXPECT_EQ(storedLevel(), level);
-        layer->progress().setScore(MainLayer::getlvScore(level) + 5000000);
-        layer->updatePoint();
+        layer->progress().setScore(ActivityRank::getlvScore(level) + 5000000);
+        layer->activityMode().rank().updatePoint();
         EXPECT_EQ(storedLevel(), level + 1);
         auto* rank = dynamic_cast<engine::LabelBMFont*>(layer->getChildByTag(ActivitySession::kRankLabelTag));
         ASSERT_NE(rank, nullptr);
         EXPECT_EQ(rank->getString(), stringFormat("Rank.%d", level + 1));
     }
-    layer->updatePoint();
+    layer->activityMode().rank().updatePoint();
     EXPECT_EQ(storedLevel(), 10) << "level 10 is the last";
 
     // Level 3: a group of 14 scores 3 x 980, and its pops carry the score over 24000.
@@ -178,7 +178,7 @@ TEST_F(ActivityPlayTest, WarningFrameBlinksAndSoundsInTheLastFiveSeconds) {
     // Extra time bought at 3 seconds: the display shows 8 at once and the frame goes away.
     ASSERT_GE(stepUntil([&] { return timeLeft() == 3; }, 200), 0);
     layer->props().setLuckyStars(30);
-    press(layer->propBar().button(PROP_ADDTIME));
+    press(layer->propController().bar().button(PROP_ADDTIME));
     auto* question = dynamic_cast<AlertView*>(layer->getChildByTag(AlertView::kTag));
     ASSERT_NE(question, nullptr) << "none in stock: the stars are spent after a yes";
     question->button1Callback(nullptr);
@@ -203,7 +203,7 @@ TEST_F(ActivityPlayTest, OptionsPanelAndBackgroundStopTheClock) {
     EXPECT_EQ(timeLeft(), paused);
     engine::MenuItem* close = findTag(layer->dialogs().optionPanel(), 5);
     ASSERT_NE(close, nullptr);
-    layer->onOptionButtonClicked(close);
+    layer->dialogHost().optionPanel().onOptionButtonClicked(close);
     step(62);
     EXPECT_EQ(timeLeft(), paused - 1);
 
@@ -227,14 +227,14 @@ TEST_F(ActivityPlayTest, BigGroupsPastSixThousandEarnSpecialBlocksWhereTheyWereT
         layer->progress().setScore(c.score);
         layRedGroup(c.blocks);
         tapCell(0, 0);
-        EXPECT_EQ(layer->specialColor(), c.special);
+        EXPECT_EQ(layer->boardView().specialColor(), c.special);
         ASSERT_GE(stepUntil([&] { return !layer->flags().isBoardBusy(); }), 0);
         int specials = 0;
-        for (Block* b : layer->blocks()) specials += b && (b->color == BlockColorBoom || b->color == BlockColorRgb);
+        for (Block* b : layer->boardView().blocks()) specials += b && (b->color == BlockColorBoom || b->color == BlockColorRgb);
         EXPECT_EQ(specials, c.special ? 1 : 0);
         if (c.special) {
-            ASSERT_NE(layer->blockAt(0, 0), nullptr);
-            EXPECT_EQ(layer->blockAt(0, 0)->color, c.special) << "placed in the tapped cell, at the bottom";
+            ASSERT_NE(layer->boardView().blockAt(0, 0), nullptr);
+            EXPECT_EQ(layer->boardView().blockAt(0, 0)->color, c.special) << "placed in the tapped cell, at the bottom";
         }
     }
 }

@@ -22,6 +22,7 @@
 #include "game/content/LanguageUtil.h"
 #include "game/flow/LifeLayer.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "support/GameProcess.h"
 
 namespace {
@@ -111,7 +112,7 @@ TEST_P(ScreenPrefetch, EachScreenFindsItsPicturesDecodedWhenItOpens) {
 
     missed.clear();
     ASSERT_TRUE(playUntil(
-        [] { return MainLayer::getInstance() && MainLayer::getInstance()->getCurStateId() == kStatePlay; },
+        [] { return MainLayer::findIn(engine::Director::getInstance()->getRunningScene()) && MainLayer::findIn(engine::Director::getInstance()->getRunningScene())->getCurStateId() == kStatePlay; },
         3000, missed))
         << "the built-in player never began a stage";
     EXPECT_TRUE(missed.empty()) << "the play screen decoded on its first frames: " << joined(missed);

@@ -23,6 +23,7 @@
 #include "game/content/LanguageUtil.h"
 #include "game/content/SoundManager.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "game/progression/PersonalProfile.h"
 #include "support/GameProcess.h"
 #include "support/PlayLayerDriver.h"
@@ -38,7 +39,7 @@ protected:
         scene = MainLayer::scene();
         ASSERT_NE(scene, nullptr);
         director->runWithScene(scene);
-        layer = MainLayer::getInstance();
+        layer = MainLayer::findIn(scene);
         ASSERT_NE(layer, nullptr);
         step(1);
         layer->flags().setPopupShown(false);

@@ -18,7 +18,7 @@ TEST_P(HitTest, FindBlockAtTheBoardEdges) {
     const HitCase& c = GetParam();
     Block::s_scale = engine::Size(c.sx, c.sy);
     setBoard(checker());
-    Block* b = layer->findBlockAt(engine::Vec2(c.x, c.y));
+    Block* b = layer->boardView().findBlockAt(engine::Vec2(c.x, c.y));
     if (c.row < 0) {
         EXPECT_EQ(b, nullptr) << "at " << c.x << "," << c.y;
     } else {
@@ -41,27 +41,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BoardGrid, CellCentresFollowTheBlockScale) {
     Block::s_scale = engine::Size(0.888889f, 1.f);
-    EXPECT_EQ(MainLayer::boardLeft(), 35);
+    EXPECT_EQ(BoardView::boardLeft(), 35);
     Block::s_scale = engine::Size(1.f, 0.84375f);
-    EXPECT_EQ(MainLayer::boardLeft(), 0);
-    EXPECT_EQ(layer->originBlockPositionAtRow(0, 0), engine::Vec2(32.f, 119.f));
-    EXPECT_EQ(layer->originBlockPositionAtRow(9, 9), engine::Vec2(608.f, 605.f));
-    Block* b = layer->createBlockAtRow(3, 3, BlockColorBlue);
+    EXPECT_EQ(BoardView::boardLeft(), 0);
+    EXPECT_EQ(BoardView::originBlockPositionAtRow(0, 0), engine::Vec2(32.f, 119.f));
+    EXPECT_EQ(BoardView::originBlockPositionAtRow(9, 9), engine::Vec2(608.f, 605.f));
+    Block* b = layer->boardView().createBlockAtRow(3, 3, BlockColorBlue);
     EXPECT_FLOAT_EQ(b->getScaleX(), 1.f);
     EXPECT_FLOAT_EQ(b->getScaleY(), 0.84375f);
 }
 
 TEST_F(BoardGrid, NewBoardDropsInFromAboveUnlessAStoredBoardWasRestored) {
     layer->flags().setResumed(true);
-    layer->createBlocks();
+    layer->boardView().createBlocks();
     EXPECT_FALSE(layer->flags().isResumed());
-    EXPECT_EQ(layer->numberOfBlocks(), 0);
-    layer->createBlocks();
-    ASSERT_EQ(layer->numberOfBlocks(), 100);
+    EXPECT_EQ(layer->boardView().numberOfBlocks(), 0);
+    layer->boardView().createBlocks();
+    ASSERT_EQ(layer->boardView().numberOfBlocks(), 100);
     for (int row = 0; row < 10; ++row)
         for (int col = 0; col < 10; ++col) {
-            Block* b = layer->blockAt(row, col);
-            EXPECT_EQ(layer->stateOf(b), BlockStateMoving);
+            Block* b = layer->boardView().blockAt(row, col);
+            EXPECT_EQ(layer->boardView().stateOf(b), BlockStateMoving);
             EXPECT_LE(b->color, BlockColorPurple);
             engine::Vec2 c = centre(row, col);
             EXPECT_EQ(b->targetPos, c);
@@ -71,11 +71,11 @@ TEST_F(BoardGrid, NewBoardDropsInFromAboveUnlessAStoredBoardWasRestored) {
         }
     layer->flags().setBoardBusy(true);
     ASSERT_TRUE(settle());
-    for (Block* b : layer->blocks()) EXPECT_EQ(b->getPosition(), centre(b->row, b->col));
+    for (Block* b : layer->boardView().blocks()) EXPECT_EQ(b->getPosition(), centre(b->row, b->col));
 }
 
 TEST_F(BoardGrid, DeselectOnlyActsOnASelectedBlock) {
-    Block* b = layer->createBlockAtRow(4, 4, BlockColorRed);
+    Block* b = layer->boardView().createBlockAtRow(4, 4, BlockColorRed);
     b->setPosition(centre(4, 4) + engine::Vec2(3.f, 0.f));
     b->runAction(engine::MoveBy::create(1.f, engine::Vec2(10.f, 0.f)));
     b->onDeselect();
@@ -95,31 +95,31 @@ TEST_F(BoardGrid, DeselectOnlyActsOnASelectedBlock) {
 TEST_F(BoardGrid, BonusStageBlocksUseTheirSpecialPictures) {
     auto* frames = engine::SpriteFrameCache::getInstance();
     layer->bonus().setKind(1);
-    Block* placed = layer->createBlockAtRow(0, 0, BlockColorRed);
-    Block* preview = layer->createBlock(BlockColorGreen);
+    Block* placed = layer->boardView().createBlockAtRow(0, 0, BlockColorRed);
+    Block* preview = layer->boardView().createBlock(BlockColorGreen);
     ASSERT_NE(placed, nullptr);
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(placed->isFrameDisplayed(frames->getSpriteFrameByName("s_block_red.png")));
     EXPECT_TRUE(preview->isFrameDisplayed(frames->getSpriteFrameByName("s_block_green.png")));
     layer->bonus().setKind(0);
-    Block* normal = layer->createBlockAtRow(0, 1, BlockColorRed);
+    Block* normal = layer->boardView().createBlockAtRow(0, 1, BlockColorRed);
     EXPECT_TRUE(normal->isFrameDisplayed(frames->getSpriteFrameByName("block_red.png")));
-    EXPECT_EQ(layer->getNameFromBlockColor(BlockColorPurple), "s_block_purple.png");
-    EXPECT_EQ(layer->getNameFromBlockColor(BlockColorNone), "");
+    EXPECT_EQ(layer->boardView().getNameFromBlockColor(BlockColorPurple), "s_block_purple.png");
+    EXPECT_EQ(layer->boardView().getNameFromBlockColor(BlockColorNone), "");
 }
 
 TEST_F(BoardGrid, NoBlockOfAColourThatIsNotOne) {
-    EXPECT_EQ(layer->createBlockAtRow(2, 2, BlockColorNone), nullptr);
-    EXPECT_EQ(layer->blockAt(2, 2), nullptr);
-    EXPECT_EQ(layer->blockBatch()->getChildrenCount(), 0u);
+    EXPECT_EQ(layer->boardView().createBlockAtRow(2, 2, BlockColorNone), nullptr);
+    EXPECT_EQ(layer->boardView().blockAt(2, 2), nullptr);
+    EXPECT_EQ(layer->boardView().blockBatch()->getChildrenCount(), 0u);
 }
 
 TEST_F(BoardGrid, TouchModeIsStored) {
-    layer->setTouchMode(false);
+    layer->boardView().input().setTouchMode(false);
     EXPECT_FALSE(layer->flags().isTouchMode());
     engine::UserDefault::resetInstance();
     EXPECT_FALSE(engine::UserDefault::getInstance()->getBoolForKey("touchmode", true));
-    layer->setTouchMode(true);
+    layer->boardView().input().setTouchMode(true);
     engine::UserDefault::resetInstance();
     EXPECT_TRUE(engine::UserDefault::getInstance()->getBoolForKey("touchmode", false));
 }

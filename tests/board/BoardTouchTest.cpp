@@ -12,14 +12,14 @@ TEST_F(BoardTouch, TapsAreIgnoredInTheResultState) {
     layer->changeState(kStateResult);
     step(1);
     // The sweep has marked everything; put the pair back to rest to see whether a tap takes it.
-    for (Block* b : layer->blocks()) {
-        layer->setBlockState(b, BlockStateIdle);
+    for (Block* b : layer->boardView().blocks()) {
+        layer->boardView().setBlockState(b, BlockStateIdle);
         b->delay = 0.f;
     }
     tap(0, 0);
-    EXPECT_EQ(layer->selectCountOf(layer->blockAt(0, 0)), 0);
-    EXPECT_FALSE(layer->blockAt(0, 0)->selected);
-    EXPECT_EQ(layer->getChildByTag(MainLayer::kGroupLabelTag), nullptr);
+    EXPECT_EQ(layer->boardView().selectCountOf(layer->boardView().blockAt(0, 0)), 0);
+    EXPECT_FALSE(layer->boardView().blockAt(0, 0)->selected);
+    EXPECT_EQ(layer->getChildByTag(BoardView::kGroupLabelTag), nullptr);
 }
 
 TEST_F(BoardTouch, DraggingMovesTheHammerTargetOnlyInHammerMode) {
@@ -28,18 +28,18 @@ TEST_F(BoardTouch, DraggingMovesTheHammerTargetOnlyInHammerMode) {
     dispatcher->dispatchTouchBegan(1, centre(2, 2));
     dispatcher->dispatchTouchMoved(1, centre(3, 3));
     dispatcher->dispatchTouchEnded(1, centre(3, 3));
-    EXPECT_EQ(layer->propModes().hammerTarget(), nullptr) << "dragging outside hammer mode does nothing";
+    EXPECT_EQ(layer->propController().modes().hammerTarget(), nullptr) << "dragging outside hammer mode does nothing";
 
-    layer->propModes().setHammerMode(true);
+    layer->propController().modes().setHammerMode(true);
     dispatcher->dispatchTouchBegan(1, centre(2, 2));
-    EXPECT_EQ(layer->propModes().hammerTarget(), layer->blockAt(2, 2));
+    EXPECT_EQ(layer->propController().modes().hammerTarget(), layer->boardView().blockAt(2, 2));
     dispatcher->dispatchTouchMoved(1, centre(3, 3));
-    EXPECT_EQ(layer->propModes().hammerTarget(), layer->blockAt(3, 3));
-    EXPECT_EQ(layer->stateOf(layer->blockAt(3, 3)), BlockStateIdle) << "moving never smashes";
+    EXPECT_EQ(layer->propController().modes().hammerTarget(), layer->boardView().blockAt(3, 3));
+    EXPECT_EQ(layer->boardView().stateOf(layer->boardView().blockAt(3, 3)), BlockStateIdle) << "moving never smashes";
     dispatcher->dispatchTouchMoved(1, centre(3, 4));
-    EXPECT_EQ(layer->propModes().hammerTarget(), layer->blockAt(3, 4));
+    EXPECT_EQ(layer->propController().modes().hammerTarget(), layer->boardView().blockAt(3, 4));
     dispatcher->dispatchTouchEnded(1, centre(3, 4));
-    EXPECT_EQ(layer->stateOf(layer->blockAt(2, 2)), BlockStateIdle);
+    EXPECT_EQ(layer->boardView().stateOf(layer->boardView().blockAt(2, 2)), BlockStateIdle);
 }
 
 TEST_F(BoardTouch, HammerModeTapGoesToTheHammerNotToTheGroup) {
@@ -47,9 +47,9 @@ TEST_F(BoardTouch, HammerModeTapGoesToTheHammerNotToTheGroup) {
     paint(rows, 0, 0, 'R');
     paint(rows, 0, 1, 'R');
     setBoard(rows);
-    layer->propModes().setHammerMode(true);
+    layer->propController().modes().setHammerMode(true);
     tap(0, 0);
-    EXPECT_EQ(layer->propModes().hammerTarget(), layer->blockAt(0, 0));
-    EXPECT_EQ(layer->stateOf(layer->blockAt(0, 1)), BlockStateIdle) << "no group removal in hammer mode";
-    EXPECT_EQ(layer->getChildByTag(MainLayer::kGroupLabelTag), nullptr);
+    EXPECT_EQ(layer->propController().modes().hammerTarget(), layer->boardView().blockAt(0, 0));
+    EXPECT_EQ(layer->boardView().stateOf(layer->boardView().blockAt(0, 1)), BlockStateIdle) << "no group removal in hammer mode";
+    EXPECT_EQ(layer->getChildByTag(BoardView::kGroupLabelTag), nullptr);
 }

@@ -14,31 +14,31 @@ using Effects = BoardFixture;
 
 TEST_F(Effects, FireworksAreBoundedByTheTwentyEmitterPool) {
     // The start-up pre-warm shows 8 fireworks from 1 s on; let them finish first.
-    ASSERT_TRUE(stepUntil([&] { return fireworkPlays() == 8 && layer->fireworksOnScreen().empty(); }, 900));
-    EXPECT_EQ(layer->freeFireworksList().size(), 20u);
+    ASSERT_TRUE(stepUntil([&] { return fireworkPlays() == 8 && layer->boardView().fireworks().fireworksOnScreen().empty(); }, 900));
+    EXPECT_EQ(layer->boardView().fireworks().freeFireworksList().size(), 20u);
     engine::AudioEngine::getInstance()->resetStats();
 
-    layer->createFireworks(30, 0.f);
+    layer->boardView().fireworks().createFireworks(30, 0.f);
     size_t most = 0;
     for (int f = 0; f < 6 * 60; ++f) {
         step();
-        most = std::max(most, layer->fireworksOnScreen().size());
-        EXPECT_EQ(layer->fireworksOnScreen().size() + layer->freeFireworksList().size(), 20u);
+        most = std::max(most, layer->boardView().fireworks().fireworksOnScreen().size());
+        EXPECT_EQ(layer->boardView().fireworks().fireworksOnScreen().size() + layer->boardView().fireworks().freeFireworksList().size(), 20u);
     }
     EXPECT_LE(most, 20u);
     EXPECT_EQ(fireworkPlays(), 20) << "30 asked, 20 shown";
 }
 
 TEST_F(Effects, FullPoolShowsNoFurtherFireworkAndEmittersReturnWhenTheirParticlesAreGone) {
-    ASSERT_TRUE(stepUntil([&] { return layer->fireworksOnScreen().empty() && layer->freeFireworksList().size() == 20u && fireworkPlays() == 8; }, 900));
+    ASSERT_TRUE(stepUntil([&] { return layer->boardView().fireworks().fireworksOnScreen().empty() && layer->boardView().fireworks().freeFireworksList().size() == 20u && fireworkPlays() == 8; }, 900));
     engine::AudioEngine::getInstance()->resetStats();
-    for (int i = 0; i < 20; ++i) layer->createFirework();
-    EXPECT_EQ(layer->fireworksOnScreen().size(), 20u);
-    EXPECT_TRUE(layer->freeFireworksList().empty());
-    layer->createFirework();
-    EXPECT_EQ(layer->fireworksOnScreen().size(), 20u);
+    for (int i = 0; i < 20; ++i) layer->boardView().fireworks().createFirework();
+    EXPECT_EQ(layer->boardView().fireworks().fireworksOnScreen().size(), 20u);
+    EXPECT_TRUE(layer->boardView().fireworks().freeFireworksList().empty());
+    layer->boardView().fireworks().createFirework();
+    EXPECT_EQ(layer->boardView().fireworks().fireworksOnScreen().size(), 20u);
     EXPECT_EQ(fireworkPlays(), 20);
-    for (Fireworks* f : layer->fireworksOnScreen()) {
+    for (Fireworks* f : layer->boardView().fireworks().fireworksOnScreen()) {
         EXPECT_EQ(f->getParent(), layer);
         EXPECT_FLOAT_EQ(f->getScale(), 2.f);
         EXPECT_GE(f->getPositionX(), 80.f);
@@ -47,22 +47,22 @@ TEST_F(Effects, FullPoolShowsNoFurtherFireworkAndEmittersReturnWhenTheirParticle
         EXPECT_LE(f->getPositionY(), 758.f);
     }
     step(2);
-    ASSERT_GT(layer->fireworksOnScreen().front()->getParticleCount(), 0);
+    ASSERT_GT(layer->boardView().fireworks().fireworksOnScreen().front()->getParticleCount(), 0);
     bool returnedAlive = false;
     ASSERT_TRUE(stepUntil([&] {
-        for (const auto& f : layer->freeFireworksList())
+        for (const auto& f : layer->boardView().fireworks().freeFireworksList())
             if (f->getParticleCount() > 0 || f->getParent()) returnedAlive = true;
-        return layer->freeFireworksList().size() == 20u;
+        return layer->boardView().fireworks().freeFireworksList().size() == 20u;
     }, 400));
     EXPECT_FALSE(returnedAlive);
-    EXPECT_TRUE(layer->fireworksOnScreen().empty());
+    EXPECT_TRUE(layer->boardView().fireworks().fireworksOnScreen().empty());
 }
 
 TEST_F(Effects, EleventhExplosionOfAColourRestartsTheOldest) {
     std::vector<ParticleBlockExplosion*> reds;
-    for (size_t i = 0; i < layer->explosionPool().size(); i += 5) reds.push_back(layer->explosionPool()[i]);
+    for (size_t i = 0; i < layer->boardView().effects().explosionPool().size(); i += 5) reds.push_back(layer->boardView().effects().explosionPool()[i]);
     ASSERT_EQ(reds.size(), 10u);
-    for (int k = 1; k <= 11; ++k) layer->createBlockParticlesAt(engine::Vec2(10.f * float(k), 500.f), BlockColorRed);
+    for (int k = 1; k <= 11; ++k) layer->boardView().effects().createBlockParticlesAt(engine::Vec2(10.f * float(k), 500.f), BlockColorRed);
     std::set<float> xs;
     for (ParticleBlockExplosion* e : reds) {
         xs.insert(e->getPositionX());
@@ -72,10 +72,10 @@ TEST_F(Effects, EleventhExplosionOfAColourRestartsTheOldest) {
     for (int k = 2; k <= 11; ++k) expected.insert(10.f * float(k));
     EXPECT_EQ(xs, expected) << "the first explosion was reused by the eleventh";
     // A bomb and a rainbow tint as green and blue: they use those colours' explosions.
-    layer->createBlockParticlesAt(engine::Vec2(7.f, 7.f), BlockColorBoom);
+    layer->boardView().effects().createBlockParticlesAt(engine::Vec2(7.f, 7.f), BlockColorBoom);
     int greens = 0;
-    for (size_t i = 1; i < layer->explosionPool().size(); i += 5)
-        if (layer->explosionPool()[i]->getPositionX() == 7.f) ++greens;
+    for (size_t i = 1; i < layer->boardView().effects().explosionPool().size(); i += 5)
+        if (layer->boardView().effects().explosionPool()[i]->getPositionX() == 7.f) ++greens;
     EXPECT_EQ(greens, 1);
 }
 
@@ -132,15 +132,15 @@ TEST_F(Effects, ReusedPointsLabelFliesLikeTheFirstFlight) {
     };
     auto fly = [&](bool bigGroup) {
         Flight f;
-        Block* block = layer->createBlockAtRow(3, 4, BlockColorBlue);
+        Block* block = layer->boardView().createBlockAtRow(3, 4, BlockColorBlue);
         block->subScore = 45;
         block->bigGroup = bigGroup;
         std::set<engine::Node*> before(layer->getChildren().begin(), layer->getChildren().end());
         block->createSubScoreTo(engine::Vec2(320.f, 849.f));
         for (engine::Node* child : layer->getChildren())
             if (!before.count(child)) f.label = dynamic_cast<MovingLabel*>(child);
-        layer->blockBatch()->removeChild(block, true);
-        layer->setBlockAtRow(3, 4, nullptr);
+        layer->boardView().blockBatch()->removeChild(block, true);
+        layer->boardView().setBlockAtRow(3, 4, nullptr);
         if (!f.label) return f;
         while (f.label->getParent() && f.positions.size() < 200) {
             step();
@@ -164,53 +164,53 @@ TEST_F(Effects, ReusedPointsLabelFliesLikeTheFirstFlight) {
 }
 
 TEST_F(Effects, FlashFadesOutInAFifthOfASecond) {
-    ASSERT_NE(layer->flashSprite(), nullptr);
-    EXPECT_FALSE(layer->flashSprite()->isVisible());
-    layer->makeFlashEffect();
-    EXPECT_TRUE(layer->flashSprite()->isVisible());
-    EXPECT_EQ(layer->flashSprite()->getOpacity(), 255);
+    ASSERT_NE(layer->boardView().effects().flashSprite(), nullptr);
+    EXPECT_FALSE(layer->boardView().effects().flashSprite()->isVisible());
+    layer->boardView().effects().makeFlashEffect();
+    EXPECT_TRUE(layer->boardView().effects().flashSprite()->isVisible());
+    EXPECT_EQ(layer->boardView().effects().flashSprite()->getOpacity(), 255);
     step(13);
-    EXPECT_FALSE(layer->flashSprite()->isVisible());
+    EXPECT_FALSE(layer->boardView().effects().flashSprite()->isVisible());
 }
 
 TEST_F(Effects, CheerPlaysItsSoundsAndFlashAfterTheDelay) {
-    layer->doCheers(8, 0.5f);
+    layer->boardView().doCheers(8, 0.5f);
     EXPECT_EQ(plays("cheers.mp3"), 0);
     step(32);
     EXPECT_EQ(plays("cheers.mp3"), 1);
     EXPECT_EQ(plays("applause.mp3"), 1);
-    EXPECT_TRUE(layer->flashSprite()->isVisible());
-    layer->doCheers(5, 0.f);
+    EXPECT_TRUE(layer->boardView().effects().flashSprite()->isVisible());
+    layer->boardView().doCheers(5, 0.f);
     step(2);
     EXPECT_EQ(plays("cheers.mp3"), 1) << "five blocks get no cheer";
 }
 
 TEST_F(Effects, CloudOnlyWithTheWindmillMeterAndAtItsSixPlaces) {
     layer->progress().setStage(2);
-    layer->addCloud();
-    EXPECT_EQ(layer->getChildByTag(MainLayer::kCloudTag), nullptr);
+    layer->boardView().effects().addCloud();
+    EXPECT_EQ(layer->getChildByTag(BoardView::kCloudTag), nullptr);
     layer->progress().setStage(12);
-    layer->addCloud();
-    engine::Node* cloud = layer->getChildByTag(MainLayer::kCloudTag);
+    layer->boardView().effects().addCloud();
+    engine::Node* cloud = layer->getChildByTag(BoardView::kCloudTag);
     ASSERT_NE(cloud, nullptr);
     EXPECT_EQ(cloud->getLocalZOrder(), 6);
     EXPECT_EQ(cloud->getOpacity(), 0);
-    layer->addCloud();
+    layer->boardView().effects().addCloud();
     int clouds = 0;
     for (engine::Node* child : layer->getChildren())
-        if (child->getTag() == MainLayer::kCloudTag) ++clouds;
+        if (child->getTag() == BoardView::kCloudTag) ++clouds;
     EXPECT_EQ(clouds, 1);
     // Cell coordinates (2.5, 2.5), (7.5, 1.5) and the fallback (0.5, 0.5).
-    EXPECT_EQ(layer->getcludePosition(0), engine::Vec2(160.f, 252.f));
-    EXPECT_EQ(layer->getcludePosition(3), engine::Vec2(480.f, 188.f));
-    EXPECT_EQ(layer->getcludePosition(5), engine::Vec2(480.f, 572.f));
-    EXPECT_EQ(layer->getcludePosition(9), engine::Vec2(32.f, 124.f));
+    EXPECT_EQ(layer->boardView().effects().getcludePosition(0), engine::Vec2(160.f, 252.f));
+    EXPECT_EQ(layer->boardView().effects().getcludePosition(3), engine::Vec2(480.f, 188.f));
+    EXPECT_EQ(layer->boardView().effects().getcludePosition(5), engine::Vec2(480.f, 572.f));
+    EXPECT_EQ(layer->boardView().effects().getcludePosition(9), engine::Vec2(32.f, 124.f));
 }
 
 TEST_F(Effects, GiftBoxShakePlaysItsSoundOnlyOnceInTheProcess) {
     int before = plays("shake.mp3");
-    engine::FiniteTimeAction* a = layer->makeShakeAnim();
-    engine::FiniteTimeAction* b = layer->makeShakeAnim();
+    engine::FiniteTimeAction* a = layer->boardView().effects().makeShakeAnim();
+    engine::FiniteTimeAction* b = layer->boardView().effects().makeShakeAnim();
     ASSERT_NE(a, nullptr);
     EXPECT_FLOAT_EQ(b->getDuration(), 0.6f);
     EXPECT_LE(plays("shake.mp3") - before, 1);

@@ -50,9 +50,9 @@ TEST_P(GroupScoring, TapRemovesGroupAndPaysItsPointsBlockByBlock) {
 
     EXPECT_TRUE(layer->flags().isBoardBusy());
     for (const auto& [cell, points] : c.subScores) {
-        Block* b = layer->blockAt(cell.first, cell.second);
+        Block* b = layer->boardView().blockAt(cell.first, cell.second);
         ASSERT_NE(b, nullptr);
-        EXPECT_EQ(layer->stateOf(b), BlockStateDestroying);
+        EXPECT_EQ(layer->boardView().stateOf(b), BlockStateDestroying);
         EXPECT_EQ(b->subScore, points) << "cell " << cell.first << "," << cell.second;
         EXPECT_EQ(b->bigGroup, c.bigGroup);
     }
@@ -99,10 +99,10 @@ TEST_F(GroupRemoval, PopsAreStaggeredInWalkOrderColumnByColumnFromTheTop) {
     setBoard(rows);
     tap(0, 5);
     // Column 0 from the top: (1,0) first, then (0,0), then column 1.
-    EXPECT_FLOAT_EQ(layer->blockAt(1, 0)->delay, 0.f);
-    EXPECT_FLOAT_EQ(layer->blockAt(0, 0)->delay, 0.075f);
-    EXPECT_FLOAT_EQ(layer->blockAt(1, 1)->delay, 0.15f);
-    EXPECT_FLOAT_EQ(layer->blockAt(0, 9)->delay, 11 * 0.075f);
+    EXPECT_FLOAT_EQ(layer->boardView().blockAt(1, 0)->delay, 0.f);
+    EXPECT_FLOAT_EQ(layer->boardView().blockAt(0, 0)->delay, 0.075f);
+    EXPECT_FLOAT_EQ(layer->boardView().blockAt(1, 1)->delay, 0.15f);
+    EXPECT_FLOAT_EQ(layer->boardView().blockAt(0, 9)->delay, 11 * 0.075f);
 }
 
 TEST_F(GroupRemoval, MultipliedGroupShowsTheMultipliedTextAndTheAnalyticsEvent) {
@@ -118,7 +118,7 @@ TEST_F(GroupRemoval, MultipliedGroupShowsTheMultipliedTextAndTheAnalyticsEvent) 
 }
 
 TEST_F(GroupRemoval, LoneBlockIsNeitherPreviewedNorRemovedAndClearsTheLabel) {
-    layer->setTouchMode(false);
+    layer->boardView().input().setTouchMode(false);
     auto rows = checker();
     paint(rows, 0, 0, 'R');
     paint(rows, 0, 1, 'R');
@@ -128,16 +128,16 @@ TEST_F(GroupRemoval, LoneBlockIsNeitherPreviewedNorRemovedAndClearsTheLabel) {
     tap(5, 5);  // a lone yellow or purple block
     EXPECT_EQ(layer->getChildByTag(1), nullptr);
     EXPECT_FALSE(layer->flags().isBoardBusy());
-    for (Block* b : layer->blocks()) {
+    for (Block* b : layer->boardView().blocks()) {
         ASSERT_NE(b, nullptr);
-        EXPECT_EQ(layer->selectCountOf(b), 0);
+        EXPECT_EQ(layer->boardView().selectCountOf(b), 0);
         EXPECT_FALSE(b->selected);
-        EXPECT_EQ(layer->stateOf(b), BlockStateIdle);
+        EXPECT_EQ(layer->boardView().stateOf(b), BlockStateIdle);
     }
 }
 
 TEST_F(GroupRemoval, TwoTapModePreviewsThenRemovesAndSwitchesBetweenGroups) {
-    layer->setTouchMode(false);
+    layer->boardView().input().setTouchMode(false);
     EXPECT_FALSE(engine::UserDefault::getInstance()->getBoolForKey("touchmode", true));
     auto rows = checker();
     paint(rows, 0, 0, 'R');
@@ -148,9 +148,9 @@ TEST_F(GroupRemoval, TwoTapModePreviewsThenRemovesAndSwitchesBetweenGroups) {
     setBoard(rows);
 
     tap(0, 1);
-    EXPECT_TRUE(layer->blockAt(0, 0)->selected);
-    EXPECT_TRUE(layer->blockAt(0, 0)->outline->isVisible());
-    EXPECT_EQ(layer->stateOf(layer->blockAt(0, 0)), BlockStateIdle);
+    EXPECT_TRUE(layer->boardView().blockAt(0, 0)->selected);
+    EXPECT_TRUE(layer->boardView().blockAt(0, 0)->outline->isVisible());
+    EXPECT_EQ(layer->boardView().stateOf(layer->boardView().blockAt(0, 0)), BlockStateIdle);
     EXPECT_FALSE(layer->flags().isBoardBusy());
     auto* label = dynamic_cast<engine::LabelBMFont*>(layer->getChildByTag(1));
     ASSERT_NE(label, nullptr);
@@ -158,45 +158,45 @@ TEST_F(GroupRemoval, TwoTapModePreviewsThenRemovesAndSwitchesBetweenGroups) {
 
     // Another group: the first loses its outlines, the second is previewed.
     tap(5, 4);
-    EXPECT_FALSE(layer->blockAt(0, 0)->selected);
-    EXPECT_FALSE(layer->blockAt(0, 0)->outline->isVisible());
-    EXPECT_TRUE(layer->blockAt(5, 6)->selected);
-    EXPECT_EQ(layer->stateOf(layer->blockAt(5, 6)), BlockStateIdle);
+    EXPECT_FALSE(layer->boardView().blockAt(0, 0)->selected);
+    EXPECT_FALSE(layer->boardView().blockAt(0, 0)->outline->isVisible());
+    EXPECT_TRUE(layer->boardView().blockAt(5, 6)->selected);
+    EXPECT_EQ(layer->boardView().stateOf(layer->boardView().blockAt(5, 6)), BlockStateIdle);
 
     // The second tap on any block of the outlined group removes it.
     tap(5, 6);
     EXPECT_TRUE(layer->flags().isBoardBusy());
-    for (int col = 4; col <= 6; ++col) EXPECT_EQ(layer->stateOf(layer->blockAt(5, col)), BlockStateDestroying);
-    EXPECT_EQ(layer->stateOf(layer->blockAt(0, 0)), BlockStateIdle);
+    for (int col = 4; col <= 6; ++col) EXPECT_EQ(layer->boardView().stateOf(layer->boardView().blockAt(5, col)), BlockStateDestroying);
+    EXPECT_EQ(layer->boardView().stateOf(layer->boardView().blockAt(0, 0)), BlockStateIdle);
     ASSERT_TRUE(settle());
     EXPECT_EQ(layer->progress().score(), 45);
 }
 
 TEST_F(GroupRemoval, OutlinedGroupIsRemovedByOneTapAfterSwitchingToOneTapMode) {
-    layer->setTouchMode(false);
+    layer->boardView().input().setTouchMode(false);
     auto rows = checker();
     paint(rows, 0, 0, 'R');
     paint(rows, 0, 1, 'R');
     setBoard(rows);
     tap(0, 0);
-    ASSERT_EQ(layer->stateOf(layer->blockAt(0, 0)), BlockStateIdle);
-    layer->setTouchMode(true);
+    ASSERT_EQ(layer->boardView().stateOf(layer->boardView().blockAt(0, 0)), BlockStateIdle);
+    layer->boardView().input().setTouchMode(true);
     tap(0, 1);
-    EXPECT_EQ(layer->stateOf(layer->blockAt(0, 0)), BlockStateDestroying);
-    EXPECT_EQ(layer->stateOf(layer->blockAt(0, 1)), BlockStateDestroying);
+    EXPECT_EQ(layer->boardView().stateOf(layer->boardView().blockAt(0, 0)), BlockStateDestroying);
+    EXPECT_EQ(layer->boardView().stateOf(layer->boardView().blockAt(0, 1)), BlockStateDestroying);
 }
 
 TEST_F(GroupRemoval, TapOutsideTheBoardClearsOutlinesAndLabel) {
-    layer->setTouchMode(false);
+    layer->boardView().input().setTouchMode(false);
     auto rows = checker();
     paint(rows, 0, 0, 'R');
     paint(rows, 0, 1, 'R');
     setBoard(rows);
     tap(0, 0);
-    ASSERT_TRUE(layer->blockAt(0, 1)->selected);
+    ASSERT_TRUE(layer->boardView().blockAt(0, 1)->selected);
     tapAt(engine::Vec2(320.f, 50.f));  // below the board
-    EXPECT_FALSE(layer->blockAt(0, 1)->selected);
-    EXPECT_EQ(layer->selectCountOf(layer->blockAt(0, 1)), 0);
+    EXPECT_FALSE(layer->boardView().blockAt(0, 1)->selected);
+    EXPECT_EQ(layer->boardView().selectCountOf(layer->boardView().blockAt(0, 1)), 0);
     EXPECT_EQ(layer->getChildByTag(1), nullptr);
 }
 
@@ -207,14 +207,14 @@ TEST_F(GroupRemoval, TapsAreIgnoredWhileAPopupIsShown) {
     setBoard(rows);
     layer->flags().setPopupShown(true);
     tap(0, 0);
-    EXPECT_EQ(layer->stateOf(layer->blockAt(0, 0)), BlockStateIdle);
+    EXPECT_EQ(layer->boardView().stateOf(layer->boardView().blockAt(0, 0)), BlockStateIdle);
     layer->flags().setPopupShown(false);
     tap(0, 0);
-    EXPECT_EQ(layer->stateOf(layer->blockAt(0, 0)), BlockStateDestroying);
+    EXPECT_EQ(layer->boardView().stateOf(layer->boardView().blockAt(0, 0)), BlockStateDestroying);
 }
 
 TEST_F(GroupRemoval, GainingScoreStaysInTheLeftHalf) {
-    layer->displayGainingScore(6, engine::Vec2(500.f, 300.f), 0.f);
+    layer->boardView().displayGainingScore(6, engine::Vec2(500.f, 300.f), 0.f);
     MovingLabel* label = nullptr;
     for (engine::Node* child : layer->getChildren())
         if (child->getLocalZOrder() == 2)

@@ -58,7 +58,7 @@ TEST_F(BoardScreenshot, RemovalInProgress) {
     step(14);  // a few pops done: scores flying, particles bursting, the rest waiting
     int popped = 0;
     for (auto [row, col] : group)
-        if (!layer->blockAt(row, col) || layer->stateOf(layer->blockAt(row, col)) != BlockStateDestroying) ++popped;
+        if (!layer->boardView().blockAt(row, col) || layer->boardView().stateOf(layer->boardView().blockAt(row, col)) != BlockStateDestroying) ++popped;
     EXPECT_GT(popped, 0);
     EXPECT_LT(popped, 12);
     const std::string path = shotPath("board_removal.png");
@@ -70,11 +70,11 @@ TEST_F(BoardScreenshot, RemovalInProgress) {
 
 TEST_F(BoardScreenshot, TwoTapPreviewWithOutlines) {
     if (!sdl) GTEST_SKIP() << "no SDL software renderer";
-    layer->setTouchMode(false);
+    layer->boardView().input().setTouchMode(false);
     randomBoardWithGroup({{3, 3}, {3, 4}, {4, 4}, {5, 4}, {5, 5}, {2, 3}});
     tap(3, 3);
     step(3);
-    EXPECT_TRUE(layer->blockAt(5, 5)->selected);
+    EXPECT_TRUE(layer->boardView().blockAt(5, 5)->selected);
     const std::string path = shotPath("board_two_tap_preview.png");
     ASSERT_TRUE(sdl->saveScreenshot(path));
     EXPECT_TRUE(std::filesystem::exists(path));

@@ -14,17 +14,17 @@ TEST_F(SpecialBlocks, TappedRainbowTakesTheLargestNeighbouringGroup) {
     paint(rows, 5, 6, 'B');
     setBoard(rows);
     tap(4, 4);
-    EXPECT_EQ(layer->blockAt(4, 4)->color, BlockColorRgb) << "the rainbow keeps its colour";
-    EXPECT_EQ(layer->stateOf(layer->blockAt(4, 4)), BlockStateDestroying);
-    EXPECT_EQ(layer->stateOf(layer->blockAt(4, 5)), BlockStateDestroying);
-    EXPECT_EQ(layer->stateOf(layer->blockAt(5, 6)), BlockStateDestroying);
-    EXPECT_EQ(layer->stateOf(layer->blockAt(4, 3)), BlockStateIdle);
+    EXPECT_EQ(layer->boardView().blockAt(4, 4)->color, BlockColorRgb) << "the rainbow keeps its colour";
+    EXPECT_EQ(layer->boardView().stateOf(layer->boardView().blockAt(4, 4)), BlockStateDestroying);
+    EXPECT_EQ(layer->boardView().stateOf(layer->boardView().blockAt(4, 5)), BlockStateDestroying);
+    EXPECT_EQ(layer->boardView().stateOf(layer->boardView().blockAt(5, 6)), BlockStateDestroying);
+    EXPECT_EQ(layer->boardView().stateOf(layer->boardView().blockAt(4, 3)), BlockStateIdle);
     ASSERT_TRUE(settle());
     EXPECT_EQ(layer->progress().score(), 80) << "4 blocks with the rainbow";
 }
 
 TEST_F(SpecialBlocks, TwoTapRainbowPreviewsThenRemovesItsGroup) {
-    layer->setTouchMode(false);
+    layer->boardView().input().setTouchMode(false);
     auto rows = checker();
     paint(rows, 4, 4, '@');
     paint(rows, 4, 5, 'B');
@@ -33,11 +33,11 @@ TEST_F(SpecialBlocks, TwoTapRainbowPreviewsThenRemovesItsGroup) {
     paint(rows, 3, 4, 'R');
     setBoard(rows);
     tap(4, 4);
-    EXPECT_TRUE(layer->blockAt(4, 6)->selected);
-    EXPECT_EQ(layer->stateOf(layer->blockAt(4, 6)), BlockStateIdle);
+    EXPECT_TRUE(layer->boardView().blockAt(4, 6)->selected);
+    EXPECT_EQ(layer->boardView().stateOf(layer->boardView().blockAt(4, 6)), BlockStateIdle);
     tap(4, 4);
-    EXPECT_EQ(layer->stateOf(layer->blockAt(4, 4)), BlockStateDestroying);
-    EXPECT_EQ(layer->stateOf(layer->blockAt(4, 6)), BlockStateDestroying);
+    EXPECT_EQ(layer->boardView().stateOf(layer->boardView().blockAt(4, 4)), BlockStateDestroying);
+    EXPECT_EQ(layer->boardView().stateOf(layer->boardView().blockAt(4, 6)), BlockStateDestroying);
 }
 
 TEST_F(SpecialBlocks, BombInTheMiddleTakesNineBlocksInOneFrameFor405) {
@@ -49,11 +49,11 @@ TEST_F(SpecialBlocks, BombInTheMiddleTakesNineBlocksInOneFrameFor405) {
     tap(5, 5);
     for (int r = 4; r <= 6; ++r)
         for (int c = 4; c <= 6; ++c) {
-            EXPECT_EQ(layer->stateOf(layer->blockAt(r, c)), BlockStateDestroying);
-            EXPECT_FLOAT_EQ(layer->blockAt(r, c)->delay, 0.15f);
+            EXPECT_EQ(layer->boardView().stateOf(layer->boardView().blockAt(r, c)), BlockStateDestroying);
+            EXPECT_FLOAT_EQ(layer->boardView().blockAt(r, c)->delay, 0.15f);
         }
-    EXPECT_EQ(layer->stateOf(layer->blockAt(3, 5)), BlockStateIdle);
-    ASSERT_TRUE(stepUntil([&] { return layer->blockAt(4, 4) == nullptr || layer->stateOf(layer->blockAt(4, 4)) != BlockStateDestroying; }, 60));
+    EXPECT_EQ(layer->boardView().stateOf(layer->boardView().blockAt(3, 5)), BlockStateIdle);
+    ASSERT_TRUE(stepUntil([&] { return layer->boardView().blockAt(4, 4) == nullptr || layer->boardView().stateOf(layer->boardView().blockAt(4, 4)) != BlockStateDestroying; }, 60));
     EXPECT_EQ(plays("pop_star.mp3"), 1) << "nine pops in one frame make one pop sound";
     ASSERT_TRUE(settle());
     EXPECT_EQ(layer->progress().score(), 405);
@@ -63,13 +63,13 @@ TEST_F(SpecialBlocks, FallingBombSetsNothingOff) {
     auto rows = checker();
     paint(rows, 5, 5, '*');
     setBoard(rows);
-    Block* bomb = layer->blockAt(5, 5);
-    layer->setBlockState(bomb, BlockStateMoving);
+    Block* bomb = layer->boardView().blockAt(5, 5);
+    layer->boardView().setBlockState(bomb, BlockStateMoving);
     bomb->targetPos = bomb->getPosition();
     tap(5, 5);
     EXPECT_FALSE(layer->flags().isBoardBusy());
-    EXPECT_EQ(layer->stateOf(layer->blockAt(5, 4)), BlockStateIdle);
-    EXPECT_EQ(layer->selectCountOf(layer->blockAt(5, 4)), 0);
+    EXPECT_EQ(layer->boardView().stateOf(layer->boardView().blockAt(5, 4)), BlockStateIdle);
+    EXPECT_EQ(layer->boardView().selectCountOf(layer->boardView().blockAt(5, 4)), 0);
 }
 
 TEST_F(SpecialBlocks, StageEndsWhenOnlyALoneBombIsLeft) {
@@ -78,7 +78,7 @@ TEST_F(SpecialBlocks, StageEndsWhenOnlyALoneBombIsLeft) {
     setBoard(rows);
     tap(0, 2);
     ASSERT_TRUE(settle());
-    EXPECT_EQ(layer->numberOfBlocks(), 1);
+    EXPECT_EQ(layer->boardView().numberOfBlocks(), 1);
     EXPECT_EQ(layer->getCurStateId(), kStateResult);
 }
 
@@ -101,19 +101,19 @@ TEST_P(SpecialEarning, LargeGroupInTheActivityModeEarnsASpecialAtTheTappedCell) 
     setBoard(rows);
     layer->progress().setScore(c.score);
     tap(0, 0);
-    EXPECT_EQ(layer->specialColor(), c.expectedSpecial);
+    EXPECT_EQ(layer->boardView().specialColor(), c.expectedSpecial);
     // The tapped cell pops first; the special block takes its place, idle.
     step(2);
-    Block* placed = layer->blockAt(0, 0);
+    Block* placed = layer->boardView().blockAt(0, 0);
     if (c.expectedSpecial) {
         ASSERT_NE(placed, nullptr);
         EXPECT_EQ(placed->color, c.expectedSpecial);
-        EXPECT_EQ(layer->stateOf(placed), BlockStateIdle);
-        EXPECT_EQ(layer->specialColor(), 0);
+        EXPECT_EQ(layer->boardView().stateOf(placed), BlockStateIdle);
+        EXPECT_EQ(layer->boardView().specialColor(), 0);
     }
     ASSERT_TRUE(settle());
     int specials = 0;
-    for (Block* b : layer->blocks())
+    for (Block* b : layer->boardView().blocks())
         if (b && (b->color == BlockColorBoom || b->color == BlockColorRgb)) ++specials;
     EXPECT_EQ(specials, c.expectedSpecial ? 1 : 0);
 }
@@ -130,7 +130,7 @@ TEST_F(SpecialBlocks, NoSpecialOutsideTheActivityMode) {
     setBoard(rows);
     layer->progress().setScore(10000);
     tap(0, 0);
-    EXPECT_EQ(layer->specialColor(), 0);
+    EXPECT_EQ(layer->boardView().specialColor(), 0);
 }
 
 TEST_F(SpecialBlocks, SpecialIsNotPlacedWhenTheBoardBecameEmpty) {
@@ -141,10 +141,10 @@ TEST_F(SpecialBlocks, SpecialIsNotPlacedWhenTheBoardBecameEmpty) {
     layer->progress().setScore(6000);
     // The last block in walk order pops last: with it the board is empty.
     tap(0, 7);
-    ASSERT_EQ(layer->specialColor(), BlockColorBoom);
-    ASSERT_TRUE(stepUntil([&] { return layer->blockAt(0, 7) == nullptr || layer->stateOf(layer->blockAt(0, 7)) != BlockStateDestroying; }, 120));
-    EXPECT_EQ(layer->specialColor(), BlockColorBoom) << "stays pending for that cell";
-    for (Block* b : layer->blocks()) {
+    ASSERT_EQ(layer->boardView().specialColor(), BlockColorBoom);
+    ASSERT_TRUE(stepUntil([&] { return layer->boardView().blockAt(0, 7) == nullptr || layer->boardView().stateOf(layer->boardView().blockAt(0, 7)) != BlockStateDestroying; }, 120));
+    EXPECT_EQ(layer->boardView().specialColor(), BlockColorBoom) << "stays pending for that cell";
+    for (Block* b : layer->boardView().blocks()) {
         if (b) {
             EXPECT_NE(b->color, BlockColorBoom);
         }
@@ -152,7 +152,7 @@ TEST_F(SpecialBlocks, SpecialIsNotPlacedWhenTheBoardBecameEmpty) {
 
     // The next game is a normal one on a new board: popping that cell earns nothing.
     layer->activity().setActive(false);
-    layer->createBlocks();
+    layer->boardView().createBlocks();
     auto rows2 = checker();
     paint(rows2, 0, 6, 'R');
     paint(rows2, 0, 7, 'R');
@@ -161,7 +161,7 @@ TEST_F(SpecialBlocks, SpecialIsNotPlacedWhenTheBoardBecameEmpty) {
     setBoard(rows2);
     tap(0, 7);
     ASSERT_TRUE(settle());
-    for (Block* b : layer->blocks()) {
+    for (Block* b : layer->boardView().blocks()) {
         if (b) {
             EXPECT_NE(b->color, BlockColorBoom) << "a bomb outside the activity mode at " << b->row << "," << b->col;
         }
@@ -177,18 +177,18 @@ TEST_F(SpecialBlocks, ClockRunningOutBeforeTheTappedCellPopsPlacesNoSpecialInThe
     layer->progress().setScore(1000000);
     // The tapped cell is the last of the walk: it would pop 0.525 s later.
     tap(0, 7);
-    ASSERT_EQ(layer->specialColor(), BlockColorBoom);
+    ASSERT_EQ(layer->boardView().specialColor(), BlockColorBoom);
     step(2);
     // The last second of the clock ends the game at the top level: straight to the result.
     layer->activity().setTimeLeft(1);
-    layer->updateMove(1.f);
+    layer->activityMode().clock().updateMove(1.f);
     ASSERT_EQ(layer->getCurStateId(), kStateResult);
     bool specialSeen = false;
     ASSERT_TRUE(stepUntil([&] {
-        for (Block* b : layer->blocks())
+        for (Block* b : layer->boardView().blocks())
             if (b && (b->color == BlockColorBoom || b->color == BlockColorRgb)) specialSeen = true;
-        return layer->numberOfBlocks() == 0;
-    }, 600)) << "expected the sweep to empty the board, " << layer->numberOfBlocks() << " blocks left";
+        return layer->boardView().numberOfBlocks() == 0;
+    }, 600)) << "expected the sweep to empty the board, " << layer->boardView().numberOfBlocks() << " blocks left";
     EXPECT_FALSE(specialSeen) << "a special block appeared in the end-of-stage sweep";
-    EXPECT_EQ(layer->specialColor(), 0);
+    EXPECT_EQ(layer->boardView().specialColor(), 0);
 }

@@ -32,13 +32,13 @@ protected:
     // Two-block groups of the two goal colours on an otherwise empty board, apart.
     void placeGoalGroups(int first, int second) {
         clearBoard();
-        layer->createBlockAtRow(0, 0, static_cast<BlockColor>(first));
-        layer->createBlockAtRow(0, 1, static_cast<BlockColor>(first));
-        layer->createBlockAtRow(0, 5, static_cast<BlockColor>(second));
-        layer->createBlockAtRow(0, 6, static_cast<BlockColor>(second));
+        layer->boardView().createBlockAtRow(0, 0, static_cast<BlockColor>(first));
+        layer->boardView().createBlockAtRow(0, 1, static_cast<BlockColor>(first));
+        layer->boardView().createBlockAtRow(0, 5, static_cast<BlockColor>(second));
+        layer->boardView().createBlockAtRow(0, 6, static_cast<BlockColor>(second));
     }
     void tapCell(int row, int col) {
-        const engine::Vec2 at = layer->convertToWorldSpace(layer->originBlockPositionAtRow(row, col));
+        const engine::Vec2 at = layer->convertToWorldSpace(BoardView::originBlockPositionAtRow(row, col));
         tap(at.x, at.y);
     }
     std::vector<int> goalColours() const {
@@ -83,7 +83,7 @@ TEST_F(BonusStageTest, AStageWithAGiftIsFollowedByTheBonusStageTheGiftBoxAndTheR
     EXPECT_EQ(layer->bonus().goalLabel(0)->getString(), stringFormat("%02d", needed0));
     EXPECT_FALSE(layer->bonus().isGiftPopupOpen()) << "one goal met, the other not";
 
-    const int hammers = layer->getPropNum(PROP_HAMMER);
+    const int hammers = layer->propController().shop().getPropNum(PROP_HAMMER);
     tapCell(0, 0);  // the empty columns have closed: the second pair stands at the left now
     ASSERT_GE(stepUntil([&] { return layer->bonus().isGiftPopupOpen(); }), 0);
     EXPECT_TRUE(layer->flags().isPopupShown()) << "the screen is dimmed under the box";
@@ -96,11 +96,11 @@ TEST_F(BonusStageTest, AStageWithAGiftIsFollowedByTheBonusStageTheGiftBoxAndTheR
         return n;
     };
     EXPECT_EQ(results(), 0) << "the stage is not judged while the gift is up";
-    EXPECT_EQ(layer->getPropNum(PROP_HAMMER), hammers);
-    layer->closeBonusGiftClicked(nullptr);
-    layer->closeBonusGiftClicked(nullptr);  // a second press pays nothing more
+    EXPECT_EQ(layer->propController().shop().getPropNum(PROP_HAMMER), hammers);
+    layer->bonusStage().gift().closeBonusGiftClicked(nullptr);
+    layer->bonusStage().gift().closeBonusGiftClicked(nullptr);  // a second press pays nothing more
     ASSERT_GE(stepUntil([&] { return layer->bonus().giftBox() == nullptr; }), 0);
-    EXPECT_EQ(layer->getPropNum(PROP_HAMMER), hammers + 3);
+    EXPECT_EQ(layer->propController().shop().getPropNum(PROP_HAMMER), hammers + 3);
     EXPECT_FALSE(layer->flags().isPopupShown());
     EXPECT_FALSE(layer->bonus().isGiftPopupOpen());
 
@@ -137,28 +137,28 @@ TEST_F(BonusStageTest, ABonusStageLeftForTheMenuIsSavedAndResumedWithItsGoals) {
     layer->bonus().goals()[colours[1]].first = 1;
     const BonusRound::Goals before = layer->bonus().goals();
 
-    layer->backLogic();
+    layer->stageFlow().backLogic();
     step(2);
     EXPECT_EQ(state(), kStateMenu);
     EXPECT_EQ(layer->bonus().kind(), 0);
     EXPECT_EQ(layer->progress().score(), 2200) << "the run's score is back on the menu";
-    EXPECT_TRUE(layer->saveBonusGameExist());
+    EXPECT_TRUE(layer->gameSaver().saveBonusGameExist());
 
-    layer->resetGame();
-    layer->loadGame();
+    layer->stageFlow().resetGame();
+    layer->gameSaver().loadGame();
     EXPECT_EQ(layer->bonus().kind(), 1);
     EXPECT_EQ(layer->bonus().goals(), before);
     EXPECT_EQ(layer->bonus().scoreBeforeBonus(), 2200);
     EXPECT_EQ(layer->bonus().goalLabel(0)->getString(), "04");
 
     // Without the event's gift the record is dropped and the game resumes without it.
-    layer->backLogic();
+    layer->stageFlow().backLogic();
     step(2);
     ASSERT_TRUE(Lottery::getInstance()->replaceRows({}));
-    layer->resetGame();
-    layer->loadGame();
+    layer->stageFlow().resetGame();
+    layer->gameSaver().loadGame();
     EXPECT_EQ(layer->bonus().kind(), 0);
-    EXPECT_FALSE(layer->saveBonusGameExist());
+    EXPECT_FALSE(layer->gameSaver().saveBonusGameExist());
 }
 
 }  // namespace

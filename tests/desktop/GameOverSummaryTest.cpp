@@ -38,7 +38,7 @@ TEST_F(GameOverSummary, ShowsScoreStageAndNewBestUntilTheMenuReturns) {
     for (const Case c : {Case{1000, 123456789, true}, Case{90000, 4321, false}}) {
         SCOPED_TRACE(c.score);
         layer->progress().setHiScore(c.bestBefore);
-        layer->resetGame();
+        layer->stageFlow().resetGame();
         loseWithScore(6, c.score);
         std::vector<std::string> expected = {formatKey("GameOverScore", c.score), formatKey("GameOverStage", 7)};
         if (c.newBest) expected.push_back(textForKey("GameOverNewBest"));
@@ -52,7 +52,7 @@ TEST_F(GameOverSummary, ShowsScoreStageAndNewBestUntilTheMenuReturns) {
 }
 
 TEST_F(GameOverSummary, TheLongestScoreFitsTheScreen) {
-    layer->resetGame();
+    layer->stageFlow().resetGame();
     loseWithScore(98, 999999999);
     engine::Node* summary = layer->getChildByTag(GameOverState::kSummaryTag);
     ASSERT_NE(summary, nullptr);

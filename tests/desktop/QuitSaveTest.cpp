@@ -20,7 +20,7 @@ protected:
     }
     void startGame(int stage, int score) {
         enterPlayWithEmptyBoard();
-        layer->setTouchMode(true);
+        layer->boardView().input().setTouchMode(true);
         layer->progress().setStage(stage);
         layer->progress().setScore(score);
         layer->progress().setDisplayScore(score);
@@ -80,19 +80,19 @@ TEST_F(QuitSave, TheBackgroundHookSavesAndTheGameGoesOn) {
 
 TEST_F(QuitSave, QuittingDuringAShuffleKeepsTheShuffledBoardItWasPaidFor) {
     startGame(1, 0);
-    layer->setProp(PROP_SHUFFLE, 3);
-    press(layer->propBar().button(PROP_SHUFFLE));
-    ASSERT_TRUE(layer->isShuffling());
+    layer->propController().shop().setProp(PROP_SHUFFLE, 3);
+    press(layer->propController().bar().button(PROP_SHUFFLE));
+    ASSERT_TRUE(layer->propController().modes().isShuffling());
     step(5);
     AppDelegate::getInstance()->applicationWillTerminate();
     step(30);
-    ASSERT_FALSE(layer->isShuffling());
+    ASSERT_FALSE(layer->propController().modes().isShuffling());
     const auto shuffled = boardText();
     ASSERT_NE(shuffled, groupBoard());
     restartProcess();
     continueSavedGame();
     EXPECT_EQ(boardText(), shuffled);
-    EXPECT_EQ(layer->getPropNum(PROP_SHUFFLE), 2);
+    EXPECT_EQ(layer->propController().shop().getPropNum(PROP_SHUFFLE), 2);
 }
 
 TEST_F(QuitSave, TheHighScoreSeenIsTheOneStored) {
@@ -129,21 +129,21 @@ TEST_F(QuitSave, QuittingDuringAStageIntroKeepsThatStage) {
 // makes never holds the board from before a shuffle already paid for.
 TEST_F(QuitSave, BackKeyDuringAShuffleWaitsForItsMoves) {
     startGame(1, 0);
-    layer->setProp(PROP_SHUFFLE, 0);
+    layer->propController().shop().setProp(PROP_SHUFFLE, 0);
     const int stars = layer->props().luckyStars();
     ASSERT_GE(stars, 10);
-    press(layer->propBar().button(PROP_SHUFFLE));
+    press(layer->propController().bar().button(PROP_SHUFFLE));
     // None in stock: the player says yes to spending the stars.
     auto* question = dynamic_cast<AlertView*>(layer->getChildByTag(AlertView::kTag));
     ASSERT_NE(question, nullptr);
     question->button1Callback(nullptr);
-    ASSERT_TRUE(layer->isShuffling());
+    ASSERT_TRUE(layer->propController().modes().isShuffling());
     step(5);
     auto* input = engine::Director::getInstance()->getEventDispatcher();
     input->dispatchKeyReleased(engine::KeyCode::Back);
     EXPECT_EQ(layer->getCurStateId(), kStatePlay) << "ignored while the blocks move";
     step(20);
-    ASSERT_FALSE(layer->isShuffling());
+    ASSERT_FALSE(layer->propController().modes().isShuffling());
     const auto shuffled = boardText();
     input->dispatchKeyReleased(engine::KeyCode::Back);
     step(2);

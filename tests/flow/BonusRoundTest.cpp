@@ -20,17 +20,17 @@ TEST_F(BonusRoundTest, LeavingRestoresTheRunAndForgetsCountersTheTreeFreed) {
         layer->bonus().setGoalLabel(i, labels[i]);
     }
     step(1);  // the tree is now the labels' only owner
-    layer->refreshBonusGoalLabels();
+    layer->bonusStage().refreshBonusGoalLabels();
     EXPECT_EQ(labels[0]->getString(), "01") << "red comes first";
     EXPECT_EQ(labels[1]->getString(), "00");
 
     labels[0]->removeFromParentAndCleanup(true);
     EXPECT_EQ(layer->bonus().goalLabel(0), nullptr) << "a freed counter reads as none";
-    layer->refreshBonusGoalLabels();
+    layer->bonusStage().refreshBonusGoalLabels();
     EXPECT_EQ(labels[1]->getString(), "00");
 
     const size_t children = layer->getChildrenCount();
-    layer->stopBonus(false);
+    layer->bonusStage().stopBonus(false);
     EXPECT_EQ(layer->bonus().kind(), 0);
     EXPECT_EQ(layer->progress().score(), 4200);
     EXPECT_EQ(layer->progress().displayScore(), 4200.0);

@@ -29,6 +29,7 @@
 #include "game/flow/GameStates.h"
 #include "game/flow/GameTrace.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "game/flow/MenuState.h"
 #include "game/flow/PlayLayerProbe.h"
 #include "game/online/GameConfig.h"
@@ -78,14 +79,14 @@ protected:
     void SetUp() override {
         GameEnvironment::SetUp();
         if (HasFatalFailure()) return;
-        MainLayer::setLastLandingFrame(-100);  // no landing heard just before the test
+        BoardView::setLastLandingFrame(-100);  // no landing heard just before the test
         MainLayer::setFixedSeed(7);
         GameTrace::setSink([this](const Json::Value& record) { trace.push_back(record); });
         beforeLayer();
         scene = MainLayer::scene();
         ASSERT_NE(scene, nullptr);
         engine::Director::getInstance()->runWithScene(scene);
-        layer = MainLayer::getInstance();
+        layer = MainLayer::findIn(scene);
         ASSERT_NE(layer, nullptr);
         step(1);
     }
@@ -141,14 +142,14 @@ protected:
         return out;
     }
 
-    void clearBoard() { layer->clearBoard(); }
+    void clearBoard() { layer->boardView().clearBoard(); }
     // Blocks of alternating colours that never form a group, `count` of them from the
     // bottom-left cell, row by row.
     void placeLoneBlocks(int count) {
         clearBoard();
         for (int k = 0; k < count; ++k) {
             const int row = k / 10, col = k % 10;
-            layer->createBlockAtRow(row, col, static_cast<BlockColor>((row + col) % 2 == 0 ? BlockColorYellow : BlockColorPurple));
+            layer->boardView().createBlockAtRow(row, col, static_cast<BlockColor>((row + col) % 2 == 0 ? BlockColorYellow : BlockColorPurple));
         }
     }
     // From the menu into play with the board replaced by `count` lone blocks: the next

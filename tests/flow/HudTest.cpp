@@ -13,18 +13,18 @@ using HudTest = FlowFixture;
 TEST_F(HudTest, CounterClosesFourPercentOfTheGapPerFrameAndSnaps) {
     layer->progress().setScore(1234);
     layer->progress().setDisplayScore(0);
-    layer->updateScore();
+    layer->stageFlow().updateScore();
     EXPECT_NEAR(layer->progress().displayScore(), 49.36, 1e-3);
     int frames = 1;
     while (layer->progress().displayScore() != 1234.0 && frames < 1000) {
         const double before = layer->progress().displayScore();
-        layer->updateScore();
+        layer->stageFlow().updateScore();
         ASSERT_GE(layer->progress().displayScore() - before, 0.05 - 1e-9) << "at least 0.05 per frame";
         ++frames;
     }
     EXPECT_EQ(layer->progress().displayScore(), 1234.0) << "snapped after " << frames << " frames";
     EXPECT_EQ(layer->hud().scoreLabel()->getString(), "1234");
-    layer->resetGame();
+    layer->stageFlow().resetGame();
     EXPECT_EQ(layer->progress().displayScore(), 0.0);
     EXPECT_EQ(layer->hud().scoreLabel()->getString(), "0");
 }
@@ -33,13 +33,13 @@ TEST_F(HudTest, HighScoreFollowsTheCounterButNotInABonusStage) {
     EXPECT_EQ(layer->progress().hiScore(), 1000);
     layer->progress().setScore(1500);
     layer->progress().setDisplayScore(1499.95);
-    layer->updateScore();
+    layer->stageFlow().updateScore();
     EXPECT_EQ(layer->progress().hiScore(), 1500);
     EXPECT_EQ(layer->hud().hiScoreLabel()->getString(), formatKey("MainLayerStr34", 1500));
     layer->bonus().setKind(1);
     layer->progress().setScore(2500);
     layer->progress().setDisplayScore(2499.95);
-    layer->updateScore();
+    layer->stageFlow().updateScore();
     EXPECT_EQ(layer->progress().hiScore(), 1500);
     layer->bonus().setKind(0);
 }
@@ -49,10 +49,10 @@ TEST_F(HudTest, FirstStartWritesTheHighScoreFileAsBase64) {
     ASSERT_TRUE(files->isFileExistInWritablePath("hiscore.txt"));
     EXPECT_EQ(files->getStringFromWritablePath("hiscore.txt"), "MTAwMA==");
     EXPECT_EQ(layer->hud().hiScoreLabel()->getString(), formatKey("MainLayerStr34", 1000));
-    layer->saveHiScore(4321);
+    layer->stageFlow().saveHiScore(4321);
     EXPECT_EQ(Base64ParseData(files->getStringFromWritablePath("hiscore.txt")), "4321");
     layer->progress().setHiScoreEnabled(false);
-    layer->saveHiScore(9999);
+    layer->stageFlow().saveHiScore(9999);
     EXPECT_EQ(Base64ParseData(files->getStringFromWritablePath("hiscore.txt")), "4321") << "not in the activity mode";
 }
 
@@ -86,34 +86,34 @@ TEST_F(HudTest, WindmillFillsInStagesElevenToTwentyAndBlowsTheCloudAway) {
     };
     for (const Case c : {Case{9, false}, Case{10, true}, Case{19, true}, Case{20, false}}) {
         layer->progress().setStage(c.stage);
-        EXPECT_EQ(layer->getMillSure(), c.sure) << "stage index " << c.stage;
+        EXPECT_EQ(layer->windMill().getMillSure(), c.sure) << "stage index " << c.stage;
     }
     layer->progress().setStage(12);
     layer->hud().setMillCount(2);
-    layer->setMillPercentage();
+    layer->windMill().setMillPercentage();
     EXPECT_FLOAT_EQ(layer->hud().windMillBar()->getPercentage(), 50.f);
-    layer->updateWindMill();
-    layer->updateWindMill();
+    layer->windMill().updateWindMill();
+    layer->windMill().updateWindMill();
     EXPECT_EQ(layer->hud().millCount(), 4);
     step(61);
     EXPECT_FLOAT_EQ(layer->hud().windMillBar()->getPercentage(), 100.f);
     EXPECT_GT(layer->hud().windMillWheel()->getNumberOfRunningActions(), 0u) << "the full wheel turns";
-    layer->updateWindMill();
+    layer->windMill().updateWindMill();
     EXPECT_EQ(layer->hud().millCount(), 4);
     // A cloud on the board and a full meter: the tap blows it away and empties the meter.
-    layer->addChild(engine::Sprite::create(), 6, MainLayer::kCloudTag);
+    layer->addChild(engine::Sprite::create(), 6, BoardView::kCloudTag);
     layer->flags().setBoardBusy(false);
     layer->flags().setPopupShown(false);
-    layer->OnWindMillClicked(nullptr);
-    EXPECT_EQ(layer->getChildByTag(MainLayer::kCloudTag), nullptr);
+    layer->windMill().OnWindMillClicked(nullptr);
+    EXPECT_EQ(layer->getChildByTag(BoardView::kCloudTag), nullptr);
     EXPECT_EQ(layer->hud().millCount(), 0);
     EXPECT_FLOAT_EQ(layer->hud().windMillBar()->getPercentage(), 0.f);
     // At 75 % with a cloud the tap changes nothing.
     layer->hud().setMillCount(3);
-    layer->setMillPercentage();
-    layer->addChild(engine::Sprite::create(), 6, MainLayer::kCloudTag);
-    layer->OnWindMillClicked(nullptr);
-    EXPECT_NE(layer->getChildByTag(MainLayer::kCloudTag), nullptr);
+    layer->windMill().setMillPercentage();
+    layer->addChild(engine::Sprite::create(), 6, BoardView::kCloudTag);
+    layer->windMill().OnWindMillClicked(nullptr);
+    EXPECT_NE(layer->getChildByTag(BoardView::kCloudTag), nullptr);
     EXPECT_EQ(layer->hud().millCount(), 3);
 }
 

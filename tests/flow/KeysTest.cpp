@@ -53,8 +53,8 @@ TEST_F(KeysTest, BackIsIgnoredOnceTheMenuIsLeftForAGame) {
 
 TEST_F(KeysTest, BackInPlayEndsAPropModeFirstThenLeavesForTheMenuWithTheGameSaved) {
     playStageWith(0);
-    layer->createBlockAtRow(0, 0, BlockColorRed);
-    layer->createBlockAtRow(0, 1, BlockColorRed);
+    layer->boardView().createBlockAtRow(0, 0, BlockColorRed);
+    layer->boardView().createBlockAtRow(0, 1, BlockColorRed);
     layer->flags().setBoardBusy(false);
     step(1);
     ASSERT_EQ(state(), kStatePlay);
@@ -64,19 +64,19 @@ TEST_F(KeysTest, BackInPlayEndsAPropModeFirstThenLeavesForTheMenuWithTheGameSave
     EXPECT_EQ(state(), kStatePlay) << "ignored while the board settles";
     layer->flags().setBoardBusy(false);
 
-    layer->propModes().setColorMode(true);
+    layer->propController().modes().setColorMode(true);
     key(engine::KeyCode::Back);
-    EXPECT_FALSE(layer->isColorMode());
+    EXPECT_FALSE(layer->propController().modes().isColorMode());
     EXPECT_EQ(state(), kStatePlay);
 
-    layer->propModes().setHammerMode(true);
+    layer->propController().modes().setHammerMode(true);
     key(engine::KeyCode::Back);
-    EXPECT_FALSE(layer->isHammerMode());
+    EXPECT_FALSE(layer->propController().modes().isHammerMode());
     EXPECT_EQ(state(), kStatePlay);
 
     key(engine::KeyCode::Back);
     EXPECT_EQ(state(), kStateMenu);
-    EXPECT_TRUE(layer->savedGameExists()) << "the game is saved on the way out";
+    EXPECT_TRUE(layer->gameSaver().savedGameExists()) << "the game is saved on the way out";
     EXPECT_EQ(layer->progress().score(), 0);
     EXPECT_EQ(layer->progress().stage(), -1);
 }
@@ -102,14 +102,14 @@ TEST_F(KeysTest, MenuKeyOpensTheOptionsOnTheMenuAndInPlayButNotUnderAPopup) {
     step(30);
     ASSERT_FALSE(layer->dialogs().isOptionsOpen());
     playStageWith(0);
-    layer->createBlockAtRow(0, 0, BlockColorRed);
-    layer->createBlockAtRow(0, 1, BlockColorRed);
+    layer->boardView().createBlockAtRow(0, 0, BlockColorRed);
+    layer->boardView().createBlockAtRow(0, 1, BlockColorRed);
     layer->flags().setBoardBusy(false);
     step(1);
-    layer->showPopup(true, false);
+    layer->dialogHost().popup().showPopup(true, false);
     key(engine::KeyCode::Menu);
     EXPECT_FALSE(layer->dialogs().isOptionsOpen()) << "not under a popup";
-    layer->showPopup(false, false);
+    layer->dialogHost().popup().showPopup(false, false);
     key(engine::KeyCode::Menu);
     EXPECT_TRUE(layer->dialogs().isOptionsOpen());
     EXPECT_TRUE(layer->flags().isPopupShown());

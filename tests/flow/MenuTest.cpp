@@ -9,7 +9,7 @@ class MenuTest : public FlowFixture {
 protected:
     engine::MenuItem* settings() const { return menu()->settingsItem; }
     void closeOptions() {
-        layer->closeOptionPanel();
+        layer->dialogHost().optionPanel().closeOptionPanel();
         layer->dialogs().setOptionsOpen(false);
         step(1);
     }
@@ -55,7 +55,7 @@ TEST_F(MenuTest, StartWithASavedGameAsksAndOkStartsANewGame) {
     ASSERT_GE(stepUntil([&] { return !layer->flags().isBoardBusy(); }), 0);
     key(engine::KeyCode::Back);
     ASSERT_EQ(state(), kStateMenu);
-    ASSERT_TRUE(layer->savedGameExists());
+    ASSERT_TRUE(layer->gameSaver().savedGameExists());
     step(40);
     tapNode(menu()->startItem);
     auto* alert = dynamic_cast<AlertView*>(layer->getChildByTag(AlertView::kTag));
@@ -68,7 +68,7 @@ TEST_F(MenuTest, StartWithASavedGameAsksAndOkStartsANewGame) {
     alert->button1Callback(nullptr);
     EXPECT_TRUE(menu()->starting);
     EXPECT_TRUE(menu()->newGame);
-    EXPECT_FALSE(layer->savedGameExists()) << "OK removes the saved game";
+    EXPECT_FALSE(layer->gameSaver().savedGameExists()) << "OK removes the saved game";
     step(2);
     EXPECT_EQ(layer->getChildByTag(AlertView::kTag), nullptr);
     EXPECT_GE(stepUntil([&] { return state() == kStateStage; }), 50);
@@ -80,7 +80,7 @@ TEST_F(MenuTest, ContinueRestoresTheSavedStageOneSecondLater) {
     tapNode(menu()->startItem);
     ASSERT_GE(stepUntil([&] { return state() == kStatePlay; }), 0);
     ASSERT_GE(stepUntil([&] { return !layer->flags().isBoardBusy(); }), 0);
-    const int blocks = layer->numberOfBlocks();
+    const int blocks = layer->boardView().numberOfBlocks();
     key(engine::KeyCode::Back);
     ASSERT_EQ(state(), kStateMenu);
     step(40);
@@ -90,12 +90,12 @@ TEST_F(MenuTest, ContinueRestoresTheSavedStageOneSecondLater) {
     alert->button2Callback(nullptr);
     EXPECT_TRUE(menu()->starting);
     EXPECT_FALSE(menu()->newGame);
-    EXPECT_TRUE(layer->savedGameExists()) << "nothing is removed on continue";
+    EXPECT_TRUE(layer->gameSaver().savedGameExists()) << "nothing is removed on continue";
     const int waited = stepUntil([&] { return state() != kStateMenu; });
     EXPECT_EQ(waited, 60);
     EXPECT_EQ(state(), kStatePlay);
     EXPECT_EQ(layer->progress().stage(), 0);
-    EXPECT_EQ(layer->numberOfBlocks(), blocks);
+    EXPECT_EQ(layer->boardView().numberOfBlocks(), blocks);
 }
 
 TEST_F(MenuTest, ButtonsDoNothingDuringTheCountdown) {

@@ -15,8 +15,8 @@ protected:
         layer->flags().setResumed(true);
         ASSERT_GE(stepUntil([&] { return state() == kStatePlay; }), 0);
         placeLoneBlocks(40);
-        layer->createBlockAtRow(4, 0, BlockColorRed);
-        layer->createBlockAtRow(4, 1, BlockColorRed);
+        layer->boardView().createBlockAtRow(4, 0, BlockColorRed);
+        layer->boardView().createBlockAtRow(4, 1, BlockColorRed);
         layer->flags().setBoardBusy(true);
         ASSERT_GE(stepUntil([&] { return !probe().isBoardBusy(); }), 0);
         ASSERT_EQ(state(), kStatePlay) << "the pair is a move, so play goes on";
@@ -36,8 +36,8 @@ TEST_F(PlayLayerProbeTest, TheBoardTakesATapOnlyWhenNothingHoldsItBack) {
          [](MainLayer* l) { l->flags().setPopupShown(false); }, false},
         {"the board settles", [](MainLayer* l) { l->flags().setBoardBusy(true); },
          [](MainLayer* l) { l->flags().setBoardBusy(false); }, false},
-        {"the hammer is up", [](MainLayer* l) { l->beginHammer(); }, [](MainLayer* l) { l->endHammer(); }, false},
-        {"the brush is up", [](MainLayer* l) { l->beginSelectColor(); }, [](MainLayer* l) { l->EndColorClicked(); },
+        {"the hammer is up", [](MainLayer* l) { l->propController().hammer().beginHammer(); }, [](MainLayer* l) { l->propController().hammer().endHammer(); }, false},
+        {"the brush is up", [](MainLayer* l) { l->propController().colorBrush().beginSelectColor(); }, [](MainLayer* l) { l->propController().colorBrush().EndColorClicked(); },
          false},
     };
     playSettledBoard();
@@ -56,7 +56,7 @@ TEST_F(PlayLayerProbeTest, ReportsTheRunAsTheLayerKeepsIt) {
     playSettledBoard();
     if (HasFatalFailure()) return;
     EXPECT_EQ(probe().stage(), 0);
-    const engine::Vec2 at = layer->convertToWorldSpace(layer->originBlockPositionAtRow(4, 0));
+    const engine::Vec2 at = layer->convertToWorldSpace(BoardView::originBlockPositionAtRow(4, 0));
     tap(at.x, at.y);
     EXPECT_TRUE(probe().isBoardBusy()) << "the pair is being removed";
     EXPECT_FALSE(probe().takesBoardTap());

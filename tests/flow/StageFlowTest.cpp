@@ -41,7 +41,7 @@ TEST_F(StageFlowTest, StartWithoutSavedGameCountsDownOneSecondThenTheIntroLastsF
         }
     EXPECT_TRUE(found);
     // Play fills a board that drops in and settles.
-    EXPECT_EQ(layer->numberOfBlocks(), 100);
+    EXPECT_EQ(layer->boardView().numberOfBlocks(), 100);
     EXPECT_GE(stepUntil([&] { return !layer->flags().isBoardBusy(); }), 1);
     EXPECT_EQ(state(), kStatePlay);
 }
@@ -94,7 +94,7 @@ TEST_F(StageFlowTest, ThreeBlocksLeftCountTheShownBonusDownBlockByBlock) {
     ResultState* r = result();
     EXPECT_EQ(layer->progress().remainingAtEnd(), 3);
     std::vector<std::string> shown{r->bonusLabel->getString()};
-    while (layer->numberOfBlocks() > 0 && shown.size() < 10) {
+    while (layer->boardView().numberOfBlocks() > 0 && shown.size() < 10) {
         step();
         if (r->bonusLabel->getString() != shown.back()) shown.push_back(r->bonusLabel->getString());
         ASSERT_LT(frames(), 100000);
@@ -113,7 +113,7 @@ TEST_F(StageFlowTest, ThirtyBlocksLeftAreSweptAtTheTenthPopAndTheFailedStageOffe
     const engine::Vec2 bonusAt = r->bonusLabel->getPosition();
     EXPECT_EQ(layer->progress().bonusLeft(), 0);
     ASSERT_GE(stepUntil([&] { return r->sweptAll; }), 1);
-    EXPECT_EQ(layer->numberOfBlocks(), 20) << "swept when the shown bonus reached 0";
+    EXPECT_EQ(layer->boardView().numberOfBlocks(), 20) << "swept when the shown bonus reached 0";
     ASSERT_GE(stepUntil([&] { return r->transferring; }), 1);
     EXPECT_FLOAT_EQ(r->transferDelay, 0.f) << "no fly-up without a bonus";
     EXPECT_EQ(r->bonusLabel->getPosition(), bonusAt) << "the bonus stays where it was shown";
@@ -126,7 +126,7 @@ TEST_F(StageFlowTest, ThirtyBlocksLeftAreSweptAtTheTenthPopAndTheFailedStageOffe
     r->testGameOver(nullptr);
     EXPECT_EQ(state(), kStateGameOver);
     EXPECT_TRUE(layer->flags().isPopupShown());
-    EXPECT_FALSE(layer->savedGameExists());
+    EXPECT_FALSE(layer->gameSaver().savedGameExists());
     EXPECT_EQ(stepUntil([&] { return state() == kStateMenu; }), 210);
     EXPECT_FALSE(layer->flags().isPopupShown());
     EXPECT_EQ(layer->getChildByTag(999), nullptr);
@@ -142,7 +142,7 @@ TEST_F(StageFlowTest, ReviveReplaysTheSameStageFromItsStartingScore) {
         int reviveCount;
     };
     for (const Case c : {Case{false, 6, 1}, Case{true, 0, 0}}) {
-        layer->resetGame();
+        layer->stageFlow().resetGame();
         layer->changeState(kStateMenu);
         playStageWith(30);
         ASSERT_GE(stepUntil([&] { return layer->getChildByTag(LifeLayer::kTag) != nullptr; }), 1);
@@ -194,18 +194,18 @@ TEST_F(StageFlowTest, ChangeToTheCurrentStateKeepsTheMenuAsItIs) {
 TEST_F(StageFlowTest, InterstitialTimerIsArmedOnlyAfterPlayHasBegun) {
     playStageWith(0);
     // A board with one move that nobody plays: play goes on.
-    layer->createBlockAtRow(0, 0, BlockColorRed);
-    layer->createBlockAtRow(0, 1, BlockColorRed);
+    layer->boardView().createBlockAtRow(0, 0, BlockColorRed);
+    layer->boardView().createBlockAtRow(0, 1, BlockColorRed);
     layer->flags().setBoardBusy(false);
     EXPECT_FALSE(layer->isScheduled("handleCP")) << "the play entry still reports the intro";
-    layer->BeginCP(true);
+    layer->stageFlow().BeginCP(true);
     EXPECT_TRUE(layer->isScheduled("handleCP"));
     const int before = host.count(ShowInterstitial);
     step(3601);
     EXPECT_EQ(host.count(ShowInterstitial), before + 1);
     step(3600);
     EXPECT_EQ(host.count(ShowInterstitial), before + 2) << "each advert re-arms the timer";
-    layer->BeginCP(false);
+    layer->stageFlow().BeginCP(false);
     EXPECT_FALSE(layer->isScheduled("handleCP"));
 }
 

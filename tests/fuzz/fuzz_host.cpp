@@ -29,7 +29,7 @@ MainLayer* playLayer() {
         return true;
     }();
     (void)started;
-    return MainLayer::getInstance();
+    return MainLayer::findIn(engine::Director::getInstance()->getRunningScene());
 }
 
 // The attendance book, opened on the play layer once as the player opens it and kept alive
@@ -37,7 +37,7 @@ MainLayer* playLayer() {
 // than a freed one.
 AttendanceBook* attendanceBook(MainLayer* layer) {
     static AttendanceBook* book = [layer] {
-        layer->showAttendanceBook();
+        layer->progression().showAttendanceBook();
         auto* opened = static_cast<AttendanceBook*>(layer->getChildByTag(AttendanceBook::kTag));
         if (opened) opened->retain();
         return opened;

@@ -38,15 +38,15 @@ TEST_F(KeyboardScreenshot, CursorOverTheLargestGroupAndTheQuestionBeforeSpending
     for (int col = 3; col < 7; ++col) paint(rows, 5, col, 'R');
     setBoard(rows);
     key(engine::KeyCode::Up);
-    ASSERT_EQ(layer->keyCursor().cell(), CellPos(5, 3));
+    ASSERT_EQ(layer->boardKeys().keyCursor().cell(), CellPos(5, 3));
     step(1);
     ASSERT_TRUE(sdl->saveScreenshot(shotPath("keyboard_cursor.png")));
     // The outline runs along the cell's left edge, just inside it.
-    const engine::Vec2 centre = layer->originBlockPositionAtRow(5, 3);
-    EXPECT_TRUE(whiteAt(engine::Vec2(centre.x - MainLayer::cellWidth() / 2 + 2.f, centre.y)));
+    const engine::Vec2 centre = BoardView::originBlockPositionAtRow(5, 3);
+    EXPECT_TRUE(whiteAt(engine::Vec2(centre.x - BoardView::cellWidth() / 2 + 2.f, centre.y)));
 
-    layer->setProp(PROP_SHUFFLE, 0);
-    layer->setProp(PROP_LUCKY_STAR, 20);
+    layer->propController().shop().setProp(PROP_SHUFFLE, 0);
+    layer->propController().shop().setProp(PROP_LUCKY_STAR, 20);
     key(engine::KeyCode::S);
     ASSERT_NE(layer->getChildByTag(AlertView::kTag), nullptr);
     step(20);  // the dialog's pop-in

@@ -127,13 +127,13 @@ protected:
     // Tab until the focus ring is on the item (false when it never comes round).
     bool focusOn(engine::MenuItem* item) {
         for (int i = 0; i < 30; ++i) {
-            if (layer->focusedButton() == item) return true;
+            if (layer->focusRing().focusedButton() == item) return true;
             press(engine::KeyCode::Tab);
         }
-        return layer->focusedButton() == item;
+        return layer->focusRing().focusedButton() == item;
     }
     void walkTo(CellPos target) {
-        const KeyboardCursor& cursor = layer->keyCursor();
+        const KeyboardCursor& cursor = layer->boardKeys().keyCursor();
         if (!cursor.isShown()) press(engine::KeyCode::Up);  // the first key only shows it
         for (int i = 0; i < 40 && cursor.cell() != target; ++i) {
             if (cursor.cell().second < target.second) press(engine::KeyCode::Right);
@@ -148,7 +148,7 @@ protected:
 }  // namespace
 
 TEST_F(KeyboardStages, FiveStagesFromTheMenuByKeysOnly) {
-    layer->setTouchMode(true);
+    layer->boardView().input().setTouchMode(true);
     step(70);  // the menu's buttons pop in
     ASSERT_EQ(state(), kStateMenu);
     ASSERT_TRUE(focusOn(menu()->startItem)) << "Tab reaches the start button";
@@ -164,7 +164,7 @@ TEST_F(KeyboardStages, FiveStagesFromTheMenuByKeysOnly) {
             step(30);
             if (!layer->flags().isPopupShown()) continue;
             press(engine::KeyCode::Tab);
-            ASSERT_NE(layer->focusedButton(), nullptr) << "the dialog's button takes the focus";
+            ASSERT_NE(layer->focusRing().focusedButton(), nullptr) << "the dialog's button takes the focus";
             press(engine::KeyCode::Enter);
             step(30);
             ++dialogsAnswered;
@@ -181,7 +181,7 @@ TEST_F(KeyboardStages, FiveStagesFromTheMenuByKeysOnly) {
             continue;
         }
         walkTo(target);
-        ASSERT_EQ(layer->keyCursor().cell(), target);
+        ASSERT_EQ(layer->boardKeys().keyCursor().cell(), target);
         const int before = layer->progress().score();
         press(engine::KeyCode::Enter);
         ++moves;

@@ -42,12 +42,12 @@ protected:
 
 TEST_F(WindowKeysInPlay, ShiftTabWalksBackwardsFromTheLastButton) {
     send(SDLK_TAB, KMOD_NONE);
-    engine::MenuItem* first = layer->focusedButton();
+    engine::MenuItem* first = layer->focusRing().focusedButton();
     ASSERT_NE(first, nullptr);
     send(SDLK_TAB, KMOD_LSHIFT);
-    engine::MenuItem* last = layer->focusedButton();
+    engine::MenuItem* last = layer->focusRing().focusedButton();
     ASSERT_NE(last, nullptr);
     EXPECT_NE(last, first) << "backwards from the first is the last";
     send(SDLK_TAB, KMOD_NONE);
-    EXPECT_EQ(layer->focusedButton(), first);
+    EXPECT_EQ(layer->focusRing().focusedButton(), first);
 }

@@ -113,7 +113,7 @@ protected:
         ASSERT_TRUE(stepUntil([&] { return layer->getCurStateId() == kStatePlay; }));
         ASSERT_TRUE(stepUntil([&] { return !layer->flags().isBoardBusy(); }));
         setProgress();
-        layer->initStageLabels();
+        layer->stageFlow().initStageLabels();
         step(70);  // the score board slides in and counts up
     }
     // The intro of the variant's stage, as it follows the stage before it.
@@ -127,10 +127,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(enterPlay());
         layer->progress().setScore(score);
         layer->progress().setDisplayScore(score);
-        layer->clearBoard();
+        layer->boardView().clearBoard();
         for (int k = 0; k < count; ++k) {
             const int row = k / 10, col = k % 10;
-            layer->createBlockAtRow(row, col, (row + col) % 2 == 0 ? BlockColorYellow : BlockColorPurple);
+            layer->boardView().createBlockAtRow(row, col, (row + col) % 2 == 0 ? BlockColorYellow : BlockColorPurple);
         }
         layer->flags().setBoardBusy(true);
     }
@@ -215,8 +215,8 @@ TEST_P(TextLayout, EveryScreenFitsItsTexts) {
          }},
         {"star question", [&] {
              ASSERT_NO_FATAL_FAILURE(enterPlay());
-             layer->setProp(PROP_SHUFFLE, 0);
-             layer->setProp(PROP_LUCKY_STAR, 20);
+             layer->propController().shop().setProp(PROP_SHUFFLE, 0);
+             layer->propController().shop().setProp(PROP_LUCKY_STAR, 20);
              key(engine::KeyCode::S);
              step(20);
              check("star question", tagged(AlertView::kTag));
@@ -275,24 +275,24 @@ TEST_P(TextLayout, EveryScreenFitsItsTexts) {
              check("attendance book", tagged(AttendanceBook::kTag));
          }},
         {"level dialog", [&] {
-             press(layer->levelListeners().levelIndicator()->getTapArea());
+             press(layer->progression().levelListeners().levelIndicator()->getTapArea());
              step(20);
              check("level dialog", tagged(LevelIndicator::kDialogTag));
          }},
         {"challenge offer", [&] {
-             press(layer->levelListeners().levelIndicator()->getTapArea());
+             press(layer->progression().levelListeners().levelIndicator()->getTapArea());
              step(20);
              press(findNamed(layer->getChildByTag(LevelIndicator::kDialogTag), "challenge"));
              step(30);
-             check("challenge offer", tagged(MainLayer::kChallengePanelTag));
+             check("challenge offer", tagged(ChallengePanels::kChallengePanelTag));
          }},
         {"level-up dialog", [&] {
-             layer->ShowLevelUpAwardDial();
+             layer->progression().levelUpAward().ShowLevelUpAwardDial();
              step(30);
-             check("level-up dialog", tagged(MainLayer::kLevelUpDialogTag));
+             check("level-up dialog", tagged(LevelUpAward::kTag));
          }},
         {"lottery dialog", [&] {
-             layer->showLotteryDialog(0);
+             layer->onlineEvents().dialogs().showLotteryDialog(0);
              step(30);
              check("lottery dialog", tagged(LotteryDialog::kTag));
          }},
@@ -307,7 +307,7 @@ TEST_P(TextLayout, EveryScreenFitsItsTexts) {
          }},
         {"target reached", [&] {
              ASSERT_NO_FATAL_FAILURE(enterPlay());
-             layer->displayStageClear();
+             layer->stageFlow().displayStageClear();
              step(120);  // the badge flies to its place beside the target
              check("target reached", whole);
          }},
@@ -327,7 +327,7 @@ TEST_P(TextLayout, EveryScreenFitsItsTexts) {
              };
              Lottery::getInstance()->replaceRows({task(1, 0, 8, 3, 1, 1, 1), task(2, 1, 12, 2, 2, 0, 2),
                                                   task(3, 2, 0, 5, 0, 2, 0), task(4, 3, 20000, 1, 3, 1, 3)});
-             layer->superWithActive();
+             layer->progression().superWithActive();
              step(30);
              check("daily tasks", tagged(ActiveLayer::kTag));
          }},
@@ -337,15 +337,15 @@ TEST_P(TextLayout, EveryScreenFitsItsTexts) {
              Challenge::GetInstance()->handleDownload(
                  true, stringFormat(R"([{"level": 1, "stage": 5, "award": 30, "begin": %lld, "end": %lld}])", t - 60,
                                     t + 86400));
-             press(layer->levelListeners().levelIndicator()->getTapArea());
+             press(layer->progression().levelListeners().levelIndicator()->getTapArea());
              step(20);
              press(findNamed(layer->getChildByTag(LevelIndicator::kDialogTag), "challenge"));
              step(30);
-             press(findNamed(layer->getChildByTag(MainLayer::kChallengePanelTag), "accept"));
-             layer->levelListeners().levelIndicator()->closeDial(nullptr);
+             press(findNamed(layer->getChildByTag(ChallengePanels::kChallengePanelTag), "accept"));
+             layer->progression().levelListeners().levelIndicator()->closeDial(nullptr);
              Challenge::GetInstance()->passStage(5);
              step(30);
-             check("challenge finished", tagged(MainLayer::kChallengeFinishedTag));
+             check("challenge finished", tagged(ChallengePanels::kChallengeFinishedTag));
          }},
         {"activity continue offer", [&] {
              ASSERT_NO_FATAL_FAILURE(enterActivity(false));
@@ -377,7 +377,7 @@ TEST_P(TextLayout, EveryScreenFitsItsTexts) {
              prize.number = 25;
              prize.weight = 1;
              ASSERT_TRUE(Solts::getInstance()->replaceRows({{offer}, {prize}}));
-             layer->showSlotLayer(Solts::getInstance()->getSoltData(3), 3);
+             layer->onlineEvents().dialogs().showSlotLayer(Solts::getInstance()->getSoltData(3), 3);
              step(30);
              check("slot machine", tagged(SlotLayer::kTag));
              auto* machine = dynamic_cast<SlotLayer*>(layer->getChildByTag(SlotLayer::kTag));
@@ -388,7 +388,7 @@ TEST_P(TextLayout, EveryScreenFitsItsTexts) {
          }},
         {"card draw", [&] {
              ASSERT_NO_FATAL_FAILURE(enterPlay());
-             layer->showLuckyDraw();
+             layer->onlineEvents().dialogs().showLuckyDraw();
              step(30);
              check("card draw", tagged(LuckyDraw::kTag));
              auto* draw = dynamic_cast<LuckyDraw*>(layer->getChildByTag(LuckyDraw::kTag));
@@ -401,7 +401,7 @@ TEST_P(TextLayout, EveryScreenFitsItsTexts) {
          }},
         {"bonus play", [&] {
              ASSERT_NO_FATAL_FAILURE(enterPlay());
-             layer->startBonus(false);
+             layer->bonusStage().startBonus(false);
              step(30);
              check("bonus play", whole);
          }},

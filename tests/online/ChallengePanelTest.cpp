@@ -26,9 +26,9 @@ protected:
         skipDailyDialog();
         step(70);  // the start-up screen lock is over
     }
-    LevelIndicator* indicator() const { return layer->levelListeners().levelIndicator(); }
-    engine::Node* offerPanel() const { return layer->getChildByTag(MainLayer::kChallengePanelTag); }
-    engine::Node* finishedPanel() const { return layer->getChildByTag(MainLayer::kChallengeFinishedTag); }
+    LevelIndicator* indicator() const { return layer->progression().levelListeners().levelIndicator(); }
+    engine::Node* offerPanel() const { return layer->getChildByTag(ChallengePanels::kChallengePanelTag); }
+    engine::Node* finishedPanel() const { return layer->getChildByTag(ChallengePanels::kChallengeFinishedTag); }
     int stars() const { return layer->props().luckyStars(); }
     void openLevelDialog() {
         press(indicator()->getTapArea());

@@ -14,6 +14,7 @@
 #include "flow/FlowFixture.h"
 #include "game/bridge/HostBridge.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "game/online/ConfigManager.h"
 #include "game/online/GameConfig.h"
 #include "game/online/Lottery.h"
@@ -458,7 +459,7 @@ TEST_F(EventsInTheRunningGameTest, AnnouncedRowsAreDownloadedStoredAndShownOnThe
     ASSERT_NE(menu(), nullptr);
     ASSERT_NE(menu()->taskItem, nullptr);
     EXPECT_TRUE(menu()->taskItem->isVisible());
-    EXPECT_TRUE(layer->activeTaskHasReward());
+    EXPECT_TRUE(layer->progression().activeTaskHasReward());
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ protected:
 
     LuckyDraw* dialog() const { return dynamic_cast<LuckyDraw*>(layer->getChildByTag(LuckyDraw::kTag)); }
     LuckyDraw* open() {
-        layer->showLuckyDraw();
+        layer->onlineEvents().dialogs().showLuckyDraw();
         LuckyDraw* d = dialog();
         EXPECT_NE(d, nullptr);
         return d;
@@ -46,7 +46,7 @@ protected:
             if (card->getTag() == tag) return card;
         return nullptr;
     }
-    void setBalance(int stars) { layer->setProp(PROP_LUCKY_STAR, stars); }
+    void setBalance(int stars) { layer->propController().shop().setProp(PROP_LUCKY_STAR, stars); }
     int balance() const { return layer->props().luckyStars(); }
     std::vector<Json::Value> cardEvents() const {
         std::vector<Json::Value> out;
@@ -77,20 +77,20 @@ TEST_F(LuckyDrawTest, TheFirstPickOfTheDayIsFreeAndTheNextCostsTwentyEight) {
     for (const Card* card : d->cards()) EXPECT_EQ(card->surface, Card::kBack);
 
     setBalance(5);
-    const int hammers = layer->getPropNum(PROP_HAMMER);
-    MainLayer::withdrawPropRefresh();
+    const int hammers = layer->propController().shop().getPropNum(PROP_HAMMER);
+    PropShop::withdrawPropRefresh();
     const Card* hammer = cardWithTag(1);  // four hammers
     touchCard(hammer);
     EXPECT_FALSE(Card::isCanClick);
     EXPECT_EQ(hammer->surface, Card::kFace);
-    EXPECT_EQ(layer->getPropNum(PROP_HAMMER), hammers + 4);
+    EXPECT_EQ(layer->propController().shop().getPropNum(PROP_HAMMER), hammers + 4);
     EXPECT_EQ(balance(), 5) << "the free pick costs nothing";
     EXPECT_FALSE(LuckyDraw::isFree);
     EXPECT_NE(tipPicture().find("year/tip1.png"), std::string::npos) << "the next pick has its price";
     auto* store = engine::UserDefault::getInstance();
     EXPECT_FALSE(store->getBoolForKey("free_luckydraw_isreset", true));
     EXPECT_EQ(store->getInteger64ForKey("free_luckydraw_last_time", 0), engine::Clock::nowSeconds());
-    EXPECT_TRUE(MainLayer::isPropRefreshRequested()) << "the prop and balance labels follow the pick";
+    EXPECT_TRUE(PropShop::isPropRefreshRequested()) << "the prop and balance labels follow the pick";
     ASSERT_EQ(cardEvents().size(), 1u);
     EXPECT_EQ(cardEvents()[0]["type"].asInt(), 1);
     EXPECT_EQ(cardEvents()[0]["value"].asInt(), 4);
@@ -137,12 +137,12 @@ TEST_F(LuckyDrawTest, APaidPickStartsOnlyWithTwentyEightStarsAndNotOverTheLevelU
         EXPECT_EQ(LuckyDraw::isFree, c.free);
         waitForShuffle();
         setBalance(c.balance);
-        const int shuffles = layer->getPropNum(PROP_SHUFFLE);
-        if (c.levelUpOpen) layer->addChild(engine::Node::create(), 1001, MainLayer::kLevelUpDialogTag);
+        const int shuffles = layer->propController().shop().getPropNum(PROP_SHUFFLE);
+        if (c.levelUpOpen) layer->addChild(engine::Node::create(), 1001, LevelUpAward::kTag);
         touchCard(cardWithTag(0));
         EXPECT_EQ(Card::isCanClick, !c.starts);
         EXPECT_EQ(balance(), c.balanceAfter);
-        EXPECT_EQ(layer->getPropNum(PROP_SHUFFLE), shuffles + (c.starts ? 4 : 0));
+        EXPECT_EQ(layer->propController().shop().getPropNum(PROP_SHUFFLE), shuffles + (c.starts ? 4 : 0));
         EXPECT_EQ(cardWithTag(0)->surface, c.starts ? Card::kFace : Card::kBack);
         EXPECT_EQ(cardEvents().size(), c.starts ? 1u : 0u);
         // Leave as a player does, once the reward (if any) has been seen.
@@ -150,7 +150,7 @@ TEST_F(LuckyDrawTest, APaidPickStartsOnlyWithTwentyEightStarsAndNotOverTheLevelU
             waitForReward();
             tapNode(d->continueButton());
         }
-        layer->removeChildByTag(MainLayer::kLevelUpDialogTag);
+        layer->removeChildByTag(LevelUpAward::kTag);
         tapNode(d->closeButton());
         EXPECT_EQ(dialog(), nullptr);
         trace.clear();
@@ -263,7 +263,7 @@ TEST_F(LuckyDrawTest, ADialogOpenedOverTheDrawTakesTheTouchesAndTheDrawWaits) {
     EXPECT_EQ(dialog(), d);
     // The other dialog closes (and lifts the dimming); the draw goes on and stays modal.
     other->removeFromParentAndCleanup(true);
-    layer->showPopup(false, false);
+    layer->dialogHost().popup().showPopup(false, false);
     step(1);
     EXPECT_TRUE(layer->flags().isPopupShown());
     waitForShuffle();
@@ -286,8 +286,8 @@ TEST_F(LuckyDrawTest, TheResultsOfferTheDrawAfterEveryNthPassedStage) {
         ConfigManager::GetInstance()->luckyDrawInterval = c.interval;
         playStageWith(0);
         layer->progress().setStage(c.stage - 1);
-        layer->progress().setScore(layer->getClearScore());
-        layer->progress().setDisplayScore(layer->getClearScore());
+        layer->progress().setScore(layer->boardView().getClearScore());
+        layer->progress().setDisplayScore(layer->boardView().getClearScore());
         ASSERT_GE(stepUntil([&] { return state() == kStateStage; }, 2000), 1);
         EXPECT_EQ(dialog() != nullptr, c.offered);
         if (LuckyDraw* d = dialog()) tapNode(d->closeButton());

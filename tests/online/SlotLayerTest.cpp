@@ -57,7 +57,7 @@ protected:
         Solts* solts = Solts::getInstance();
         EXPECT_TRUE(solts->replaceRows({{offer(kStage, stars, isDouble)}, {prize}}));
         for (int i = 0; i < used; ++i) solts->finishOnce(kStage);
-        layer->showSlotLayer(solts->getSoltData(kStage), kStage);
+        layer->onlineEvents().dialogs().showSlotLayer(solts->getSoltData(kStage), kStage);
         step(20);  // it has grown in
         return machine();
     }
@@ -100,7 +100,7 @@ TEST_F(SlotLayerTest, TheReelsStopOnTheDrawnAwardAndThePrizeIsPaid) {
         EXPECT_TRUE(layer->flags().isPopupShown());
         EXPECT_NE(layer->getChildByTag(100), nullptr);
         ASSERT_TRUE(m->isFree());
-        const int before = layer->getPropNum(static_cast<PROPTYPE>(c.prize.type));
+        const int before = layer->propController().shop().getPropNum(static_cast<PROPTYPE>(c.prize.type));
         const int stars = layer->props().luckyStars();
         const int sounds = effectPlays("Sounds/level_up.mp3");
 
@@ -119,7 +119,7 @@ TEST_F(SlotLayerTest, TheReelsStopOnTheDrawnAwardAndThePrizeIsPaid) {
         EXPECT_EQ(m->reelOffset(1), c.tens * SlotLayer::kStep);
         EXPECT_EQ(m->reelOffset(2), c.units * SlotLayer::kStep);
 
-        EXPECT_EQ(layer->getPropNum(static_cast<PROPTYPE>(c.prize.type)) - before, c.paid);
+        EXPECT_EQ(layer->propController().shop().getPropNum(static_cast<PROPTYPE>(c.prize.type)) - before, c.paid);
         if (c.prize.type != PROP_LUCKY_STAR) {
             EXPECT_EQ(layer->props().luckyStars(), stars) << "the free draw costs nothing";
         }
@@ -165,7 +165,7 @@ TEST_F(SlotLayerTest, PricesRiseFromTheFreeDrawOnAndAShortBalanceStartsNothing) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        layer->setProp(PROP_LUCKY_STAR, 1000);
+        layer->propController().shop().setProp(PROP_LUCKY_STAR, 1000);
         SlotLayer* m = open(c.stars, false, c.used, award(PROP_HAMMER, 1));
         ASSERT_NE(m, nullptr);
         for (size_t i = 0; i < c.prices.size(); ++i) {
@@ -180,7 +180,7 @@ TEST_F(SlotLayerTest, PricesRiseFromTheFreeDrawOnAndAShortBalanceStartsNothing) 
     }
 
     // 14 stars and a price of 15: nothing starts and nothing is taken.
-    layer->setProp(PROP_LUCKY_STAR, 14);
+    layer->propController().shop().setProp(PROP_LUCKY_STAR, 14);
     trace.clear();
     SlotLayer* m = open(0, false, 1, award(PROP_HAMMER, 1));
     ASSERT_NE(m, nullptr);
@@ -212,7 +212,7 @@ TEST_F(SlotLayerTest, TheBuiltInPlayerSpinsOnceWhenItCanThenCloses) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         trace.clear();
-        layer->setProp(PROP_LUCKY_STAR, c.balance);
+        layer->propController().shop().setProp(PROP_LUCKY_STAR, c.balance);
         ASSERT_NE(open(0, false, c.used, award(PROP_HAMMER, 3)), nullptr);
         {
             glimzo::Autoplay player;

@@ -33,14 +33,14 @@ TEST_F(KilledProcess, PropBoughtWithStarsSurvives) {
     runAndKill([this] {
         enterPlayWithEmptyBoard();
         setBoard(checker());
-        layer->setProp(PROP_HAMMER, 0);
-        layer->OnHammerClicked(nullptr);
+        layer->propController().shop().setProp(PROP_HAMMER, 0);
+        layer->propController().hammer().OnHammerClicked(nullptr);
         // Bought with stars: the player says yes to the question.
         if (auto* question = dynamic_cast<AlertView*>(layer->getChildByTag(AlertView::kTag)))
             question->button1Callback(nullptr);
     });
-    EXPECT_EQ(layer->getPropNum(PROP_LUCKY_STAR), 10);
-    EXPECT_EQ(layer->getPropNum(PROP_HAMMER), 1);
+    EXPECT_EQ(layer->propController().shop().getPropNum(PROP_LUCKY_STAR), 10);
+    EXPECT_EQ(layer->propController().shop().getPropNum(PROP_HAMMER), 1);
 }
 
 TEST_F(KilledProcess, SavedGameSurvives) {
@@ -51,12 +51,12 @@ TEST_F(KilledProcess, SavedGameSurvives) {
         layer->progress().setStage(5);
         layer->progress().setScore(4321);
         setBoard(rows);
-        layer->backLogic();
+        layer->stageFlow().backLogic();
     });
-    ASSERT_TRUE(layer->savedGameExists());
-    layer->resetGame();
-    layer->loadGame();
-    layer->resumeGame();
+    ASSERT_TRUE(layer->gameSaver().savedGameExists());
+    layer->stageFlow().resetGame();
+    layer->gameSaver().loadGame();
+    layer->gameSaver().resumeGame();
     EXPECT_EQ(layer->getCurStateId(), kStatePlay);
     EXPECT_EQ(layer->progress().stage(), 5);
     EXPECT_EQ(layer->progress().score(), 4321);

@@ -62,9 +62,9 @@ TEST_F(SaveGame, GameLeftInPlayContinuesWithTheSameBoardScoreAndState) {
     layer->progress().setDisplayScore(1234);
     const auto rows = board37();
     setBoard(rows);
-    ASSERT_EQ(layer->numberOfBlocks(), 37);
+    ASSERT_EQ(layer->boardView().numberOfBlocks(), 37);
 
-    layer->backLogic();  // the options panel's main-menu button and the back key
+    layer->stageFlow().backLogic();  // the options panel's main-menu button and the back key
     ASSERT_EQ(layer->getCurStateId(), kStateMenu);
     restartProcess();
 
@@ -74,7 +74,7 @@ TEST_F(SaveGame, GameLeftInPlayContinuesWithTheSameBoardScoreAndState) {
     EXPECT_EQ(layer->getCurStateId(), kStatePlay);
     EXPECT_EQ(layer->progress().stage(), 2);
     EXPECT_EQ(layer->progress().score(), 1234);
-    EXPECT_EQ(layer->numberOfBlocks(), 37);
+    EXPECT_EQ(layer->boardView().numberOfBlocks(), 37);
     EXPECT_EQ(boardText(), rows);
 }
 
@@ -82,7 +82,7 @@ TEST_F(SaveGame, PassedResultSavesTheNextStageWithTheTotalScore) {
     finishStageWithScore(3, 8200);
     const int total = layer->progress().totalScore();
     EXPECT_EQ(total, 8200 + 2000) << "an empty board pays the full bonus";
-    layer->saveGame();
+    layer->gameSaver().saveGame();
     int length = 0;
     const auto words = readRecord(save::kSaveFile, length);
     ASSERT_EQ(length, save::kGameRecordBytes);
@@ -90,8 +90,8 @@ TEST_F(SaveGame, PassedResultSavesTheNextStageWithTheTotalScore) {
     EXPECT_EQ(words[1], total);
     EXPECT_EQ(words[2], kStateStage);
 
-    layer->resetGame();
-    layer->backToMainMenu();
+    layer->stageFlow().resetGame();
+    layer->stageFlow().backToMainMenu();
     layer->changeState(kStateMenu);
     restartProcess();
     continueSavedGame();
@@ -105,12 +105,12 @@ TEST_F(SaveGame, FailedResultLeavesNoRecord) {
     enterPlayWithEmptyBoard();
     layer->progress().setStage(0);
     setBoard(board37());
-    layer->saveGame();
-    ASSERT_TRUE(layer->savedGameExists());
+    layer->gameSaver().saveGame();
+    ASSERT_TRUE(layer->gameSaver().savedGameExists());
 
     finishStageWithScore(0, 200);
-    layer->saveGame();
-    EXPECT_FALSE(layer->savedGameExists());
+    layer->gameSaver().saveGame();
+    EXPECT_FALSE(layer->gameSaver().savedGameExists());
     int length = -1;
     const auto words = readRecord(save::kSaveFile, length);
     EXPECT_EQ(length, save::kRemovedRecordBytes);
@@ -119,7 +119,7 @@ TEST_F(SaveGame, FailedResultLeavesNoRecord) {
 }
 
 TEST_F(SaveGame, MenuOrIntroSavesNothing) {
-    layer->saveGame();
+    layer->gameSaver().saveGame();
     EXPECT_FALSE(engine::FileUtils::getInstance()->isFileExistInWritablePath(save::kSaveFile));
 }
 
@@ -142,14 +142,14 @@ TEST_F(SaveGame, DamagedRecordCountsAsNoSavedGame) {
         record.words[static_cast<std::size_t>(c.word)] = c.value;
         const auto bytes = record.toBytes();
         ASSERT_TRUE(CryptoFile(save::kSaveFile, save::kKeyGame).write(reinterpret_cast<const char*>(bytes.data()), 412));
-        EXPECT_FALSE(layer->savedGameExists()) << c.what;
+        EXPECT_FALSE(layer->gameSaver().savedGameExists()) << c.what;
         // Should Resume still be reached, a new game starts and no block is made of it.
-        layer->loadGame();
-        layer->resumeGame();
+        layer->gameSaver().loadGame();
+        layer->gameSaver().resumeGame();
         EXPECT_EQ(layer->getCurStateId(), kStateStage) << c.what;
         EXPECT_FALSE(layer->flags().isResumed()) << c.what;
         layer->changeState(kStateMenu);
-        layer->resetGame();
+        layer->stageFlow().resetGame();
     }
 }
 
@@ -157,22 +157,22 @@ TEST_F(SaveGame, OversizedSaveFileIsNoRecordAndIsKeptAside) {
     std::vector<char> big(600, 1);
     ASSERT_TRUE(CryptoFile(save::kSaveFile, save::kKeyGame).write(big.data(), 600));
     const std::string original = fileText(save::kSaveFile);
-    EXPECT_FALSE(layer->savedGameExists());
-    EXPECT_EQ(layer->saveSlot().length(), 0);
+    EXPECT_FALSE(layer->gameSaver().savedGameExists());
+    EXPECT_EQ(layer->gameSaver().saveSlot().length(), 0);
     EXPECT_EQ(fileText(badName(save::kSaveFile)), original);
 }
 
 TEST_F(SaveGame, ItemRecordReadsAsZeroWhenAbsentAndRoundTrips) {
-    layer->loadItemInfo();
-    EXPECT_EQ(layer->saveSlot().itemWord(0), 0);
-    layer->saveSlot().setItemWord(0, 3);
-    layer->saveSlot().setItemWord(1, 8);
-    layer->saveItemInfo();
-    layer->saveSlot().setItemWord(0, 0);
-    layer->saveSlot().setItemWord(1, 0);
-    layer->loadItemInfo();
-    EXPECT_EQ(layer->saveSlot().itemWord(0), 3);
-    EXPECT_EQ(layer->saveSlot().itemWord(1), 8);
+    layer->gameSaver().loadItemInfo();
+    EXPECT_EQ(layer->gameSaver().saveSlot().itemWord(0), 0);
+    layer->gameSaver().saveSlot().setItemWord(0, 3);
+    layer->gameSaver().saveSlot().setItemWord(1, 8);
+    layer->gameSaver().saveItemInfo();
+    layer->gameSaver().saveSlot().setItemWord(0, 0);
+    layer->gameSaver().saveSlot().setItemWord(1, 0);
+    layer->gameSaver().loadItemInfo();
+    EXPECT_EQ(layer->gameSaver().saveSlot().itemWord(0), 3);
+    EXPECT_EQ(layer->gameSaver().saveSlot().itemWord(1), 8);
 }
 
 TEST_F(SaveGame, ActivityGameKeepsItsTimeAndCountersInItsOwnFile) {
@@ -183,7 +183,7 @@ TEST_F(SaveGame, ActivityGameKeepsItsTimeAndCountersInItsOwnFile) {
     layer->activity().setClearColor(2);
     layer->progress().setScore(640);
     setBoard(board37());
-    layer->saveGame();
+    layer->gameSaver().saveGame();
     EXPECT_EQ(storedInt("clear_count_act"), 3);
     EXPECT_EQ(storedInt("clear_color_act"), 2);
     int length = 0;
@@ -195,17 +195,17 @@ TEST_F(SaveGame, ActivityGameKeepsItsTimeAndCountersInItsOwnFile) {
     layer->activity().setTimeLeft(40);
     layer->activity().setClearCount(0);
     clearBoard();
-    layer->loadGame();
-    layer->resumeGame();
+    layer->gameSaver().loadGame();
+    layer->gameSaver().resumeGame();
     EXPECT_EQ(layer->activity().timeLeft(), 17);
     EXPECT_EQ(layer->activity().clearCount(), 3);
     EXPECT_EQ(layer->activity().clearColor(), 2);
-    EXPECT_EQ(layer->numberOfBlocks(), 37);
+    EXPECT_EQ(layer->boardView().numberOfBlocks(), 37);
 
-    layer->removeSavedGame();
+    layer->gameSaver().removeSavedGame();
     EXPECT_EQ(storedInt("clear_color_act"), 5);
     EXPECT_EQ(layer->activity().timeLeft(), 40);
-    EXPECT_FALSE(layer->savedGameExists());
+    EXPECT_FALSE(layer->gameSaver().savedGameExists());
     layer->activity().setActive(false);
 }
 
@@ -216,7 +216,7 @@ TEST_F(SaveGame, BonusStageSavesItsGoalsBesideTheGameRecord) {
     layer->bonus().goals() = {{3, {2, 9}}, {1, {5, 6}}};
     layer->bonus().setScoreBeforeBonus(12000);
     setBoard(board37());
-    layer->saveGame();
+    layer->gameSaver().saveGame();
     layer->bonus().setKind(0);
     int length = 0;
     readRecord(save::kSaveBonusFile, length);
@@ -226,13 +226,13 @@ TEST_F(SaveGame, BonusStageSavesItsGoalsBesideTheGameRecord) {
     ASSERT_EQ(length, save::kBonusRecordBytes);
     const int expected[7] = {1, 3, 5, 2, 6, 9, 12000};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(save::getWord(bonus.data(), i), expected[i]) << "word " << i;
-    EXPECT_TRUE(layer->saveBonusGameExist());
-    EXPECT_TRUE(layer->savedGameExists()) << "a saved bonus stage is a saved game";
+    EXPECT_TRUE(layer->gameSaver().saveBonusGameExist());
+    EXPECT_TRUE(layer->gameSaver().savedGameExists()) << "a saved bonus stage is a saved game";
 
     // The event that offered the bonus is gone: its record is removed, the game resumes.
-    layer->loadGame();
-    EXPECT_FALSE(layer->saveBonusGameExist());
-    EXPECT_EQ(layer->saveSlot().length(), save::kGameRecordBytes);
+    layer->gameSaver().loadGame();
+    EXPECT_FALSE(layer->gameSaver().saveBonusGameExist());
+    EXPECT_EQ(layer->gameSaver().saveSlot().length(), save::kGameRecordBytes);
 }
 
 TEST_F(SaveGame, HighScoreFileIsReadUpToItsLineBreakAndWrittenWhenMissing) {
@@ -249,12 +249,12 @@ TEST_F(SaveGame, UnreadableSaveIsKeptAsideBeforeTheNextSaveWritesItsName) {
     enterPlayWithEmptyBoard();
     layer->progress().setStage(6);
     setBoard(board37());
-    layer->backLogic();
-    ASSERT_TRUE(layer->savedGameExists());
+    layer->stageFlow().backLogic();
+    ASSERT_TRUE(layer->gameSaver().savedGameExists());
     makeUnreadable(save::kSaveFile);
     testsupport::LogCapture log;
     restartProcess();
-    EXPECT_FALSE(layer->savedGameExists());
+    EXPECT_FALSE(layer->gameSaver().savedGameExists());
     EXPECT_TRUE(std::filesystem::is_directory(dataDir + "/" + badName(save::kSaveFile)))
         << "the unreadable file is kept, not written over";
     EXPECT_EQ(log.count({save::kSaveFile, "cannot be read", badName(save::kSaveFile)}), 1);
@@ -291,7 +291,7 @@ TEST_P(DamagedSaveFile, IsLoggedKeptAsideAndReadsAsMissing) {
     ASSERT_TRUE(engine::FileUtils::getInstance()->writeFileAtomically(c.file, std::string_view(c.content)));
     testsupport::LogCapture log;
     restartProcess();
-    EXPECT_FALSE(layer->savedGameExists());
+    EXPECT_FALSE(layer->gameSaver().savedGameExists());
     EXPECT_EQ(fileText(badName(c.file)), c.content);
     EXPECT_EQ(log.count({badName(c.file)}), 1) << "one log line names the kept file";
     if (std::string(c.file) == save::kHiScoreFile) {

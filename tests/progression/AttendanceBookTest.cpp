@@ -101,16 +101,16 @@ TEST_F(Attendance, OneSlotOpensPerCalendarDayAndItsRewardIsPaidOnce) {
     EXPECT_TRUE(layer->flags().isPopupShown());
     EXPECT_EQ(b->getLocalZOrder(), 205);
     EXPECT_EQ(todaySlot(b), 1) << "an empty month opens slot 1";
-    const int hammers = layer->getPropNum(PROP_HAMMER);
+    const int hammers = layer->propController().shop().getPropNum(PROP_HAMMER);
     press(b->cell(1));
     EXPECT_EQ(b->cell(1)->getStatus(), AttendanceCell::kSigned);
-    EXPECT_EQ(layer->getPropNum(PROP_HAMMER), hammers + 1);
+    EXPECT_EQ(layer->propController().shop().getPropNum(PROP_HAMMER), hammers + 1);
     EXPECT_EQ(alertText(b), formatKey("AttendanceBook5", textForKey("GameItem_Hammer").c_str(), 1));
     EXPECT_EQ(b->cell(1)->amountText(), ":A") << "the dimmed glyphs of \"*1\"";
     ASSERT_EQ(rows().size(), 1u);
     EXPECT_EQ(rows()[0], (std::pair<int, long long>(0, march(10))));
     press(b->cell(1));  // signed cells do nothing
-    EXPECT_EQ(layer->getPropNum(PROP_HAMMER), hammers + 1);
+    EXPECT_EQ(layer->propController().shop().getPropNum(PROP_HAMMER), hammers + 1);
     step(200);  // the alert goes after 3 s
     EXPECT_EQ(b->getAlert(), nullptr);
     closeBook();
@@ -137,7 +137,7 @@ TEST_F(Attendance, GiftSlotWaitsForItsGetButton) {
     AttendanceBook* b = openAt(march(9));
     ASSERT_EQ(todaySlot(b), 7);
     const int stars = layer->props().luckyStars();
-    const int hammers = layer->getPropNum(PROP_HAMMER);
+    const int hammers = layer->propController().shop().getPropNum(PROP_HAMMER);
     press(b->cell(7));
     ASSERT_NE(b->getDialog(), nullptr) << "slot 7 opens the gift dialog";
     EXPECT_EQ(rows().size(), 6u) << "nothing is signed before \"get\"";
@@ -153,7 +153,7 @@ TEST_F(Attendance, GiftSlotWaitsForItsGetButton) {
     EXPECT_EQ(b->cell(7)->getStatus(), AttendanceCell::kSigned);
     EXPECT_EQ(rows().size(), 7u);
     EXPECT_EQ(layer->props().luckyStars(), stars + 20);
-    EXPECT_EQ(layer->getPropNum(PROP_HAMMER), hammers + 1);
+    EXPECT_EQ(layer->propController().shop().getPropNum(PROP_HAMMER), hammers + 1);
 }
 
 TEST_F(Attendance, MonthsStartEmptyAndAFullMonthOffersNothing) {

@@ -28,7 +28,7 @@ protected:
     }
     ActiveLayer* panel() const { return dynamic_cast<ActiveLayer*>(layer->getChildByTag(ActiveLayer::kTag)); }
     ActiveLayer* open() {
-        layer->superWithActive();
+        layer->progression().superWithActive();
         ActiveLayer* p = panel();
         EXPECT_NE(p, nullptr);
         EXPECT_TRUE(layer->flags().isPopupShown());
@@ -59,7 +59,7 @@ TEST_F(DailyTasks, PanelListsActiveRowsOfTheFourKindsNewestKindFirst) {
     future.BEGIN = now + 10;
     Lottery::getInstance()->replaceRows({row(1, 0, 0, 1), row(2, 2, 0, 1), row(3, 3, 0, 2), expired, future,
                                               row(7, 4, 1, 1)});
-    EXPECT_FALSE(layer->activeTaskHasReward());
+    EXPECT_FALSE(layer->progression().activeTaskHasReward());
     ActiveLayer* p = open();
     ASSERT_EQ(p->getItems().size(), 3u);
     EXPECT_EQ(p->getItems()[0]->row().TYPE, 3);
@@ -73,32 +73,32 @@ TEST_F(DailyTasks, PanelListsActiveRowsOfTheFourKindsNewestKindFirst) {
 
 TEST_F(DailyTasks, LoginTaskReadiedByTheMenuIsClaimedOnceForGood) {
     Lottery::getInstance()->replaceRows({row(1, 2, 0, 1, 1, 2)});
-    layer->setActiveTaskReady(2);
-    EXPECT_TRUE(layer->activeTaskHasReward());
+    layer->progression().setActiveTaskReady(2);
+    EXPECT_TRUE(layer->progression().activeTaskHasReward());
     ActiveLayer* p = open();
     ActiveItem* login = item(p, 2);
     ASSERT_NE(login, nullptr);
     ASSERT_TRUE(login->getButton()->isEnabled());
-    const int hammers = layer->getPropNum(PROP_HAMMER);
+    const int hammers = layer->propController().shop().getPropNum(PROP_HAMMER);
     press(login->getButton());
-    EXPECT_EQ(layer->getPropNum(PROP_HAMMER), hammers + 2) << "PROPS 1 pays hammers";
+    EXPECT_EQ(layer->propController().shop().getPropNum(PROP_HAMMER), hammers + 2) << "PROPS 1 pays hammers";
     EXPECT_STREQ(HostBridge::eventString(), "玩家携带_" "4" "个锤子道具") << "the grant's own event follows the claim";
     EXPECT_TRUE(login->isClaimedShown());
     EXPECT_FALSE(login->getButton()->isEnabled());
     press(login->getButton());
-    EXPECT_EQ(layer->getPropNum(PROP_HAMMER), hammers + 2);
+    EXPECT_EQ(layer->propController().shop().getPropNum(PROP_HAMMER), hammers + 2);
     EXPECT_EQ(ActiveLayer::getLt(2).COMPLETE, 2);
     EXPECT_EQ(ActiveLayer::getLt(2).TIMES, 0);
-    EXPECT_FALSE(layer->activeTaskHasReward());
+    EXPECT_FALSE(layer->progression().activeTaskHasReward());
     close();
     // The menu readies the login task again in a later run: it stays claimed for its period.
-    layer->setActiveTaskReady(2);
+    layer->progression().setActiveTaskReady(2);
     EXPECT_EQ(ActiveLayer::getLt(2).COMPLETE, 2) << "a claimed task stays claimed";
-    EXPECT_FALSE(layer->activeTaskHasReward());
+    EXPECT_FALSE(layer->progression().activeTaskHasReward());
     p = open();
     EXPECT_TRUE(item(p, 2)->isClaimedShown());
     press(item(p, 2)->getButton());
-    EXPECT_EQ(layer->getPropNum(PROP_HAMMER), hammers + 2) << "no claims left";
+    EXPECT_EQ(layer->propController().shop().getPropNum(PROP_HAMMER), hammers + 2) << "no claims left";
     close();
 
     // The claim is kept in the event database across runs.

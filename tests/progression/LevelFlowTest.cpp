@@ -34,29 +34,29 @@ protected:
         layer->flags().setPopupShown(false);
         for (int row = 0; row < kBoardSize; ++row)
             for (int col = 0; col < kBoardSize; ++col) {
-                if (Block* b = layer->blockAt(row, col)) {
+                if (Block* b = layer->boardView().blockAt(row, col)) {
                     b->removeFromParentAndCleanup(true);
-                    layer->setBlockAtRow(row, col, nullptr);
+                    layer->boardView().setBlockAtRow(row, col, nullptr);
                 }
                 const bool red = row == 0 && col < n;
                 const BlockColor color = red ? BlockColorRed : ((row + col) % 2 ? BlockColorYellow : BlockColorPurple);
-                ASSERT_NE(layer->createBlockAtRow(row, col, color), nullptr);
+                ASSERT_NE(layer->boardView().createBlockAtRow(row, col, color), nullptr);
             }
         // A pair that survives so the stage goes on.
-        layer->blockAt(9, 9)->removeFromParentAndCleanup(true);
-        layer->setBlockAtRow(9, 9, nullptr);
-        layer->createBlockAtRow(9, 9, BlockColorGreen);
-        layer->blockAt(9, 8)->removeFromParentAndCleanup(true);
-        layer->setBlockAtRow(9, 8, nullptr);
-        layer->createBlockAtRow(9, 8, BlockColorGreen);
+        layer->boardView().blockAt(9, 9)->removeFromParentAndCleanup(true);
+        layer->boardView().setBlockAtRow(9, 9, nullptr);
+        layer->boardView().createBlockAtRow(9, 9, BlockColorGreen);
+        layer->boardView().blockAt(9, 8)->removeFromParentAndCleanup(true);
+        layer->boardView().setBlockAtRow(9, 8, nullptr);
+        layer->boardView().createBlockAtRow(9, 8, BlockColorGreen);
     }
     void removeRedRow() {
-        touchAt(layer->originBlockPositionAtRow(0, 0));
+        touchAt(BoardView::originBlockPositionAtRow(0, 0));
         for (int i = 0; i < 600 && layer->flags().isBoardBusy(); ++i) step();
         step();
     }
-    LevelIndicator* indicator() const { return layer->levelListeners().levelIndicator(); }
-    engine::Node* levelUpDialog() const { return layer->getChildByTag(MainLayer::kLevelUpDialogTag); }
+    LevelIndicator* indicator() const { return layer->progression().levelListeners().levelIndicator(); }
+    engine::Node* levelUpDialog() const { return layer->getChildByTag(LevelUpAward::kTag); }
 };
 
 // Texts of every bitmap label under a node, in tree order.
@@ -81,7 +81,7 @@ TEST_F(LevelFlow, IndicatorShowsTheStoredLevelAndItsProgressAtTheMenuPlace) {
     EXPECT_EQ(indicator()->getLevelLabel()->getString(), formatKey("LevelIndicatorStr1", 7));
     EXPECT_NEAR(indicator()->getProgress(), 482.f / 965.f, 1e-4);
     EXPECT_TRUE(engine::UserDefault::getInstance()->getBoolForKey("act_task3", false)) << "level 5 reached";
-    layer->setIndicatorOnTop(false);
+    layer->progression().setIndicatorOnTop(false);
     EXPECT_EQ(indicator()->getPosition(), engine::Vec2(40, 825));
     startAt(99, 0);
     EXPECT_FLOAT_EQ(indicator()->getProgress(), 1.f) << "the last level shows a full bar";

@@ -53,7 +53,7 @@ TEST_F(PanelScreenshot, DailyTaskPanelWithEachKindOfRow) {
     Lottery::getInstance()->replaceRows(
         {task(1, 0, 8, 3, 1, 1, 1), task(2, 1, 12, 2, 2, 0, 2), task(3, 2, 0, 5, 0, 2, 0), task(4, 3, 20000, 1, 3, 1, 3)});
     step(70);
-    layer->superWithActive();
+    layer->progression().superWithActive();
     step(2);
     const std::string dir = std::string(GLIMZO_BINARY_DIR) + "/screenshots";
     std::filesystem::create_directories(dir);

@@ -28,6 +28,7 @@
 #include "game/content/LanguageUtil.h"
 #include "game/content/SoundManager.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "game/progression/DailyLogin.h"
 #include "game/progression/PersonalProfile.h"
 #include "game/progression/RewardDialogs.h"
@@ -83,7 +84,7 @@ protected:
         scene = MainLayer::scene();
         ASSERT_NE(scene, nullptr);
         director->runWithScene(scene);
-        layer = MainLayer::getInstance();
+        layer = MainLayer::findIn(scene);
         ASSERT_NE(layer, nullptr);
         step(1);
     }

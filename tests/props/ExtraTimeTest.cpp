@@ -9,31 +9,31 @@ protected:
         enterPlayWithEmptyBoard();
         layer->activity().setActive(true);
         layer->activity().setTimeLeft(20);
-        layer->layoutTimedProps(true);
+        layer->activityMode().layoutTimedProps(true);
     }
     void TearDown() override {
-        layer->stopActClock();
+        layer->activityMode().clock().stopActClock();
         layer->activity().setActive(false);
         PlayLayerFixture::TearDown();
     }
-    engine::Node* button() const { return layer->propBar().button(PROP_ADDTIME); }
+    engine::Node* button() const { return layer->propController().bar().button(PROP_ADDTIME); }
 };
 
 TEST_F(ExtraTime, AddsFiveShownSecondsOncePerSpin) {
-    layer->setProp(PROP_ADDTIME, 1);
-    layer->OnColorClicked(button());
-    layer->OnColorClicked(button());  // during the 0.3 s spin: ignored
+    layer->propController().shop().setProp(PROP_ADDTIME, 1);
+    layer->propController().colorBrush().OnColorClicked(button());
+    layer->propController().colorBrush().OnColorClicked(button());  // during the 0.3 s spin: ignored
     EXPECT_EQ(layer->activity().timeLeft(), 25) << "six seconds, then one tick at once";
-    EXPECT_EQ(layer->getPropNum(PROP_ADDTIME), 0);
+    EXPECT_EQ(layer->propController().shop().getPropNum(PROP_ADDTIME), 0);
     EXPECT_EQ(storedInt("addTimeCount"), 1);
-    EXPECT_FALSE(layer->isColorMode()) << "the brush does not start in the timed mode";
+    EXPECT_FALSE(layer->propController().modes().isColorMode()) << "the brush does not start in the timed mode";
     EXPECT_EQ(question(), nullptr) << "one in stock is used without a question";
 }
 
 TEST_F(ExtraTime, NoneInStockAsksWithTheClockStoppedAndOnlyAYesSpendsTheStars) {
-    layer->setProp(PROP_ADDTIME, 0);
-    layer->setProp(PROP_LUCKY_STAR, 20);
-    layer->startActClock();
+    layer->propController().shop().setProp(PROP_ADDTIME, 0);
+    layer->propController().shop().setProp(PROP_LUCKY_STAR, 20);
+    layer->activityMode().clock().startActClock();
     press(button());
     ASSERT_NE(question(), nullptr) << "ten stars are not spent without asking";
     EXPECT_TRUE(showsText(question(), formatKey("PropAskAddTime", 10)));
@@ -52,12 +52,12 @@ TEST_F(ExtraTime, NoneInStockAsksWithTheClockStoppedAndOnlyAYesSpendsTheStars) {
     EXPECT_EQ(layer->props().luckyStars(), 10) << "yes spends the price";
     EXPECT_EQ(storedInt("luckystars"), 10);
     EXPECT_EQ(layer->activity().timeLeft(), 24) << "six seconds, then one tick at once";
-    EXPECT_NE(layer->getChildByTag(MainLayer::kPriceLabelTag), nullptr) << "the price is shown";
+    EXPECT_NE(layer->getChildByTag(PropShop::kPriceLabelTag), nullptr) << "the price is shown";
 }
 
 TEST_F(ExtraTime, TooFewStarsSayHowManyAreMissing) {
-    layer->setProp(PROP_ADDTIME, 0);
-    layer->setProp(PROP_LUCKY_STAR, 7);
+    layer->propController().shop().setProp(PROP_ADDTIME, 0);
+    layer->propController().shop().setProp(PROP_LUCKY_STAR, 7);
     press(button());
     EXPECT_EQ(question(), nullptr);
     EXPECT_TRUE(showsText(layer, formatKey("PropStarsMissing", 3)));
@@ -66,9 +66,9 @@ TEST_F(ExtraTime, TooFewStarsSayHowManyAreMissing) {
 }
 
 TEST_F(ExtraTime, TheBackKeyOnTheQuestionDeclinesItAndTheClockRunsOn) {
-    layer->setProp(PROP_ADDTIME, 0);
-    layer->setProp(PROP_LUCKY_STAR, 20);
-    layer->startActClock();
+    layer->propController().shop().setProp(PROP_ADDTIME, 0);
+    layer->propController().shop().setProp(PROP_LUCKY_STAR, 20);
+    layer->activityMode().clock().startActClock();
     press(button());
     ASSERT_NE(question(), nullptr);
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();

@@ -9,7 +9,7 @@ protected:
         enterPlayWithEmptyBoard();
     }
     bool pulsing(int row, int col) const {
-        Block* b = layer->blockAt(row, col);
+        Block* b = layer->boardView().blockAt(row, col);
         return b && b->getNumberOfRunningActions() > 0;
     }
 };
@@ -24,7 +24,7 @@ TEST_F(IdleHint, TieGoesToTheGroupHighestOnTheBoard) {
     paint(rows, 5, 8, 'G');
     paint(rows, 5, 9, 'G');
     setBoard(rows);
-    layer->BeginAI();
+    layer->propController().idleHint().BeginAI();
     step(299);
     EXPECT_FALSE(pulsing(5, 7)) << "nothing before 5 s";
     step(2);
@@ -37,7 +37,7 @@ TEST_F(IdleHint, TieGoesToTheGroupHighestOnTheBoard) {
     // A tap anywhere on the board stops the pulse and restarts the wait.
     tap(9, 9);
     EXPECT_FALSE(pulsing(5, 7));
-    EXPECT_FLOAT_EQ(layer->blockAt(5, 7)->getScaleX(), Block::s_scale.width);
+    EXPECT_FLOAT_EQ(layer->boardView().blockAt(5, 7)->getScaleX(), Block::s_scale.width);
     step(200);
     EXPECT_FALSE(pulsing(5, 7));
     step(110);
@@ -46,17 +46,17 @@ TEST_F(IdleHint, TieGoesToTheGroupHighestOnTheBoard) {
 
 TEST_F(IdleHint, StoppingTheHintShowsABlockThatWasStillFadingIn) {
     setBoard(checker());
-    Block* fresh = layer->blockAt(4, 4);
+    Block* fresh = layer->boardView().blockAt(4, 4);
     ASSERT_NE(fresh, nullptr);
     fresh->setOpacity(0);
     fresh->setScale(0.f);
     fresh->runAction(engine::Spawn::create(engine::FadeIn::create(0.5f), engine::ScaleTo::create(0.5f, 1.f), nullptr));
     step(10);
-    press(layer->propBar().button(PROP_HAMMER));  // a prop mode starts and stops the hint
+    press(layer->propController().bar().button(PROP_HAMMER));  // a prop mode starts and stops the hint
     step(40);
     EXPECT_EQ(fresh->getOpacity(), 255);
     EXPECT_FLOAT_EQ(fresh->getScaleX(), Block::s_scale.width);
-    press(layer->propBar().button(PROP_HAMMER));  // cancel
+    press(layer->propController().bar().button(PROP_HAMMER));  // cancel
 }
 
 TEST_F(IdleHint, NoHintDuringAPropMode) {
@@ -64,16 +64,16 @@ TEST_F(IdleHint, NoHintDuringAPropMode) {
     paint(rows, 0, 0, 'R');
     paint(rows, 0, 1, 'R');
     setBoard(rows);
-    press(layer->propBar().button(PROP_PENCIL));
-    ASSERT_TRUE(layer->isColorMode());
-    Block* target = layer->propModes().colorTarget();
+    press(layer->propController().bar().button(PROP_PENCIL));
+    ASSERT_TRUE(layer->propController().modes().isColorMode());
+    Block* target = layer->propController().modes().colorTarget();
     step(400);
-    for (Block* b : layer->blocks()) {
+    for (Block* b : layer->boardView().blocks()) {
         if (b && b != target) {
             EXPECT_EQ(b->getNumberOfRunningActions(), 0u) << "cell " << b->row << "," << b->col;
         }
     }
-    press(layer->propBar().button(PROP_PENCIL));  // back out
+    press(layer->propController().bar().button(PROP_PENCIL));  // back out
     step(301);
     EXPECT_TRUE(pulsing(0, 0)) << "the hint resumes 5 s after the mode ends";
 }

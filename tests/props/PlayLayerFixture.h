@@ -23,6 +23,7 @@
 #include "game/content/LanguageUtil.h"
 #include "game/content/SoundManager.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "game/progression/PersonalProfile.h"
 #include "game/props/SharedRandom.h"
 #include "game/ui/AlertView.h"
@@ -45,10 +46,10 @@ protected:
     // What the menu's Continue does once its countdown ends.
     void continueSavedGame() {
         ASSERT_EQ(layer->getCurStateId(), kStateMenu);
-        ASSERT_TRUE(layer->savedGameExists());
-        layer->resetGame();
-        layer->loadGame();
-        layer->resumeGame();
+        ASSERT_TRUE(layer->gameSaver().savedGameExists());
+        layer->stageFlow().resetGame();
+        layer->gameSaver().loadGame();
+        layer->gameSaver().resumeGame();
     }
 
     // Everything a new run of the program starts from, on the kept data directory.
@@ -58,7 +59,7 @@ protected:
         scene = MainLayer::scene();
         ASSERT_NE(scene, nullptr);
         director->runWithScene(scene);
-        layer = MainLayer::getInstance();
+        layer = MainLayer::findIn(scene);
         ASSERT_NE(layer, nullptr);
         step(1);
     }
@@ -88,13 +89,13 @@ protected:
         return engine::FileUtils::getInstance()->getStringFromWritablePath(name);
     }
     std::string countLabel(engine::Node* button) const {
-        auto* label = dynamic_cast<engine::LabelBMFont*>(button ? button->getChildByTag(MainLayer::kPropCountLabelTag) : nullptr);
+        auto* label = dynamic_cast<engine::LabelBMFont*>(button ? button->getChildByTag(PropBar::kCountLabelTag) : nullptr);
         return label ? label->getString() : std::string("<no label>");
     }
     std::string balanceLabel() const {
-        engine::Node* menu = layer->getChildByTag(MainLayer::kPropMenuTag);
-        engine::Node* panel = menu ? menu->getChildByTag(MainLayer::kLuckyStarPanelTag) : nullptr;
-        auto* label = dynamic_cast<engine::LabelBMFont*>(panel ? panel->getChildByTag(MainLayer::kLuckyStarLabelTag) : nullptr);
+        engine::Node* menu = layer->getChildByTag(PropBar::kMenuTag);
+        engine::Node* panel = menu ? menu->getChildByTag(PropBar::kLuckyStarPanelTag) : nullptr;
+        auto* label = dynamic_cast<engine::LabelBMFont*>(panel ? panel->getChildByTag(PropBar::kLuckyStarLabelTag) : nullptr);
         return label ? label->getString() : std::string("<no label>");
     }
     int storedInt(const std::string& key, int def = 0) const {

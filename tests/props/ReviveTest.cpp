@@ -14,11 +14,11 @@ protected:
         enterPlayWithEmptyBoard();
         layer->progress().setStage(0);
         layer->progress().setScore(startScore);
-        layer->saveStage();
+        layer->stageFlow().saveStage();
         layer->progress().setScore(score);
         layer->progress().setDisplayScore(score);
         setBoard(checker());
-        layer->saveGame();  // a game left earlier and continued
+        layer->gameSaver().saveGame();  // a game left earlier and continued
         layer->flags().setBoardBusy(true);
         EXPECT_TRUE(stepUntil([&] { return layer->getChildByTag(LifeLayer::kTag) != nullptr; }, 4000))
             << "the revive dialog did not open";
@@ -60,14 +60,14 @@ TEST_F(Revive, PayingReplaysTheStageFromItsStartingScore) {
     EXPECT_EQ(layer->progress().score(), 300);
     EXPECT_EQ(layer->getCurStateId(), kStateStage);
     EXPECT_EQ(layer->progress().stage(), 0) << "the same stage again";
-    EXPECT_TRUE(layer->isUseRefreshItem());
+    EXPECT_TRUE(layer->propController().shuffle().isUseRefreshItem());
     EXPECT_FALSE(layer->flags().isPopupShown());
 }
 
 TEST_F(Revive, TooFewStarsLeaveTheDialogOpen) {
     LifeLayer* dialog = failStageOne(0, 200);
     ASSERT_NE(dialog, nullptr);
-    layer->setProp(PROP_LUCKY_STAR, 5);
+    layer->propController().shop().setProp(PROP_LUCKY_STAR, 5);
     press(dialog->payButton);
     step();
     EXPECT_NE(layer->getChildByTag(LifeLayer::kTag), nullptr);
@@ -84,11 +84,11 @@ TEST_F(Revive, DecliningEndsTheGameAndRemovesTheSavedGame) {
         if (auto* menu = dynamic_cast<engine::Menu*>(child))
             for (engine::Node* item : menu->getChildren())
                 if (item != dialog->payButton && item != dialog->videoButton) close = dynamic_cast<engine::MenuItem*>(item);
-    ASSERT_TRUE(layer->savedGameExists());
+    ASSERT_TRUE(layer->gameSaver().savedGameExists());
     press(close);
     step();
     EXPECT_EQ(layer->getCurStateId(), kStateGameOver);
-    EXPECT_FALSE(layer->savedGameExists());
+    EXPECT_FALSE(layer->gameSaver().savedGameExists());
     step(3 * 60 + 31);
     EXPECT_EQ(layer->getCurStateId(), kStateMenu) << "the menu follows 3.5 s later";
 }
@@ -133,7 +133,7 @@ TEST_F(Revive, ActivityContinueBuysSixSecondsAndKeepsTheClockRunning) {
     setBoard(checker());
     layer->activity().setActive(true);
     layer->activity().setTimeLeft(0);
-    layer->showLifeLayer(layer->getAddTimePrice(false), 2);
+    LifeLayer::show(*layer, layer->propController().shop().getAddTimePrice(false), 2);
     step(20);
     auto* dialog = dynamic_cast<LifeLayer*>(layer->getChildByTag(LifeLayer::kTag));
     ASSERT_NE(dialog, nullptr);

@@ -29,10 +29,10 @@ protected:
         return rows;
     }
     std::vector<std::string> shuffleOnce() {
-        press(layer->propBar().button(PROP_SHUFFLE));
-        EXPECT_TRUE(layer->isShuffling());
+        press(layer->propController().bar().button(PROP_SHUFFLE));
+        EXPECT_TRUE(layer->propController().modes().isShuffling());
         step(19);  // the 0.3 s of moves
-        EXPECT_FALSE(layer->isShuffling());
+        EXPECT_FALSE(layer->propController().modes().isShuffling());
         return boardText();
     }
 };
@@ -48,14 +48,14 @@ TEST_F(ShuffleProp, KeepsEveryCellAndEveryColourCount) {
             EXPECT_EQ(after[i][col] == '.', before[i][col] == '.') << "cell " << 9 - i << "," << col;
     for (int row = 0; row < 10; ++row)
         for (int col = 0; col < 10; ++col)
-            if (Block* b = layer->blockAt(row, col)) {
+            if (Block* b = layer->boardView().blockAt(row, col)) {
                 EXPECT_EQ(b->row, row);
                 EXPECT_EQ(b->col, col);
                 EXPECT_NEAR(b->getPositionX(), centre(row, col).x, 1e-3);
                 EXPECT_NEAR(b->getPositionY(), centre(row, col).y, 1e-3);
             }
-    EXPECT_EQ(layer->getPropNum(PROP_SHUFFLE), 1);
-    EXPECT_EQ(layer->getChildByTag(MainLayer::kPriceLabelTag), nullptr) << "a shuffle from stock shows no price";
+    EXPECT_EQ(layer->propController().shop().getPropNum(PROP_SHUFFLE), 1);
+    EXPECT_EQ(layer->getChildByTag(PropShop::kPriceLabelTag), nullptr) << "a shuffle from stock shows no price";
     EXPECT_EQ(storedInt("shuffleCount"), 1);
 }
 
@@ -65,7 +65,7 @@ TEST_F(ShuffleProp, TwoRunsWithTheSameDrawsGiveTheSameShuffles) {
     const auto second = shuffleOnce();
     restartProcess();
     enterPlayWithEmptyBoard();
-    layer->setProp(PROP_SHUFFLE, 2);  // the first run used the stock
+    layer->propController().shop().setProp(PROP_SHUFFLE, 2);  // the first run used the stock
     setBoard(mixedBoard());
     EXPECT_EQ(shuffleOnce(), first);
     EXPECT_EQ(shuffleOnce(), second);
@@ -87,53 +87,53 @@ TEST_F(ShuffleProp, TwoBlocksMakeOneDrawFromTheDefaultSeed) {
 
 TEST_F(ShuffleProp, PaidShuffleCostsTenStarsAndButtonsWaitForTheMoves) {
     setBoard(mixedBoard());
-    layer->setProp(PROP_SHUFFLE, 0);
-    press(layer->propBar().button(PROP_SHUFFLE));
+    layer->propController().shop().setProp(PROP_SHUFFLE, 0);
+    press(layer->propController().bar().button(PROP_SHUFFLE));
     answer(true);
-    ASSERT_TRUE(layer->isShuffling());
+    ASSERT_TRUE(layer->propController().modes().isShuffling());
     EXPECT_EQ(layer->props().luckyStars(), 10);
-    EXPECT_NE(layer->getChildByTag(MainLayer::kPriceLabelTag), nullptr);
-    press(layer->propBar().button(PROP_SHUFFLE));
-    press(layer->propBar().button(PROP_HAMMER));
-    EXPECT_FALSE(layer->isHammerMode()) << "prop buttons are ignored while the blocks move";
+    EXPECT_NE(layer->getChildByTag(PropShop::kPriceLabelTag), nullptr);
+    press(layer->propController().bar().button(PROP_SHUFFLE));
+    press(layer->propController().bar().button(PROP_HAMMER));
+    EXPECT_FALSE(layer->propController().modes().isHammerMode()) << "prop buttons are ignored while the blocks move";
     EXPECT_EQ(layer->props().luckyStars(), 10);
     step(17);  // two of the moves' frames went by while the question closed
-    EXPECT_FALSE(layer->isShuffling());
+    EXPECT_FALSE(layer->propController().modes().isShuffling());
     EXPECT_EQ(storedInt("luckystars"), 10);
 }
 
 TEST_F(ShuffleProp, EmptyBoardEndsAtOnceWithTouchBack) {
-    press(layer->propBar().button(PROP_SHUFFLE));
-    EXPECT_FALSE(layer->isShuffling());
-    EXPECT_TRUE(layer->touchListener()->isEnabled());
+    press(layer->propController().bar().button(PROP_SHUFFLE));
+    EXPECT_FALSE(layer->propController().modes().isShuffling());
+    EXPECT_TRUE(layer->boardView().input().touchListener()->isEnabled());
 }
 
 TEST_F(ShuffleProp, RevivedStageFlagIsStored) {
-    EXPECT_FALSE(layer->isUseRefreshItem());
-    layer->useRefreshItem(true);
+    EXPECT_FALSE(layer->propController().shuffle().isUseRefreshItem());
+    layer->propController().shuffle().useRefreshItem(true);
     engine::UserDefault::resetInstance();
-    EXPECT_TRUE(layer->isUseRefreshItem());
+    EXPECT_TRUE(layer->propController().shuffle().isUseRefreshItem());
 }
 
 TEST_F(ShuffleProp, BackKeyWaitsForTheMovesThenLeavesWithThePropsUnlocked) {
     setBoard(mixedBoard());
-    press(layer->propBar().button(PROP_SHUFFLE));
-    ASSERT_TRUE(layer->isShuffling());
+    press(layer->propController().bar().button(PROP_SHUFFLE));
+    ASSERT_TRUE(layer->propController().modes().isShuffling());
     step(5);
     engine::Director::getInstance()->getEventDispatcher()->dispatchKeyReleased(engine::KeyCode::Back);
     step(2);
     EXPECT_EQ(layer->getCurStateId(), kStatePlay) << "the back key waits for the moves like for a settle";
     step(14);
-    ASSERT_FALSE(layer->isShuffling());
+    ASSERT_FALSE(layer->propController().modes().isShuffling());
     engine::Director::getInstance()->getEventDispatcher()->dispatchKeyReleased(engine::KeyCode::Back);
     step(2);
     ASSERT_EQ(layer->getCurStateId(), kStateMenu);
-    EXPECT_FALSE(layer->isShuffling());
-    EXPECT_TRUE(layer->touchListener()->isEnabled());
+    EXPECT_FALSE(layer->propController().modes().isShuffling());
+    EXPECT_TRUE(layer->boardView().input().touchListener()->isEnabled());
 
     enterPlayWithEmptyBoard();
     setBoard(mixedBoard());
-    const int before = layer->getPropNum(PROP_SHUFFLE);
+    const int before = layer->propController().shop().getPropNum(PROP_SHUFFLE);
     shuffleOnce();
-    EXPECT_EQ(layer->getPropNum(PROP_SHUFFLE), before - 1) << "the next game's shuffle works";
+    EXPECT_EQ(layer->propController().shop().getPropNum(PROP_SHUFFLE), before - 1) << "the next game's shuffle works";
 }

@@ -16,9 +16,9 @@ struct PaidProp {
 };
 
 const PaidProp kPaidProps[] = {
-    {"hammer", PROP_HAMMER, "PropAskHammer", [](const MainLayer& l) { return l.isHammerMode(); }},
-    {"shuffle", PROP_SHUFFLE, "PropAskShuffle", [](const MainLayer& l) { return l.isShuffling(); }},
-    {"brush", PROP_PENCIL, "PropAskBrush", [](const MainLayer& l) { return l.isColorMode(); }},
+    {"hammer", PROP_HAMMER, "PropAskHammer", [](const MainLayer& l) { return l.propController().modes().isHammerMode(); }},
+    {"shuffle", PROP_SHUFFLE, "PropAskShuffle", [](const MainLayer& l) { return l.propController().modes().isShuffling(); }},
+    {"brush", PROP_PENCIL, "PropAskBrush", [](const MainLayer& l) { return l.propController().modes().isColorMode(); }},
 };
 
 }  // namespace
@@ -38,30 +38,30 @@ protected:
 TEST_F(StarPurchase, EachPaidPropAsksAndOnlyAYesSpendsTheStars) {
     for (const PaidProp& prop : kPaidProps) {
         SCOPED_TRACE(prop.name);
-        layer->setProp(prop.type, 0);
-        layer->setProp(PROP_LUCKY_STAR, 20);
+        layer->propController().shop().setProp(prop.type, 0);
+        layer->propController().shop().setProp(PROP_LUCKY_STAR, 20);
 
-        press(layer->propBar().button(prop.type));
+        press(layer->propController().bar().button(prop.type));
         ASSERT_NE(question(), nullptr) << "ten stars are not spent without asking";
         EXPECT_TRUE(showsText(question(), formatKey(prop.askKey, 10)));
         EXPECT_FALSE(prop.started(*layer));
         EXPECT_EQ(layer->props().luckyStars(), 20);
-        press(layer->propBar().button(prop.type));  // under the dialog: nothing
+        press(layer->propController().bar().button(prop.type));  // under the dialog: nothing
         answer(false);
         EXPECT_EQ(question(), nullptr);
         EXPECT_FALSE(prop.started(*layer));
         EXPECT_EQ(layer->props().luckyStars(), 20) << "no keeps the stars";
         EXPECT_EQ(storedInt("luckystars"), 20);
 
-        press(layer->propBar().button(prop.type));
+        press(layer->propController().bar().button(prop.type));
         answer(true);
         EXPECT_TRUE(prop.started(*layer));
         EXPECT_EQ(layer->props().luckyStars(), 10) << "yes spends the price";
         EXPECT_EQ(storedInt("luckystars"), 10);
 
         // Back to a resting board for the next prop.
-        if (layer->isHammerMode()) layer->endHammer();
-        if (layer->isColorMode()) layer->EndColorClicked();
+        if (layer->propController().modes().isHammerMode()) layer->propController().hammer().endHammer();
+        if (layer->propController().modes().isColorMode()) layer->propController().colorBrush().EndColorClicked();
         step(30);
         ASSERT_FALSE(prop.started(*layer));
     }
@@ -70,14 +70,14 @@ TEST_F(StarPurchase, EachPaidPropAsksAndOnlyAYesSpendsTheStars) {
 TEST_F(StarPurchase, InStockThePropStartsWithoutAQuestion) {
     for (const PaidProp& prop : kPaidProps) {
         SCOPED_TRACE(prop.name);
-        layer->setProp(prop.type, 1);
-        layer->setProp(PROP_LUCKY_STAR, 20);
-        press(layer->propBar().button(prop.type));
+        layer->propController().shop().setProp(prop.type, 1);
+        layer->propController().shop().setProp(PROP_LUCKY_STAR, 20);
+        press(layer->propController().bar().button(prop.type));
         EXPECT_EQ(question(), nullptr);
         EXPECT_TRUE(prop.started(*layer));
         EXPECT_EQ(layer->props().luckyStars(), 20);
-        if (layer->isHammerMode()) layer->endHammer();
-        if (layer->isColorMode()) layer->EndColorClicked();
+        if (layer->propController().modes().isHammerMode()) layer->propController().hammer().endHammer();
+        if (layer->propController().modes().isColorMode()) layer->propController().colorBrush().EndColorClicked();
         step(30);
     }
 }
@@ -90,13 +90,13 @@ TEST_F(StarPurchase, TooFewStarsSayHowManyAreMissing) {
     for (const Case c : {Case{0, 10}, Case{7, 3}, Case{9, 1}}) {
         for (const PaidProp& prop : kPaidProps) {
             SCOPED_TRACE(std::string(prop.name) + " with " + std::to_string(c.stars));
-            layer->setProp(prop.type, 0);
-            layer->setProp(PROP_LUCKY_STAR, c.stars);
-            press(layer->propBar().button(prop.type));
+            layer->propController().shop().setProp(prop.type, 0);
+            layer->propController().shop().setProp(PROP_LUCKY_STAR, c.stars);
+            press(layer->propController().bar().button(prop.type));
             EXPECT_EQ(question(), nullptr);
             EXPECT_FALSE(prop.started(*layer));
             EXPECT_EQ(layer->props().luckyStars(), c.stars);
-            EXPECT_TRUE(showsText(layer->getChildByTag(MainLayer::kPriceNoteTag),
+            EXPECT_TRUE(showsText(layer->getChildByTag(BoardView::kPriceNoteTag),
                                   ResourcePath::G2U(formatKey("PropStarsMissing", c.missing))));
         }
     }

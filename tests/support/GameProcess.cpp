@@ -21,6 +21,7 @@
 #include "game/flow/GameTrace.h"
 #include "game/flow/LifeLayer.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "game/flow/MenuState.h"
 #include "game/online/ConfigManager.h"
 #include "game/online/GameConfig.h"
@@ -97,7 +98,7 @@ void startFreshProcess(const std::string& dataDir, std::unique_ptr<engine::Rende
 
     // The game's statics.
     MainLayer::resetStartupValues();
-    MainLayer::resetBoardSounds();
+    BoardView::resetBoardSounds();
     HostBridge::reset();
     resetMenuProcessFlags();
     LifeLayer::resetShown();

@@ -12,6 +12,7 @@
 #include "engine/Engine.h"
 #include "game/board/Block.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "support/BoardText.h"
 #include "game/flow/PlayLayerProbe.h"
 
@@ -36,9 +37,9 @@ protected:
     void clearBoard() {
         for (int row = 0; row < kBoardSize; ++row)
             for (int col = 0; col < kBoardSize; ++col)
-                if (Block* b = layer->blockAt(row, col)) {
+                if (Block* b = layer->boardView().blockAt(row, col)) {
                     b->removeFromParentAndCleanup(true);
-                    layer->setBlockAtRow(row, col, nullptr);
+                    layer->boardView().setBlockAtRow(row, col, nullptr);
                 }
     }
 
@@ -56,7 +57,7 @@ protected:
             for (int col = 0; col < 10; ++col) {
                 const char c = rows[static_cast<size_t>(i)][static_cast<size_t>(col)];
                 if (c == '.') continue;
-                ASSERT_NE(layer->createBlockAtRow(row, col, colorOf(c)), nullptr) << "cell " << row << "," << col;
+                ASSERT_NE(layer->boardView().createBlockAtRow(row, col, colorOf(c)), nullptr) << "cell " << row << "," << col;
             }
         }
     }
@@ -66,7 +67,7 @@ protected:
         for (int row = 9; row >= 0; --row) {
             std::string r;
             for (int col = 0; col < 10; ++col) {
-                const Block* b = layer->blockAt(row, col);
+                const Block* b = layer->boardView().blockAt(row, col);
                 r += b ? letterOf(b->color) : '.';
             }
             rows.push_back(r);
@@ -89,7 +90,7 @@ protected:
         rows[static_cast<size_t>(9 - row)][static_cast<size_t>(col)] = c;
     }
 
-    engine::Vec2 centre(int row, int col) const { return layer->originBlockPositionAtRow(row, col); }
+    engine::Vec2 centre(int row, int col) const { return BoardView::originBlockPositionAtRow(row, col); }
     void touchAt(const engine::Vec2& p) {
         auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
         dispatcher->dispatchTouchBegan(1, p);

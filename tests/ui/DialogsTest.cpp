@@ -7,27 +7,27 @@ namespace {
 using DialogsTest = FlowFixture;
 
 TEST_F(DialogsTest, PopupDimsWithTag100AndTheSecondLayerLeavesTheFlagAlone) {
-    layer->showPopup(true, false);
+    layer->dialogHost().popup().showPopup(true, false);
     EXPECT_TRUE(layer->flags().isPopupShown());
     ASSERT_NE(layer->getChildByTag(100), nullptr);
     EXPECT_EQ(layer->getChildByTag(100)->getLocalZOrder(), 100);
-    layer->showPopup(true, true);
+    layer->dialogHost().popup().showPopup(true, true);
     ASSERT_NE(layer->getChildByTag(202), nullptr);
     EXPECT_EQ(layer->getChildByTag(202)->getLocalZOrder(), 202);
-    layer->showPopup(false, true);
+    layer->dialogHost().popup().showPopup(false, true);
     EXPECT_EQ(layer->getChildByTag(202), nullptr);
     EXPECT_TRUE(layer->flags().isPopupShown()) << "the upper layer does not touch the flag";
-    layer->showPopup(true, false);  // again: still one dimming layer
+    layer->dialogHost().popup().showPopup(true, false);  // again: still one dimming layer
     int dims = 0;
     for (engine::Node* child : layer->getChildren()) dims += child->getTag() == 100;
     EXPECT_EQ(dims, 1);
-    layer->showPopup(false, false);
+    layer->dialogHost().popup().showPopup(false, false);
     EXPECT_FALSE(layer->flags().isPopupShown());
     EXPECT_EQ(layer->getChildByTag(100), nullptr);
 }
 
 TEST_F(DialogsTest, QuestionIsRefusedWhileAnotherPopupDims) {
-    layer->showPopup(true, false);
+    layer->dialogHost().popup().showPopup(true, false);
     int calls = 0;
     AlertView* alert = AlertView::create("t", "m", "ok", "cancel", layer, [&](engine::Ref*) { ++calls; }, nullptr);
     EXPECT_EQ(alert, nullptr);
@@ -74,18 +74,18 @@ TEST_F(DialogsTest, QuestionSwallowsTouchesBelowIt) {
 }
 
 TEST_F(DialogsTest, NoticeShowsOnceUntilItsOkAndUsesTheUpperDimming) {
-    layer->showPopup(true, true);
-    layer->showAlert("ignored", "first");
+    layer->dialogHost().popup().showPopup(true, true);
+    layer->dialogHost().popup().showAlert("ignored", "first");
     engine::Node* first = layer->dialogs().noticePanel();
     ASSERT_NE(first, nullptr);
-    layer->showAlert("ignored", "second");
+    layer->dialogHost().popup().showAlert("ignored", "second");
     EXPECT_EQ(layer->dialogs().noticePanel(), first) << "one notice at a time";
-    layer->AlertOkClicked(nullptr);
+    layer->dialogHost().popup().AlertOkClicked(nullptr);
     step(1);
     EXPECT_EQ(layer->getChildByTag(202), nullptr);
     EXPECT_FALSE(layer->dialogs().isNoticeShown());
     for (engine::Node* child : layer->getChildren()) EXPECT_NE(child, first) << "the notice is gone";
-    layer->showAlert("ignored", "third");
+    layer->dialogHost().popup().showAlert("ignored", "third");
     EXPECT_NE(layer->dialogs().noticePanel(), nullptr);
 }
 

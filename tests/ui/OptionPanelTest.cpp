@@ -19,12 +19,12 @@ protected:
     void click(int tag) {
         engine::Node* node = item(tag);
         ASSERT_NE(node, nullptr) << "button " << tag;
-        layer->onOptionButtonClicked(node);
+        layer->dialogHost().optionPanel().onOptionButtonClicked(node);
     }
     void toPlay() {
         playStageWith(0);
-        layer->createBlockAtRow(0, 0, BlockColorRed);
-        layer->createBlockAtRow(0, 1, BlockColorRed);
+        layer->boardView().createBlockAtRow(0, 0, BlockColorRed);
+        layer->boardView().createBlockAtRow(0, 1, BlockColorRed);
         layer->flags().setBoardBusy(false);
         step(1);
     }
@@ -38,7 +38,7 @@ protected:
 
 TEST_F(OptionPanelTest, OnTheMenuTheMainMenuButtonIsAbsentAndTheLegalButtonsPresent) {
     layer->dialogs().setOptionsFromMenu(true);
-    layer->showOptionPanel();
+    layer->dialogHost().optionPanel().showOptionPanel();
     ASSERT_TRUE(layer->dialogs().isOptionsOpen());
     ASSERT_NE(item(1), nullptr);
     EXPECT_FALSE(item(1)->isVisible()) << "the main-menu button is hidden on the menu";
@@ -61,7 +61,7 @@ TEST_F(OptionPanelTest, OnTheMenuTheMainMenuButtonIsAbsentAndTheLegalButtonsPres
 
 TEST_F(OptionPanelTest, DuringPlayTheMainMenuButtonSavesAndGoesBack) {
     toPlay();
-    layer->onPressedOptionButton(nullptr);
+    layer->dialogHost().optionPanel().onPressedOptionButton(nullptr);
     ASSERT_TRUE(layer->dialogs().isOptionsOpen());
     EXPECT_NE(item(1), nullptr);
     EXPECT_EQ(item(101), nullptr);
@@ -69,22 +69,22 @@ TEST_F(OptionPanelTest, DuringPlayTheMainMenuButtonSavesAndGoesBack) {
     EXPECT_EQ(host.count(ShowInterstitial), 1) << "the panel asks for an advert during play";
     click(1);
     EXPECT_EQ(state(), kStateMenu);
-    EXPECT_TRUE(layer->savedGameExists());
+    EXPECT_TRUE(layer->gameSaver().savedGameExists());
     EXPECT_FALSE(layer->dialogs().isOptionsOpen());
     EXPECT_FALSE(layer->flags().isPopupShown());
 }
 
 TEST_F(OptionPanelTest, OpeningTwiceOnlyDimsAgain) {
-    layer->showOptionPanel();
+    layer->dialogHost().optionPanel().showOptionPanel();
     engine::Node* panel = layer->dialogs().optionPanel();
     layer->flags().setPopupShown(false);
-    layer->showOptionPanel();
+    layer->dialogHost().optionPanel().showOptionPanel();
     EXPECT_EQ(layer->dialogs().optionPanel(), panel);
     EXPECT_TRUE(layer->flags().isPopupShown());
 }
 
 TEST_F(OptionPanelTest, ModeSwitchStoresTheModeAndShowsItsBadgeAndNotice) {
-    layer->showOptionPanel();
+    layer->dialogHost().optionPanel().showOptionPanel();
     EXPECT_EQ(badge(), "1");
     click(4);
     EXPECT_FALSE(layer->flags().isTouchMode());
@@ -92,14 +92,14 @@ TEST_F(OptionPanelTest, ModeSwitchStoresTheModeAndShowsItsBadgeAndNotice) {
     EXPECT_EQ(badge(), "2");
     EXPECT_TRUE(layer->dialogs().isNoticeShown());
     EXPECT_NE(layer->getChildByTag(202), nullptr);
-    layer->AlertOkClicked(nullptr);
+    layer->dialogHost().popup().AlertOkClicked(nullptr);
     click(4);
     EXPECT_TRUE(layer->flags().isTouchMode());
     EXPECT_EQ(badge(), "1");
 }
 
 TEST_F(OptionPanelTest, SoundButtonSwitchesTheSound) {
-    layer->showOptionPanel();
+    layer->dialogHost().optionPanel().showOptionPanel();
     ASSERT_TRUE(SoundManager::sharedManager()->getIsSoundOn());
     click(6);
     EXPECT_FALSE(SoundManager::sharedManager()->getIsSoundOn());
@@ -115,7 +115,7 @@ TEST_F(OptionPanelTest, SoundButtonSwitchesTheSound) {
 }
 
 TEST_F(OptionPanelTest, WhileHelpOrAboutIsOpenOtherButtonsAreIgnoredSilently) {
-    layer->showOptionPanel();
+    layer->dialogHost().optionPanel().showOptionPanel();
     click(2);
     EXPECT_TRUE(layer->dialogs().isNoticeShown());
     engine::AudioEngine::getInstance()->resetStats();
@@ -132,7 +132,7 @@ TEST_F(OptionPanelTest, WhileHelpOrAboutIsOpenOtherButtonsAreIgnoredSilently) {
     for (engine::Node* child : layer->dialogs().aboutPanel()->getChildren())
         if (auto* menu = dynamic_cast<engine::Menu*>(child)) close = menu->getChildByTag(7);
     ASSERT_NE(close, nullptr);
-    layer->onOptionButtonClicked(close);
+    layer->dialogHost().optionPanel().onOptionButtonClicked(close);
     EXPECT_FALSE(layer->dialogs().isNoticeShown());
     EXPECT_EQ(layer->dialogs().aboutPanel(), nullptr);
     click(5);
@@ -144,11 +144,11 @@ TEST_F(OptionPanelTest, WhileHelpOrAboutIsOpenOtherButtonsAreIgnoredSilently) {
 
 TEST_F(OptionPanelTest, OptionsButtonIsIgnoredInPropModesAndWhileTheBoardSettles) {
     toPlay();
-    layer->propModes().setHammerMode(true);
-    layer->onPressedOptionButton(nullptr);
-    layer->propModes().setHammerMode(false);
+    layer->propController().modes().setHammerMode(true);
+    layer->dialogHost().optionPanel().onPressedOptionButton(nullptr);
+    layer->propController().modes().setHammerMode(false);
     layer->flags().setBoardBusy(true);
-    layer->onPressedOptionButton(nullptr);
+    layer->dialogHost().optionPanel().onPressedOptionButton(nullptr);
     layer->flags().setBoardBusy(false);
     EXPECT_FALSE(layer->dialogs().isOptionsOpen());
     EXPECT_NE(layer->getChildByTag(3), nullptr) << "the play screen's options button";

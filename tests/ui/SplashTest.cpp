@@ -46,7 +46,7 @@ TEST_F(SplashTest, LeadsIntoThePlaySceneAfterTheLogoAndTakesTheVersionReport) {
     director->getEventDispatcher()->dispatchTouchBegan(1, engine::Vec2(320, 480));
     director->getEventDispatcher()->dispatchTouchEnded(1, engine::Vec2(320, 480));
     int frames = 0;
-    while (MainLayer::getInstance() == nullptr || director->getRunningScene() != MainLayer::getInstance()->getParent()) {
+    while (MainLayer::findIn(director->getRunningScene()) == nullptr) {
         director->mainLoop();
         ASSERT_LT(++frames, 400) << "the play scene never came";
     }
@@ -57,7 +57,7 @@ TEST_F(SplashTest, LeadsIntoThePlaySceneAfterTheLogoAndTakesTheVersionReport) {
     EXPECT_EQ(HostBridge::channelId(), "test");
     EXPECT_EQ(std::count(replying.types.begin(), replying.types.end(), SplashEnd), 1)
         << "the huawei channel is told that the splash ended";
-    EXPECT_EQ(MainLayer::getInstance()->getCurStateId(), kStateMenu);
+    EXPECT_EQ(MainLayer::findIn(director->getRunningScene())->getCurStateId(), kStateMenu);
     Block::s_scale = engine::Size(1, 1);
 }
 
@@ -86,13 +86,13 @@ TEST_F(SplashTest, WithoutItsPictureTheSplashShowsTheLogoAtOnceAndTakesOneSecond
     auto* director = engine::Director::getInstance();
     director->runWithScene(AppDelegate::getInstance()->applicationDidFinishLaunching(engine::Size(640, 960)));
     int frames = 0;
-    while (MainLayer::getInstance() == nullptr || director->getRunningScene() != MainLayer::getInstance()->getParent()) {
+    while (MainLayer::findIn(director->getRunningScene()) == nullptr) {
         director->mainLoop();
         ASSERT_LT(++frames, 400) << "the play scene never came";
     }
     EXPECT_GE(frames, 59);
     EXPECT_LE(frames, 62) << "one second of logo, not a blank second before it";
-    EXPECT_EQ(MainLayer::getInstance()->getCurStateId(), kStateMenu);
+    EXPECT_EQ(MainLayer::findIn(director->getRunningScene())->getCurStateId(), kStateMenu);
     Block::s_scale = engine::Size(1, 1);
 }
 
