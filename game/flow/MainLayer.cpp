@@ -222,15 +222,16 @@ bool MainLayer::init() {
     // The saving of games and the dialogs, before anything can read a save or open a dialog.
     gameSaver_ = std::make_unique<GameSaver>(*this);
     dialogHost_ = std::make_unique<DialogHost>(*this, flags_, dialogEventsOf(*this));
-    // The progression before anything else: the menu state's entry already asks it for the
-    // daily login's day check, and the level listeners are asked for from the start.
-    // The props, the bonus stage and the activity mode hold their state from the start
-    // (making them has no effect of its own); their set-up runs at its step below.
+    // The subsystems, from the ground floor up; making one has no effect of its own, each
+    // one's set-up runs at its step below. The board's view gets its pictures at step 2.
+    boardView_ = std::make_unique<BoardView>(*this, board_, progress_, flags_, boardEventsOf(*this));
     propController_ = std::make_unique<PropController>(*this, *this, board_, flags_,
                                                        PropEvents{[this] { stageFlow().BeginCP(true); }});
     bonusStage_ = std::make_unique<BonusStage>(std::make_unique<BonusRound>(), *this, progress_, bonusEventsOf(), *this);
     activityMode_ = std::make_unique<ActivityMode>(std::make_unique<ActivitySession>(), *this, progress_,
                                                    activityEventsOf(*this), *this);
+    // The progression is asked from the start too: the menu state's entry asks it for the
+    // daily login's day check.
     progression_ = std::make_unique<Progression>(*this, *this, flags_, ProgressionEvents{
         [this] {
             const int state = getCurStateId();
@@ -247,7 +248,6 @@ bool MainLayer::init() {
         [this] { screenLock().lockScreenBy(1.0f); }});
 
     // 2. The block atlas and batch, the effect pools and the flash (board).
-    boardView_ = std::make_unique<BoardView>(*this, board_, progress_, flags_, boardEventsOf(*this));
     boardView().initBoard();
 
     auto* store = UserDefault::getInstance();
