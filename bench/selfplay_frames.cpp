@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -40,7 +41,8 @@ std::vector<double> playAndTimeFrames() {
     options.dataDir = data.string();
     options.assetsDir = GLIMZO_TEST_ASSETS;
     options.lang = "en";
-    glimzo::setUpEngine(options);
+    std::string error;
+    if (!glimzo::setUpEngine(options, error)) throw std::runtime_error(error);
     auto* director = engine::Director::getInstance();
     director->setRenderer(engine::SdlRenderer::createOffscreen(640, 960));
     director->getRenderer()->setDesignSize(engine::Size(640.f, 960.f));

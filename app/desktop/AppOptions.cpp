@@ -1,5 +1,7 @@
 #include "app/desktop/AppOptions.h"
 
+#include "engine/base/Clock.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -10,8 +12,9 @@ namespace glimzo {
 
 namespace {
 
-// Whole decimal number in [lo, hi]; no sign tricks, no trailing junk.
-bool parseLong(const std::string& s, long lo, long hi, long& out) {
+// Whole decimal number in [lo, hi]; no sign tricks, no trailing junk. 64-bit on every
+// platform: a 32-bit long would refuse seeds and dates that a 64-bit one takes.
+bool parseLong(const std::string& s, long long lo, long long hi, long long& out) {
     if (s.empty()) return false;
     for (size_t i = 0; i < s.size(); ++i) {
         char c = s[i];
@@ -19,7 +22,7 @@ bool parseLong(const std::string& s, long lo, long hi, long& out) {
     }
     errno = 0;
     char* end = nullptr;
-    long v = std::strtol(s.c_str(), &end, 10);
+    long long v = std::strtoll(s.c_str(), &end, 10);
     if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
     out = v;
     return true;
@@ -51,15 +54,15 @@ const std::vector<OptionSpec>& optionTable() {
          [](AppOptions& o, const std::string&) { o.headless = true; return std::string(); }},
         {"--frames", "N", "stop after N frames",
          [](AppOptions& o, const std::string& v) {
-             long n = 0;
+             long long n = 0;
              if (!parseLong(v, 0, std::numeric_limits<int>::max(), n)) return "--frames needs a whole number >= 0, got '" + v + "'";
-             o.frames = n;
+             o.frames = static_cast<long>(n);
              return std::string();
          }},
         {"--size", "WxH", "frame size in pixels (window: the largest 2:3 that fits the screen; headless 640x960)",
          [](AppOptions& o, const std::string& v) {
              auto x = v.find('x');
-             long w = 0, h = 0;
+             long long w = 0, h = 0;
              if (x == std::string::npos || !parseLong(v.substr(0, x), 1, 16384, w) ||
                  !parseLong(v.substr(x + 1), 1, 16384, h))
                  return "--size needs WIDTHxHEIGHT in pixels (1..16384), got '" + v + "'";
@@ -69,7 +72,7 @@ const std::vector<OptionSpec>& optionTable() {
          }},
         {"--seed", "N", "fixed seed for the C library's rand()",
          [](AppOptions& o, const std::string& v) {
-             long n = 0;
+             long long n = 0;
              if (!parseLong(v, 0, std::numeric_limits<unsigned>::max(), n))
                  return "--seed needs a whole number from 0 to 4294967295, got '" + v + "'";
              o.seed = static_cast<unsigned>(n);
@@ -95,9 +98,13 @@ const std::vector<OptionSpec>& optionTable() {
          }},
         {"--clock", "EPOCH", "start the wall clock at EPOCH seconds (headless: advances 1/60 s a frame)",
          [](AppOptions& o, const std::string& v) {
-             double t = 0;
-             if (!parseDouble(v, t) || t < 0) return "--clock needs seconds since the epoch, got '" + v + "'";
-             o.clockEpoch = t;
+             // Whole seconds only: a fraction, an exponent or hexadecimal would be read
+             // differently by different parsers, and far dates overflow the day numbers.
+             long long t = 0;
+             if (!parseLong(v, 0, engine::Clock::kLatestSeconds, t))
+                 return "--clock needs whole seconds since the epoch from 0 to " +
+                        std::to_string(engine::Clock::kLatestSeconds) + " (the year 9999), got '" + v + "'";
+             o.clockEpoch = static_cast<double>(t);
              return std::string();
          }},
         {"--input", "FILE", "scripted input: lines 'FRAME tap|drag|release X Y', 'FRAME key back|menu', 'FRAME quit'",
@@ -109,11 +116,11 @@ const std::vector<OptionSpec>& optionTable() {
         {"--screenshot", "FRAME:FILE", "write frame FRAME (from 0) as a PNG file; repeatable",
          [](AppOptions& o, const std::string& v) {
              auto colon = v.find(':');
-             long f = 0;
+             long long f = 0;
              if (colon == std::string::npos || colon + 1 >= v.size() ||
                  !parseLong(v.substr(0, colon), 0, std::numeric_limits<int>::max(), f))
                  return "--screenshot needs FRAME:FILE with FRAME a whole number >= 0, got '" + v + "'";
-             o.screenshots.push_back({f, v.substr(colon + 1)});
+             o.screenshots.push_back({static_cast<long>(f), v.substr(colon + 1)});
              return std::string();
          }},
         {"--trace", "FILE", "write the game's trace events to FILE as JSON lines",
@@ -157,7 +164,7 @@ const std::vector<OptionSpec>& optionTable() {
              while (start <= v.size()) {
                  size_t comma = v.find(',', start);
                  if (comma == std::string::npos) comma = v.size();
-                 long n = 0;
+                 long long n = 0;
                  if (!parseLong(v.substr(start, comma - start), 0, 99999, n))
                      return "--host-codes needs comma-separated numbers, got '" + v + "'";
                  o.hostCodes.push_back(static_cast<int>(n));

@@ -60,7 +60,7 @@ bool isDirectory(const std::string& path) {
 }  // namespace
 
 // Everything a scene may rely on before it is created.
-void setUpEngine(const AppOptions& options) {
+bool setUpEngine(const AppOptions& options, std::string& error) {
     // Our databases hold a few pages each, yet SQLite sets aside room for twenty per
     // connection (about 87 KB) as it opens one; pages are taken as they are needed instead.
     // Only possible before the first database opens (SQLite refuses it later, harmlessly).
@@ -88,11 +88,18 @@ void setUpEngine(const AppOptions& options) {
     }
     files->setWritablePath(engine::FileUtils::resolveDefaultWritablePath(
         options.dataDir.empty() ? std::nullopt : std::optional<std::string>(options.dataDir)));
+    // Two games on one folder would overwrite each other's progress: the second one stops
+    // here, before anything of the folder is read or written.
+    if (!files->claimWritablePath(error)) {
+        if (engine::Clock::isFixed()) engine::Clock::useSystemClock();
+        return false;
+    }
 
     // The game reads the language through the device; it sees the one the trees were
     // chosen for.
     engine::Device::setLanguageOverride(lang);
     engine::Director::getInstance()->setDesignResolutionSize(kDesignWidth, kDesignHeight);
+    return true;
 }
 
 void tearDownEngine() {
@@ -104,6 +111,7 @@ void tearDownEngine() {
     engine::AudioEngine::resetInstance();
     engine::Device::setLanguageOverride("");
     if (engine::Clock::isFixed()) engine::Clock::useSystemClock();
+    engine::FileUtils::getInstance()->releaseWritablePath();
 }
 
 namespace {
@@ -174,6 +182,17 @@ std::string chooseAssetRoot(const AppOptions& options) {
     return (exeDir / "assets").string();
 }
 
+namespace {
+// Where there is a display, a start that cannot go on says so in a window too: a game
+// started from a launcher has no terminal to read.
+void showStartFailure(const std::string& error) {
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) return;
+    if (std::getenv("GLIMZO_NO_MESSAGE_BOX") != nullptr) return;  // tests that start two games
+    const std::string text = "Glimzo cannot start: " + error + ".";
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Glimzo", text.c_str(), nullptr);
+}
+}  // namespace
+
 int runApp(const AppOptions& options) {
     InputScript script;
     if (!options.inputFile.empty()) {
@@ -193,7 +212,14 @@ int runApp(const AppOptions& options) {
         trace.install();
     }
 
-    setUpEngine(options);
+    {
+        std::string error;
+        if (!setUpEngine(options, error)) {
+            std::fprintf(stderr, "glimzo: %s\n", error.c_str());
+            if (!options.headless) showStartFailure(error);
+            return kExitFailure;
+        }
+    }
     auto* director = engine::Director::getInstance();
     engine::SdlRenderer* window = nullptr;
     if (options.headless) {

@@ -23,8 +23,10 @@ int runApp(const AppOptions& options);
 
 // The engine set up from the options, as the runner does before the first scene: clock,
 // seed, asset root and search paths, writable directory, language, design resolution. The
-// shared library (app/jni) starts the game the same way.
-void setUpEngine(const AppOptions& options);
+// shared library (app/jni) starts the game the same way. False, with a sentence for the
+// player in `error`, when the data directory is taken by another running game: nothing has
+// been written then, and the engine is torn down again.
+bool setUpEngine(const AppOptions& options, std::string& error);
 // The engine torn down after a run: scenes, renderer, pool, audio, clock.
 void tearDownEngine();
 

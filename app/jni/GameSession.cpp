@@ -75,7 +75,7 @@ bool GameSession::start(const std::vector<std::string>& args, std::string& error
 
     // No call from another thread may see the engine half set up.
     MainThreadGate::Section setUp(MainThreadGate::instance());
-    setUpEngine(options);
+    if (!setUpEngine(options, error)) return false;
     auto* director = engine::Director::getInstance();
     if (options.headless) {
         const int w = options.width > 0 ? options.width : static_cast<int>(kDesignWidth);

@@ -9,6 +9,12 @@ namespace engine {
 
 class Clock {
 public:
+    // The dates the game can hold: from the epoch to the last second of the year 9999. A
+    // time given from outside (the command line, a stored date) beyond them is refused, so
+    // that day numbers and calendar fields never overflow.
+    static constexpr int64_t kLatestSeconds = 253402300799;
+    static constexpr bool isHoldable(int64_t epochSeconds) { return epochSeconds >= 0 && epochSeconds <= kLatestSeconds; }
+
     // Seconds since the epoch, with fractions.
     static double now();
     // Whole seconds since the epoch.

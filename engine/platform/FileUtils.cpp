@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,9 +41,13 @@ std::string parentOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// mkdir -p; true when the directory exists afterwards.
+// mkdir -p; true when the directory exists afterwards. On false, errno says why (a part of
+// the path that is a file gives ENOTDIR), so that the message names the real error.
 bool makeDirs(const std::string& dir) {
-    if (dir.empty()) return false;
+    if (dir.empty()) {
+        errno = ENOENT;
+        return false;
+    }
     std::string partial;
     size_t pos = 0;
     while (pos <= dir.size()) {
@@ -54,13 +59,19 @@ bool makeDirs(const std::string& dir) {
             if (stat(partial.c_str(), &st) != 0) {
                 if (mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
             } else if (!S_ISDIR(st.st_mode)) {
+                errno = ENOTDIR;
                 return false;
             }
         }
         pos = next + 1;
     }
     struct stat st {};
-    return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (stat(dir.c_str(), &st) != 0) return false;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
 }
 
 bool writeAll(int fd, const char* data, size_t size) {
@@ -113,6 +124,80 @@ FileUtils* FileUtils::getInstance() {
 void FileUtils::resetInstance() {
     std::lock_guard<std::mutex> lock(g_instanceMutex);
     g_instance.reset();
+}
+
+FileUtils::~FileUtils() { releaseWritablePath(); }
+
+bool FileUtils::claimWritablePath(std::string& error) {
+    const std::string dir = getWritablePath();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (claimFd_ >= 0) return true;
+    const std::string lockPath = dir + kLockFileName;
+    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot open " + lockPath + ": " + std::strerror(errno);
+        return false;
+    }
+    // An advisory lock the kernel lets go of when this process ends, however it ends: a game
+    // that was killed never keeps the next one out.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int why = errno;
+        std::string holder;
+        char buffer[32] = {};
+        if (::pread(fd, buffer, sizeof buffer - 1, 0) > 0) holder = buffer;
+        while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' ')) holder.pop_back();
+        ::close(fd);
+        if (why == EWOULDBLOCK) {
+            error = "the data folder " + dir + " is in use by another running Glimzo" +
+                    (holder.empty() ? std::string() : " (process " + holder + ")") +
+                    "; close that one first, or give this one another folder with --data-dir";
+        } else {
+            error = "cannot lock " + lockPath + ": " + std::strerror(why);
+        }
+        return false;
+    }
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) == 0) (void)::pwrite(fd, pid.data(), pid.size(), 0);
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) == 0) {
+        claimedDevice_ = static_cast<uint64_t>(st.st_dev);
+        claimedInode_ = static_cast<uint64_t>(st.st_ino);
+    }
+    claimFd_ = fd;
+    folderGoneLogged_ = false;
+    return true;
+}
+
+void FileUtils::releaseWritablePath() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (claimFd_ < 0) return;
+    ::close(claimFd_);  // closing lets go of the lock
+    claimFd_ = -1;
+}
+
+bool FileUtils::isWritablePathIntact() const {
+    std::string dir;
+    uint64_t device = 0, inode = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (claimFd_ < 0) return true;
+        dir = writablePath_;
+        device = claimedDevice_;
+        inode = claimedInode_;
+    }
+    struct stat st {};
+    const bool same = ::stat(dir.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_dev) == device &&
+                      static_cast<uint64_t>(st.st_ino) == inode;
+    if (!same) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!folderGoneLogged_) {
+            folderGoneLogged_ = true;
+            logTagged(LogLevel::Error, "files",
+                      "the data folder %s was moved or removed while the game ran; nothing more is saved there",
+                      dir.c_str());
+        }
+    }
+    return same;
 }
 
 void FileUtils::setAssetRoot(const std::string& dir) {
@@ -239,6 +324,7 @@ std::string FileUtils::getWritablePath() const {
         std::error_code ec;
         std::filesystem::path absolute = std::filesystem::absolute(writablePath_, ec);
         if (!ec) writablePath_ = withSlash(absolute.lexically_normal().string());
+        errno = 0;
         if (!makeDirs(writablePath_.substr(0, writablePath_.size() - 1)))
             logTagged(LogLevel::Error, "files", "cannot create the data directory %s: %s",
                       writablePath_.c_str(), std::strerror(errno));
@@ -247,6 +333,7 @@ std::string FileUtils::getWritablePath() const {
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {
+    releaseWritablePath();  // a claim is for one folder
     // Kept absolute, so full paths built from it stay valid whatever the working directory.
     std::string chosen = dir.empty() ? resolveDefaultWritablePath(std::nullopt) : dir;
     std::error_code ec;
@@ -297,6 +384,9 @@ bool FileUtils::writeFileAtomically(const std::string& name, const std::vector<u
 bool FileUtils::writeFileAtomically(const std::string& name, std::string_view bytes) {
     std::string target = resolveInWritable(name, true);
     if (target.empty()) return false;
+    // A folder moved away under the running game must not be made again at the old place:
+    // the game's state would end up split between the two.
+    if (!isWritablePathIntact()) return false;
     std::string dir = parentOf(target);
     if (!makeDirs(dir)) {
         logTagged(LogLevel::Error, "files", "cannot create %s: %s", dir.c_str(), std::strerror(errno));

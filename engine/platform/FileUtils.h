@@ -47,6 +47,17 @@ public:
     // it, resolveDefaultWritablePath(nullopt) is used.
     std::string getWritablePath() const;
     void setWritablePath(const std::string& dir);
+    // One running game per data directory: takes an advisory lock on kLockFileName in it
+    // (released by the kernel when the process ends, however it ends) and remembers which
+    // folder it is. False, with a sentence for the player in `error`, when another process
+    // holds it. Released by releaseWritablePath() or when the singleton is dropped.
+    static constexpr const char* kLockFileName = "glimzo.lock";
+    bool claimWritablePath(std::string& error);
+    void releaseWritablePath();
+    // False once the claimed folder has been moved or removed (logged once); writes then stop,
+    // so the game's state is never split between the old folder and a new one of that name.
+    // True while nothing is claimed.
+    bool isWritablePathIntact() const;
     // --data-dir, else $GLIMZO_DATA_DIR, else $XDG_DATA_HOME/glimzo, else
     // ~/.local/share/glimzo; ends with '/'. Creates nothing.
     static std::string resolveDefaultWritablePath(const std::optional<std::string>& cliDir);
@@ -76,6 +87,8 @@ public:
     // True when the name has no ".." component, is not empty and is not absolute.
     static bool isSafeRelativeName(const std::string& name);
 
+    ~FileUtils();
+
 private:
     FileUtils() = default;
     std::string resolveInWritable(const std::string& name, bool logRefusal) const;
@@ -90,6 +103,10 @@ private:
     // the search paths change.
     mutable std::unordered_map<std::string, std::string> foundAssets_;
     mutable std::string writablePath_;  // resolved lazily
+    int claimFd_ = -1;                  // holds the data directory's lock
+    uint64_t claimedDevice_ = 0;
+    uint64_t claimedInode_ = 0;
+    mutable bool folderGoneLogged_ = false;
 };
 
 }  // namespace engine

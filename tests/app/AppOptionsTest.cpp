@@ -41,7 +41,7 @@ TEST(AppOptions, DefaultsWithNoArguments) {
 TEST(AppOptions, EveryOptionSetsItsField) {
     AppOptions o;
     auto r = parseAppOptions(words("--headless --frames 120 --size 320x480 --seed 4294967295 --data-dir d "
-                                   "--assets=a --lang en --clock 1700000000.5 --input in.txt "
+                                   "--assets=a --lang en --clock 1700000000 --input in.txt "
                                    "--screenshot 0:first.png --screenshot=119:dir/last.png --trace t.jsonl --demo "
                                    "--ads placeholder --renderer software --verbose"),
                              o);
@@ -54,7 +54,7 @@ TEST(AppOptions, EveryOptionSetsItsField) {
     EXPECT_EQ(o.dataDir, "d");
     EXPECT_EQ(o.assetsDir, "a");
     EXPECT_EQ(o.lang, "en");
-    EXPECT_DOUBLE_EQ(o.clockEpoch.value_or(0), 1700000000.5);
+    EXPECT_DOUBLE_EQ(o.clockEpoch.value_or(0), 1700000000.0);
     EXPECT_EQ(o.inputFile, "in.txt");
     ASSERT_EQ(o.screenshots.size(), 2u);
     EXPECT_EQ(o.screenshots[0].frame, 0);
@@ -121,8 +121,25 @@ INSTANTIATE_TEST_SUITE_P(Table, AppOptionsBad,
                                            BadCase{"--renderer vulkan", "--renderer must be gl or software"},
                                            BadCase{"--clock yesterday", "--clock"},
                                            BadCase{"--clock -5", "--clock"},
+                                           // Only whole decimal seconds the game's dates can hold.
+                                           BadCase{"--clock 9223372036854775807", "--clock"},
+                                           BadCase{"--clock 1e19", "--clock"},
+                                           BadCase{"--clock 1e300", "--clock"},
+                                           BadCase{"--clock 1e9", "--clock"},
+                                           BadCase{"--clock 0x10", "--clock"},
+                                           BadCase{"--clock 1798000000.5", "--clock"},
+                                           BadCase{"--clock 253402300800", "the year 9999"},
                                            BadCase{"--screenshot shot.png", "--screenshot"},
                                            BadCase{"--screenshot 3:", "--screenshot"},
                                            BadCase{"--screenshot x:a.png", "--screenshot"},
                                            BadCase{"--headless=yes", "--headless takes no value"},
                                            BadCase{"--frames 120 --screenshot 120:a.png", "never reached"}));
+
+TEST(AppOptions, ClockTakesEveryWholeSecondTheGameCanHold) {
+    for (const char* value : {"0", "1798000000", "253402300799"}) {
+        AppOptions o;
+        auto r = parseAppOptions(words(std::string("--clock ") + value), o);
+        ASSERT_TRUE(r.ok) << value << ": " << r.error;
+        EXPECT_DOUBLE_EQ(o.clockEpoch.value_or(-1), std::stod(value));
+    }
+}

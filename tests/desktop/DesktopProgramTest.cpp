@@ -3,6 +3,8 @@
 // window's close; SIGTERM for a log-out or `kill`).
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,3 +107,32 @@ TEST_F(DesktopProgram, SigtermMidStageSavesTheGameAndExitsCleanly) {
 }
 
 }  // namespace
+
+// One running game per data folder. The lock is held here as a second game would hold it
+// (an advisory lock on the folder's lock file); a start meanwhile must stop, say why and
+// write nothing, and a holder that is killed must not keep the next start out.
+TEST_F(DesktopProgram, ASecondGameOnTheSameDataFolderStopsWithoutWriting) {
+    std::filesystem::create_directories(dataDir);
+    const std::string lockPath = dataDir + "/glimzo.lock";
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        ::pause();  // keeps the inherited lock until killed
+        ::_exit(0);
+    }
+    ::close(fd);  // the child alone holds it now
+
+    EXPECT_NE(run("--headless --autoplay --seed 11 --clock 1798000000 --frames 3000"), 0) << output;
+    EXPECT_NE(output.find("is in use by another running Glimzo"), std::string::npos) << output;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir))
+        EXPECT_EQ(entry.path().filename(), "glimzo.lock") << "written although the folder was taken";
+
+    ::kill(holder, SIGKILL);
+    int status = 0;
+    ::waitpid(holder, &status, 0);
+    ASSERT_EQ(run("--headless --autoplay --seed 11 --clock 1798000000 --frames 3000"), 0) << output;
+    EXPECT_TRUE(std::filesystem::exists(dataDir + "/settings.db")) << "the killed holder kept the folder";
+}

@@ -257,3 +257,69 @@ TEST_F(FileUtilsTest, NamesLeavingTheWritableDirectoryAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A claimed data folder that is moved or removed under the running game: nothing is written
+// any more, neither into a folder made anew at the old place nor anywhere else, and the
+// player's log says so once.
+TEST(FileUtilsClaim, AFolderMovedOrRemovedUnderTheGameIsNotMadeAgain) {
+    for (const bool removeIt : {false, true}) {
+        SCOPED_TRACE(removeIt ? "removed" : "renamed");
+        TempDir parent;
+        const std::string dir = parent / "data";
+        const std::string moved = parent / "moved";
+        engine::UserDefault::resetInstance();
+        FileUtils::resetInstance();
+        auto* files = FileUtils::getInstance();
+        files->setWritablePath(dir);
+        std::string error;
+        ASSERT_TRUE(files->claimWritablePath(error)) << error;
+        ASSERT_TRUE(files->writeFileAtomically("save.dat", std::string_view("one")));
+
+        if (removeIt) {
+            std::filesystem::remove_all(dir);
+        } else {
+            std::filesystem::rename(dir, moved);
+        }
+        LogCapture log;
+        EXPECT_FALSE(files->writeFileAtomically("save.dat", std::string_view("two")));
+        EXPECT_FALSE(files->writeFileAtomically("hiscore.txt", std::string_view("3")));
+        EXPECT_FALSE(std::filesystem::exists(dir)) << "the old folder was made again";
+        if (!removeIt) {
+            EXPECT_EQ(readFile(moved + "/save.dat"), "one");
+        }
+        EXPECT_EQ(log.count({"was moved or removed while the game ran"}), 1);
+        FileUtils::resetInstance();
+    }
+}
+
+// The claim is this process's; a claim of the same folder through another open file (as a
+// second game would make it) is refused with a sentence that says so, until the first ends.
+TEST(FileUtilsClaim, OneClaimPerFolderUntilItIsReleased) {
+    TempDir dir;
+    FileUtils::resetInstance();
+    auto* files = FileUtils::getInstance();
+    files->setWritablePath(dir.path());
+    std::string error;
+    ASSERT_TRUE(files->claimWritablePath(error)) << error;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A process of its own, as a second game is.
+        FileUtils::resetInstance();
+        auto* other = FileUtils::getInstance();
+        other->setWritablePath(dir.path());
+        std::string why;
+        const bool refused = !other->claimWritablePath(why) && why.find("in use by another running Glimzo") != std::string::npos &&
+                             why.find(std::to_string(::getppid())) != std::string::npos;
+        ::_exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a second process claimed a claimed folder";
+    files->releaseWritablePath();
+    FileUtils::resetInstance();
+}
+
+}  // namespace
