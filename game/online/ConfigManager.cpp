@@ -14,6 +14,7 @@
 #include "game/flow/MainLayer.h"
 #include "game/online/GameConfig.h"
 #include "game/online/Lottery.h"
+#include "game/online/RemoteFetch.h"
 #include "game/persistence/SettingsKeys.h"
 
 int ConfigManager::_checkStatus[3] = {0, 0, 0};
@@ -75,6 +76,7 @@ void ConfigManager::load() {
 
 void ConfigManager::reload() {
     ++_generation;
+    RemoteFetch::getInstance()->reset();
     for (int& status : _checkStatus) status = 0;
     layerReady_ = false;
     versionReported_ = false;
@@ -92,11 +94,9 @@ bool ConfigManager::sendEventRequest(const std::string& name, const std::string&
                                      const char* tag, const char* uriLog,
                                      std::function<void(const engine::HttpResponse&)> callback) {
     if (serverAddress.empty()) return false;
-    engine::HttpRequest request;
-    request.url = getServerAddr(name, suffix) + query;
-    request.tag = tag;
-    if (uriLog) engine::log("%s uri = %s", uriLog, request.url.c_str());
-    engine::HttpClient::getInstance()->send(std::move(request), std::move(callback));
+    const std::string url = getServerAddr(name, suffix) + query;
+    if (uriLog) engine::log("%s uri = %s", uriLog, url.c_str());
+    RemoteFetch::getInstance()->fetch(tag, url, tag, std::move(callback));
     return true;
 }
 
@@ -135,11 +135,10 @@ void ConfigManager::getConfig() {
         engine::log("getConfig: no configuration server address, nothing sent");
         return;
     }
-    engine::HttpRequest request;
-    request.url = configUrl();
-    request.tag = "getConfig";
     const unsigned generation = _generation;
-    engine::HttpClient::getInstance()->send(std::move(request), [this, generation](const engine::HttpResponse& response) {
+    // Sent and answered in the background: the start goes on with the stored switches, and a
+    // failed request is tried again a few times, further apart each time.
+    RemoteFetch::getInstance()->fetch("getConfig", configUrl(), "getConfig", [this, generation](const engine::HttpResponse& response) {
         if (generation != _generation) return;  // sent before a reload: not this configuration's reply
         if (!response.succeed && !response.errorBuffer.empty()) {
             engine::log("getConfig: status %ld, %s", response.responseCode, response.errorBuffer.c_str());

@@ -28,6 +28,8 @@ public:
     // Sends the download of an event table: GET getServerAddr(name, suffix) + query, tagged
     // `tag`, its whole address logged as "<uriLog> uri = %s" when uriLog is given. False,
     // and nothing sent, without a server address. The callback runs on the main thread.
+    // Sent through RemoteFetch under the key `tag`: conditional on the kept reply, a 304
+    // delivered as the kept body, failures tried again with back-off before the callback.
     bool sendEventRequest(const std::string& name, const std::string& suffix, const std::string& query,
                           const char* tag, const char* uriLog,
                           std::function<void(const engine::HttpResponse&)> callback);
