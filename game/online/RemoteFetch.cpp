@@ -38,9 +38,13 @@ RemoteFetch* RemoteFetch::getInstance() {
 RemoteFetch::RemoteFetch() {
     // Each start draws its own jitter, so that players who start at the same second do not
     // retry at the same second; std::random_device, never the game's generators.
-    std::random_device device;
-    jitter_.seed((static_cast<std::uint64_t>(device()) << 32) ^ device());
+    jitter_.seed(startSeed());
     engine::Director::getInstance()->addFrameHook([this] { update(); });
+}
+
+std::uint64_t RemoteFetch::startSeed() {
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
 }
 
 double RemoteFetch::now() const {

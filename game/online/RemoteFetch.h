@@ -72,6 +72,8 @@ public:
     void setPolicy(const Policy& policy) { policy_ = policy; }
     const Policy& policy() const { return policy_; }
     void seedJitter(std::uint64_t seed) { jitter_.seed(seed); }
+    // The jitter seed a start draws (from std::random_device): what the constructor uses.
+    static std::uint64_t startSeed();
     // The kept reply's file name in the data directory.
     static std::string keptName(const std::string& key);
 

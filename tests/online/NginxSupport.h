@@ -53,6 +53,12 @@ inline void openToNobody(const std::string& dir, bool writable) {
         }
     };
     open(dir);
+    // The scratch folders it lies in, up to the temporary directory, must let nobody pass.
+    const fs::path temp = fs::temp_directory_path();
+    for (fs::path up = fs::path(dir).parent_path(); up.string().size() > temp.string().size() &&
+                                                    up.string().rfind(temp.string(), 0) == 0;
+         up = up.parent_path())
+        fs::permissions(up, fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add, ec);
     for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec))
         open(it->path());

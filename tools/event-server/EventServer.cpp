@@ -300,7 +300,7 @@ bool EventServer::publish(const std::string& dir, const std::string& out, const 
         for (auto it = fs::recursive_directory_iterator(statics, ec); !ec && it != fs::recursive_directory_iterator();
              it.increment(ec)) {
             if (it->is_directory(ec)) continue;
-            const std::string relative = fs::relative(it->path(), statics, ec).generic_string();
+            const std::string relative = it->path().lexically_relative(statics).generic_string();
             items.push_back({"public/static/" + relative, kStaticPrefix + relative, ""});
         }
     }
