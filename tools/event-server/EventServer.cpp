@@ -55,6 +55,9 @@ EventServer::EventServer(std::string dir, std::function<void(const std::string&)
     _server.set_read_timeout(5, 0);
     _server.set_write_timeout(5, 0);
     _server.set_payload_max_length(64 * 1024);
+    // A reply is written as headers and body in two sends; with Nagle's algorithm the second
+    // waits for the client's delayed ACK, about 40 ms on every kept-alive request.
+    _server.set_tcp_nodelay(true);
     _server.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
         const std::string channel = req.has_param("channel") ? req.get_param_value("channel") : std::string();
         Reply reply = resolve(req.path, channel);
