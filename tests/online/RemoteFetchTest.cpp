@@ -329,3 +329,53 @@ TEST_F(RemoteFetchTest, RetriesLeaveTheGamesRandomSequencesAlone) {
     EXPECT_EQ(draws(), quiet);
     server.failStatus = 0;
 }
+
+// A start does not wait for the network: the switches of the last reply kept for the same
+// URL hold from the request on, while this start's reply is still to come or never comes.
+TEST_F(RemoteFetchTest, AStartPlaysWithTheLastRepliesSwitchesBeforeTheNetworkAnswers) {
+    server.body = R"({"actType": 1, "isVideoLife": true, "luckyDrawInterval": 3, "lottery": 4})";
+    ConfigManager* config = ConfigManager::getInstance();
+    auto startGame = [&](const std::string& channel) {
+        config->reload();  // a new start: the switches are back to their defaults
+        config->serverAddress = server.base();
+        HostBridge::setChannelId(channel);
+        clock = 0;
+        config->getConfig();
+    };
+    auto settle = [&] {
+        for (int step = 0; step < 10; ++step) {
+            engine::HttpClient::getInstance()->waitUntilNoneInFlight(10000);
+            engine::Director::getInstance()->stepFrame(false);
+            if (fetch->waitingCount() == 0) break;
+            clock = fetch->nextDue();
+            engine::Director::getInstance()->stepFrame(false);
+        }
+    };
+    startGame("desktop");
+    EXPECT_EQ(config->actType, 2) << "nothing kept on a first start";
+    settle();
+    ASSERT_TRUE(config->configArrived);
+
+    struct Case {
+        const char* what;
+        std::string channel;
+        bool kept;  // the last reply's switches apply at once
+    };
+    const Case cases[] = {{"same URL", "desktop", true}, {"another channel", "oppo", false}};
+    server.failStatus = 503;
+    server.failures = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startGame(c.channel);
+        // Before any frame, before any answer:
+        EXPECT_EQ(config->actType, c.kept ? 1 : 2);
+        EXPECT_EQ(config->isVideoLife, c.kept);
+        EXPECT_EQ(config->luckyDrawInterval, c.kept ? 3 : 0);
+        EXPECT_FALSE(config->configArrived) << "new data is announced only by this start's reply";
+        EXPECT_EQ(ConfigManager::_checkStatus[ConfigManager::lottery], 0);
+        settle();  // the server fails every try
+        EXPECT_EQ(config->actType, c.kept ? 1 : 2);
+        EXPECT_FALSE(config->configArrived);
+    }
+    server.failStatus = 0;
+}
