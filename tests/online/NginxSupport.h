@@ -78,9 +78,12 @@ public:
         openToNobody(root, false);
         for (const char* sub : {"logs", "temp/body", "temp/proxy", "temp/fastcgi", "temp/uwsgi", "temp/scgi"})
             std::filesystem::create_directories(prefix_ / sub);
-        openToNobody(prefix_.path(), true);
         const std::string source = std::string(GLIMZO_SOURCE_DIR) + "/dist/nginx/";
         const std::string tmpl = readFile(source + "nginx-local.conf.in");
+        // The rules go beside the configuration, unchanged: the source tree may lie where
+        // "nobody" cannot read.
+        const std::string rules = prefix_ / "glimzo-events.conf";
+        writeFile(rules, readFile(source + "glimzo-events.conf"));
         // A port found free may be taken before nginx binds it: a few tries.
         for (int attempt = 0; attempt < 5 && port_ == 0; ++attempt) {
             const int port = unusedPort();
@@ -88,9 +91,10 @@ public:
             conf = replaceAll(conf, "@PREFIX@", prefix_.path());
             conf = replaceAll(conf, "@ADDRESS@", "127.0.0.1:" + std::to_string(port));
             conf = replaceAll(conf, "@ROOT@", root);
-            conf = replaceAll(conf, "@RULES@", source + "glimzo-events.conf");
+            conf = replaceAll(conf, "@RULES@", rules);
             conf = replaceAll(conf, "@WORKERS@", "1");
             writeFile(prefix_ / "nginx.conf", conf);
+            openToNobody(prefix_.path(), true);
             if (start() && waitListening(port)) port_ = port;
             else stop();
         }
