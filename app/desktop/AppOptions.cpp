@@ -194,6 +194,8 @@ const std::vector<OptionSpec>& optionTable() {
          }},
         {"--demo", nullptr, "show the engine demonstration scene instead of the game",
          [](AppOptions& o, const std::string&) { o.demo = true; return std::string(); }},
+        {"--await-network", nullptr, "headless: each frame waits for HTTP requests in flight (repeatable runs against a server)",
+         [](AppOptions& o, const std::string&) { o.awaitNetwork = true; return std::string(); }},
         {"--verbose", nullptr, "print every log line (default: warnings and errors only)",
          [](AppOptions& o, const std::string&) { o.verbose = true; return std::string(); }},
         {"--version", nullptr, "print the version and exit",

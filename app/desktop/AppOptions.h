@@ -50,6 +50,9 @@ struct AppOptions {
     double adSeconds = 2.0;
     // Codes the host pushes into the game at start (e.g. 381 shows the announcement button).
     std::vector<int> hostCodes;
+    // Headless: each frame first waits for the HTTP requests in flight (up to 10 s), so a
+    // self-played run against an event server is the same whatever the machine's load.
+    bool awaitNetwork = false;
     // Every log line; by default the program prints warnings and errors only.
     bool verbose = false;
     bool version = false;

@@ -5,6 +5,7 @@
 
 #include "app/desktop/Runner.h"
 #include "engine/base/Director.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/scene/ParticleSystem.h"
 
 namespace glimzo {
@@ -19,7 +20,7 @@ bool drawEveryFrame() {
 }
 }  // namespace
 
-int runHeadlessLoop(FrameDriver& driver) {
+int runHeadlessLoop(FrameDriver& driver, bool awaitNetwork) {
     auto* director = engine::Director::getInstance();
     const bool everyFrame = drawEveryFrame();
     // Most frames here are never drawn: particles age every frame (their count is part of
@@ -38,6 +39,10 @@ int runHeadlessLoop(FrameDriver& driver) {
         if (!driver.wantsMoreFrames()) break;
         // Drawing is the expensive part and changes nothing: only frames that are saved
         // get their pixels.
+        if (awaitNetwork) {
+            // A server that never answers holds a frame no longer than the wait allows.
+            engine::HttpClient::getInstance()->waitUntilNoneInFlight(10000);
+        }
         director->stepFrame(everyFrame || driver.screenshotDue());
         if (!driver.finishFrame(*director->getRenderer())) code = kExitFailure;
         if (director->isEnded()) break;

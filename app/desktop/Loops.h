@@ -16,7 +16,9 @@ class SdlRenderer;
 namespace glimzo {
 
 // Steps frames as fast as possible with dt = 1/60 s; draws only frames that are saved.
-int runHeadlessLoop(FrameDriver& driver);
+// With `awaitNetwork` each frame first waits for the HTTP requests in flight, so their
+// replies are delivered in the frame after the one that sent them.
+int runHeadlessLoop(FrameDriver& driver, bool awaitNetwork = false);
 
 // Runs the window until it is closed, the game ends or the frame limit is reached.
 // F11 and Alt+Enter switch the window to fullscreen and back.

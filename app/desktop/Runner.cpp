@@ -283,7 +283,7 @@ int runApp(const AppOptions& options) {
     FrameDriver driver(options, std::move(script), trace.isOpen() ? &trace : nullptr);
     clearTerminationRequest();
     catchTerminationSignals();
-    int code = window ? runWindowLoop(*window, driver) : runHeadlessLoop(driver);
+    int code = window ? runWindowLoop(*window, driver) : runHeadlessLoop(driver, options.awaitNetwork);
     restoreTerminationSignals();
     // An explicit --size is a one-off and does not replace the player's window.
     if (window && options.width <= 0) saveWindowBounds(*window);

@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstring>
 
 namespace engine {
@@ -26,6 +27,7 @@ bool isBound(const std::weak_ptr<void>& owner) {
 
 struct Transfer {
     std::string* body = nullptr;
+    std::vector<std::pair<std::string, std::string>>* headers = nullptr;
     size_t limit = 0;
     bool tooLarge = false;
     const std::atomic<bool>* stopping = nullptr;
@@ -42,12 +44,43 @@ size_t onBodyData(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
+std::string lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// One header line at a time; a new status line (an interim 100 or the next response of a
+// redirect curl went through) starts the list again, so only the final response's stay.
+size_t onHeaderLine(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    std::string line(data, n);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (line.rfind("HTTP/", 0) == 0) {
+        transfer->headers->clear();
+        return n;
+    }
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos || colon == 0 || transfer->headers->size() >= 100) return n;
+    size_t start = colon + 1;
+    while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
+    transfer->headers->emplace_back(lowered(line.substr(0, colon)), line.substr(start));
+    return n;
+}
+
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto* transfer = static_cast<Transfer*>(user);
     return transfer->stopping->load() ? 1 : 0;
 }
 
 }  // namespace
+
+std::string HttpResponse::header(const std::string& name) const {
+    const std::string wanted = lowered(name);
+    for (const auto& field : headers)
+        if (field.first == wanted) return field.second;
+    return std::string();
+}
 
 HttpClient* HttpClient::getInstance() {
     HttpClient* client;
@@ -144,6 +177,7 @@ void HttpClient::workerLoop() {
 void HttpClient::complete(Job&& job, HttpResponse&& response) {
     std::lock_guard<std::mutex> lock(mutex_);
     --running_;
+    settled_.notify_all();
     if (stopping_) return;
     Done done;
     done.response = std::move(response);
@@ -229,6 +263,7 @@ HttpResponse HttpClient::performOnce(const HttpRequest& request, const std::stri
     response.tag = request.tag;
     Transfer transfer;
     transfer.body = &response.body;
+    transfer.headers = &response.headers;
     transfer.limit = request.maxBodyBytes > 0 ? request.maxBodyBytes : kDefaultMaxBodyBytes;
     transfer.stopping = &stopping_;
 
@@ -257,6 +292,8 @@ HttpResponse HttpClient::performOnce(const HttpRequest& request, const std::stri
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "Glimzo/1.0");
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBodyData);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeaderLine);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
@@ -302,6 +339,12 @@ int HttpClient::dispatchCompleted() {
         }
     }
     return delivered;
+}
+
+bool HttpClient::waitUntilNoneInFlight(long timeoutMs) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return settled_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [this] { return stopping_ || (jobs_.empty() && running_ == 0); });
 }
 
 size_t HttpClient::pendingCount() const {

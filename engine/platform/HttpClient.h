@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -27,6 +28,11 @@ struct HttpResponse {
     std::string body;          // the body as received (also for error statuses)
     std::string errorBuffer;   // why it failed; empty on success
     std::string tag;           // the request's tag
+    // The final response's header fields, names in lower case, in the order received
+    // (a 304 has no body but carries the validators; callers use header()).
+    std::vector<std::pair<std::string, std::string>> headers;
+    // The value of the first field of that name (any case), "" when absent.
+    std::string header(const std::string& name) const;
 };
 
 // One GET request. Zero timeouts and size mean the client's defaults.
@@ -73,6 +79,9 @@ public:
 
     // Requests queued, running or finished but not yet delivered.
     size_t pendingCount() const;
+    // Waits until no request is queued or running (finished ones wait for their delivery),
+    // at most `timeoutMs`; true when none is left in flight.
+    bool waitUntilNoneInFlight(long timeoutMs);
 
     // Client-wide defaults for requests that leave their timeouts at zero.
     void setTimeoutForConnect(int seconds);
@@ -104,6 +113,7 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable settled_;  // a request has finished (waitUntilNoneInFlight)
     std::deque<Job> jobs_;
     std::deque<Done> done_;
     std::vector<std::thread> workers_;

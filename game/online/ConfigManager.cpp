@@ -13,6 +13,7 @@
 #include "game/bridge/HostBridge.h"
 #include "game/online/GameConfig.h"
 #include "game/online/Lottery.h"
+#include "game/online/RemoteFetch.h"
 #include "game/persistence/SettingsKeys.h"
 
 int ConfigManager::_checkStatus[3] = {0, 0, 0};
@@ -74,6 +75,7 @@ void ConfigManager::load() {
 
 void ConfigManager::reload() {
     ++_generation;
+    RemoteFetch::getInstance()->reset();
     for (int& status : _checkStatus) status = 0;
     layerReady_ = false;
     versionReported_ = false;
@@ -91,11 +93,9 @@ bool ConfigManager::sendEventRequest(const std::string& name, const std::string&
                                      const char* tag, const char* uriLog,
                                      std::function<void(const engine::HttpResponse&)> callback) {
     if (serverAddress.empty()) return false;
-    engine::HttpRequest request;
-    request.url = getServerAddr(name, suffix) + query;
-    request.tag = tag;
-    if (uriLog) engine::log("%s uri = %s", uriLog, request.url.c_str());
-    engine::HttpClient::getInstance()->send(std::move(request), std::move(callback));
+    const std::string url = getServerAddr(name, suffix) + query;
+    if (uriLog) engine::log("%s uri = %s", uriLog, url.c_str());
+    RemoteFetch::getInstance()->fetch(tag, url, tag, std::move(callback));
     return true;
 }
 
@@ -134,11 +134,12 @@ void ConfigManager::getConfig() {
         engine::log("getConfig: no configuration server address, nothing sent");
         return;
     }
-    engine::HttpRequest request;
-    request.url = configUrl();
-    request.tag = "getConfig";
+    const std::string url = configUrl();
+    applyKeptReply(url);
     const unsigned generation = _generation;
-    engine::HttpClient::getInstance()->send(std::move(request), [this, generation](const engine::HttpResponse& response) {
+    // Sent and answered in the background: the start goes on with what it has, and a failed
+    // request is tried again a few times, further apart each time.
+    RemoteFetch::getInstance()->fetch("getConfig", url, "getConfig", [this, generation](const engine::HttpResponse& response) {
         if (generation != _generation) return;  // sent before a reload: not this configuration's reply
         if (!response.succeed && !response.errorBuffer.empty()) {
             engine::log("getConfig: status %ld, %s", response.responseCode, response.errorBuffer.c_str());
@@ -179,14 +180,7 @@ void ConfigManager::handleConfigReply(bool succeed, const std::string& body) {
         return;
     }
     engine::log("config == %s", logExcerpt(body).c_str());
-
-    readInt(root, "shareid", shareId);
-    readBool(root, "isActIphone", isActIphone);
-    readInt(root, "actType", actType);
-    readBool(root, "isVideoLife", isVideoLife);
-    readBool(root, "closeAllChallenge", closeAllChallenge);
-    int interval = luckyDrawInterval;
-    if (readInt(root, "luckyDrawInterval", interval) && interval >= -1) luckyDrawInterval = interval;
+    applySwitches(root);
 
     // New versions are kept in memory only; the store learns them once the download is stored,
     // so a download that never completes is tried again in a later run.
@@ -206,6 +200,27 @@ void ConfigManager::handleConfigReply(bool succeed, const std::string& body) {
         _checkStatus[slots] = 1;
     }
     configArrived = true;
+}
+
+void ConfigManager::applySwitches(const Json::Value& root) {
+    readInt(root, "shareid", shareId);
+    readBool(root, "isActIphone", isActIphone);
+    readInt(root, "actType", actType);
+    readBool(root, "isVideoLife", isVideoLife);
+    readBool(root, "closeAllChallenge", closeAllChallenge);
+    int interval = luckyDrawInterval;
+    if (readInt(root, "luckyDrawInterval", interval) && interval >= -1) luckyDrawInterval = interval;
+}
+
+void ConfigManager::applyKeptReply(const std::string& url) {
+    RemoteFetch::Kept kept;
+    if (!RemoteFetch::getInstance()->kept("getConfig", kept) || kept.url != url) return;
+    Json::Value root;
+    if (!parseReply(kept.body, root) || !root.isObject() || root.empty()) return;
+    // Only the switches: announcements of new data and the saving of the configuration wait
+    // for this start's own reply (or its 304).
+    applySwitches(root);
+    engine::log("getConfig: the switches of the last reply (%zu bytes) hold until this start's reply", kept.body.size());
 }
 
 void ConfigManager::noteLayerReady() {

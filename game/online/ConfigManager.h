@@ -28,11 +28,13 @@ public:
     // Sends the download of an event table: GET getServerAddr(name, suffix) + query, tagged
     // `tag`, its whole address logged as "<uriLog> uri = %s" when uriLog is given. False,
     // and nothing sent, without a server address. The callback runs on the main thread.
+    // Sent through RemoteFetch under the key `tag`: conditional on the kept reply, a 304
+    // delivered as the kept body, failures tried again with back-off before the callback.
     bool sendEventRequest(const std::string& name, const std::string& suffix, const std::string& query,
                           const char* tag, const char* uriLog,
                           std::function<void(const engine::HttpResponse&)> callback);
     // Sends the configuration request with the play layer's channel, client version and
-    // operator. The reply is handled on the main thread by handleConfigReply. Meant to be
+    // operator; the switches of the last reply kept for that URL apply at once. The reply is handled on the main thread by handleConfigReply. Meant to be
     // sent once per run, after the play layer and the host's version report are in place.
     // Sends nothing (and logs so) when serverAddress is empty.
     void getConfig();
@@ -85,6 +87,12 @@ private:
     ConfigManager();
     void load();
     void requestWhenReady();
+    // The switches a reply carries (shareid, isActIphone, actType, isVideoLife,
+    // closeAllChallenge, luckyDrawInterval), each only when present with its own type.
+    void applySwitches(const Json::Value& root);
+    // The start does not wait for the network: the switches of the last reply kept for the
+    // same URL apply at once, before the request goes out.
+    void applyKeptReply(const std::string& url);
 
     // Bumped by reload(); a reply carries the value of its request and is dropped when stale.
     unsigned _generation = 0;

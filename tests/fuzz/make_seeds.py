@@ -95,6 +95,14 @@ def main() -> int:
         copy("config", reply, reply.name)
     put("config", "partial.json", b'{"unrelated":1}')
 
+    # Kept replies as a start leaves them: with both validators, with none, and a weak ETag.
+    config_body = (events / "getConfig.json").read_bytes()
+    url = b"http://127.0.0.1:8787/getConfig?game_id=default&channel=desktop&version=1.0&serviceProvider=China"
+    put("kept", "validators.reply", b"glimzo-kept-reply 1\nurl " + url + b'\netag "6b3b0505-b9"\n'
+        b"last-modified Mon, 04 Jan 2027 02:33:41 GMT\n\n" + config_body)
+    put("kept", "bare.reply", b"glimzo-kept-reply 1\nurl " + url + b"\n\n" + config_body)
+    put("kept", "weak.reply", b'glimzo-kept-reply 1\nurl ' + url + b'\netag W/"6b3b0505-3c0"\n\n{"actType":1}')
+
     # The slot machine's download: the sample, one that takes the asset's awards, one
     # whose weights are all zero, and an empty object.
     copy("slots", events / "getSlots.json", "getSlots.json")

@@ -24,6 +24,7 @@
 #include "game/flow/PlayParts.h"
 #include "game/flow/MenuState.h"
 #include "game/online/ConfigManager.h"
+#include "game/online/RemoteFetch.h"
 #include "game/online/GameConfig.h"
 #include "game/online/Card.h"
 #include "game/online/Lottery.h"
@@ -87,6 +88,9 @@ void startFreshProcess(const std::string& dataDir, std::unique_ptr<engine::Rende
     ConfigManager::getInstance()->reload();  // also every download's check status
     // No test talks to a configuration server unless it says which one.
     ConfigManager::getInstance()->serverAddress.clear();
+    // A failed request is tried once in tests; the back-off tests set their own policy and clock.
+    RemoteFetch::getInstance()->setPolicy(RemoteFetch::Policy{1, 2.0, 30.0});
+    RemoteFetch::getInstance()->setClockForTests(nullptr);
     Lottery::getInstance()->reset();
     Solts::getInstance()->reset();
     Challenge::resetInstance();

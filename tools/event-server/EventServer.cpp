@@ -9,6 +9,8 @@
 #include <fstream>
 #include <memory>
 #include <regex>
+#include <unistd.h>
+#include <algorithm>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -53,6 +55,9 @@ EventServer::EventServer(std::string dir, std::function<void(const std::string&)
     _server.set_read_timeout(5, 0);
     _server.set_write_timeout(5, 0);
     _server.set_payload_max_length(64 * 1024);
+    // A reply is written as headers and body in two sends; with Nagle's algorithm the second
+    // waits for the client's delayed ACK, about 40 ms on every kept-alive request.
+    _server.set_tcp_nodelay(true);
     _server.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
         const std::string channel = req.has_param("channel") ? req.get_param_value("channel") : std::string();
         Reply reply = resolve(req.path, channel);
@@ -164,17 +169,44 @@ Reply EventServer::serveFile(const std::string& relative) const {
         reply.note = "data file cannot be read";
         return reply;
     }
-    reply.body = expandRelativeDates(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
-                                     std::time(nullptr));
+    const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    reply.body = expandRelativeDates(written, _day ? *_day : localDay(std::time(nullptr)));
     reply.status = 200;
     if (!isJson(reply.body)) reply.note = "warning: not valid JSON, served as written";
     return reply;
 }
 
-std::string EventServer::expandRelativeDates(const std::string& body, std::time_t now) {
-    static const std::regex kRelative(R"re("today(?:([+-])([0-9]{1,4})d)?")re");
+Day EventServer::localDay(std::time_t now) {
     std::tm today{};
     localtime_r(&now, &today);
+    return Day{today.tm_year + 1900, today.tm_mon + 1, today.tm_mday};
+}
+
+bool EventServer::parseDay(const std::string& text, Day& day) {
+    static const std::regex kDay(R"(([0-9]{4})-([0-9]{2})-([0-9]{2}))");
+    std::smatch match;
+    if (!std::regex_match(text, match, kDay)) return false;
+    Day parsed{std::stoi(match[1].str()), std::stoi(match[2].str()), std::stoi(match[3].str())};
+    if (parsed.year < 1970 || parsed.month < 1 || parsed.month > 12 || parsed.day < 1) return false;
+    // The day must survive normalisation: 2027-02-30 is no day.
+    std::tm probe{};
+    probe.tm_year = parsed.year - 1900;
+    probe.tm_mon = parsed.month - 1;
+    probe.tm_mday = parsed.day;
+    probe.tm_hour = 12;
+    probe.tm_isdst = -1;
+    if (std::mktime(&probe) == static_cast<std::time_t>(-1)) return false;
+    if (probe.tm_mday != parsed.day || probe.tm_mon != parsed.month - 1) return false;
+    day = parsed;
+    return true;
+}
+
+std::string EventServer::expandRelativeDates(const std::string& body, std::time_t now) {
+    return expandRelativeDates(body, localDay(now));
+}
+
+std::string EventServer::expandRelativeDates(const std::string& body, const Day& today) {
+    static const std::regex kRelative(R"re("today(?:([+-])([0-9]{1,4})d)?")re");
     std::string out;
     auto last = body.cbegin();
     for (std::sregex_iterator it(body.begin(), body.end(), kRelative), end; it != end; ++it) {
@@ -183,9 +215,10 @@ std::string EventServer::expandRelativeDates(const std::string& body, std::time_
         int days = match[2].matched ? std::stoi(match[2].str()) : 0;
         if (match[1].matched && match[1].str() == "-") days = -days;
         std::tm day{};
-        day.tm_year = today.tm_year;
-        day.tm_mon = today.tm_mon;
-        day.tm_mday = today.tm_mday + days;
+        day.tm_year = today.year - 1900;
+        day.tm_mon = today.month - 1;
+        day.tm_mday = today.day + days;
+        day.tm_hour = 12;  // noon: a daylight-saving change cannot move it to another day
         day.tm_isdst = -1;
         std::mktime(&day);  // normalises the day across months and years
         char text[64];
@@ -195,6 +228,155 @@ std::string EventServer::expandRelativeDates(const std::string& body, std::time_
     }
     out.append(last, body.cend());
     return out;
+}
+
+namespace {
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool writeAll(const fs::path& path, const std::string& bytes) {
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+// A name beside `out` that no other publish run is using.
+fs::path siblingName(const fs::path& out, const char* what) {
+    std::error_code ec;
+    for (int n = 0;; ++n) {
+        fs::path candidate = out;
+        candidate += std::string(".") + what + "-" + std::to_string(::getpid()) + "-" + std::to_string(n);
+        if (!fs::exists(candidate, ec)) return candidate;
+    }
+}
+
+}  // namespace
+
+bool EventServer::publish(const std::string& dir, const std::string& out, const Day& day, PublishReport& report) {
+    report = PublishReport{};
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        report.problems.push_back("the authoring folder " + dir + " does not exist");
+        return false;
+    }
+    EventServer server(dir, nullptr);
+    server.setDay(day);
+
+    // Each file the server can answer with, and the request that reaches it.
+    struct Item {
+        std::string file;     // relative to both folders
+        std::string path;     // the request path
+        std::string channel;  // its "channel" parameter
+    };
+    std::vector<Item> items;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        bool answered = false;
+        for (const char* request : kRequestNames) {
+            const std::string prefix = std::string(request) + ".";
+            if (name.size() <= prefix.size() + 5 || name.compare(0, prefix.size(), prefix) != 0 ||
+                name.compare(name.size() - 5, 5, ".json") != 0) {
+                if (name == std::string(request) + ".json") {
+                    items.push_back({name, std::string("/") + request, ""});
+                    answered = true;
+                }
+                continue;
+            }
+            const std::string channel = name.substr(prefix.size(), name.size() - prefix.size() - 5);
+            // The server looks a channel's file up only for a plain name, and only when it is
+            // a regular file; anything else is never an answer.
+            if (isSafeChannel(channel) && fs::is_regular_file(entry.path(), ec)) {
+                items.push_back({name, std::string("/") + request, channel});
+                answered = true;
+            }
+        }
+        if (!answered && name != "public") report.skipped.push_back(name);
+    }
+    const fs::path statics = fs::path(dir) / "public/static";
+    if (fs::is_directory(statics, ec)) {
+        for (auto it = fs::recursive_directory_iterator(statics, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            if (it->is_directory(ec)) continue;
+            const std::string relative = it->path().lexically_relative(statics).generic_string();
+            items.push_back({"public/static/" + relative, kStaticPrefix + relative, ""});
+        }
+    }
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.file < b.file; });
+
+    const fs::path outPath = fs::path(out);
+    const fs::path staging = siblingName(outPath, "publishing");
+    for (const Item& item : items) {
+        if (item.path.compare(0, kStaticPrefix.size(), kStaticPrefix) == 0 &&
+            !isSafeRelativePath(item.path.substr(kStaticPrefix.size()))) {
+            report.problems.push_back(item.file + ": a name no request can reach");
+            continue;
+        }
+        const Reply reply = server.resolve(item.path, item.channel);
+        if (reply.status != 200) {
+            report.problems.push_back(item.file + ": " + std::to_string(reply.status) + " " + reply.note);
+            continue;
+        }
+        if (reply.file != item.file) {
+            report.problems.push_back(item.file + ": the request is answered by " + reply.file);
+            continue;
+        }
+        // A broken file is served by the authoring server so that the game's handling can be
+        // tried; it is never sent to players.
+        if (!isJson(reply.body)) {
+            report.problems.push_back(item.file + ": not valid JSON");
+            continue;
+        }
+        if (!writeAll(staging / item.file, reply.body)) {
+            report.problems.push_back(item.file + ": cannot be written under " + staging.string());
+            continue;
+        }
+        const fs::path previous = outPath / item.file;
+        if (fs::is_regular_file(previous, ec) && readAll(previous) == reply.body) {
+            const auto when = fs::last_write_time(previous, ec);
+            if (!ec) fs::last_write_time(staging / item.file, when, ec);
+        }
+        report.files.push_back(item.file);
+    }
+    if (items.empty()) report.problems.push_back("nothing to publish in " + dir);
+    if (!report.problems.empty()) {
+        fs::remove_all(staging, ec);
+        report.files.clear();
+        return false;
+    }
+    // The new tree takes the old one's name in two renames; the old one is removed after.
+    fs::path retired;
+    if (fs::exists(outPath, ec)) {
+        if (!fs::is_directory(outPath, ec)) {
+            report.problems.push_back(out + " exists and is not a folder");
+            fs::remove_all(staging, ec);
+            report.files.clear();
+            return false;
+        }
+        retired = siblingName(outPath, "previous");
+        fs::rename(outPath, retired, ec);
+        if (ec) {
+            report.problems.push_back("cannot move " + out + " aside: " + ec.message());
+            fs::remove_all(staging, ec);
+            report.files.clear();
+            return false;
+        }
+    }
+    fs::rename(staging, outPath, ec);
+    if (ec) {
+        report.problems.push_back("cannot rename the new tree to " + out + ": " + ec.message());
+        if (!retired.empty()) fs::rename(retired, outPath, ec);
+        fs::remove_all(staging, ec);
+        report.files.clear();
+        return false;
+    }
+    if (!retired.empty()) fs::remove_all(retired, ec);
+    return true;
 }
 
 int EventServer::bind(const std::string& host, int port) {

@@ -18,7 +18,9 @@
 #include <atomic>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace eventserver {
 
@@ -30,6 +32,20 @@ struct Reply {
     std::string note;  // why it was refused or what is wrong with the file
 };
 
+// A calendar day, the day relative dates are resolved for.
+struct Day {
+    int year = 1970;
+    int month = 1;  // 1..12
+    int day = 1;    // 1..31
+};
+
+// What a publish run wrote and what stopped it.
+struct PublishReport {
+    std::vector<std::string> files;     // written, relative to the output folder
+    std::vector<std::string> problems;  // one line each; any problem means nothing was replaced
+    std::vector<std::string> skipped;   // authoring files the server would never answer with
+};
+
 // Routes GET requests to the files of one folder.
 class EventServer {
 public:
@@ -38,6 +54,10 @@ public:
 
     // Resolves a decoded request path and its "channel" parameter to a reply.
     Reply resolve(const std::string& path, const std::string& channel) const;
+
+    // Serves relative dates as of `day` instead of the day of each request (a preview of
+    // what players see then, and the twin of a tree published for that day).
+    void setDay(std::optional<Day> day) { _day = day; }
 
     // Binds to host:port (0 picks a free port); returns the port bound, or -1.
     int bind(const std::string& host, int port);
@@ -53,12 +73,27 @@ public:
     static bool isSafeRelativePath(const std::string& path);
     // The body with every relative date string replaced by its day in local time.
     static std::string expandRelativeDates(const std::string& body, std::time_t now);
+    // The same for a given day.
+    static std::string expandRelativeDates(const std::string& body, const Day& day);
+    // The local day of an instant.
+    static Day localDay(std::time_t now);
+    // Reads "YYYY-MM-DD" (a real calendar day); false for anything else.
+    static bool parseDay(const std::string& text, Day& day);
 
+    // Renders the authoring folder `dir` into plain files under `out` for a static web
+    // server: every reply this server would give on `day`, under the file name it is read
+    // from (getConfig.json, getConfig.<channel>.json, public/static/...), each one resolved
+    // through resolve() and so checked as a request is (path inside the folder, regular
+    // file, size), and refused unless it is valid JSON. `out` is replaced only when every
+    // file passed; a file whose bytes did not change keeps its previous modification time,
+    // so the validators a web server derives from it (ETag, Last-Modified) stay the same.
+    static bool publish(const std::string& dir, const std::string& out, const Day& day, PublishReport& report);
 private:
     Reply serveFile(const std::string& relative) const;
 
     std::string _dir;  // canonical, without a trailing '/'
     std::function<void(const std::string&)> _log;
+    std::optional<Day> _day;
     httplib::Server _server;
     std::atomic<bool> _listenEnded{false};
 };
