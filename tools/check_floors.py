@@ -25,6 +25,8 @@ FLOORS = {
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"game/(\w+)/([^"]+)"', re.M)
+# Comments and string literals (log texts keep the play layer's old names) are not code.
+CODE_NOISE = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"', re.S)
 
 
 def game_files(root):
@@ -60,12 +62,13 @@ def main(argv):
             elif FLOORS[target] > FLOORS[folder]:
                 faults.append(f"{rel}: includes game/{target}/{match.group(2)}, "
                               f"a higher floor ({target} {FLOORS[target]} > {folder} {FLOORS[folder]})")
+        code = CODE_NOISE.sub(lambda m: '""' if m.group(0).startswith('"') else " ", text)
         if folder != "flow":
             if '#include "game/flow/MainLayer.h"' in text:
                 faults.append(f"{rel}: includes the play scene's root game/flow/MainLayer.h")
-            if re.search(r"\bMainLayer::\w", text):
+            if re.search(r"\bMainLayer::\w", code):
                 faults.append(f"{rel}: defines or names a MainLayer member outside game/flow/")
-        if re.search(r"MainLayer::getInstance\s*\(", text):
+        if re.search(r"MainLayer::getInstance\s*\(", code):
             faults.append(f"{rel}: asks for the process-wide play layer (MainLayer::getInstance)")
     if listing:
         for (a, b), n in sorted(between.items()):
