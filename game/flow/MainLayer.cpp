@@ -232,7 +232,8 @@ bool MainLayer::init() {
                                                    activityEventsOf(*this), *this);
     // The progression is asked from the start too: the menu state's entry asks it for the
     // daily login's day check.
-    progression_ = std::make_unique<Progression>(*this, *this, flags_, ProgressionEvents{
+    progression_ = std::make_unique<Progression>(*this, flags_, *dialogHost_, *propController_, activityMode_->session(),
+                                                 ProgressionEvents{
         [this] {
             const int state = getCurStateId();
             return state == kStateMenu ? PlayScreen::kMenu : state == kStatePlay ? PlayScreen::kPlay : PlayScreen::kOther;
@@ -270,7 +271,7 @@ bool MainLayer::init() {
     HostBridge::setClientVersion(GameConfig::GetInstance()->versionName);
     // The remote configuration and the challenge state, and the online events that show them.
     onlineEvents_ = std::make_unique<OnlineEvents>(
-        *this, *this, flags_, progress_,
+        *this, flags_, progress_, *propController_, *dialogHost_, activityMode_->session(), *progression_,
         OnlineNews{
             .cardPicked = [](int type, int value, int price) { GameTrace::card(type, value, price); },
             .slotDrawn = [](int type, int number, int price, bool free) { GameTrace::slot(type, number, price, free); },
@@ -279,6 +280,8 @@ bool MainLayer::init() {
             },
             .challengeOfferOpening = [this] { screenLock().unlockScreen(); },
         });
+    // The level dialog offers the week's challenge through the panels made just now.
+    progression_->attach(onlineEvents_->challengePanels());
     // 6. Activity mode.
     activity().setActive(false);
     activity().setTimeLeft(40);

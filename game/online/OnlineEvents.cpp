@@ -4,22 +4,31 @@
 // play scene the online dialogs see.
 #include "game/online/OnlineEvents.h"
 
+#include "game/activity/ActivitySession.h"
 #include "game/board/StageProgress.h"
-#include "game/flow/MainLayer.h"
-#include "game/flow/PlayParts.h"
 #include "game/online/Challenge.h"
 #include "game/online/ConfigManager.h"
 #include "game/online/Lottery.h"
 #include "game/online/Solts.h"
+#include "game/persistence/SettingsData.h"
 #include "game/progression/LevelIndicator.h"
+#include "game/progression/LevelUpAward.h"
+#include "game/progression/Progression.h"
+#include "game/props/PropController.h"
+#include "game/ui/DialogHost.h"
 #include "game/ui/PlayFlags.h"
+#include "game/ui/Popup.h"
 
-OnlineEvents::OnlineEvents(MainLayer& layer, engine::Node& playNode, PlayFlags& flags, const StageProgress& progress,
+OnlineEvents::OnlineEvents(engine::Node& playNode, PlayFlags& flags, const StageProgress& progress, PropController& props,
+                           DialogHost& dialogs, const ActivitySession& activity, Progression& progression,
                            OnlineNews news)
-    : layer_(layer),
-      playNode_(playNode),
+    : playNode_(playNode),
       flags_(flags),
       progress_(progress),
+      props_(props),
+      dialogHost_(dialogs),
+      activity_(activity),
+      progression_(progression),
       news_(std::move(news)),
       challengePanels_(*this),
       dialogs_(*this) {
@@ -54,31 +63,32 @@ void OnlineEvents::applyRemoteConfiguration() {
     }
 }
 
-int OnlineEvents::luckyStars() const { return layer_.props().luckyStars(); }
+int OnlineEvents::luckyStars() const { return props_.inventory().luckyStars(); }
 
-void OnlineEvents::addProp(PROPTYPE type, int n) { layer_.propController().shop().addProp(type, n); }
+void OnlineEvents::addProp(PROPTYPE type, int n) { props_.shop().addProp(type, n); }
 
-void OnlineEvents::spendLuckyStars(int n) { layer_.propController().shop().spendLuckyStars(n); }
+void OnlineEvents::spendLuckyStars(int n) { props_.shop().spendLuckyStars(n); }
 
 void OnlineEvents::requestPropRefresh() { PropShop::requestPropRefresh(); }
 
-void OnlineEvents::saveData() { layer_.gameSaver().saveData(); }
+// The balance is the settings record the dialogs change; it is written as the game saver writes it.
+void OnlineEvents::saveData() { save::storeLuckyStars(props_.inventory().luckyStars()); }
 
 bool OnlineEvents::isPopupShown() const { return flags_.isPopupShown(); }
 
-void OnlineEvents::showPopup(bool show, bool second) { layer_.dialogHost().popup().showPopup(show, second); }
+void OnlineEvents::showPopup(bool show, bool second) { dialogHost_.popup().showPopup(show, second); }
 
-bool OnlineEvents::noticeShown() const { return layer_.dialogs().isNoticeShown(); }
+bool OnlineEvents::noticeShown() const { return dialogHost_.state().isNoticeShown(); }
 
-bool OnlineEvents::levelUpDialogShown() const { return layer_.getChildByTag(LevelUpAward::kTag) != nullptr; }
+bool OnlineEvents::levelUpDialogShown() const { return progression_.root().getChildByTag(LevelUpAward::kTag) != nullptr; }
 
 void OnlineEvents::showIndicatorDot() {
-    if (LevelIndicator* indicator = layer_.progression().levelListeners().levelIndicator()) indicator->showDot(true);
+    if (LevelIndicator* indicator = progression_.levelListeners().levelIndicator()) indicator->showDot(true);
 }
 
 int OnlineEvents::stagesPassed() const { return progress_.stage(); }
 
-bool OnlineEvents::activityRunning() const { return layer_.activity().isActive(); }
+bool OnlineEvents::activityRunning() const { return activity_.isActive(); }
 
 void OnlineEvents::cardPicked(int type, int value, int price) {
     if (news_.cardPicked) news_.cardPicked(type, value, price);

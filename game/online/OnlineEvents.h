@@ -1,8 +1,9 @@
 // The play scene's online events: the challenge panels, the card draw, the slot machine and
 // the lottery dialog, and the main loop's step that applies an arrived remote configuration.
 // Depends on: the online dialogs and event managers of this folder; the play flags and the
-// run's numbers; news goes up through OnlineNews; the rest of the play layer, for now,
-// through a back-reference.
+// run's numbers; the props (inventory and balance), the dialogs' owner, the activity
+// session and progression (the level indicator, the level-up dialog); the settings record;
+// news goes up through OnlineNews.
 #pragma once
 
 #include <functional>
@@ -13,8 +14,11 @@
 #include "game/online/OnlineDialogs.h"
 #include "game/online/OnlineHost.h"
 
-class MainLayer;
+class ActivitySession;
+class DialogHost;
 class PlayFlags;
+class Progression;
+class PropController;
 class StageProgress;
 
 // What the online events tell the play scene; each may be left empty.
@@ -33,8 +37,8 @@ struct OnlineNews {
 // remote configuration and the challenge state.
 class OnlineEvents final : public OnlineHost {
 public:
-    OnlineEvents(MainLayer& layer, engine::Node& playNode, PlayFlags& flags, const StageProgress& progress,
-                 OnlineNews news);
+    OnlineEvents(engine::Node& playNode, PlayFlags& flags, const StageProgress& progress, PropController& props,
+                 DialogHost& dialogs, const ActivitySession& activity, Progression& progression, OnlineNews news);
     ~OnlineEvents();
     OnlineEvents(const OnlineEvents&) = delete;
     OnlineEvents& operator=(const OnlineEvents&) = delete;
@@ -67,10 +71,13 @@ public:
     void challengeOfferOpening() override;
 
 private:
-    MainLayer& layer_;  // round-1 back-reference
     engine::Node& playNode_;
     PlayFlags& flags_;
     const StageProgress& progress_;
+    PropController& props_;
+    DialogHost& dialogHost_;
+    const ActivitySession& activity_;
+    Progression& progression_;
     OnlineNews news_;
     ChallengePanels challengePanels_;
     OnlineDialogs dialogs_;

@@ -4,28 +4,35 @@
 
 #include <utility>
 
-#include "game/flow/MainLayer.h"
-#include "game/flow/PlayParts.h"
+#include "game/activity/ActivitySession.h"
+#include "game/online/ChallengePanels.h"
+#include "game/persistence/SettingsData.h"
 #include "game/progression/ActiveLayer.h"
 #include "game/progression/AttendanceBook.h"
 #include "game/progression/DailyLogin.h"
 #include "game/progression/LevelUpAward.h"
 #include "game/progression/PersonalProfile.h"
 #include "game/progression/RewardDialogs.h"
+#include "game/props/PropController.h"
+#include "game/ui/DialogHost.h"
 #include "game/ui/DialogState.h"
 #include "game/ui/PlayFlags.h"
+#include "game/ui/Popup.h"
 
 using namespace engine;
 
-Progression::Progression(MainLayer& layer, Node& root, const PlayFlags& flags, ProgressionEvents events)
-    : layer_(layer),
-      root_(root),
+Progression::Progression(Node& root, const PlayFlags& flags, DialogHost& dialogs, PropController& props,
+                         const ActivitySession& activity, ProgressionEvents events)
+    : root_(root),
       flags_(flags),
+      dialogs_(dialogs),
+      props_(props),
+      activity_(activity),
       events_(std::move(events)),
       levelUpAward_(std::make_unique<LevelUpAward>(*this)),
       levelListeners_(*this) {
     // The activity mode gathers no experience; the profile hears it from here.
-    PersonalProfile::setGainPaused(this, [this] { return layer_.activity().isActive(); });
+    PersonalProfile::setGainPaused(this, [this] { return activity_.isActive(); });
 }
 
 Progression::~Progression() { PersonalProfile::setGainPaused(this, nullptr); }
@@ -74,7 +81,7 @@ void Progression::superWithActive() {
     ActiveLayer* panel = ActiveLayer::create(*this);
     if (!panel) return;
     // Over the options panel when it is the front layer, else on the root.
-    const DialogState& dialogs = layer_.dialogs();
+    const DialogState& dialogs = dialogs_.state();
     Node* options = dialogs.optionPanel();
     Node* holder = (dialogs.isOptionsOpen() && options && options->getParent()) ? options->getParent() : &root_;
     dialogOpened();
@@ -85,25 +92,28 @@ void Progression::superWithActive() {
 
 bool Progression::dialogShown() const { return flags_.isPopupShown(); }
 
-bool Progression::propModeOn() const { return layer_.propController().modes().isHammerMode() || layer_.propController().modes().isColorMode(); }
+bool Progression::propModeOn() const { return props_.modes().isHammerMode() || props_.modes().isColorMode(); }
 
 PlayScreen Progression::screen() const { return events_.screen ? events_.screen() : PlayScreen::kOther; }
 
 bool Progression::levelPressedOnMenu() const { return !events_.levelPressedOnMenu || events_.levelPressedOnMenu(); }
 
-void Progression::dialogOpened() { layer_.dialogHost().popup().showPopup(true, false); }
+void Progression::dialogOpened() { dialogs_.popup().showPopup(true, false); }
 
-void Progression::dialogClosed() { layer_.dialogHost().popup().showPopup(false, false); }
+void Progression::dialogClosed() { dialogs_.popup().showPopup(false, false); }
 
-void Progression::addProp(PROPTYPE type, int n) { layer_.propController().shop().addProp(type, n); }
+void Progression::addProp(PROPTYPE type, int n) { props_.shop().addProp(type, n); }
 
-void Progression::addPropById(int id, int n) { layer_.propController().shop().addProp(PropShop::getPropTypeByID(id), n); }
+void Progression::addPropById(int id, int n) { props_.shop().addProp(PropShop::getPropTypeByID(id), n); }
 
-void Progression::saveData() { layer_.gameSaver().saveData(); }
+// The balance is the settings record the rewards change; it is written as the game saver writes it.
+void Progression::saveData() { save::storeLuckyStars(props_.inventory().luckyStars()); }
 
-void Progression::offerChallenge() { layer_.onlineEvents().challengePanels().showChallengePanel(); }
+void Progression::offerChallenge() {
+    if (challengePanels_) challengePanels_->showChallengePanel();
+}
 
-bool Progression::challengePanelOpen() const { return layer_.onlineEvents().challengePanels().isChallengePanelOpen(); }
+bool Progression::challengePanelOpen() const { return challengePanels_ && challengePanels_->isChallengePanelOpen(); }
 
 void Progression::dailyLoginClosed() {
     if (events_.dailyLoginClosed) events_.dailyLoginClosed();

@@ -1,7 +1,9 @@
 // The player's progression on the play scene: the level listeners (the indicator and the
 // level-up award), the daily login, the attendance book and the daily tasks; and what the
 // panels of this folder ask of the scene (a node to stand on, rewards, the dialog flag).
-// Depends on the engine's Node, PlayFlags and the prop types; the state machine only
+// Depends on the engine's Node, PlayFlags, the dialogs' owner, the props (rewards, the prop
+// modes), the activity session and the settings record; the week's challenge through the
+// online events' challenge panels, handed in after both are made; the state machine only
 // through ProgressionEvents.
 #pragma once
 
@@ -12,9 +14,12 @@
 #include "game/progression/LevelListeners.h"
 #include "game/props/PropType.h"
 
-class MainLayer;
-class PlayFlags;
+class ActivitySession;
+class ChallengePanels;
+class DialogHost;
 class LevelUpAward;
+class PlayFlags;
+class PropController;
 
 // The screen the state machine shows, as far as the level dialog cares.
 enum class PlayScreen { kMenu, kPlay, kOther };
@@ -33,10 +38,15 @@ struct ProgressionEvents {
 // Owned by the play layer, made once at the start of its set-up.
 class Progression {
 public:
-    Progression(MainLayer& layer, engine::Node& root, const PlayFlags& flags, ProgressionEvents events);
+    Progression(engine::Node& root, const PlayFlags& flags, DialogHost& dialogs, PropController& props,
+                const ActivitySession& activity, ProgressionEvents events);
     ~Progression();
     Progression(const Progression&) = delete;
     Progression& operator=(const Progression&) = delete;
+    // The online events are made after progression (where the set-up reaches the remote
+    // configuration); their challenge panels are handed in as soon as they exist. Until
+    // then the level dialog has no challenge to offer.
+    void attach(ChallengePanels& challengePanels) { challengePanels_ = &challengePanels; }
 
     // The level indicator (a child of the root, z 4) and the award controller.
     const LevelListeners& levelListeners() const { return levelListeners_; }
@@ -80,9 +90,12 @@ public:
 private:
     void showDailyLogin();
 
-    MainLayer& layer_;  // round-1 back-reference
     engine::Node& root_;
     const PlayFlags& flags_;
+    DialogHost& dialogs_;
+    PropController& props_;
+    const ActivitySession& activity_;
+    ChallengePanels* challengePanels_ = nullptr;
     ProgressionEvents events_;
     std::unique_ptr<LevelUpAward> levelUpAward_;
     LevelListeners levelListeners_;
