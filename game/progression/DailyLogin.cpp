@@ -55,6 +55,12 @@ long long DailyLoginRecoder::getLocalTime() { return Clock::nowSeconds() + 28800
 
 DailyLoginRecoder::DailyLoginRecoder() {
     load();
+    // The event panel's first task, logging in, is done once the day's login is counted.
+    auto* settings = UserDefault::getInstance();
+    if (!settings->getBoolForKey(keys::kActTask1, false)) {
+        settings->setBoolForKey(keys::kActTask1, true);
+        settings->flush();
+    }
     const long long now = getLocalTime();
     const long long d = dayNumber(now) - dayNumber(lastLoginTime);
     if (d <= 0) {

@@ -48,6 +48,8 @@ TEST_F(DailyLoginFlow, FirstRunOffersDayOneAndASecondStartThatDayOffersNothing) 
     startAt(day(9, 8, 0));
     EXPECT_EQ(dialog(), nullptr) << "a clock set backwards";
     EXPECT_EQ(stored("total_login_days"), 1);
+    EXPECT_TRUE(engine::UserDefault::getInstance()->getBoolForKey("act_task1", false))
+        << "the event panel's login task is done once the day's login is counted";
 }
 
 // Alternating two dates over eight starts, as a player moving the clock back a day and
