@@ -26,7 +26,9 @@ constexpr const char* kCreateSql =
     "CREATE TABLE IF NOT EXISTS AttendanceBook(id integer NOT NULL CONSTRAINT AttendanceBook_pk PRIMARY KEY,"
     "type integer NOT NULL,time integer NOT NULL);";
 constexpr const char* kInsertSql = "insert into AttendanceBook(type, time) values(?,?);";
-constexpr const char* kMonthSql = "select type, time from AttendanceBook where time >= ? order by time ASC;";
+constexpr const char* kMonthSql =
+    "select type, time from AttendanceBook where time >= ? and time < ? order by time ASC;";
+constexpr const char* kLatestSql = "select max(time) from AttendanceBook;";
 
 const char* itemNameKey(int kind) {
     switch (kind) {
@@ -211,13 +213,44 @@ std::string AttendanceBook::replaceLine(const std::string& text) {
     return out;
 }
 
+namespace {
+// Days since the epoch of a local calendar date (proleptic Gregorian), so that dates of
+// different months and years compare as days.
+long long civilDayNumber(int year, int month, int day) {
+    const int y = year - (month <= 2 ? 1 : 0);
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const long long yoe = y - era * 400;
+    const long long doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+long long localDayNumber(long long time) {
+    const std::tm t = Clock::localTime(time);
+    return civilDayNumber(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+}
+}  // namespace
+
 int AttendanceBook::DiffDaysByTime(long long from, long long to) {
-    return Clock::localTime(to).tm_mday - Clock::localTime(from).tm_mday;
+    // Whole calendar days, across months and years: the day of the month alone would make
+    // the 31st of December a day "after" the 5th of January.
+    return static_cast<int>(localDayNumber(to) - localDayNumber(from));
 }
 
 long long AttendanceBook::monthStartOf(long long time) {
     std::tm t = Clock::localTime(time);
     t.tm_mday = 1;
+    t.tm_hour = 0;
+    t.tm_min = 0;
+    t.tm_sec = 0;
+    t.tm_isdst = -1;
+    return static_cast<long long>(std::mktime(&t));
+}
+
+long long AttendanceBook::nextMonthStartOf(long long time) {
+    std::tm t = Clock::localTime(time);
+    t.tm_mday = 1;
+    t.tm_mon += 1;  // mktime carries December into January
     t.tm_hour = 0;
     t.tm_min = 0;
     t.tm_sec = 0;
@@ -273,6 +306,18 @@ bool AttendanceBook::db_insertSignInData(int type, long long time) {
     return ok;
 }
 
+std::optional<long long> AttendanceBook::latestSignedTime() {
+    if (!db_) return std::nullopt;
+    sqlite3_stmt* stmt = nullptr;
+    std::optional<long long> latest;
+    if (sqlite3_prepare_v2(db_, kLatestSql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW &&
+        sqlite3_column_type(stmt, 0) != SQLITE_NULL) {
+        latest = static_cast<long long>(sqlite3_column_int64(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    return latest;
+}
+
 std::vector<AttendanceBook::SignIn> AttendanceBook::QuerySignedDays(long long since) {
     std::vector<SignIn> rows;
     if (!db_) {
@@ -281,7 +326,8 @@ std::vector<AttendanceBook::SignIn> AttendanceBook::QuerySignedDays(long long si
     }
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db_, kMonthSql, -1, &stmt, nullptr) != SQLITE_OK ||
-        sqlite3_bind_int64(stmt, 1, since) != SQLITE_OK) {
+        sqlite3_bind_int64(stmt, 1, since) != SQLITE_OK ||
+        sqlite3_bind_int64(stmt, 2, nextMonthStartOf(since)) != SQLITE_OK) {
         logSqlError(kMonthSql);
         sqlite3_finalize(stmt);
         return rows;
@@ -396,6 +442,10 @@ void AttendanceBook::onGetNetTimeDone(long long now) {
     const std::vector<SignIn> rows = QuerySignedDays(monthStart_);
     const int used = static_cast<int>(std::min<size_t>(rows.size(), kSlots));
     for (int slot = 1; slot <= used; ++slot) cell(slot)->ChangeStatus(AttendanceCell::kSigned);
+    // A day already signed, or one before the latest signed day (a clock moved back into
+    // an earlier month), offers nothing: no reward is paid twice for the same days.
+    const std::optional<long long> latest = latestSignedTime();
+    if (latest && DiffDaysByTime(*latest, now) <= 0) return;
     if (used == 0) {
         cell(1)->ChangeStatus(AttendanceCell::kToday);
     } else if (used < kSlots && DiffDaysByTime(rows[static_cast<size_t>(used - 1)].time, now) > 0) {

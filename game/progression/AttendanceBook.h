@@ -5,6 +5,7 @@
 
 #include <string>
 #include <utility>
+#include <optional>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -64,8 +65,10 @@ public:
     void CloseDB();
     bool db_exec(const char* sql);
     bool db_insertSignInData(int type, long long time);
-    // The sign-ins from `since` on, oldest first.
+    // The sign-ins of the month that starts at `since`, oldest first.
     std::vector<SignIn> QuerySignedDays(long long since);
+    // The latest day signed in any month, if any.
+    std::optional<long long> latestSignedTime();
     void GetNetTime();
     void onGetNetTimeDone(long long now);
     void SignInToday(int slot);
@@ -75,10 +78,11 @@ public:
     void RemoveAlert();
     engine::Node* MakeAwardGift(int kind, int amount);
     static std::string replaceLine(const std::string& text);
-    // Day of the month of `to` minus that of `from` (local time).
+    // Calendar days from the local day of `from` to that of `to` (across months and years).
     static int DiffDaysByTime(long long from, long long to);
     // Local midnight of the first day of the month holding `time`.
     static long long monthStartOf(long long time);
+    static long long nextMonthStartOf(long long time);
     void onClickClose(engine::Ref* sender);
 
     // (kind, amount) of a slot 1 to 30; kinds 0-5 are props, 6-9 gift bundles.

@@ -55,12 +55,22 @@ long long DailyLoginRecoder::getLocalTime() { return Clock::nowSeconds() + 28800
 
 DailyLoginRecoder::DailyLoginRecoder() {
     load();
+    // The event panel's first task, logging in, is done once the day's login is counted.
+    auto* settings = UserDefault::getInstance();
+    if (!settings->getBoolForKey(keys::kActTask1, false)) {
+        settings->setBoolForKey(keys::kActTask1, true);
+        settings->flush();
+    }
     const long long now = getLocalTime();
     const long long d = dayNumber(now) - dayNumber(lastLoginTime);
     if (d <= 0) {
-        // Same day, or a clock set backwards: no dialog and the cycle stays.
-        lastLoginTime = now;
-        save();
+        // Same day, or a clock set backwards: no dialog and the cycle stays. An earlier clock
+        // never becomes the last login, or moving it back a day and forward again would pay
+        // the same day twice: the day after the latest one seen is the next reward day.
+        if (now > lastLoginTime) {
+            lastLoginTime = now;
+            save();
+        }
         return;
     }
     if (d == 1) {
@@ -85,6 +95,8 @@ DailyLoginRecoder::DailyLoginRecoder() {
 void DailyLoginRecoder::load() {
     auto* store = UserDefault::getInstance();
     lastLoginTime = store->getInteger64ForKey(keys::kLastLoginTime, 0);
+    // A stored date the game cannot hold (a damaged or tampered store) reads as no date.
+    if (!Clock::isHoldable(lastLoginTime)) lastLoginTime = 0;
     loginDays = store->getIntegerForKey(keys::kTotalLoginDays, 1);
     awardDays = store->getIntegerForKey(keys::kTotalAwardDays, 0);
     // Values written by another build of the game are brought back into the cycle.

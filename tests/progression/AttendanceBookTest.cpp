@@ -132,6 +132,33 @@ TEST_F(Attendance, OneSlotOpensPerCalendarDayAndItsRewardIsPaidOnce) {
     EXPECT_EQ(rows().size(), 2u);
 }
 
+// A clock moved back into the month before, and forward again, pays nothing twice: the day
+// before the latest signed one offers no slot, and the next real day offers the next slot.
+TEST_F(Attendance, AClockMovedBackAMonthAndForwardAgainPaysEachDayOnce) {
+    AttendanceBook* b = openAt(localTime(2027, 1, 5, 12, 0));
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(todaySlot(b), 1);
+    press(b->cell(1));
+    ASSERT_EQ(rows().size(), 1u);
+    closeBook();
+
+    for (const long long back : {localTime(2026, 12, 31, 12, 0), localTime(2026, 12, 20, 9, 0), localTime(2027, 1, 4, 23, 0)}) {
+        b = openAt(back);
+        EXPECT_EQ(todaySlot(b), 0) << "a day before the latest signed one offers nothing";
+        for (int slot = 1; slot <= 3; ++slot) press(b->cell(slot));
+        EXPECT_EQ(rows().size(), 1u) << "no row for a day before the latest signed one";
+        closeBook();
+    }
+
+    const int stars = layer->props().luckyStars();
+    b = openAt(localTime(2027, 1, 6, 8, 0));
+    EXPECT_EQ(signedCount(b), 1) << "the month's rows only: nothing signed in December counts";
+    EXPECT_EQ(todaySlot(b), 2);
+    press(b->cell(2));
+    EXPECT_EQ(layer->props().luckyStars(), stars + 15);
+    EXPECT_EQ(rows().size(), 2u);
+}
+
 TEST_F(Attendance, GiftSlotWaitsForItsGetButton) {
     seed({march(1), march(2), march(3), march(4), march(5), march(6)});
     AttendanceBook* b = openAt(march(9));

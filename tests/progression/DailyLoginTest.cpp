@@ -2,6 +2,8 @@
 // the cycle of consecutive days, restarts after a gap, and collecting each day only once.
 #include "ProgressionFixture.h"
 
+#include <limits>
+
 namespace {
 
 class DailyLoginFlow : public ProgressionFixture {
@@ -46,6 +48,39 @@ TEST_F(DailyLoginFlow, FirstRunOffersDayOneAndASecondStartThatDayOffersNothing) 
     startAt(day(9, 8, 0));
     EXPECT_EQ(dialog(), nullptr) << "a clock set backwards";
     EXPECT_EQ(stored("total_login_days"), 1);
+    EXPECT_TRUE(engine::UserDefault::getInstance()->getBoolForKey("act_task1", false))
+        << "the event panel's login task is done once the day's login is counted";
+}
+
+// Alternating two dates over eight starts, as a player moving the clock back a day and
+// forward again would: only the first start on the later day pays.
+TEST_F(DailyLoginFlow, AClockMovedBackADayAndForwardAgainPaysNothingMore) {
+    EXPECT_EQ(collectWithOk(), 2);  // day 10, the first run
+    startAt(day(11));
+    EXPECT_EQ(collectWithOk(), 3) << "the next day pays day 2";
+    const int stars = layer->props().luckyStars();
+    for (int i = 0; i < 8; ++i) {
+        startAt(i % 2 == 0 ? day(10, 12) : day(11, 13));
+        EXPECT_EQ(dialog(), nullptr) << "start " << i;
+    }
+    EXPECT_EQ(layer->props().luckyStars(), stars);
+    EXPECT_EQ(stored("total_login_days"), 2);
+    startAt(day(12));
+    EXPECT_EQ(collectWithOk(), 5) << "the day after the latest one seen is day 3";
+}
+
+// A stored last login the game's dates cannot hold (a tampered store) reads as no date.
+TEST_F(DailyLoginFlow, AStoredLoginOutsideTheGamesDatesReadsAsNone) {
+    EXPECT_EQ(collectWithOk(), 2);
+    for (const long long bad : {std::numeric_limits<long long>::min(), -1LL, 253402300800LL}) {
+        engine::UserDefault::getInstance()->setInteger64ForKey("last_login_time", bad);
+        engine::UserDefault::getInstance()->flush();
+        startAt(day(15));
+        ASSERT_NE(dialog(), nullptr) << bad << ": no stored date means a new day";
+        EXPECT_EQ(stored("total_login_days"), 1) << bad;
+        EXPECT_GE(engine::UserDefault::getInstance()->getInteger64ForKey("last_login_time", 0), day(15)) << bad;
+        collectWithOk();
+    }
 }
 
 TEST_F(DailyLoginFlow, ConsecutiveDaysPayTheCycleAndTheEighthDayStartsAgain) {
