@@ -5,6 +5,7 @@
 
 #include <json/value.h>
 
+#include "engine/Engine.h"
 #include "engine/platform/UserDefault.h"
 #include "game/activity/ActivityEvents.h"
 #include "game/activity/ActivityRank.h"
@@ -12,17 +13,16 @@
 #include "game/board/StageProgress.h"
 #include "game/content/LanguageUtil.h"
 #include "game/content/SoundManager.h"
-#include "game/flow/MainLayer.h"
-#include "game/flow/PlayParts.h"
 #include "game/persistence/SettingsKeys.h"
+#include "game/props/PropController.h"
 
 namespace {
 constexpr const char* kClockKey = "updateMove";
 }  // namespace
 
 ActivityClock::ActivityClock(ActivitySession& session, engine::Node& root, StageProgress& progress,
-                             const ActivityEvents& events, MainLayer& layer)
-    : session_(session), root_(root), progress_(progress), events_(events), layer_(layer) {}
+                             const ActivityEvents& events, PropController& props)
+    : session_(session), root_(root), progress_(progress), events_(events), props_(props) {}
 
 void ActivityClock::startActClock() {
     root_.schedule([this](float dt) { updateMove(dt); }, 1.0f, kClockKey);
@@ -44,14 +44,14 @@ void ActivityClock::pause_act() {
     session_.setClockPaused(true);
     auto* actions = engine::Director::getInstance()->getActionManager();
     if (engine::Node* frame = session_.warningFrame()) actions->pauseTarget(frame);
-    if (engine::Node* label = layer_.hud().actModeLabel()) actions->pauseTarget(label);
+    if (engine::Node* label = askedLabel(events_.timeLabel)) actions->pauseTarget(label);
 }
 
 void ActivityClock::resume_act() {
     if (!session_.isClockPaused()) return;
     auto* actions = engine::Director::getInstance()->getActionManager();
     if (engine::Node* frame = session_.warningFrame()) actions->resumeTarget(frame);
-    if (engine::Node* label = layer_.hud().actModeLabel()) actions->resumeTarget(label);
+    if (engine::Node* label = askedLabel(events_.timeLabel)) actions->resumeTarget(label);
     startActClock();
 }
 
@@ -70,7 +70,7 @@ void ActivityClock::updateMove(float) {
         f["seconds"] = actTime;
         events_.traced("acttime", f);
     }
-    engine::LabelBMFont* actModeLabel = layer_.hud().actModeLabel();
+    engine::LabelBMFont* actModeLabel = askedLabel(events_.timeLabel);
     engine::Node* warningFrame = session_.warningFrame();
     if (actModeLabel) {
         actModeLabel->setString(formatKey("MainLayerStr38_act", actTime));
@@ -94,8 +94,8 @@ void ActivityClock::updateMove(float) {
     }
     if (actTime > 0) return;
     stopActClock();
-    if (layer_.propController().modes().isHammerMode()) layer_.propController().hammer().endHammer();
-    if (layer_.propController().modes().isColorMode()) layer_.propController().colorBrush().EndColorClicked();
+    if (props_.modes().isHammerMode()) props_.hammer().endHammer();
+    if (props_.modes().isColorMode()) props_.colorBrush().EndColorClicked();
     const int level = engine::UserDefault::getInstance()->getIntegerForKey(keys::kActModeLevel, 0);
     if (level <= 9 && progress_.score() < ActivityRank::getlvScore(level)) {
         if (engine::Node* frame = session_.warningFrame()) {
@@ -106,7 +106,7 @@ void ActivityClock::updateMove(float) {
             actModeLabel->stopAllActions();
             actModeLabel->setVisible(true);
         }
-        if (events_.timeUpShort) events_.timeUpShort(layer_.propController().shop().getAddTimePrice(false));
+        if (events_.timeUpShort) events_.timeUpShort(props_.shop().getAddTimePrice(false));
     } else {
         endCurActmode();
     }
@@ -116,12 +116,12 @@ void ActivityClock::endCurActmode() {
     stopActClock();
     if (engine::Node* warningFrame = session_.warningFrame()) warningFrame->removeFromParentAndCleanup(true);
     session_.setWarningFrame(nullptr);
-    if (engine::LabelBMFont* actModeLabel = layer_.hud().actModeLabel()) {
+    if (engine::LabelBMFont* actModeLabel = askedLabel(events_.timeLabel)) {
         actModeLabel->stopAllActions();
         actModeLabel->setScale(1.0f);
         actModeLabel->setVisible(true);
     }
-    if (layer_.propController().modes().isHammerMode()) layer_.propController().hammer().endHammer();
-    if (layer_.propController().modes().isColorMode()) layer_.propController().colorBrush().EndColorClicked();
+    if (props_.modes().isHammerMode()) props_.hammer().endHammer();
+    if (props_.modes().isColorMode()) props_.colorBrush().EndColorClicked();
     if (events_.runEnded) events_.runEnded();
 }

@@ -1,11 +1,12 @@
 // ActivityClock: the activity mode's 40-second clock, its one-second tick with the red
 // warning frame of the last seconds, its pauses, the six seconds of a continue and the end
 // of a run. Depends on the engine's scheduler and actions, the session, StageProgress,
-// ActivityEvents and, for round 1, a back-reference to the play layer (HUD label, props).
+// ActivityEvents (the HUD's time label among them) and the props (a prop mode the end of a
+// run closes, the price of more time).
 #pragma once
 
 class ActivitySession;
-class MainLayer;
+class PropController;
 class StageProgress;
 struct ActivityEvents;
 namespace engine {
@@ -16,7 +17,7 @@ class ActivityClock {
 public:
     // `root` is the play layer: the tick is its timer.
     ActivityClock(ActivitySession& session, engine::Node& root, StageProgress& progress, const ActivityEvents& events,
-                  MainLayer& layer);
+                  PropController& props);
 
     void startActClock();
     void stopActClock();
@@ -36,5 +37,5 @@ private:
     engine::Node& root_;
     StageProgress& progress_;
     const ActivityEvents& events_;
-    MainLayer& layer_;  // round-1 back-reference
+    PropController& props_;
 };

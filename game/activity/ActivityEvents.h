@@ -1,11 +1,16 @@
 // What the activity mode tells the layers above it (the state machine, the menu, the HUD's
-// best score, the revive offer, the interstitial timer, the trace), and the one switch of
-// the remote configuration it asks about. Depends on JsonCpp's value only.
+// best score, the revive offer, the interstitial timer, the trace), and what it asks of
+// them: the HUD's labels it shows, hides and ticks, and the one switch of the remote
+// configuration. Depends on JsonCpp's value only.
 #pragma once
 
 #include <functional>
 
 #include <json/value.h>
+
+namespace engine {
+class LabelBMFont;
+}
 
 struct ActivityEvents {
     // A moment worth a trace record: its event name and fields.
@@ -26,4 +31,14 @@ struct ActivityEvents {
     std::function<void()> resultClosed;
     // Whether a watched video may double the result's stars (remote configuration).
     std::function<bool()> videoLifeOn;
+    // The HUD's labels, null until the HUD is built: the stage number and target score the
+    // mode hides, and the seconds left on its clock.
+    std::function<engine::LabelBMFont*()> stageLabel;
+    std::function<engine::LabelBMFont*()> targetLabel;
+    std::function<engine::LabelBMFont*()> timeLabel;
 };
+
+// A label the HUD was asked for: null when nobody answers (a mode made without a HUD).
+inline engine::LabelBMFont* askedLabel(const std::function<engine::LabelBMFont*()>& query) {
+    return query ? query() : nullptr;
+}

@@ -4,14 +4,14 @@
 
 #include <memory>
 
+#include "engine/Engine.h"
 #include "engine/base/Log.h"
 #include "game/activity/ActivitySession.h"
 #include "game/activity/StartLayer.h"
 #include "game/bridge/HostBridge.h"
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
-#include "game/flow/MainLayer.h"
-#include "game/flow/PlayParts.h"
+#include "game/ui/Popup.h"
 
 namespace {
 constexpr const char* kWaitKey = "waitNetTime";
@@ -19,12 +19,12 @@ constexpr const char* kWaitKey = "waitNetTime";
 constexpr float kNetTimeWaitLimit = 6.0f;
 }  // namespace
 
-ActivityIntro::ActivityIntro(ActivitySession& session, engine::Node& root, std::function<void()> start,
-                             std::function<void()> back, MainLayer& layer)
-    : session_(session), root_(root), start_(std::move(start)), back_(std::move(back)), layer_(layer) {}
+ActivityIntro::ActivityIntro(ActivitySession& session, engine::Node& root, Popup& popup, std::function<void()> start,
+                             std::function<void()> back)
+    : session_(session), root_(root), popup_(popup), start_(std::move(start)), back_(std::move(back)) {}
 
 void ActivityIntro::showTipPop() {
-    layer_.dialogHost().popup().showPopup(true, false);
+    popup_.showPopup(true, false);
     engine::log("MainLayer::dateT == %lld, localT == %d, subT == %f", HostBridge::netDate(),
                 static_cast<int>(engine::Clock::nowSeconds()), static_cast<double>(HostBridge::netElapsed()));
     showStartLayer();
@@ -43,7 +43,7 @@ void ActivityIntro::openActivityIntro() {
         showTipPop();
         return;
     }
-    layer_.dialogHost().popup().showPopup(true, false);
+    popup_.showPopup(true, false);
     root_.removeChildByTag(ActivitySession::kWaitingTag);
     auto* waiting = engine::LabelBMFont::create(ResourcePath::G2U(textForKey("AttendanceBook4")),
                                                 ResourcePath::makeFntPath("wb.fnt"));

@@ -1,13 +1,12 @@
 // ActivityIntro: the menu's way into the activity mode, its intro panel (startLayer), opened
 // at once or after the host's network time has come in. Depends on the host bridge, the
-// session, the panel's two handlers and, for round 1, a back-reference to the play layer
-// (popup veil).
+// session, the dimming popup and the panel's two handlers.
 #pragma once
 
 #include <functional>
 
 class ActivitySession;
-class MainLayer;
+class Popup;
 namespace engine {
 class Node;
 }
@@ -16,8 +15,8 @@ class ActivityIntro {
 public:
     // `root` is the play layer: the panel and the waiting indicator are its children.
     // `start` and `back` run on the panel's two buttons.
-    ActivityIntro(ActivitySession& session, engine::Node& root, std::function<void()> start,
-                  std::function<void()> back, MainLayer& layer);
+    ActivityIntro(ActivitySession& session, engine::Node& root, Popup& popup, std::function<void()> start,
+                  std::function<void()> back);
 
     // The menu's activity button: the panel, after the network time when the host asks to wait.
     void openActivityIntro();
@@ -29,7 +28,7 @@ public:
 private:
     ActivitySession& session_;
     engine::Node& root_;
+    Popup& popup_;
     std::function<void()> start_;
     std::function<void()> back_;
-    MainLayer& layer_;  // round-1 back-reference
 };

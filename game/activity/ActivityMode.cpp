@@ -5,10 +5,11 @@
 #include "game/activity/ActivityMode.h"
 
 #include "game/board/Block.h"
+#include "game/board/BoardView.h"
 #include "game/board/DrawLayer.h"
 #include "game/bridge/HostBridge.h"
-#include "game/flow/MainLayer.h"
-#include "game/flow/PlayParts.h"
+#include "game/props/PropController.h"
+#include "game/ui/Popup.h"
 
 namespace {
 constexpr int kWarningFrameZ = 1000;
@@ -18,28 +19,28 @@ constexpr int kWarningFrameTag = 2061;
 }  // namespace
 
 ActivityMode::ActivityMode(std::unique_ptr<ActivitySession> session, engine::Node& root, StageProgress& progress,
-                           ActivityEvents events, MainLayer& layer)
+                           ActivityEvents events, Popup& popup, PropController& props)
     : session_(std::move(session)),
       root_(root),
       events_(std::move(events)),
-      layer_(layer),
-      rank_(*session_, root, progress, events_, layer),
-      clock_(*session_, root, progress, events_, layer),
-      result_(*session_, root, progress, events_, layer),
-      intro_(*session_, root, [this] { startFromIntro(); }, [this] { leaveIntro(); }, layer) {}
+      popup_(popup),
+      props_(props),
+      rank_(*session_, root, progress, events_),
+      clock_(*session_, root, progress, events_, props),
+      result_(*session_, root, progress, events_, popup, props),
+      intro_(*session_, root, popup, [this] { startFromIntro(); }, [this] { leaveIntro(); }) {}
 
 ActivityMode::~ActivityMode() = default;
 
 void ActivityMode::showActivityLabels() {
-    Hud& hud = layer_.hud();
-    if (auto* label = hud.stageLabel()) label->setVisible(false);
-    if (auto* label = hud.targetLabel()) label->setVisible(false);
+    if (auto* label = askedLabel(events_.stageLabel)) label->setVisible(false);
+    if (auto* label = askedLabel(events_.targetLabel)) label->setVisible(false);
     if (events_.labelsShown) events_.labelsShown();
-    if (auto* label = hud.actModeLabel()) label->setVisible(true);
+    if (auto* label = askedLabel(events_.timeLabel)) label->setVisible(true);
 }
 
 void ActivityMode::startFromIntro() {
-    layer_.dialogHost().popup().showPopup(false, false);
+    popup_.showPopup(false, false);
     session_->setActive(true);
     showActivityLabels();
     if (events_.introStarted) events_.introStarted();
@@ -47,7 +48,7 @@ void ActivityMode::startFromIntro() {
 }
 
 void ActivityMode::leaveIntro() {
-    layer_.dialogHost().popup().showPopup(false, false);
+    popup_.showPopup(false, false);
     if (events_.introLeft) events_.introLeft();
 }
 
@@ -72,7 +73,7 @@ void ActivityMode::removeBridge() {
 }
 
 void ActivityMode::layoutTimedProps(bool timed) {
-    const PropBar& bar = layer_.propController().bar();
+    const PropBar& bar = props_.bar();
     engine::MenuItemSprite* addTime = bar.button(PROP_ADDTIME);
     engine::MenuItemSprite* brush = bar.button(PROP_PENCIL);
     engine::MenuItemSprite* hammer = bar.button(PROP_HAMMER);

@@ -1,7 +1,8 @@
 // ActivityMode: the activity mode (the 40-second mode). It owns the mode's state
 // (ActivitySession), its clock, rank, result panel and intro, and sets up and takes down
 // the mode's play screen (labels, warning frame, timed prop layout). Depends on the engine's
-// nodes, StageProgress, ActivityEvents and, for round 1, a back-reference to the play layer.
+// nodes, StageProgress, the dimming popup, the props (their buttons, modes and shop) and
+// ActivityEvents (the HUD's labels among them).
 #pragma once
 
 #include <memory>
@@ -13,12 +14,15 @@
 #include "game/activity/ActivityResult.h"
 #include "game/activity/ActivitySession.h"
 
+class Popup;
+class PropController;
+
 class ActivityMode {
 public:
     // `root` is the play layer as the parent of the mode's nodes and the owner of its
     // timers; `session` is the state the layer made with itself, handed over here.
     ActivityMode(std::unique_ptr<ActivitySession> session, engine::Node& root, StageProgress& progress,
-                 ActivityEvents events, MainLayer& layer);
+                 ActivityEvents events, Popup& popup, PropController& props);
     ~ActivityMode();
     ActivityMode(const ActivityMode&) = delete;
     ActivityMode& operator=(const ActivityMode&) = delete;
@@ -47,7 +51,8 @@ private:
     std::unique_ptr<ActivitySession> session_;
     engine::Node& root_;
     ActivityEvents events_;
-    MainLayer& layer_;  // round-1 back-reference
+    Popup& popup_;
+    PropController& props_;
     ActivityRank rank_;
     ActivityClock clock_;
     ActivityResult result_;

@@ -10,11 +10,10 @@
 #include "game/activity/ActivityEvents.h"
 #include "game/activity/ActivitySession.h"
 #include "game/board/Block.h"
+#include "game/board/BoardView.h"
 #include "game/board/StageProgress.h"
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
-#include "game/flow/MainLayer.h"
-#include "game/flow/PlayParts.h"
 #include "game/persistence/SettingsKeys.h"
 
 namespace {
@@ -33,8 +32,8 @@ void pulse(engine::Node* label) {
 }  // namespace
 
 ActivityRank::ActivityRank(ActivitySession& session, engine::Node& root, StageProgress& progress,
-                           const ActivityEvents& events, MainLayer& layer)
-    : session_(session), root_(root), progress_(progress), events_(events), layer_(layer) {}
+                           const ActivityEvents& events)
+    : session_(session), root_(root), progress_(progress), events_(events) {}
 
 int ActivityRank::getlvScore(int level) {
     if (level < 0) level = 0;

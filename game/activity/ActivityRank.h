@@ -1,11 +1,9 @@
 // ActivityRank: the activity mode's levels, the score thresholds, the multiplier of big
 // groups and the rank label above the board that follows every block pop. Depends on the
-// stored level (UserDefault), StageProgress, the session and, for round 1, a back-reference
-// to the play layer (the board's geometry).
+// stored level (UserDefault), StageProgress, the session and the board's geometry.
 #pragma once
 
 class ActivitySession;
-class MainLayer;
 class StageProgress;
 struct ActivityEvents;
 namespace engine {
@@ -15,8 +13,7 @@ class Node;
 class ActivityRank {
 public:
     // `root` is the play layer: the rank label is its child.
-    ActivityRank(ActivitySession& session, engine::Node& root, StageProgress& progress, const ActivityEvents& events,
-                 MainLayer& layer);
+    ActivityRank(ActivitySession& session, engine::Node& root, StageProgress& progress, const ActivityEvents& events);
 
     // Score multiplier of big groups: the stored level, at least 1.
     int getParamK() const;
@@ -30,5 +27,4 @@ private:
     engine::Node& root_;
     StageProgress& progress_;
     const ActivityEvents& events_;
-    MainLayer& layer_;  // round-1 back-reference
 };

@@ -17,10 +17,10 @@
 #include "game/bridge/PlatformMessage.h"
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
-#include "game/flow/MainLayer.h"
-#include "game/flow/PlayParts.h"
 #include "game/persistence/SettingsKeys.h"
+#include "game/props/PropController.h"
 #include "game/ui/Panels.h"
+#include "game/ui/Popup.h"
 
 using namespace engine;
 
@@ -54,8 +54,8 @@ MenuItemSprite* resultButton(Node* panel, int tag) {
 }  // namespace
 
 ActivityResult::ActivityResult(ActivitySession& session, Node& root, StageProgress& progress,
-                               const ActivityEvents& events, MainLayer& layer)
-    : session_(session), root_(root), progress_(progress), events_(events), layer_(layer) {}
+                               const ActivityEvents& events, Popup& popup, PropController& props)
+    : session_(session), root_(root), progress_(progress), events_(events), popup_(popup), props_(props) {}
 
 int ActivityResult::getLvRward(int level) {
     if (level < 0) return 0;
@@ -63,7 +63,7 @@ int ActivityResult::getLvRward(int level) {
 }
 
 void ActivityResult::showResult() {
-    layer_.dialogHost().popup().showPopup(true, false);
+    popup_.showPopup(true, false);
     root_.removeChildByTag(ActivitySession::kPanelTag);
     Scale9Sprite* panel = panels::panel(Size(kW, kH));
     panel->setPosition(320, 480);
@@ -207,9 +207,9 @@ void ActivityResult::OnshowResultOk(Ref* sender) {
             root_.scheduleOnce([this](float) { moveEndCallback(); }, 0.7f, "resultEnd");
         }
         paid = factor * getLvRward(level);
-        layer_.propController().shop().addProp(PROP_LUCKY_STAR, paid);
+        props_.shop().addProp(PROP_LUCKY_STAR, paid);
         if (level > kBonusLevel) {
-            layer_.propController().shop().addProp(PROP_LUCKY_STAR, factor * kBonusStars);
+            props_.shop().addProp(PROP_LUCKY_STAR, factor * kBonusStars);
             paid += factor * kBonusStars;
         }
         traceResult(level, paid);
@@ -231,7 +231,7 @@ void ActivityResult::traceResult(int level, int stars) {
 }
 
 void ActivityResult::moveEndCallback() {
-    layer_.dialogHost().popup().showPopup(false, false);
+    popup_.showPopup(false, false);
     if (Node* panel = root_.getChildByTag(ActivitySession::kPanelTag)) {
         // This may run inside the panel's own menu: it lives until the frame ends.
         panel->retain();
@@ -241,7 +241,7 @@ void ActivityResult::moveEndCallback() {
     if (Node* star = session_.flyingStar()) star->removeFromParentAndCleanup(true);
     session_.setFlyingStar(nullptr);
     if (session_.isLevelPaid()) {
-        layer_.propController().shop().RefreshLuckStarsLabel(0.f);
+        props_.shop().RefreshLuckStarsLabel(0.f);
         session_.setLevelPaid(false);
     }
     if (events_.resultClosed) events_.resultClosed();

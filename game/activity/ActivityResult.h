@@ -1,12 +1,13 @@
 // ActivityResult: the activity result panel, the score, the best activity score and the
 // level reached, and the lucky stars that level pays (twice as many after a watched video),
 // flown to the balance before the game is over. Depends on the dialog building blocks, the
-// host's messages, the session, StageProgress, ActivityEvents and, for round 1, a
-// back-reference to the play layer (popup veil, props).
+// host's messages, the session, StageProgress, ActivityEvents, the dimming popup and the
+// props (the stars paid and their balance label).
 #pragma once
 
 class ActivitySession;
-class MainLayer;
+class Popup;
+class PropController;
 class StageProgress;
 struct ActivityEvents;
 namespace engine {
@@ -18,7 +19,7 @@ class ActivityResult {
 public:
     // `root` is the play layer: the panel and the flying star are its children.
     ActivityResult(ActivitySession& session, engine::Node& root, StageProgress& progress, const ActivityEvents& events,
-                   MainLayer& layer);
+                   Popup& popup, PropController& props);
 
     // The lucky stars a level pays.
     static int getLvRward(int level);
@@ -35,5 +36,6 @@ private:
     engine::Node& root_;
     StageProgress& progress_;
     const ActivityEvents& events_;
-    MainLayer& layer_;  // round-1 back-reference
+    Popup& popup_;
+    PropController& props_;
 };

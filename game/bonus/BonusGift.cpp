@@ -5,12 +5,16 @@
 
 #include "engine/base/Log.h"
 #include "game/board/Block.h"
+#include "game/board/BoardEffects.h"
+#include "game/board/BoardView.h"
+#include "game/board/FireworksPool.h"
+#include "game/bonus/BonusRound.h"
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
-#include "game/flow/MainLayer.h"
-#include "game/flow/PlayParts.h"
+#include "game/props/PropController.h"
 #include "game/props/PropType.h"
 #include "game/ui/Panels.h"
+#include "game/ui/Popup.h"
 
 using namespace engine;
 
@@ -22,12 +26,13 @@ constexpr int kGiftMenuTag = 12;
 constexpr int kGiftAmount = 3;
 }  // namespace
 
-BonusGift::BonusGift(BonusRound& round, Node& root, MainLayer& layer) : round_(round), root_(root), layer_(layer) {}
+BonusGift::BonusGift(BonusRound& round, Node& root, BoardView& board, Popup& popup, PropController& props)
+    : round_(round), root_(root), board_(board), popup_(popup), props_(props) {}
 
 void BonusGift::popNewYearGift() {
     if (round_.giftBox()) return;
-    layer_.boardView().fireworks().createFireworks(8, 1);
-    layer_.dialogHost().popup().showPopup(true, false);
+    board_.fireworks().createFireworks(8, 1);
+    popup_.showPopup(true, false);
     round_.setGiftPopupOpen(true);
     Sprite* box = panels::image("bonus/bg_bonus.png");
     box->setScale(Block::s_scale.width, Block::s_scale.height);
@@ -61,7 +66,7 @@ void BonusGift::showBonusGiftAnim() {
     Sprite* box = round_.giftBox();
     if (!box || round_.isGiftOpening()) return;
     round_.setGiftOpening(true);
-    box->runAction(Sequence::create(layer_.boardView().effects().makeShakeAnim(), DelayTime::create(0.8f), layer_.boardView().effects().makeShakeAnim(),
+    box->runAction(Sequence::create(board_.effects().makeShakeAnim(), DelayTime::create(0.8f), board_.effects().makeShakeAnim(),
                                     DelayTime::create(0.3f),
                                     CallFunc::create([this] { openNewYearGift(); }), nullptr));
 }
@@ -127,10 +132,10 @@ void BonusGift::closeBonusGiftClicked(Ref*) {
 void BonusGift::addGift(Node*) {
     Sprite* box = round_.giftBox();
     if (!box) return;
-    layer_.propController().shop().addProp(static_cast<PROPTYPE>(round_.giftType()), round_.giftAmount());
+    props_.shop().addProp(static_cast<PROPTYPE>(round_.giftType()), round_.giftAmount());
     box->removeFromParentAndCleanup(true);
     round_.setGiftBox(nullptr);
     round_.setGiftPopupOpen(false);
-    layer_.dialogHost().popup().showPopup(false, false);
-    root_.scheduleOnce([this](float dt) { layer_.boardView().stageOver(dt); }, 0.5f, "bonusStageOver");
+    popup_.showPopup(false, false);
+    root_.scheduleOnce([this](float dt) { board_.stageOver(dt); }, 0.5f, "bonusStageOver");
 }

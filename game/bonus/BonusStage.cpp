@@ -7,12 +7,13 @@
 
 #include "engine/base/Log.h"
 #include "game/board/Block.h"
+#include "game/board/BoardView.h"
 #include "game/board/StageProgress.h"
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
 #include "game/content/SoundManager.h"
-#include "game/flow/MainLayer.h"
-#include "game/flow/PlayParts.h"
+#include "game/persistence/BonusSave.h"
+#include "game/props/PropController.h"
 #include "game/props/SharedRandom.h"
 
 using namespace engine;
@@ -55,13 +56,14 @@ LabelBMFont* goalText(const std::string& text, const Vec2& anchor, const Vec2& a
 }  // namespace
 
 BonusStage::BonusStage(std::unique_ptr<BonusRound> round, Node& root, StageProgress& progress, BonusEvents events,
-                       MainLayer& layer)
+                       BoardView& board, Popup& popup, PropController& props)
     : round_(std::move(round)),
       root_(root),
       progress_(progress),
       events_(std::move(events)),
-      layer_(layer),
-      gift_(*round_, root, layer) {}
+      board_(board),
+      props_(props),
+      gift_(*round_, root, board, popup, props) {}
 
 BonusStage::~BonusStage() = default;
 
@@ -85,7 +87,7 @@ BonusRound::Goals BonusStage::drawBonusGoals() {
 
 void BonusStage::startBonus(bool fromSave) {
     // A revived stage is never followed by a bonus stage.
-    if (layer_.propController().shuffle().isUseRefreshItem()) {
+    if (props_.shuffle().isUseRefreshItem()) {
         engine::log("bonus stage skipped: the stage was revived");
         if (fromSave) round_->goals().clear();
         return;
@@ -95,8 +97,8 @@ void BonusStage::startBonus(bool fromSave) {
     round_->setKind(1);
     round_->setGiftOpening(false);
     progress_.setDisplayScore(0);
-    if (auto* label = layer_.hud().stageLabel()) label->setVisible(false);
-    if (auto* label = layer_.hud().targetLabel()) {
+    if (auto* label = stageLabel()) label->setVisible(false);
+    if (auto* label = targetLabel()) {
         label->stopAllActions();
         label->setVisible(false);
     }
@@ -119,7 +121,7 @@ void BonusStage::startBonus(bool fromSave) {
         LabelBMFont* count = goalText(stringFormat("%02d", counts.first), Vec2(0, 0.5f), Vec2(34, mid));
         panels[i]->addChild(count, 2);
         round_->setGoalLabel(i, count);
-        Sprite* icon = Sprite::createWithSpriteFrameName(layer_.boardView().getNameFromBlockColor(static_cast<BlockColor>(colour)));
+        Sprite* icon = Sprite::createWithSpriteFrameName(board_.getNameFromBlockColor(static_cast<BlockColor>(colour)));
         if (icon) {
             icon->setScale(kGoalIconScale);
             icon->setAnchorPoint(Vec2(0, 0.5f));
@@ -146,17 +148,21 @@ void BonusStage::stopBonus(bool removeRecord) {
     progress_.setScore(round_->scoreBeforeBonus());
     round_->setKind(0);
     progress_.setDisplayScore(round_->scoreBeforeBonus());
-    if (auto* label = layer_.hud().stageLabel()) label->setVisible(true);
-    if (auto* label = layer_.hud().targetLabel()) label->setVisible(true);
+    if (auto* label = stageLabel()) label->setVisible(true);
+    if (auto* label = targetLabel()) label->setVisible(true);
     round_->goals().clear();
     if (removeRecord) {
-        layer_.gameSaver().removeSavedBonusGame();
+        save::removeBonusGame();
         // The bonus stage was played to its end: one use of its gift is spent.
         if (events_.playedOut) events_.playedOut(progress_.stage() + 1);
     }
     round_->removeGoalLabels();
     SoundManager::sharedManager()->stopBGM();
 }
+
+LabelBMFont* BonusStage::stageLabel() const { return events_.stageLabel ? events_.stageLabel() : nullptr; }
+
+LabelBMFont* BonusStage::targetLabel() const { return events_.targetLabel ? events_.targetLabel() : nullptr; }
 
 void BonusStage::refreshBonusGoalLabels() {
     int i = 0;

@@ -1,7 +1,8 @@
 // BonusStage: the bonus stage that may follow a passed stage. It owns the stage's state
 // (BonusRound) and its gift box (BonusGift), draws the two colour goals and shows their
-// counters. Depends on the engine's nodes, StageProgress, BonusEvents and, for round 1,
-// a back-reference to the play layer.
+// counters. Depends on the engine's nodes, StageProgress, the board's view (block pictures,
+// and the gift's fireworks and shake), the dimming popup, the props (a revived stage, the
+// gift's hammers) and BonusEvents.
 #pragma once
 
 #include <memory>
@@ -11,9 +12,12 @@
 #include "game/bonus/BonusRound.h"
 
 namespace engine {
+class LabelBMFont;
 class Node;
 }
-class MainLayer;
+class BoardView;
+class Popup;
+class PropController;
 class StageProgress;
 
 class BonusStage {
@@ -21,7 +25,7 @@ public:
     // `root` is the play layer as the parent of the goal panels; `round` is the state the
     // layer made with itself, handed over here.
     BonusStage(std::unique_ptr<BonusRound> round, engine::Node& root, StageProgress& progress, BonusEvents events,
-               MainLayer& layer);
+               BoardView& board, Popup& popup, PropController& props);
     ~BonusStage();
     BonusStage(const BonusStage&) = delete;
     BonusStage& operator=(const BonusStage&) = delete;
@@ -41,10 +45,15 @@ public:
     void refreshBonusGoalLabels();
 
 private:
+    // The HUD's labels the bonus stage hides while it runs (null before the HUD is built).
+    engine::LabelBMFont* stageLabel() const;
+    engine::LabelBMFont* targetLabel() const;
+
     std::unique_ptr<BonusRound> round_;
     engine::Node& root_;
     StageProgress& progress_;
     BonusEvents events_;
-    MainLayer& layer_;  // round-1 back-reference
+    BoardView& board_;
+    PropController& props_;
     BonusGift gift_;
 };

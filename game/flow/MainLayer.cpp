@@ -148,16 +148,21 @@ ActivityEvents activityEventsOf(MainLayer& layer) {
         if (ResultState* result = ResultState::getResultState()) result->testGameOver(nullptr);
     };
     events.videoLifeOn = [] { return ConfigManager::GetInstance()->isVideoLife; };
+    events.stageLabel = [&layer] { return layer.hud().stageLabel(); };
+    events.targetLabel = [&layer] { return layer.hud().targetLabel(); };
+    events.timeLabel = [&layer] { return layer.hud().actModeLabel(); };
     return events;
 }
 
-BonusEvents bonusEventsOf() {
+BonusEvents bonusEventsOf(MainLayer& layer) {
     BonusEvents events;
     events.traced = [](const char* event, Json::Value fields) { GameTrace::emit(event, std::move(fields)); };
     events.playedOut = [](int level) {
         const lotteryItem gift = Lottery::getInstance()->getBonusGift(level);
         if (gift.ID >= 0) Lottery::getInstance()->useBonusGift(gift);
     };
+    events.stageLabel = [&layer] { return layer.hud().stageLabel(); };
+    events.targetLabel = [&layer] { return layer.hud().targetLabel(); };
     return events;
 }
 
@@ -227,9 +232,10 @@ bool MainLayer::init() {
     boardView_ = std::make_unique<BoardView>(*this, board_, progress_, flags_, boardEventsOf(*this));
     propController_ = std::make_unique<PropController>(*this, *this, board_, flags_,
                                                        PropEvents{[this] { stageFlow().BeginCP(true); }});
-    bonusStage_ = std::make_unique<BonusStage>(std::make_unique<BonusRound>(), *this, progress_, bonusEventsOf(), *this);
+    bonusStage_ = std::make_unique<BonusStage>(std::make_unique<BonusRound>(), *this, progress_, bonusEventsOf(*this),
+                                               *boardView_, dialogHost_->popup(), *propController_);
     activityMode_ = std::make_unique<ActivityMode>(std::make_unique<ActivitySession>(), *this, progress_,
-                                                   activityEventsOf(*this), *this);
+                                                   activityEventsOf(*this), dialogHost_->popup(), *propController_);
     // The progression is asked from the start too: the menu state's entry asks it for the
     // daily login's day check.
     progression_ = std::make_unique<Progression>(*this, flags_, *dialogHost_, *propController_, activityMode_->session(),
