@@ -230,8 +230,12 @@ bool MainLayer::init() {
     // The subsystems, from the ground floor up; making one has no effect of its own, each
     // one's set-up runs at its step below. The board's view gets its pictures at step 2.
     boardView_ = std::make_unique<BoardView>(*this, board_, progress_, flags_, boardEventsOf(*this));
-    propController_ = std::make_unique<PropController>(*this, *this, board_, flags_,
-                                                       PropEvents{[this] { stageFlow().BeginCP(true); }});
+    propController_ = std::make_unique<PropController>(*this, *boardView_, board_, flags_,
+                                                       PropEvents{
+                                                           .hintArmed = [this] { stageFlow().BeginCP(true); },
+                                                           .starsSpent = [this] { gameSaver().saveData(); },
+                                                           .countsLoaded = [this] { gameSaver().loadData(); },
+                                                       });
     bonusStage_ = std::make_unique<BonusStage>(std::make_unique<BonusRound>(), *this, progress_, bonusEventsOf(*this),
                                                *boardView_, dialogHost_->popup(), *propController_);
     activityMode_ = std::make_unique<ActivityMode>(std::make_unique<ActivitySession>(), *this, progress_,
@@ -253,6 +257,8 @@ bool MainLayer::init() {
         },
         // After the daily login the screen stays locked for a second.
         [this] { screenLock().lockScreenBy(1.0f); }});
+    // The peers each subsystem needs that were made after it.
+    propController().attach(activity(), &activityMode().clock(), bonus());
 
     // 2. The block atlas and batch, the effect pools and the flash (board).
     boardView().initBoard();

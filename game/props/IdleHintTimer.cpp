@@ -4,8 +4,7 @@
 #include "engine/Engine.h"
 #include "game/board/Block.h"
 #include "game/board/BoardModel.h"
-#include "game/flow/MainLayer.h"
-#include "game/flow/PlayParts.h"
+#include "game/board/BoardView.h"
 #include "game/props/PropModes.h"
 #include "game/props/ScalePulse.h"
 
@@ -14,16 +13,16 @@ constexpr const char* kHintTimerKey = "handleAI";
 constexpr float kHintDelay = 5.0f;
 }  // namespace
 
-IdleHintTimer::IdleHintTimer(MainLayer& layer, engine::Node& layerNode, BoardModel& board, const PropModes& modes,
+IdleHintTimer::IdleHintTimer(engine::Node& layerNode, BoardView& boardView, BoardModel& board, const PropModes& modes,
                              std::function<void()> armed)
-    : layerNode_(layerNode), board_(board), modes_(modes), armed_(std::move(armed)), layer_(layer) {}
+    : layerNode_(layerNode), boardView_(boardView), board_(board), modes_(modes), armed_(std::move(armed)) {}
 
 void IdleHintTimer::BeginAI() {
     if (armed_) armed_();
     layerNode_.unschedule(kHintTimerKey);
     layerNode_.scheduleOnce([this](float dt) { handleAI(dt); }, kHintDelay, kHintTimerKey);
     // Fading blocks keep their actions.
-    for (Block* block : layer_.boardView().blocks()) {
+    for (Block* block : boardView_.blocks()) {
         if (block != nullptr && block->getOpacity() == 255) restoreBlockScale(block);
     }
 }
@@ -37,7 +36,7 @@ void IdleHintTimer::handleAI(float /*dt*/) {
         return;
     }
     for (int i = 0; i < kBoardCells; ++i) {
-        Block* block = layer_.boardView().blocks()[static_cast<size_t>(i)];
+        Block* block = boardView_.blocks()[static_cast<size_t>(i)];
         if (block != nullptr && board_.selectCountAt(i / kBoardSize, i % kBoardSize) >= 1)
             block->runAction(blockScalePulse(0.8f));
     }
@@ -46,7 +45,7 @@ void IdleHintTimer::handleAI(float /*dt*/) {
 void IdleHintTimer::StopAI() {
     layerNode_.unschedule(kHintTimerKey);
     // Stopping a refilled block's fade-in would leave it see-through: it is shown whole.
-    for (Block* block : layer_.boardView().blocks()) {
+    for (Block* block : boardView_.blocks()) {
         if (block == nullptr) continue;
         restoreBlockScale(block);
         block->setOpacity(255);

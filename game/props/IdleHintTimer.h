@@ -6,7 +6,7 @@
 #include <functional>
 
 class BoardModel;
-class MainLayer;
+class BoardView;
 class PropModes;
 namespace engine {
 class Node;
@@ -16,7 +16,7 @@ class IdleHintTimer {
 public:
     // `layerNode` is the play layer as a node: the timer is scheduled on it. `armed` is
     // told each time the hint is armed again (play goes on).
-    IdleHintTimer(MainLayer& layer, engine::Node& layerNode, BoardModel& board, const PropModes& modes,
+    IdleHintTimer(engine::Node& layerNode, BoardView& boardView, BoardModel& board, const PropModes& modes,
                   std::function<void()> armed);
 
     void BeginAI();
@@ -25,8 +25,8 @@ public:
 
 private:
     engine::Node& layerNode_;
+    BoardView& boardView_;
     BoardModel& board_;
     const PropModes& modes_;
     std::function<void()> armed_;
-    MainLayer& layer_;  // round-1 back-reference
 };

@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "game/activity/ActivitySession.h"
 #include "game/board/Block.h"
+#include "game/board/BoardView.h"
 #include "game/bridge/HostBridge.h"
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
 #include "game/content/SoundManager.h"
-#include "game/flow/MainLayer.h"
-#include "game/flow/PlayParts.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/props/PropController.h"
 #include "game/props/ScalePulse.h"
@@ -29,11 +29,11 @@ void removeAtFrameEnd(engine::Node* node) {
 
 }  // namespace
 
-PropColorBrush::PropColorBrush(MainLayer& layer, PropController& props, engine::Node& layerNode, PlayFlags& flags)
-    : props_(props), layerNode_(layerNode), flags_(flags), layer_(layer) {}
+PropColorBrush::PropColorBrush(PropController& props, engine::Node& layerNode, PlayFlags& flags)
+    : props_(props), layerNode_(layerNode), flags_(flags) {}
 
 void PropColorBrush::OnColorClicked(engine::Ref* /*sender*/) {
-    if (layer_.activity().isActive()) {
+    if (props_.activity().isActive()) {
         props_.extraTime().OnAddTimeClicked();
         return;
     }
@@ -118,8 +118,8 @@ void PropColorBrush::handleSelectColor(Block* block) {
     const bool plain = block->color >= BlockColorRed && block->color <= BlockColorPurple;
     for (int color = BlockColorRed; color <= BlockColorPurple; ++color) {
         if (plain && color == block->color) continue;
-        Block* normal = layer_.boardView().createBlock(static_cast<BlockColor>(color));
-        Block* pressed = layer_.boardView().createBlock(static_cast<BlockColor>(color));
+        Block* normal = props_.boardView().createBlock(static_cast<BlockColor>(color));
+        Block* pressed = props_.boardView().createBlock(static_cast<BlockColor>(color));
         if (normal == nullptr || pressed == nullptr) continue;
         auto* item = engine::MenuItemSprite::create(normal, pressed, [this](engine::Ref* s) { OnColorPanelClicked(s); });
         if (item == nullptr) continue;
@@ -156,7 +156,7 @@ void PropColorBrush::OnColorPanelClicked(engine::Ref* item) {
     const int col = target->col;
     // The replacement comes first: if it cannot be made, the target stays in its cell and
     // nothing is charged.
-    if (!layer_.boardView().createBlockAtRow(row, col, static_cast<BlockColor>(tag))) {
+    if (!props_.boardView().createBlockAtRow(row, col, static_cast<BlockColor>(tag))) {
         EndColorClicked();
         return;
     }
@@ -169,7 +169,7 @@ void PropColorBrush::OnColorPanelClicked(engine::Ref* item) {
         shop.removeProp(PROP_PENCIL, 1);
     } else {
         props_.inventory().addLuckyStars(-shop.GetSelectColorPrice());
-        layer_.gameSaver().saveData();
+        props_.noteStarsSpent();
         shop.showItemPrice(shop.GetSelectColorPrice());
     }
     props_.inventory().countUse(PropUse::SelectColor);

@@ -4,7 +4,6 @@
 #pragma once
 
 class Block;
-class MainLayer;
 class PlayFlags;
 class PropController;
 namespace engine {
@@ -17,7 +16,7 @@ public:
     enum : int { kBackTag = 5 };  // the panel's back button
 
     // `layerNode` is the play layer as a node: the colour panel is its child.
-    PropColorBrush(MainLayer& layer, PropController& props, engine::Node& layerNode, PlayFlags& flags);
+    PropColorBrush(PropController& props, engine::Node& layerNode, PlayFlags& flags);
 
     void OnColorClicked(engine::Ref* sender);
     void beginSelectColor();
@@ -29,5 +28,4 @@ private:
     PropController& props_;
     engine::Node& layerNode_;
     PlayFlags& flags_;
-    MainLayer& layer_;  // round-1 back-reference
 };

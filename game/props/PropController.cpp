@@ -4,12 +4,13 @@
 #include "game/props/PropController.h"
 
 #include "engine/Engine.h"
+#include "game/activity/ActivitySession.h"
 #include "game/board/Block.h"
 #include "game/board/BoardModel.h"
+#include "game/board/BoardView.h"
+#include "game/bonus/BonusRound.h"
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
-#include "game/flow/MainLayer.h"
-#include "game/flow/PlayParts.h"
 #include "game/props/FrameAnimation.h"
 #include "game/ui/PlayFlags.h"
 
@@ -45,26 +46,38 @@ engine::MenuItemSprite* makePropButton(const std::string& image, const char* ini
 
 }  // namespace
 
-PropController::PropController(MainLayer& layer, engine::Node& layerNode, BoardModel& board, PlayFlags& flags,
+PropController::PropController(engine::Node& layerNode, BoardView& boardView, BoardModel& board, PlayFlags& flags,
                                PropEvents events)
     : layerNode_(layerNode),
+      boardView_(boardView),
       board_(board),
       flags_(flags),
-      shop_(std::make_unique<PropShop>(layer, layerNode, inventory_, bar_)),
+      events_(std::move(events)),
+      shop_(std::make_unique<PropShop>(layerNode, inventory_, bar_, [this] { noteStarsSpent(); })),
       starPurchase_(std::make_unique<StarPurchaseQuestion>(layerNode, *shop_, inventory_)),
-      idleHint_(std::make_unique<IdleHintTimer>(layer, layerNode, board, modes_, std::move(events.hintArmed))),
-      hammer_(std::make_unique<PropHammer>(layer, *this, board, flags)),
-      colorBrush_(std::make_unique<PropColorBrush>(layer, *this, layerNode, flags)),
-      shuffle_(std::make_unique<PropShuffle>(layer, *this, board, flags)),
-      extraTime_(std::make_unique<PropExtraTime>(layer, *this, layerNode)),
-      layer_(layer) {}
+      idleHint_(std::make_unique<IdleHintTimer>(layerNode, boardView, board, modes_, events_.hintArmed)),
+      hammer_(std::make_unique<PropHammer>(*this, board, flags)),
+      colorBrush_(std::make_unique<PropColorBrush>(*this, layerNode, flags)),
+      shuffle_(std::make_unique<PropShuffle>(*this, board, flags)),
+      extraTime_(std::make_unique<PropExtraTime>(*this, layerNode)) {}
 
 PropController::~PropController() = default;
+
+void PropController::attach(ActivitySession& activity, ActivityClock* clock, const BonusRound& bonus) {
+    activity_ = &activity;
+    activityClock_ = clock;
+    bonus_ = &bonus;
+    shop_->attach(activity);
+}
+
+void PropController::noteStarsSpent() {
+    if (events_.starsSpent) events_.starsSpent();
+}
 
 void PropController::initProps() {
     inventory_.forgetCounts();
     shop_->loadPropNum();
-    layer_.gameSaver().loadData();
+    if (events_.countsLoaded) events_.countsLoaded();
 
     engine::Menu* menu = engine::Menu::create();
     menu->setPosition(0.f, 0.f);
@@ -107,12 +120,12 @@ void PropController::initProps() {
 }
 
 bool PropController::propButtonsBlocked() const {
-    return flags_.isPopupShown() || flags_.isBoardBusy() || modes_.isShuffling() || layer_.bonus().isGiftPopupOpen();
+    return flags_.isPopupShown() || flags_.isBoardBusy() || modes_.isShuffling() || bonus_->isGiftPopupOpen();
 }
 
 bool PropController::isBoardBlock(const Block* block) const {
     if (block == nullptr) return false;
-    for (const Block* cell : layer_.boardView().blocks()) {
+    for (const Block* cell : boardView_.blocks()) {
         if (cell == block) return true;
     }
     return false;
@@ -120,5 +133,5 @@ bool PropController::isBoardBlock(const Block* block) const {
 
 Block* PropController::suggestedTarget() const {
     const CellPos target = board_.suggestedTarget();
-    return layer_.boardView().blockAt(target.first, target.second);
+    return boardView_.blockAt(target.first, target.second);
 }

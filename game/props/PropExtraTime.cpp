@@ -4,13 +4,13 @@
 
 #include "engine/Engine.h"
 #include "game/bridge/HostBridge.h"
-#include "game/flow/MainLayer.h"
-#include "game/flow/PlayParts.h"
+#include "game/activity/ActivityClock.h"
+#include "game/activity/ActivitySession.h"
 #include "game/props/PropController.h"
 #include "game/ui/AlertView.h"
 
-PropExtraTime::PropExtraTime(MainLayer& layer, PropController& props, engine::Node& layerNode)
-    : props_(props), layerNode_(layerNode), layer_(layer) {}
+PropExtraTime::PropExtraTime(PropController& props, engine::Node& layerNode)
+    : props_(props), layerNode_(layerNode) {}
 
 void PropExtraTime::OnAddTimeClicked() {
     if (props_.propButtonsBlocked() || props_.modes().isAddTimeRunning()) return;
@@ -25,7 +25,7 @@ void PropExtraTime::OnAddTimeClicked() {
     const bool asked = props_.starPurchase().askBeforeBuying(
         PROP_ADDTIME, shop.getAddTimePrice(true),
         [this] {
-            layer_.activityMode().clock().resume_act();
+            resumeClock();
             // The answer comes a frame or more later: the stars may have gone meanwhile.
             PropShop& paying = props_.shop();
             const int price = paying.getAddTimePrice(true);
@@ -34,8 +34,10 @@ void PropExtraTime::OnAddTimeClicked() {
             paying.showItemPrice(price);
             startExtraTime();
         },
-        [this] { layer_.activityMode().clock().resume_act(); });
-    if (asked && layerNode_.getChildByTag(AlertView::kTag) != nullptr) layer_.activityMode().clock().pause_act();
+        [this] { resumeClock(); });
+    if (asked && layerNode_.getChildByTag(AlertView::kTag) != nullptr) {
+        if (ActivityClock* clock = props_.activityClock()) clock->pause_act();
+    }
 }
 
 void PropExtraTime::startExtraTime() {
@@ -52,8 +54,13 @@ void PropExtraTime::startExtraTime() {
     props_.inventory().countUse(PropUse::AddTime);
     props_.shop().saveAddTimeUsedCount();
     // Six more seconds and one tick at once: the display gains five now.
-    layer_.activity().setTimeLeft(layer_.activity().timeLeft() + 6);
-    layer_.activityMode().clock().updateMove(1.0f);
+    ActivitySession& activity = props_.activity();
+    activity.setTimeLeft(activity.timeLeft() + 6);
+    if (ActivityClock* clock = props_.activityClock()) clock->updateMove(1.0f);
+}
+
+void PropExtraTime::resumeClock() {
+    if (ActivityClock* clock = props_.activityClock()) clock->resume_act();
 }
 
 void PropExtraTime::AddTimeResultAction() { props_.modes().setAddTimeRunning(false); }

@@ -3,7 +3,6 @@
 // activity clock and the other props of its PropController.
 #pragma once
 
-class MainLayer;
 class PropController;
 namespace engine {
 class Node;
@@ -12,14 +11,15 @@ class Node;
 class PropExtraTime {
 public:
     // `layerNode` is the play layer as a node: the question for stars is its child.
-    PropExtraTime(MainLayer& layer, PropController& props, engine::Node& layerNode);
+    PropExtraTime(PropController& props, engine::Node& layerNode);
 
     void OnAddTimeClicked();
     void startExtraTime();  // the spin and the seconds, once the extra time is paid for
     void AddTimeResultAction();
 
 private:
+    void resumeClock();
+
     PropController& props_;
     engine::Node& layerNode_;
-    MainLayer& layer_;  // round-1 back-reference
 };

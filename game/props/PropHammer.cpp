@@ -5,16 +5,15 @@
 #include "engine/Engine.h"
 #include "game/board/Block.h"
 #include "game/board/BoardModel.h"
+#include "game/board/BoardView.h"
 #include "game/bridge/HostBridge.h"
-#include "game/flow/MainLayer.h"
-#include "game/flow/PlayParts.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/props/PropController.h"
 #include "game/props/ScalePulse.h"
 #include "game/ui/PlayFlags.h"
 
-PropHammer::PropHammer(MainLayer& layer, PropController& props, BoardModel& board, PlayFlags& flags)
-    : props_(props), board_(board), flags_(flags), layer_(layer) {}
+PropHammer::PropHammer(PropController& props, BoardModel& board, PlayFlags& flags)
+    : props_(props), board_(board), flags_(flags) {}
 
 void PropHammer::OnHammerClicked(engine::Ref* /*sender*/) {
     if (props_.propButtonsBlocked()) return;
@@ -57,7 +56,7 @@ void PropHammer::handleHammer(Block* block) {
     PropModes& modes = props_.modes();
     if (!modes.isHammerMode()) return;
     if (block == nullptr) {
-        block = layer_.boardView().blockAt(0, 0);
+        block = props_.boardView().blockAt(0, 0);
         if (block == nullptr) {
             endHammer();
             return;
@@ -75,20 +74,20 @@ void PropHammer::handleHammer(Block* block) {
             shop.removeProp(PROP_HAMMER, 1);
         } else {
             props_.inventory().addLuckyStars(-shop.getHammerPrice());
-            layer_.gameSaver().saveData();
+            props_.noteStarsSpent();
         }
         props_.inventory().countUse(PropUse::Hammer);
         shop.saveHammerUsedCount();
         endHammer();
-        layer_.boardView().EndCheckBlocks();
-        layer_.boardView().BeginCheckBlocks();
+        props_.boardView().EndCheckBlocks();
+        props_.boardView().BeginCheckBlocks();
         HostBridge::trackEvent("使用小锤");
         return;
     }
 
     modes.setHammerTarget(block);
-    Block* overlay = layer_.boardView().createBlock(block->color);
-    engine::SpriteBatchNode* batch = layer_.boardView().blockBatch();
+    Block* overlay = props_.boardView().createBlock(block->color);
+    engine::SpriteBatchNode* batch = props_.boardView().blockBatch();
     if (overlay == nullptr || batch == nullptr) return;
     overlay->setScale(1.2f * Block::s_scale.width, 1.2f * Block::s_scale.height);
     overlay->onSelect(1);
@@ -117,7 +116,7 @@ void PropHammer::endHammer() {
     if (modes.isShuffling()) props_.shuffle().abandonShuffle();
     modes.setHammerMode(false);
     if (engine::MenuItemSprite* button = props_.bar().button(PROP_HAMMER)) restoreBlockScale(button);
-    if (engine::SpriteBatchNode* batch = layer_.boardView().blockBatch()) batch->removeChildByTag(kOverlayTag);
+    if (engine::SpriteBatchNode* batch = props_.boardView().blockBatch()) batch->removeChildByTag(kOverlayTag);
     modes.setHammerTarget(nullptr);
     props_.shop().hideItemPrice();
     props_.idleHint().BeginAI();

@@ -5,7 +5,6 @@
 
 class Block;
 class BoardModel;
-class MainLayer;
 class PlayFlags;
 class PropController;
 namespace engine {
@@ -16,7 +15,7 @@ class PropHammer {
 public:
     enum : int { kOverlayTag = 360 };  // the marked copy of the target in the block batch
 
-    PropHammer(MainLayer& layer, PropController& props, BoardModel& board, PlayFlags& flags);
+    PropHammer(PropController& props, BoardModel& board, PlayFlags& flags);
 
     void OnHammerClicked(engine::Ref* sender);
     void beginHammer();
@@ -27,5 +26,4 @@ private:
     PropController& props_;
     BoardModel& board_;
     PlayFlags& flags_;
-    MainLayer& layer_;  // round-1 back-reference
 };

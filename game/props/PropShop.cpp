@@ -6,11 +6,10 @@
 #include <cstdio>
 
 #include "engine/Engine.h"
+#include "game/activity/ActivitySession.h"
 #include "game/bridge/HostBridge.h"
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
-#include "game/flow/MainLayer.h"
-#include "game/flow/PlayParts.h"
 #include "game/persistence/SettingsKeys.h"
 
 bool PropShop::isRefreshProp = false;
@@ -32,8 +31,8 @@ const char* carryEventFormat(PROPTYPE type) {
 
 }  // namespace
 
-PropShop::PropShop(MainLayer& layer, engine::Node& layerNode, PropInventory& inventory, PropBar& bar)
-    : layerNode_(layerNode), inventory_(inventory), bar_(bar), layer_(layer) {}
+PropShop::PropShop(engine::Node& layerNode, PropInventory& inventory, PropBar& bar, std::function<void()> starsSpent)
+    : layerNode_(layerNode), inventory_(inventory), bar_(bar), starsSpent_(std::move(starsSpent)) {}
 
 void PropShop::commitGrant(PROPTYPE type, int count) {
     const std::string key = keys::pack(type);
@@ -131,7 +130,7 @@ void PropShop::showItemPrice(int price) {
     if (label == nullptr) return;
     // The faded label stays until the next one replaces it.
     label->runAction(engine::Sequence::create(engine::DelayTime::create(2.0f), engine::FadeOut::create(1.0f), nullptr));
-    label->setPosition(320.f, layer_.activity().isActive() ? 740.f : 720.f);
+    label->setPosition(320.f, activity_->isActive() ? 740.f : 720.f);
     layerNode_.removeChildByTag(kPriceLabelTag);
     layerNode_.addChild(label, 10, kPriceLabelTag);
 }
@@ -182,5 +181,5 @@ void PropShop::refreshPropDisplay() {
 
 void PropShop::spendLuckyStars(int n) {
     inventory_.addLuckyStars(-n);
-    layer_.gameSaver().saveData();
+    if (starsSpent_) starsSpent_();
 }

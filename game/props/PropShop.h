@@ -1,14 +1,17 @@
 // The prop shop of the play screen: the counts of the PropInventory mirrored in the settings
 // store, the prices, the use counters, and the small labels for them (counts on the buttons
 // of the PropBar, the balance, the price and the note). Depends on the inventory, the bar,
-// the settings store and the engine's labels; the play layer is a round-1 back-reference.
+// the settings store and the engine's labels; the activity session (where the price label
+// stands) is attached, and a spend from the balance is told through a callback.
 #pragma once
+
+#include <functional>
 
 #include "game/props/PropBar.h"
 #include "game/props/PropInventory.h"
 #include "game/props/PropType.h"
 
-class MainLayer;
+class ActivitySession;
 namespace engine {
 class Node;
 }
@@ -25,7 +28,10 @@ public:
     };
 
     // `layerNode` is the play layer as a node: the price and the note are its children.
-    PropShop(MainLayer& layer, engine::Node& layerNode, PropInventory& inventory, PropBar& bar);
+    // `starsSpent` is told after spendLuckyStars took stars from the balance.
+    PropShop(engine::Node& layerNode, PropInventory& inventory, PropBar& bar, std::function<void()> starsSpent);
+    // The activity session, made after the props: the timed mode shows the price lower.
+    void attach(const ActivitySession& activity) { activity_ = &activity; }
 
     // Any part may ask for a refresh of every count label and the balance label on the
     // next frame; the fresh-process set-up withdraws a pending request.
@@ -76,5 +82,6 @@ private:
     engine::Node& layerNode_;
     PropInventory& inventory_;
     PropBar& bar_;
-    MainLayer& layer_;  // round-1 back-reference
+    std::function<void()> starsSpent_;
+    const ActivitySession* activity_ = nullptr;
 };

@@ -6,17 +6,17 @@
 
 #include "engine/Engine.h"
 #include "game/board/Block.h"
+#include "game/board/BoardInput.h"
 #include "game/board/BoardModel.h"
+#include "game/board/BoardView.h"
 #include "game/bridge/HostBridge.h"
-#include "game/flow/MainLayer.h"
-#include "game/flow/PlayParts.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/props/PropController.h"
 #include "game/props/SharedRandom.h"
 #include "game/ui/PlayFlags.h"
 
-PropShuffle::PropShuffle(MainLayer& layer, PropController& props, BoardModel& board, PlayFlags& flags)
-    : props_(props), board_(board), flags_(flags), layer_(layer) {}
+PropShuffle::PropShuffle(PropController& props, BoardModel& board, PlayFlags& flags)
+    : props_(props), board_(board), flags_(flags) {}
 
 void PropShuffle::OnShuffleClicked(engine::Ref* /*sender*/) {
     if (props_.propButtonsBlocked()) return;
@@ -37,7 +37,7 @@ void PropShuffle::OnShuffleClicked(engine::Ref* /*sender*/) {
         PropInventory& inventory = props_.inventory();
         if (inventory.luckyStars() < paying.GetShufflePrice()) return;
         inventory.addLuckyStars(-paying.GetShufflePrice());
-        layer_.gameSaver().saveData();
+        props_.noteStarsSpent();
         BeginShuffle();
         inventory.countUse(PropUse::Shuffle);
         paying.saveShuffleUsedCount();
@@ -47,13 +47,13 @@ void PropShuffle::OnShuffleClicked(engine::Ref* /*sender*/) {
 
 void PropShuffle::BeginShuffle() {
     PropModes& modes = props_.modes();
-    if (engine::EventListenerTouchAllAtOnce* touch = layer_.boardView().input().touchListener()) touch->setEnabled(false);
+    if (engine::EventListenerTouchAllAtOnce* touch = props_.boardView().input().touchListener()) touch->setEnabled(false);
     props_.idleHint().StopAI();
     modes.setShuffling(true);
     board_.resetSelectCount();
     if (!props_.shop().checkPropEnough(PROP_SHUFFLE, 1)) props_.shop().showItemPrice(props_.shop().GetShufflePrice());
 
-    for (int i = 0; i < kBoardCells; ++i) modes.setShuffleSnapshot(i, layer_.boardView().blocks()[static_cast<size_t>(i)]);
+    for (int i = 0; i < kBoardCells; ++i) modes.setShuffleSnapshot(i, props_.boardView().blocks()[static_cast<size_t>(i)]);
     if (board_.numberOfBlocks() == 0) {
         EndShuffle();
         return;
@@ -67,7 +67,7 @@ void PropShuffle::BeginShuffle() {
     modes.resetShuffleMoves();
     for (int row = 0; row < kBoardSize; ++row) {
         for (int col = 0; col < kBoardSize; ++col) {
-            Block* block = layer_.boardView().blockAt(row, col);
+            Block* block = props_.boardView().blockAt(row, col);
             if (block == nullptr) continue;
             const std::pair<int, int> destination = targets[static_cast<size_t>(BoardModel::indexOf(row, col))];
             modes.setShuffleTarget(row * kBoardSize + col, destination);
@@ -86,7 +86,7 @@ void PropShuffle::ShuffleResultAction() {
     PropModes& modes = props_.modes();
     if (!modes.finishShuffleMove()) return;
     // The grid was left alone while the blocks moved; now each goes to its destination.
-    const std::array<Block*, kBoardCells>& grid = layer_.boardView().blocks();
+    const std::array<Block*, kBoardCells>& grid = props_.boardView().blocks();
     Block* placed[kBoardCells] = {};
     BoardCell placedCells[kBoardCells] = {};
     for (int index = 0; index < kBoardCells; ++index) {
@@ -102,7 +102,7 @@ void PropShuffle::ShuffleResultAction() {
     for (int index = 0; index < kBoardCells; ++index) {
         if (placed[index] == nullptr) continue;
         board_.setCell(index / kBoardSize, index % kBoardSize, placedCells[index]);
-        layer_.boardView().putSprite(index / kBoardSize, index % kBoardSize, placed[index]);
+        props_.boardView().putSprite(index / kBoardSize, index % kBoardSize, placed[index]);
     }
     modes.clearShuffleSnapshot();
     flags_.setBoardBusy(true);
@@ -117,7 +117,7 @@ void PropShuffle::abandonShuffle() {
 }
 
 void PropShuffle::EndShuffle() {
-    if (engine::EventListenerTouchAllAtOnce* touch = layer_.boardView().input().touchListener()) touch->setEnabled(true);
+    if (engine::EventListenerTouchAllAtOnce* touch = props_.boardView().input().touchListener()) touch->setEnabled(true);
     props_.modes().setShuffling(false);
     props_.idleHint().BeginAI();
 }

@@ -5,7 +5,6 @@
 #pragma once
 
 class BoardModel;
-class MainLayer;
 class PlayFlags;
 class PropController;
 namespace engine {
@@ -14,7 +13,7 @@ class Ref;
 
 class PropShuffle {
 public:
-    PropShuffle(MainLayer& layer, PropController& props, BoardModel& board, PlayFlags& flags);
+    PropShuffle(PropController& props, BoardModel& board, PlayFlags& flags);
 
     void OnShuffleClicked(engine::Ref* sender);
     void BeginShuffle();
@@ -28,5 +27,4 @@ private:
     PropController& props_;
     BoardModel& board_;
     PlayFlags& flags_;
-    MainLayer& layer_;  // round-1 back-reference
 };

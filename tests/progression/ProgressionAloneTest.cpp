@@ -13,9 +13,10 @@
 #include "engine/platform/UserDefault.h"
 #include "game/activity/ActivitySession.h"
 #include "game/board/BoardModel.h"
+#include "game/board/BoardView.h"
+#include "game/board/StageProgress.h"
 #include "game/bridge/PlatformMessage.h"
 #include "game/content/LanguageUtil.h"
-#include "game/flow/MainLayer.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/progression/AttendanceBook.h"
 #include "game/progression/Progression.h"
@@ -42,10 +43,10 @@ protected:
         scene->addChild(layer);
         engine::Director::getInstance()->runWithScene(scene);
         dialogs = std::make_unique<DialogHost>(*layer, flags, DialogEvents{});
-        // The props still keep a play layer of their own for what this test never reaches
-        // (the game saver behind a paid prop, the board's blocks); an empty, never set-up
-        // one stands in for it. Nothing of progression is handed it.
-        props = std::make_unique<PropController>(unsetLayer, *layer, board, flags, PropEvents{});
+        // The props the rewards are paid into, over a board view of their own that this test
+        // never fills.
+        view = std::make_unique<BoardView>(*layer, board, progress, flags, BoardEvents{});
+        props = std::make_unique<PropController>(*layer, *view, board, flags, PropEvents{});
         progression = std::make_unique<Progression>(*layer, flags, *dialogs, *props, activity, ProgressionEvents{});
         props->shop().loadPropNum();
         step();
@@ -98,7 +99,8 @@ protected:
     BoardModel board;
     PlayFlags flags;
     ActivitySession activity;
-    MainLayer unsetLayer;
+    StageProgress progress;
+    std::unique_ptr<BoardView> view;
     std::unique_ptr<DialogHost> dialogs;
     std::unique_ptr<PropController> props;
     std::unique_ptr<Progression> progression;
