@@ -32,10 +32,12 @@ protected:
 };
 
 TEST_F(LotteryDialogTest, TheDrawAsksForTheTelephoneNumberOnlyWhenAllThreeTasksAreDone) {
+    // The first task, logging in, was done by this start's daily login.
+    EXPECT_TRUE(engine::UserDefault::getInstance()->getBoolForKey("act_task1", false));
     engine::UserDefault::getInstance()->setBoolForKey("act_task2", true);
     LotteryDialog* d = openFromTheMenu();
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->doneTasks(), 1);
+    EXPECT_EQ(d->doneTasks(), 2);
     d->drawButton()->activate();
     EXPECT_EQ(messages(ShowMessage, "请先完成任务!"), 1);
     EXPECT_EQ(messages(ButtonClick, "showInputPhone"), 0);
@@ -43,7 +45,6 @@ TEST_F(LotteryDialogTest, TheDrawAsksForTheTelephoneNumberOnlyWhenAllThreeTasksA
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_FALSE(layer->flags().isPopupShown());
 
-    engine::UserDefault::getInstance()->setBoolForKey("act_task1", true);
     engine::UserDefault::getInstance()->setBoolForKey("act_task3", true);
     ASSERT_GE(stepUntil([&] { return !menu()->coolDown; }), 0);
     d = openFromTheMenu();
