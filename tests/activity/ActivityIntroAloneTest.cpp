@@ -50,10 +50,7 @@ protected:
         engine::setLogLevel(engine::LogLevel::Warn);
         gametest::startFreshProcess(dataDir);
         PlatformMessage::setHost(&host);
-        engine::Scene* scene = engine::Scene::create();
-        layer = engine::Layer::create();
-        scene->addChild(layer);
-        engine::Director::getInstance()->runWithScene(scene);
+        layer = gametest::runPlainLayer();
         step();
     }
     void TearDown() override {

@@ -26,10 +26,7 @@ protected:
         ASSERT_FALSE(dataDir.empty());
         engine::setLogLevel(engine::LogLevel::Warn);
         gametest::startFreshProcess(dataDir);
-        engine::Scene* scene = engine::Scene::create();
-        layer = engine::Layer::create();
-        scene->addChild(layer);
-        engine::Director::getInstance()->runWithScene(scene);
+        layer = gametest::runPlainLayer();
         step();
     }
     void TearDown() override {

@@ -38,10 +38,7 @@ protected:
         engine::setLogLevel(engine::LogLevel::Warn);
         engine::Clock::setFixed(static_cast<double>(march(10)));
         gametest::startFreshProcess(dataDir);
-        engine::Scene* scene = engine::Scene::create();
-        layer = engine::Layer::create();
-        scene->addChild(layer);
-        engine::Director::getInstance()->runWithScene(scene);
+        layer = gametest::runPlainLayer();
         dialogs = std::make_unique<DialogHost>(*layer, flags, DialogEvents{});
         // The props the rewards are paid into, over a board view of their own that this test
         // never fills.

@@ -34,10 +34,7 @@ protected:
         ASSERT_FALSE(dataDir.empty());
         engine::setLogLevel(engine::LogLevel::Warn);
         gametest::startFreshProcess(dataDir);
-        engine::Scene* scene = engine::Scene::create();
-        layer = engine::Layer::create();
-        scene->addChild(layer);
-        engine::Director::getInstance()->runWithScene(scene);
+        layer = gametest::runPlainLayer();
         step();
 
         // The board's questions about prop modes go to the props, as the play layer wires them.

@@ -113,6 +113,14 @@ void startFreshProcess(const std::string& dataDir, std::unique_ptr<engine::Rende
     Block::s_scale = engine::Size(1.f, 1.f);
 }
 
+engine::Layer* runPlainLayer() {
+    engine::Scene* scene = engine::Scene::create();
+    engine::Layer* layer = engine::Layer::create();
+    scene->addChild(layer);
+    engine::Director::getInstance()->runWithScene(scene);
+    return layer;
+}
+
 void stopProcess() {
     glimzo::resetFirstScene();
     engine::Director::getInstance()->reset();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/render/Renderer.h"
+#include "engine/scene/Layer.h"
 
 namespace gametest {
 
@@ -21,6 +22,10 @@ std::string makeTempDataDir(const std::string& prefix);
 // dialog at start-up); without it the store's own login date is kept.
 void startFreshProcess(const std::string& dataDir, std::unique_ptr<engine::Renderer> renderer = nullptr,
                        bool loggedInToday = true);
+
+// A running scene holding one plain layer, with no play layer: the stage on which a
+// subsystem is made and tried on its own (after startFreshProcess).
+engine::Layer* runPlainLayer();
 
 // Lets go of the app's host and built-in player, tears down the scenes and closes the
 // settings store and file utilities, as the end of a process would; the data folder is kept.
