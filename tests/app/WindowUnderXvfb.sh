@@ -20,4 +20,4 @@ if [ "$size" != "512x768" ]; then
     echo "first window on 1366x768 is $size, want 512x768"
     exit 1
 fi
-onDisplay "$tests" --gtest_filter='WindowLoop.*'
+onDisplay "$tests" --gtest_filter='WindowLoop.*:SdlRendererWindows.*'
