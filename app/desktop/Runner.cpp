@@ -245,11 +245,21 @@ int runApp(const AppOptions& options) {
         const bool videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         const std::optional<SDL_Rect> saved = loadWindowBounds();
         SDL_Rect bounds = chooseWindowBounds(design, usableDisplayAreas(), saved);
-        // A restored window stays where the player left it; only a window we sized is refitted.
+        // A restored window stays where the player left it (its frame on the display); only
+        // a window we sized is refitted.
         const bool restored = saved && saved->x == bounds.x && saved->y == bounds.y && saved->w == bounds.w &&
                               saved->h == bounds.h;
-        const bool sizedByUs = !(options.width > 0 && options.height > 0) && !restored;
-        if (options.width > 0 && options.height > 0) {
+        const bool explicitSize = options.width > 0 && options.height > 0;
+        const bool sizedByUs = !explicitSize && !restored;
+        // A window saved in another shape (before the window kept the game's) comes back
+        // as the largest of the game's shape inside it; one a pixel off (whole pixels, the
+        // window manager's rounding) stays as it was.
+        if (restored) {
+            int fitW = 0, fitH = 0;
+            engine::fitAspect(design, bounds.w, bounds.h, fitW, fitH);
+            if (bounds.w - fitW > 1 || bounds.h - fitH > 1) bounds.w = fitW, bounds.h = fitH;
+        }
+        if (explicitSize) {
             bounds = SDL_Rect{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
                               options.width, options.height};
         }
@@ -266,7 +276,9 @@ int runApp(const AppOptions& options) {
         }
         window = win.get();
         setGameIcon(*window);
+        keepDesignAspect(*window, design);
         if (sizedByUs) keepFrameOnDisplay(*window, design);
+        if (restored && !explicitSize) keepFrameOnDisplay(*window, design, saved);
         director->setRenderer(std::move(win));
         openSound();
     }

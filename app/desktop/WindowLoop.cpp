@@ -11,6 +11,7 @@
 #include "app/desktop/Loops.h"
 #include "app/desktop/Runner.h"
 #include "app/desktop/WindowInput.h"
+#include "app/desktop/WindowPlacement.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
@@ -137,7 +138,14 @@ int runWindowLoop(engine::SdlRenderer& window, FrameDriver& driver) {
                     default: break;
                 }
             } else if (isFullscreenToggle(ev)) {
-                if (ev.type == SDL_KEYDOWN && !ev.key.repeat) window.toggleFullscreen();
+                if (ev.type == SDL_KEYDOWN && !ev.key.repeat) {
+                    // The window manager keeps a resized window in the game's shape, which
+                    // would also hold a fullscreen one to it.
+                    const bool entering = !window.isFullscreen();
+                    if (entering) liftDesignAspect(window);
+                    window.toggleFullscreen();
+                    if (!entering || !window.isFullscreen()) keepDesignAspect(window, window.designSize());
+                }
             } else {
                 input.handle(ev, window, *dispatcher);
             }

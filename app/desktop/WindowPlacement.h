@@ -17,7 +17,10 @@ class SdlRenderer;
 namespace glimzo {
 
 namespace windowkeys {
-inline constexpr const char* kWindowX = "window_x";  // int, screen coordinates
+// The top-left corner of the window's frame (title bar and borders included), in screen
+// coordinates: where a window manager puts a new window asked for at that position. The
+// size is the inside's, the picture's.
+inline constexpr const char* kWindowX = "window_x";  // int
 inline constexpr const char* kWindowY = "window_y";  // int
 inline constexpr const char* kWindowW = "window_w";  // int, 0 = never saved
 inline constexpr const char* kWindowH = "window_h";  // int
@@ -44,16 +47,34 @@ struct WindowFrame {
 SDL_Rect fitFramedWindow(const engine::Size& design, const SDL_Rect& window, const WindowFrame& frame,
                          const SDL_Rect& area);
 
-// Once the window exists and its frame is known: shrinks and moves a first window (not a
-// restored or an explicitly sized one) so that its frame stays on the display it opened on.
-void keepFrameOnDisplay(engine::SdlRenderer& window, const engine::Size& design);
+// A restored window whose frame was saved at saved.x, saved.y with an inside of saved.w x
+// saved.h: the inside's bounds that put the frame back there, moved (never resized) into
+// the area when the frame would leave it; a frame larger than the area is refitted as by
+// fitFramedWindow.
+SDL_Rect placeRestoredWindow(const engine::Size& design, const SDL_Rect& saved, const WindowFrame& frame,
+                             const SDL_Rect& area);
+
+// Once the window exists and its frame is known, keeps the whole frame on the usable area
+// of the display it opened on. A first window (savedFrame empty) is shrunk and centred as
+// fitFramedWindow says; a restored one (savedFrame: its saved bounds) is put back where
+// its frame was, whichever way the window manager read the position it was created at.
+void keepFrameOnDisplay(engine::SdlRenderer& window, const engine::Size& design,
+                        const std::optional<SDL_Rect>& savedFrame = std::nullopt);
+
+// Asks the window manager to keep the inside of the window in the design's shape while the
+// player resizes it (an aspect hint; X11 only, elsewhere the picture gets bars).
+void keepDesignAspect(engine::SdlRenderer& window, const engine::Size& design);
+// Lets the window take the whole display (before it goes fullscreen); keepDesignAspect
+// brings the shape back when it leaves.
+void liftDesignAspect(engine::SdlRenderer& window);
 
 // The usable area of every display SDL knows (initialises SDL's video); empty without one.
 std::vector<SDL_Rect> usableDisplayAreas();
 
 // The remembered window from the settings, if one was stored.
 std::optional<SDL_Rect> loadWindowBounds();
-// Stores the window's windowed bounds (the ones before fullscreen) in the settings.
+// Stores the window's windowed bounds (the ones before fullscreen) in the settings: its
+// frame's top-left corner and its inside's size.
 void saveWindowBounds(const engine::SdlRenderer& window);
 
 // Gives the window the program's icon, drawn from the game's block pictures like the

@@ -119,7 +119,9 @@ bool GameSession::start(const std::vector<std::string>& args, std::string& error
         run->autoplay = std::make_unique<Autoplay>(nullptr);
         run->autoplay->install();
     }
-    engine::Scene* scene = AppDelegate::getInstance()->applicationDidFinishLaunching(director->getFrameSize());
+    // The picture keeps the design's shape on any screen (bars outside it): the game lays
+    // itself out for that shape, not for the screen's.
+    engine::Scene* scene = AppDelegate::getInstance()->applicationDidFinishLaunching(director->getWinSize());
     if (!scene) {
         error = "the first scene could not be created";
         run_ = std::move(run);

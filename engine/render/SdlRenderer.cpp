@@ -515,11 +515,24 @@ bool findAlignedQuad(const Vertex* v, bool textured, AlignedQuad& q) {
 
 }  // namespace
 
+SDL_FRect SdlRenderer::quadPixels(const AlignedQuad& q) const {
+    const Vec2 topLeft = mapping_.toPixels(Vec2(q.minX, q.maxY));
+    const Vec2 bottomRight = mapping_.toPixels(Vec2(q.maxX, q.minY));
+    if (!software_) {
+        return SDL_FRect{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+    }
+    // SDL's software renderer cuts a float rectangle into a truncated corner and a
+    // truncated size, so two quads sharing an edge (the nine parts of a panel) could leave
+    // a pixel column between them. Each edge is rounded on its own instead, which takes
+    // the pixels whose centres the quad covers, as a GPU rasteriser does.
+    const float x0 = std::round(topLeft.x), y0 = std::round(topLeft.y);
+    const float x1 = std::round(bottomRight.x), y1 = std::round(bottomRight.y);
+    return SDL_FRect{x0, y0, x1 - x0, y1 - y0};
+}
+
 void SdlRenderer::copyRects(const SdlTexture& texture, const AlignedQuad& q, SDL_Rect& src, SDL_FRect& dst,
                             int& flip) const {
-    const float s = mapping_.scale();
-    const Vec2 topLeft = mapping_.toPixels(Vec2(q.minX, q.maxY));
-    dst = SDL_FRect{topLeft.x, topLeft.y, (q.maxX - q.minX) * s, (q.maxY - q.minY) * s};
+    dst = quadPixels(q);
     // Design y grows upwards while texture v grows downwards: the top edge is maxY.
     float u0 = q.uAtMinX, u1 = q.uAtMaxX, t0 = q.vAtMaxY, t1 = q.vAtMinY;
     flip = SDL_FLIP_NONE;
@@ -555,9 +568,7 @@ bool SdlRenderer::takesDirectCopy(const SdlTexture& texture, const SDL_Rect& src
 
 void SdlRenderer::drawAlignedQuad(SDL_Texture* tex, const Texture* texture, const AlignedQuad& q, const Color4B& c,
                                   SDL_BlendMode mode) {
-    const float s = mapping_.scale();
-    const Vec2 topLeft = mapping_.toPixels(Vec2(q.minX, q.maxY));
-    SDL_FRect dst{topLeft.x, topLeft.y, (q.maxX - q.minX) * s, (q.maxY - q.minY) * s};
+    SDL_FRect dst = quadPixels(q);
     if (!tex) {
         // An opaque normal fill replaces what is below: the plain fill is much cheaper.
         if (mode == SDL_BLENDMODE_BLEND && c.a == 255) mode = SDL_BLENDMODE_NONE;

@@ -141,6 +141,8 @@ private:
     // A turned or sheared textured quad of one colour drawn straight into directFrame()
     // (see AffineQuad.h); false when the six vertices are no such quad.
     bool drawTurnedQuad(SDL_Texture* tex, const Texture* texture, const Vertex* v, BlendMode blend);
+    // The frame pixels an aligned quad covers (whole ones with the software renderer).
+    SDL_FRect quadPixels(const AlignedQuad& q) const;
     // The texels and the frame rectangle of an aligned textured quad's copy.
     void copyRects(const SdlTexture& texture, const AlignedQuad& q, SDL_Rect& src, SDL_FRect& dst, int& flip) const;
     // True when an unflipped copy of src onto dst in colour c goes through

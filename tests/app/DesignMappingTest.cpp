@@ -135,3 +135,25 @@ TEST(WindowPlacement, RestoresTheSavedWindowOnlyWhileItStillFits) {
     EXPECT_EQ(r.x, 100);
     EXPECT_EQ(r.h, 600);
 }
+
+TEST(WindowPlacement, ARestoredWindowPutsItsFrameBackAndOnTheArea) {
+    // Saved: the frame's corner and the inside's size; returned: the inside's bounds.
+    const SDL_Rect area{0, 0, 1366, 768};
+    const glimzo::WindowFrame frame{20, 1, 5, 1};
+    struct Case {
+        SDL_Rect saved;
+        SDL_Rect want;
+        const char* what;
+    };
+    for (const Case& c : {Case{{434, 0, 494, 741}, {435, 20, 494, 741}, "where it was: the inside below the title bar"},
+                          Case{{200, 500, 300, 450}, {201, 313, 300, 450}, "the bottom border back on the screen"},
+                          Case{{-50, -10, 300, 450}, {1, 20, 300, 450}, "the title bar back on the screen"},
+                          Case{{1200, 100, 300, 450}, {1065, 120, 300, 450}, "the right border back on the screen"},
+                          Case{{0, 0, 600, 900}, {435, 20, 495, 743}, "too tall for the screen: refitted"}}) {
+        const SDL_Rect r = glimzo::placeRestoredWindow({640, 960}, c.saved, frame, area);
+        EXPECT_EQ(r.x, c.want.x) << c.what;
+        EXPECT_EQ(r.y, c.want.y) << c.what;
+        EXPECT_EQ(r.w, c.want.w) << c.what;
+        EXPECT_EQ(r.h, c.want.h) << c.what;
+    }
+}

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,13 +26,13 @@ struct RunResult {
     std::string output;  // stdout and stderr
 };
 
-RunResult runGlimzo(const std::string& args) {
+RunResult runGlimzo(const std::string& args, const std::string& run = "") {
     // ctest runs the cases in parallel: each gets its own output file and data folder, and
     // runs keep their settings and saves in the scratch folder, never in the user's home.
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::create_directories(kOut);
-    std::string log = kOut + "/" + name + ".txt";
-    std::string cmd = "SDL_AUDIODRIVER=dummy '" + kBinary + "' --data-dir '" + kOut + "/data-" + name + "' " + args +
+    std::string log = kOut + "/" + name + run + ".txt";
+    std::string cmd = "SDL_AUDIODRIVER=dummy '" + kBinary + "' --data-dir '" + kOut + "/data-" + name + run + "' " + args +
                       " >'" + log + "' 2>&1";
     int status = std::system(cmd.c_str());
     RunResult r;
@@ -135,4 +137,53 @@ TEST_F(GlimzoBinary, WindowRunWritesAScreenshotWhereAWindowOpens) {
     EXPECT_EQ(img->h, 480);
     EXPECT_GT(distinctColours(img), 20u);
     SDL_FreeSurface(img);
+}
+
+// The first screen of a new player in frames of other shapes (a window resized by hand
+// and started again): the picture between the bars is the design-sized one scaled down,
+// not laid out anew for the frame's shape (narrow menus and tall blocks).
+TEST_F(GlimzoBinary, TheGameKeepsItsShapeInFramesOfAnyShape) {
+    auto shoot = [&](const std::string& size) -> SDL_Surface* {
+        const std::string png = kOut + "/shape-" + size + ".png";
+        RunResult r = runGlimzo("--headless --lang en --seed 3 --size " + size + " --frames 200 --screenshot 199:" + png,
+                                "-" + size);
+        EXPECT_EQ(r.code, 0) << size << ": " << r.output;
+        SDL_Surface* shot = IMG_Load(png.c_str());
+        if (!shot) return nullptr;
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(shot);
+        return rgba;
+    };
+    SDL_Surface* reference = shoot("640x960");
+    ASSERT_TRUE(reference);
+    for (const char* size : {"664x676", "960x640", "500x1000"}) {
+        SDL_Surface* shot = shoot(size);
+        ASSERT_TRUE(shot) << size;
+        // Where the renderer puts the design area: the largest 2:3 rectangle, centred.
+        const double w = shot->w, h = shot->h;
+        const double scale = std::min(w / 640.0, h / 960.0);
+        const int x0 = static_cast<int>(std::round((w - 640.0 * scale) / 2.0));
+        const int y0 = static_cast<int>(std::round((h - 960.0 * scale) / 2.0));
+        const int x1 = static_cast<int>(std::round((w + 640.0 * scale) / 2.0));
+        const int y1 = static_cast<int>(std::round((h + 960.0 * scale) / 2.0));
+        SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, x1 - x0, y1 - y0, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_EQ(SDL_BlitScaled(reference, nullptr, scaled, nullptr), 0);
+        double difference = 0.0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const auto* a = reinterpret_cast<const Uint8*>(static_cast<const Uint32*>(shot->pixels) +
+                                                               y * shot->pitch / 4 + x);
+                const auto* b = reinterpret_cast<const Uint8*>(static_cast<const Uint32*>(scaled->pixels) +
+                                                               (y - y0) * scaled->pitch / 4 + (x - x0));
+                for (int k = 0; k < 3; ++k) difference += std::abs(a[k] - b[k]);
+            }
+        }
+        difference /= 3.0 * static_cast<double>((x1 - x0) * (y1 - y0));
+        // Resampling and smoothing leave a few levels on average; a picture laid out for
+        // the frame's shape differs by tens.
+        EXPECT_LT(difference, 6.0) << size << ": the picture is not the design's scaled down";
+        SDL_FreeSurface(scaled);
+        SDL_FreeSurface(shot);
+    }
+    SDL_FreeSurface(reference);
 }

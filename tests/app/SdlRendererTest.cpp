@@ -364,3 +364,111 @@ TEST(SdlRenderer, WindowModeDrawsAndReadsBackWhenADisplayExists) {
     expectNear(at(2, 2), kBlack, 0, "window top");
     SDL_FreeSurface(rgba);
 }
+
+namespace {
+
+// A panel picture of three flat colours: corners, edges and centre, each a third.
+std::string writePanelPicture() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 30, 30, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 30; ++x) {
+            const int outer = (x / 10 != 1) + (y / 10 != 1);  // 2 corner, 1 edge, 0 centre
+            const Uint8 r = outer == 2 ? 230 : outer == 1 ? 200 : 170;
+            static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = SDL_MapRGBA(s->format, r, 170, 90, 255);
+        }
+    }
+    const std::string path = testsupport::programScratch() / "panel.png";
+    const bool saved = IMG_SavePNG(s, path.c_str()) == 0;
+    SDL_FreeSurface(s);
+    return saved ? path : std::string();
+}
+
+// The nine quads a stretched panel is drawn with: the edges of neighbouring quads are
+// shared, and at fractional design positions.
+void ninePanel(SdlRenderer& r, const Texture* t, const Rect& d, float border) {
+    const float xs[4] = {d.getMinX(), d.getMinX() + border, d.getMaxX() - border, d.getMaxX()};
+    const float ys[4] = {d.getMinY(), d.getMinY() + border, d.getMaxY() - border, d.getMaxY()};
+    const float us[4] = {0.f, 1.f / 3.f, 2.f / 3.f, 1.f};
+    std::vector<Vertex> v;
+    const Color4B white{255, 255, 255, 255};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            // Texture v grows downwards, design y upwards.
+            Vertex bl{{xs[col], ys[row]}, white, {us[col], 1.f - us[row]}};
+            Vertex br{{xs[col + 1], ys[row]}, white, {us[col + 1], 1.f - us[row]}};
+            Vertex tl{{xs[col], ys[row + 1]}, white, {us[col], 1.f - us[row + 1]}};
+            Vertex tr{{xs[col + 1], ys[row + 1]}, white, {us[col + 1], 1.f - us[row + 1]}};
+            for (const Vertex& k : {bl, br, tl, br, tr, tl}) v.push_back(k);
+        }
+    }
+    r.drawTriangles(t, v.data(), static_cast<int>(v.size()), BlendMode::Normal);
+}
+
+SDL_Surface* screenshotPixels(SdlRenderer& r, const char* name) {
+    const std::string path = testsupport::programScratch() / name;
+    if (!r.saveScreenshot(path)) return nullptr;
+    SDL_Surface* shot = IMG_Load(path.c_str());
+    if (!shot) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(shot);
+    return rgba;
+}
+
+}  // namespace
+
+// Panels stretched to sizes that fall between pixels: the software window draws the same
+// pixels as the GL one up to its sampling (nearest texel against smoothed ones), with no
+// line of background between the nine parts. Needs a GL renderer (Mesa under Xvfb).
+TEST(SdlRendererWindows, NineSlicePanelsInSoftwareEqualTheGlOnes) {
+    const std::string picture = writePanelPicture();
+    ASSERT_FALSE(picture.empty());
+    auto gl = SdlRenderer::createWindow("glimzo gl", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 331, 497,
+                                        WindowRenderer::Accelerated);
+    if (!gl || gl->isSoftware()) GTEST_SKIP() << "no GL renderer for a window here";
+    auto sw = SdlRenderer::createWindow("glimzo software", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 331, 497,
+                                        WindowRenderer::Software);
+    ASSERT_TRUE(sw);
+    ASSERT_TRUE(sw->isSoftware());
+    SDL_Surface* shots[2] = {nullptr, nullptr};
+    SdlRenderer* renderers[2] = {gl.get(), sw.get()};
+    // Panels of a dialog, a ribbon and a button, at the positions layouts give them.
+    const Rect panels[] = {Rect(101.3f, 213.7f, 417.9f, 521.4f), Rect(187.6f, 741.2f, 266.5f, 57.3f),
+                           Rect(33.3f, 61.9f, 147.7f, 83.1f)};
+    for (int i = 0; i < 2; ++i) {
+        SdlRenderer& r = *renderers[i];
+        r.setDesignSize({640, 960});
+        auto texture = r.loadTexture(picture);
+        ASSERT_TRUE(texture);
+        r.beginFrame(kBlack);
+        for (const Rect& p : panels) ninePanel(r, texture.get(), p, 27.7f);
+        r.endFrame();
+        shots[i] = screenshotPixels(r, i == 0 ? "panels-gl.png" : "panels-software.png");
+        ASSERT_TRUE(shots[i]);
+    }
+    ASSERT_EQ(shots[0]->w, shots[1]->w);
+    ASSERT_EQ(shots[0]->h, shots[1]->h);
+    DesignMapping map{{640, 960}, {static_cast<float>(shots[0]->w), static_cast<float>(shots[0]->h)}};
+    auto red = [](SDL_Surface* s, int x, int y) {
+        Color4B c;
+        SDL_GetRGBA(static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x], s->format, &c.r, &c.g, &c.b, &c.a);
+        return static_cast<int>(c.r);
+    };
+    for (const Rect& p : panels) {
+        // Inside the panel, one pixel in from its outline (where the two may round apart):
+        // neighbouring colours differ by 30, the background by 170 and more.
+        const Vec2 topLeft = map.toPixels(Vec2(p.getMinX(), p.getMaxY()));
+        const Vec2 bottomRight = map.toPixels(Vec2(p.getMaxX(), p.getMinY()));
+        int worst = 0, worstX = 0, worstY = 0;
+        for (int y = static_cast<int>(std::ceil(topLeft.y)) + 1; y < static_cast<int>(bottomRight.y) - 1; ++y) {
+            for (int x = static_cast<int>(std::ceil(topLeft.x)) + 1; x < static_cast<int>(bottomRight.x) - 1; ++x) {
+                const int d = std::abs(red(shots[0], x, y) - red(shots[1], x, y));
+                if (d > worst) worst = d, worstX = x, worstY = y;
+            }
+        }
+        EXPECT_LE(worst, 30) << "panel at design " << p.getMinX() << "," << p.getMinY() << ": pixel " << worstX
+                             << "," << worstY << " has red " << red(shots[1], worstX, worstY) << " in software, "
+                             << red(shots[0], worstX, worstY) << " with GL";
+    }
+    SDL_FreeSurface(shots[0]);
+    SDL_FreeSurface(shots[1]);
+}

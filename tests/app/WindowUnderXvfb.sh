@@ -1,7 +1,8 @@
 #!/bin/sh
 # The window on a real X server of a laptop's size (1366 x 768, no panel): the first
 # window is the largest 2:3 one that fits, and the window cases of test_app (letterboxed
-# resize, fullscreen keys) pass with SDL's X11 driver instead of the dummy one.
+# resize, fullscreen keys, and panels drawn by the software window against GL ones) pass
+# with SDL's X11 driver instead of the dummy one.
 # Usage: WindowUnderXvfb.sh <glimzo> <test_app>; skipped (exit 77) without Xvfb.
 set -eu
 glimzo=$1
@@ -20,4 +21,4 @@ if [ "$size" != "512x768" ]; then
     echo "first window on 1366x768 is $size, want 512x768"
     exit 1
 fi
-onDisplay "$tests" --gtest_filter='WindowLoop.*'
+onDisplay "$tests" --gtest_filter='WindowLoop.*:SdlRendererWindows.*'
