@@ -133,7 +133,17 @@ bool FileUtils::claimWritablePath(std::string& error) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (claimFd_ >= 0) return true;
     const std::string lockPath = dir + kLockFileName;
-    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EROFS) {
+        // A read-only disk: the game runs on the stored values and writes nothing, so it
+        // cannot wipe another game's progress. A lock file left there still keeps two such
+        // runs apart (a lock needs no write access); without one there is nothing to lock.
+        fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            logTagged(LogLevel::Warn, "files", "the data folder %s is on a read-only disk; nothing is saved", dir.c_str());
+            return true;
+        }
+    }
     if (fd < 0) {
         error = "cannot open " + lockPath + ": " + std::strerror(errno);
         return false;

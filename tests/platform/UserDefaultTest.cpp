@@ -2,7 +2,6 @@
 // differently typed keys give the default, and a damaged file is replaced, never fatal.
 #include "PlatformTestSupport.h"
 
-#include <sched.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -17,10 +16,12 @@
 #include <fstream>
 
 #include "engine/base/Director.h"
+#include "support/Mounts.h"
 
 using engine::UserDefault;
 using platform_test::FreshDataDir;
 using platform_test::LogCapture;
+using testsupport::mountsUnavailable;
 
 namespace {
 
@@ -299,19 +300,6 @@ TEST_F(UserDefaultTest, ReadOnlyStoreKeepsServingThePlayersValues) {
     EXPECT_EQ(platform_test::readFile(path), bytes) << "the protected file is left as it was";
 }
 
-// Read-only and full disks need mounts: root only, in a mount namespace of this thread so
-// that nothing shows outside the test. Empty when they can be made, else why not.
-std::string mountsUnavailable() {
-    if (geteuid() != 0) return "mounting a read-only or small disk needs root";
-    static const std::string why = [] {
-        if (unshare(CLONE_NEWNS) != 0) return std::string("unshare(CLONE_NEWNS): ") + std::strerror(errno);
-        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            return std::string("making the mounts private: ") + std::strerror(errno);
-        return std::string();
-    }();
-    return why;
-}
-
 // The player's values as a previous run left them: flushed and closed, or flushed and killed
 // (the commits then wait in the write-ahead log).
 void leaveStore(bool killed) {
@@ -352,8 +340,7 @@ TEST_F(UserDefaultTest, ReadOnlyDiskServesTheStoredValues) {
         const std::string dir = data.path();
         if (root) {
             // Bound onto itself, read-only: what a read-only mount of the data folder gives.
-            ASSERT_EQ(mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
-            ASSERT_EQ(mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0) << std::strerror(errno);
+            ASSERT_TRUE(testsupport::mountReadOnly(dir)) << std::strerror(errno);
         } else {
             for (const auto& entry : std::filesystem::directory_iterator(dir)) chmod(entry.path().c_str(), 0444);
             chmod(dir.c_str(), 0555);
@@ -374,7 +361,7 @@ TEST_F(UserDefaultTest, ReadOnlyDiskServesTheStoredValues) {
         EXPECT_FALSE(store->takeCannotSaveNotice()) << "the player is told once";
         UserDefault::resetInstance();
         if (root) {
-            ASSERT_EQ(umount(dir.c_str()), 0) << std::strerror(errno);
+            ASSERT_TRUE(testsupport::unmountDir(dir)) << std::strerror(errno);
         } else {
             chmod(dir.c_str(), 0755);
             for (const auto& entry : std::filesystem::directory_iterator(dir)) chmod(entry.path().c_str(), 0644);
