@@ -406,6 +406,10 @@ TEST_F(UserDefaultTest, FullDiskKeepsTheChangesUntilThereIsRoomAgain) {
     EXPECT_TRUE(store->takeCannotSaveNotice());
     EXPECT_FALSE(store->takeCannotSaveNotice());
     EXPECT_EQ(store->getIntegerForKey("luckystars"), 819);
+    // The save files of every stage meet the same disk: one line for the file, not one per save.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(engine::FileUtils::getInstance()->writeStringToFile("hiscore.txt", std::string(4096, 'h') + std::to_string(i)));
+    EXPECT_EQ(log.count({"hiscore.txt"}), 1);
 
     // A start on the full disk still finds the values that were saved.
     UserDefault::resetInstance();
@@ -418,6 +422,8 @@ TEST_F(UserDefaultTest, FullDiskKeepsTheChangesUntilThereIsRoomAgain) {
     std::filesystem::remove(filler);
     log.clear();
     EXPECT_TRUE(store->flush()) << "room again: the waiting changes are written";
+    EXPECT_TRUE(engine::FileUtils::getInstance()->writeStringToFile("hiscore.txt", "1"));
+    EXPECT_EQ(log.count({"hiscore.txt"}), 0);
     EXPECT_FALSE(store->isReadOnly());
     store = reopenStore();
     EXPECT_EQ(store->getIntegerForKey("level"), 5);
