@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -43,6 +45,21 @@ std::string parentOf(const std::string& path) {
 
 // mkdir -p; true when the directory exists afterwards. On false, errno says why (a part of
 // the path that is a file gives ENOTDIR), so that the message names the real error.
+// Files the disk refused to take (full, read-only), logged once until a write succeeds
+// again: the game saves the same files at every stage, and one line says it all.
+std::mutex g_refusedMutex;
+std::set<std::string> g_refused;
+
+bool firstRefusal(const std::string& target) {
+    std::lock_guard<std::mutex> lock(g_refusedMutex);
+    return g_refused.insert(target).second;
+}
+
+void writeTaken(const std::string& target) {
+    std::lock_guard<std::mutex> lock(g_refusedMutex);
+    g_refused.erase(target);
+}
+
 bool makeDirs(const std::string& dir) {
     if (dir.empty()) {
         errno = ENOENT;
@@ -133,7 +150,17 @@ bool FileUtils::claimWritablePath(std::string& error) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (claimFd_ >= 0) return true;
     const std::string lockPath = dir + kLockFileName;
-    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EROFS) {
+        // A read-only disk: the game runs on the stored values and writes nothing, so it
+        // cannot wipe another game's progress. A lock file left there still keeps two such
+        // runs apart (a lock needs no write access); without one there is nothing to lock.
+        fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            logTagged(LogLevel::Warn, "files", "the data folder %s is on a read-only disk; nothing is saved", dir.c_str());
+            return true;
+        }
+    }
     if (fd < 0) {
         error = "cannot open " + lockPath + ": " + std::strerror(errno);
         return false;
@@ -396,8 +423,10 @@ bool FileUtils::writeFileAtomically(const std::string& name, std::string_view by
     std::string temp = target + ".tmp-XXXXXX";
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
-        logTagged(LogLevel::Error, "files", "cannot create a temporary file for %s: %s", target.c_str(),
-                  std::strerror(errno));
+        const int why = errno;
+        if (firstRefusal(target))
+            logTagged(LogLevel::Error, "files", "cannot create a temporary file for %s: %s", target.c_str(),
+                      std::strerror(why));
         return false;
     }
     bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
@@ -408,7 +437,8 @@ bool FileUtils::writeFileAtomically(const std::string& name, std::string_view by
     }
     if (!ok) {
         ::unlink(temp.c_str());
-        logTagged(LogLevel::Error, "files", "cannot write %s: %s", target.c_str(), std::strerror(savedErrno));
+        if (firstRefusal(target))
+            logTagged(LogLevel::Error, "files", "cannot write %s: %s", target.c_str(), std::strerror(savedErrno));
         return false;
     }
     {
@@ -426,6 +456,7 @@ bool FileUtils::writeFileAtomically(const std::string& name, std::string_view by
         return false;
     }
     syncDirectory(dir);
+    writeTaken(target);
     return true;
 }
 

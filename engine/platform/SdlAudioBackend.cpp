@@ -99,8 +99,10 @@ Mix_Chunk* SdlAudioBackend::chunkFor(const std::string& path) {
     auto it = chunks_.find(path);
     if (it != chunks_.end()) return it->second;
     if (suspended_) return nullptr;  // decoding needs the device's format
+    if (undecodable_.count(path)) return nullptr;
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
     if (!chunk) {
+        undecodable_.insert(path);
         logTagged(LogLevel::Warn, kTag, "cannot decode sound %s: %s", path.c_str(), Mix_GetError());
         return nullptr;
     }
@@ -112,8 +114,10 @@ Mix_Music* SdlAudioBackend::musicFor(const std::string& path) {
     auto it = musics_.find(path);
     if (it != musics_.end()) return it->second;
     if (suspended_) return nullptr;
+    if (undecodable_.count(path)) return nullptr;
     Mix_Music* music = Mix_LoadMUS(path.c_str());
     if (!music) {
+        undecodable_.insert(path);
         logTagged(LogLevel::Warn, kTag, "cannot decode music %s: %s", path.c_str(), Mix_GetError());
         return nullptr;
     }
@@ -264,6 +268,7 @@ void SdlAudioBackend::startKeptEffects() {
 }
 
 void SdlAudioBackend::unloadEffect(const std::string& path) {
+    undecodable_.erase(path);  // a file put back in its place is tried again
     std::erase_if(keptEffects_, [&path](const KeptEffect& kept) { return kept.path == path; });
     std::erase(deferredEffects_, path);
     auto it = chunks_.find(path);

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,8 @@ private:
 
     std::map<std::string, Mix_Chunk*> chunks_;
     std::map<std::string, Mix_Music*> musics_;
+    // Files that did not decode: said once, not tried again at every play.
+    std::set<std::string> undecodable_;
     std::vector<ChannelState> channels_;
     // Bytes of its sound each channel has mixed since it started; the mixer's thread counts.
     std::array<std::atomic<uint64_t>, kChannels> mixedBytes_{};

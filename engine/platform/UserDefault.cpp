@@ -6,9 +6,12 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <limits>
 
 namespace engine {
@@ -49,6 +52,32 @@ bool sameValue(const V& a, const V& b) {
 bool isDamageCode(int code) {
     code &= 0xff;
     return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
+long long fileSize(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
+// A path as an SQLite URI: the characters a URI gives a meaning are escaped.
+std::string fileUri(const std::string& path, const char* query) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%') uri += "%25";
+        else if (c == '?') uri += "%3f";
+        else if (c == '#') uri += "%23";
+        else uri += c;
+    }
+    return uri + "?" + query;
+}
+
+bool copyFile(const std::string& from, const std::string& to) {
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    if (!in || !out) return false;
+    out << in.rdbuf();
+    out.flush();
+    return static_cast<bool>(out) && !in.bad();
 }
 
 }  // namespace
@@ -94,7 +123,7 @@ UserDefault::~UserDefault() {
     std::lock_guard<std::mutex> lock(mutex_);
     // The process is ending, not drawing a frame: this last write may wait for a lock.
     if (db_) sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
-    if (db_ && !dirty_.empty()) writeChanges(false);
+    if ((db_ || readOnly_) && !dirty_.empty()) writeChanges(false);
     closeDb();
 }
 
@@ -141,7 +170,8 @@ void UserDefault::closeDb() {
 
 UserDefault::OpenResult UserDefault::tryOpen(const std::string& path, std::string& error, bool readOnly) {
     values_.clear();
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX |
+                      (path.rfind("file:", 0) == 0 ? SQLITE_OPEN_URI : 0);
     int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     auto fail = [&](int code) {
         error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
@@ -167,7 +197,6 @@ UserDefault::OpenResult UserDefault::tryOpen(const std::string& path, std::strin
     const char* setup =
         "PRAGMA journal_mode=WAL;"
         "PRAGMA synchronous=NORMAL;";
-    if (!readOnly && (rc = sqlite3_exec(db_, setup, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
 
     // A file that opens can still be damaged inside; check before trusting it.
     sqlite3_stmt* check = nullptr;
@@ -189,9 +218,28 @@ UserDefault::OpenResult UserDefault::tryOpen(const std::string& path, std::strin
         "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)";
     if (!readOnly && (rc = sqlite3_exec(db_, schema, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
 
+    // A table of another shape (columns renamed, missing) can never be written to: the file
+    // is treated as damaged rather than leaving the settings in memory at every start.
     sqlite3_stmt* select = nullptr;
-    if ((rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM settings", -1, &select, nullptr)) != SQLITE_OK)
+    rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM settings", -1, &select, nullptr);
+    if (rc == SQLITE_OK && !readOnly) rc = prepareStatements();
+    if ((rc & 0xff) == SQLITE_ERROR) {
+        error = std::string("its table has another shape: ") + sqlite3_errmsg(db_);
+        sqlite3_finalize(select);
+        closeDb();
+        values_.clear();
+        return OpenResult::Damaged;
+    }
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(select);
         return fail(rc);
+    }
+    // Only a file found sound is switched to its journal mode: a damaged one is kept aside
+    // with the bytes it had.
+    if (!readOnly && (rc = sqlite3_exec(db_, setup, nullptr, nullptr, nullptr)) != SQLITE_OK) {
+        sqlite3_finalize(select);
+        return fail(rc);
+    }
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
         const unsigned char* keyText = sqlite3_column_text(select, 0);
         if (!keyText) continue;
@@ -226,22 +274,85 @@ void UserDefault::open(const std::string& path) {
         moveAside(error);
         if (tryOpen(path, error) == OpenResult::Ok) return;
     }
-    // Readable but not writable (write-protected, a read-only disk): the player's values
-    // still count; changes last until the game ends.
+    // Readable but not writable (write-protected, a read-only or full disk): the player's
+    // values still count; changes are kept and written once the disk takes them.
     std::string readError;
-    if (result == OpenResult::Failed && pathExists(path) && tryOpen(path, readError, true) == OpenResult::Ok) {
+    if (result == OpenResult::Failed && pathExists(path) && readWithoutWriting(path, readError)) {
         readOnly_ = true;
-        logTagged(LogLevel::Error, kTag,
-                  "the settings store %s cannot be written (%s); its values are used read-only and changes are kept "
-                  "until the game ends",
-                  path.c_str(), error.c_str());
+        noteCannotSave(error);
         return;
     }
+    if (!readError.empty()) error += "; reading it: " + readError;
     logTagged(LogLevel::Error, kTag, "cannot open the settings store %s (%s); settings are kept in memory only",
               path.c_str(), error.c_str());
     path_.clear();
     if (tryOpen(":memory:", error) != OpenResult::Ok)
         logTagged(LogLevel::Error, kTag, "cannot open an in-memory settings store (%s)", error.c_str());
+}
+
+bool UserDefault::readWithoutWriting(const std::string& path, std::string& error) {
+    auto done = [&](OpenResult result) {
+        closeDb();
+        return result == OpenResult::Ok;
+    };
+    // A write-protected file in a writable folder: SQLite's own read-only open.
+    if (done(tryOpen(path, error, true))) return true;
+    // Read-only media cannot hold the lock files a write-ahead-log store needs. Without a log
+    // waiting, the file alone holds every value and can be read without any lock.
+    if (fileSize(path + "-wal") <= 0) return done(tryOpen(fileUri(path, "immutable=1"), error, true));
+    // A log with commits in it (a run that was killed): read a copy of both where SQLite may
+    // keep its locks, so that the last flushed values are not missed.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/glimzo-settings-XXXXXX";
+    bool read = false;
+    if (mkdtemp(folder.data())) {
+        const std::string copy = folder + "/settings.db";
+        if (copyFile(path, copy) && copyFile(path + "-wal", copy + "-wal")) read = done(tryOpen(copy, error, true));
+        for (const char* suffix : {"", "-wal", "-shm"}) std::remove((copy + suffix).c_str());
+        rmdir(folder.c_str());
+    }
+    if (read) return true;
+    // No room for a copy either: the values of the last checkpoint are better than none.
+    if (!done(tryOpen(fileUri(path, "immutable=1"), error, true))) return false;
+    logTagged(LogLevel::Warn, kTag, "the settings store %s was read without its write-ahead log; the last changes "
+              "of an interrupted run may be missing", path.c_str());
+    return true;
+}
+
+bool UserDefault::reopenForWriting() {
+    if (path_.empty()) return false;
+    // Memory holds what the disk held plus the changes since: it stays the truth.
+    std::map<std::string, Value> keep = values_;
+    std::string error;
+    const bool ok = tryOpen(path_, error) == OpenResult::Ok;
+    values_ = std::move(keep);
+    if (!ok) {
+        closeDb();
+        return false;
+    }
+    readOnly_ = false;
+    return true;
+}
+
+void UserDefault::noteCannotSave(const std::string& error) {
+    if (!cannotSaveLogged_) {
+        cannotSaveLogged_ = true;
+        logTagged(LogLevel::Error, kTag,
+                  "the settings store %s cannot be written (%s); its values are used read-only and changes are kept "
+                  "and written once the disk takes them",
+                  path_.c_str(), error.c_str());
+    }
+    if (!noticeGiven_) {
+        noticeGiven_ = true;
+        noticePending_ = true;
+    }
+}
+
+bool UserDefault::takeCannotSaveNotice() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const bool pending = noticePending_;
+    noticePending_ = false;
+    return pending;
 }
 
 void UserDefault::moveAside(const std::string& reason) {
@@ -266,7 +377,8 @@ void UserDefault::moveAside(const std::string& reason) {
 }
 
 bool UserDefault::writeChanges(bool everything) {
-    if (!db_ || readOnly_) return false;
+    if (readOnly_ && !reopenForWriting()) return false;
+    if (!db_) return false;
     if (everything)
         for (const auto& [key, value] : values_) dirty_.insert(key);
     if (dirty_.empty()) return true;
@@ -307,8 +419,14 @@ bool UserDefault::writeChanges(bool everything) {
     if (rc != SQLITE_OK) {
         std::string message = sqlite3_errmsg(db_);
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!isDamageCode(rc)) {
+            // A full or failing disk: the changes stay pending and the next flush tries again.
+            // Nothing on disk is touched.
+            noteCannotSave(message);
+            return false;
+        }
         logTagged(LogLevel::Error, kTag, "cannot write the settings store %s: %s", path_.c_str(), message.c_str());
-        if (isDamageCode(rc) && !path_.empty()) {
+        if (!path_.empty()) {
             // The file went bad under us: start a fresh one and write everything we hold.
             closeDb();
             moveAside(message);
@@ -321,6 +439,9 @@ bool UserDefault::writeChanges(bool everything) {
         return false;
     }
     dirty_.clear();
+    if (cannotSaveLogged_)
+        logTagged(LogLevel::Warn, kTag, "the settings store %s can be written again; changes written", path_.c_str());
+    cannotSaveLogged_ = false;
     if (busyPending_) logTagged(LogLevel::Info, kTag, "the settings store %s is free again; changes written", path_.c_str());
     busyPending_ = false;
     return true;
@@ -333,7 +454,7 @@ bool UserDefault::hasPendingWrite() const {
 
 bool UserDefault::isReadOnly() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return readOnly_;
+    return readOnly_ || cannotSaveLogged_;
 }
 
 bool UserDefault::flush() {

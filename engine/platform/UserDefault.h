@@ -4,8 +4,11 @@
 // log file before flush() returns), so a value flushed survives the process being killed
 // right afterwards. A flush never waits for a lock held
 // by another program: the changes stay pending and a frame hook writes them a little later.
-// A store that can be read but not written keeps serving its values, read-only. A damaged
-// store is moved aside and a fresh one started.
+// A store that can be read but not written (a write-protected file, a read-only or full
+// disk) keeps serving its values, read-only, and every later flush tries to write again, so
+// the changes reach the disk once it takes them; that state is logged once, not per flush.
+// A damaged store, or one whose table has another shape, is moved aside and a fresh one
+// started; a store is never moved or removed for an I/O error.
 // Depends on: FileUtils (writable path), the Director's frame hooks, engine/base/Log.h, SQLite.
 #pragma once
 
@@ -57,8 +60,12 @@ public:
     bool flush();
     // True while changes wait for a lock held by another program.
     bool hasPendingWrite() const;
-    // True when the store could be read but not written; changes then last for this run only.
+    // True while the store cannot be written (read-only, or the disk refused the last flush);
+    // the changes are kept in memory and every flush tries again.
     bool isReadOnly() const;
+    // True once per run, the first time the store found it cannot save: the game tells the
+    // player then. False on every later call.
+    bool takeCannotSaveNotice();
 
     // The database file in use ("" when running from memory after the disk failed).
     std::string getStorePath() const;
@@ -74,6 +81,15 @@ private:
     // are not, so a healthy store is never thrown away.
     enum class OpenResult { Ok, Damaged, Failed };
     OpenResult tryOpen(const std::string& path, std::string& error, bool readOnly = false);
+    // The values of a store that cannot be opened for writing: read-only where the media
+    // allow it, else without the locks (immutable) when no write-ahead log waits, else from a
+    // copy of the file and its log. The database is closed afterwards; true when read.
+    bool readWithoutWriting(const std::string& path, std::string& error);
+    // A flush of a store that could not be written: opens it for writing again, keeping the
+    // values in memory (they are the disk's plus the changes); true when it is writable.
+    bool reopenForWriting();
+    // The store cannot be written: said once per spell, and once per run to the player.
+    void noteCannotSave(const std::string& error);
     // The frame hook's retry of a flush that found the store locked.
     void retryPendingWrite();
     static void ensureFrameHook();
@@ -99,6 +115,9 @@ private:
     std::map<std::string, Value> values_;
     std::set<std::string> dirty_;
     bool readOnly_ = false;
+    bool cannotSaveLogged_ = false;   // the current spell of failed writes has been logged
+    bool noticeGiven_ = false;        // the player has been told (once per run)
+    bool noticePending_ = false;
     bool busyPending_ = false;  // the last write found the store locked; a frame retries
     int framesToRetry_ = 0;
 };

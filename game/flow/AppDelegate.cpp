@@ -9,6 +9,7 @@
 #include "game/flow/MainLayer.h"
 #include "game/flow/PlayParts.h"
 #include "game/flow/SplashScene.h"
+#include "game/persistence/SaveNotice.h"
 
 using namespace engine;
 
@@ -34,6 +35,8 @@ Scene* AppDelegate::applicationDidFinishLaunching(const Size& frameSize) {
     auto* files = FileUtils::getInstance();
     std::vector<std::string> paths = files->getSearchPaths();
     if (std::find(paths.begin(), paths.end(), "res") == paths.end()) files->addSearchPath("res");
+    // A disk that takes no saves is said on screen once.
+    save::watchForUnsavableStore();
     return SplashScene::scene();
 }
 

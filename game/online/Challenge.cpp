@@ -451,6 +451,8 @@ void Challenge::check() {
     enabledByServer_ = !onlineClosed();
     if (ConfigManager::_checkStatus[ConfigManager::challenge] != 1) return;
     ConfigManager::_checkStatus[ConfigManager::challenge] = 2;
+    // The version this list comes with, whatever a later announcement says meanwhile.
+    requestedVersion_ = ConfigManager::getInstance()->challengeVersion;
     engine::log("Challenge::getCCData");
     const unsigned generation = generation_;
     ConfigManager::getInstance()->sendEventRequest(
@@ -497,8 +499,6 @@ void Challenge::handleDownload(bool succeed, const std::string& body) {
         engine::log("HttpRequest FAILD!! err=%d", 0);
         return;
     }
-    // The version counts as downloaded whatever the body holds.
-    ConfigManager::_checkStatus[ConfigManager::challenge] = 3;
     std::vector<ChallengeEntry> entries;
     std::string why;
     if (!parseList(body, entries, why)) {
@@ -510,5 +510,9 @@ void Challenge::handleDownload(bool succeed, const std::string& body) {
         return;
     }
     onlineChallenges_ = std::move(entries);
+    // Only a list that was parsed and kept uses up its version; a truncated or refused one
+    // leaves the download started, and the next run asks again.
+    if (requestedVersion_ >= 0) ConfigManager::getInstance()->challengeVersion = requestedVersion_;
+    ConfigManager::_checkStatus[ConfigManager::challenge] = 3;
     checkOnlineChallenge();
 }

@@ -89,9 +89,9 @@ public:
     // the server means challenges to be played (the built-in player takes them only then).
     bool enabledByServer() const { return enabledByServer_; }
 
-    // Starts the download when the configuration announced a newer version (state 1 -> 2).
+    // Starts the download when the configuration announced another version (state 1 -> 2).
     void check();
-    // Handles the reply of the download on the main thread (status 3 once a reply came).
+    // Handles the reply of the download on the main thread (status 3 once a list was parsed and kept).
     void handleDownload(bool succeed, const std::string& body);
     // The entries of a download body, or false with the reason in `why`. Never throws.
     static bool parseList(const std::string& body, std::vector<ChallengeEntry>& out, std::string& why);
@@ -172,5 +172,7 @@ private:
     bool claimReadyOnline_ = false;
     bool enabledByServer_ = false;
     unsigned generation_ = 0;
+    // The announced version the running download was asked for (-1: none asked).
+    int requestedVersion_ = -1;
     ChallengeListener* listener_ = nullptr;
 };

@@ -183,22 +183,19 @@ void ConfigManager::handleConfigReply(bool succeed, const std::string& body) {
     applySwitches(root);
 
     // New versions are kept in memory only; the store learns them once the download is stored,
-    // so a download that never completes is tried again in a later run.
-    int announcedChallenge = 0;
-    if (readInt(root, "challenge", announcedChallenge) && !closeAllChallenge && announcedChallenge > challengeVersion) {
-        _checkStatus[challenge] = 1;
-        challengeVersion = announcedChallenge;
-    }
-    int announcedLottery = 0;
-    if (readInt(root, "lottery", announcedLottery) && announcedLottery > lotteryVersion) {
-        lotteryVersion = announcedLottery;
-        _checkStatus[lottery] = 1;
-    }
-    int announcedSlots = 0;
-    if (readInt(root, "slots", announcedSlots) && announcedSlots > slotsVersion) {
-        slotsVersion = announcedSlots;
-        _checkStatus[slots] = 1;
-    }
+    // so a download that never completes is tried again in a later run. Any version other
+    // than the stored one is new: a server that went back to a lower number (or announced an
+    // absurd one once) is still asked. Negative numbers announce nothing.
+    auto announce = [&](const char* key, int item, int& version) {
+        int announced = 0;
+        if (!readInt(root, key, announced) || announced < 0 || announced == version) return;
+        if (item == challenge && closeAllChallenge) return;
+        version = announced;
+        _checkStatus[item] = 1;
+    };
+    announce("challenge", challenge, challengeVersion);
+    announce("lottery", lottery, lotteryVersion);
+    announce("slots", slots, slotsVersion);
     configArrived = true;
 }
 
@@ -246,6 +243,24 @@ void ConfigManager::saveConfig() {
     auto* store = engine::UserDefault::getInstance();
     store->setBoolForKey(keys::kCloseAllChallenge, closeAllChallenge);
     store->setIntegerForKey(keys::kShareId, shareId);
+    store->flush();
+}
+
+void ConfigManager::forgetDownload(int item) {
+    const char* key = nullptr;
+    int* version = nullptr;
+    switch (item) {
+        case lottery: key = keys::kLotteryVersion; version = &lotteryVersion; break;
+        case slots: key = keys::kSlotsVersion; version = &slotsVersion; break;
+        case challenge: key = keys::kChallengeVersion; version = &challengeVersion; break;
+        default: return;
+    }
+    // An announced version on its way is downloaded anyway and stays what it is.
+    if (_checkStatus[item] == 0) *version = 0;
+    auto* store = engine::UserDefault::getInstance();
+    if (store->getIntegerForKey(key, 0) == 0) return;
+    engine::log("the stored %s data are gone; the next announced version is downloaded", key);
+    store->setIntegerForKey(key, 0);
     store->flush();
 }
 

@@ -57,6 +57,9 @@ public:
     void saveConfig();
     // Writes the version of a stored download (a CheckItems value) and flushes the store.
     void saveAfterDownload(int item);
+    // The stored rows of a download (a CheckItems value) are gone (their database was made
+    // anew): its version reads and is stored as 0, so the next announcement downloads it.
+    void forgetDownload(int item);
 
     // Percent-encodes text for a query value (everything but A-Z a-z 0-9 - . _ ~), so
     // that outside parameters cannot add or change request parameters.

@@ -6,6 +6,7 @@
 #include <json/json.h>
 
 #include <cstring>
+#include <limits>
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
@@ -73,23 +74,34 @@ bool Lottery::parseDownload(const std::string& body, std::vector<lotteryItem>& r
         why = std::to_string(root.size()) + " rows";
         return false;
     }
+    // One row the game cannot use costs only that row: the others are kept.
+    size_t skipped = 0;
     for (Json::ArrayIndex i = 0; i < root.size(); ++i) {
         const Json::Value& element = root[i];
         lotteryItem item;
         item.ID = static_cast<int>(i);
         const bool good = element.isObject() && readMember(element, "type", 0, 99, item.TYPE) &&
                           readMember(element, "level", 0, 100000000, item.LEVEL) &&
-                          readMember(element, "props", 0, 100, item.PROPS) &&
+                          readMember(element, "props", std::numeric_limits<int>::min(),
+                                     std::numeric_limits<int>::max(), item.PROPS) &&
                           readMember(element, "award", 0, kMaxAward, item.AWARD) &&
                           readMember(element, "times", 0, kMaxTimes, item.TIMES) &&
                           readDate(element, "begin", item.BEGIN) && readDate(element, "end", item.END);
         if (!good) {
-            why = "row " + std::to_string(i) + " is malformed";
-            return false;
+            if (skipped++ == 0) why = "row " + std::to_string(i) + " is malformed";
+            continue;
         }
+        // 1 hammers, 2 shuffles, 3 colour brushes; any other number means lucky stars.
+        if (item.PROPS < 1 || item.PROPS > 3) item.PROPS = 0;
         if (item.TYPE == Lottery::POP_LEVEL || item.TYPE == Lottery::TASK_LOGIN) item.TIMES = 1;
         item.COMPLETE = item.TYPE == Lottery::TASK_LOGIN ? 1 : 0;
         rows.push_back(item);
+    }
+    // A reply of nothing but unusable rows is no reply: the stored rows stay.
+    if (skipped > 0 && rows.empty()) return false;
+    if (skipped > 0) {
+        engine::log("getLottery: %zu of %u rows skipped, the others kept (first: %s)", skipped, root.size(), why.c_str());
+        why.clear();
     }
     return true;
 }
@@ -121,15 +133,10 @@ sqlite3* Lottery::db() {
     openTried_ = true;
     // From the first use of the event data on, level-ups may fire their popups.
     listenToProfile();
-    const std::string path = engine::FileUtils::getInstance()->writablePathFor("lottery.db");
-    if (path.empty() || sqlite3_open(path.c_str(), &db_) != SQLITE_OK) {
-        engine::log("SQL error: %s\nsql:%s", db_ ? sqlite3_errmsg(db_) : "cannot open", path.c_str());
-        if (db_) sqlite3_close(db_);
-        db_ = nullptr;
-        return nullptr;
-    }
-    sqlite3_busy_timeout(db_, 50);
-    exec(kCreateTable, {});
+    bool rebuilt = false;
+    db_ = eventdb::openChecked("lottery.db", {"LOTTERY"}, {kCreateTable}, {sqlWith(";").c_str()}, rebuilt);
+    // The rows of the stored version are gone: the next announcement downloads them again.
+    if (rebuilt) ConfigManager::getInstance()->forgetDownload(ConfigManager::lottery);
     return db_;
 }
 
@@ -161,6 +168,8 @@ std::vector<lotteryItem> Lottery::select(const char* sql, const std::vector<long
 void Lottery::check() {
     if (ConfigManager::_checkStatus[ConfigManager::lottery] != 1) return;
     ConfigManager::_checkStatus[ConfigManager::lottery] = 2;
+    // The version these rows come with, whatever a later announcement says meanwhile.
+    requestedVersion_ = ConfigManager::getInstance()->lotteryVersion;
     download();
 }
 
@@ -188,6 +197,7 @@ void Lottery::handleDownload(bool succeed, const std::string& body) {
         return;
     }
     if (!replaceRows(rows)) return;
+    if (requestedVersion_ >= 0) ConfigManager::getInstance()->lotteryVersion = requestedVersion_;
     ConfigManager::_checkStatus[ConfigManager::lottery] = 3;
 }
 

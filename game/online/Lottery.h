@@ -38,7 +38,7 @@ public:
     static Lottery* getInstance();
     static Lottery* GetInstance() { return getInstance(); }
 
-    // Starts the download when the configuration announced a newer version (state 1 -> 2).
+    // Starts the download when the configuration announced another version (state 1 -> 2).
     void check();
     // Sends "getLottery"; the transfer runs on the HTTP client's worker threads, the reply
     // is handled by handleDownload on the main thread.
@@ -48,7 +48,8 @@ public:
     // line and leaves the state at 2.
     void handleDownload(bool succeed, const std::string& body);
     // The rows of a download body, or false with the reason in `why` (not JSON, not an array,
-    // too many rows, a malformed row). Never throws.
+    // too many rows, no row usable). Rows that cannot be used are skipped, the others kept
+    // (logged once per reply); a "props" other than 1 to 3 reads as lucky stars (0). Never throws.
     static bool parseDownload(const std::string& body, std::vector<lotteryItem>& rows, std::string& why);
 
     // Type 0: every task row (TYPE below 4), TYPE descending; else the rows of the type,
@@ -112,5 +113,7 @@ private:
     bool openTried_ = false;
     bool listening_ = false;
     unsigned generation_ = 0;
+    // The announced version the running download was asked for (-1: none asked).
+    int requestedVersion_ = -1;
     const OnlineHost* host_ = nullptr;
 };

@@ -79,6 +79,8 @@ bool readAwards(const Json::Value& array, std::vector<Solts::AwardItem>& out, st
         why = std::to_string(array.size()) + " awards";
         return false;
     }
+    size_t skipped = 0;
+    std::string first;
     for (Json::ArrayIndex i = 0; i < array.size(); ++i) {
         const Json::Value& element = array[i];
         Solts::AwardItem item;
@@ -88,12 +90,19 @@ bool readAwards(const Json::Value& array, std::vector<Solts::AwardItem>& out, st
                           readInt(element, "number", 0, Solts::kMaxNumber, item.number) &&
                           readInt(element, "weight", -Solts::kMaxWeight, Solts::kMaxWeight, item.weight) &&
                           usableAward(item);
+        // An award the reel cannot show or that pays nothing costs only its own row.
         if (!good) {
-            why = "award " + std::to_string(i) + " is malformed";
-            return false;
+            if (skipped++ == 0) first = "award " + std::to_string(i) + " is malformed";
+            continue;
         }
         out.push_back(item);
     }
+    if (skipped > 0 && out.empty()) {
+        why = first;
+        return false;
+    }
+    if (skipped > 0)
+        engine::log("solts: %zu of %u awards skipped, the others kept (first: %s)", skipped, array.size(), first.c_str());
     return true;
 }
 
@@ -102,6 +111,8 @@ bool readOffers(const Json::Value& array, std::vector<Solts::SoltsItem>& out, st
         why = std::to_string(array.size()) + " slot rows";
         return false;
     }
+    size_t skipped = 0;
+    std::string first;
     for (Json::ArrayIndex i = 0; i < array.size(); ++i) {
         const Json::Value& element = array[i];
         Solts::SoltsItem item;
@@ -114,12 +125,18 @@ bool readOffers(const Json::Value& array, std::vector<Solts::SoltsItem>& out, st
         const Json::Value* doubled = good ? member(element, "doubel") : nullptr;
         if (doubled && !doubled->isBool()) good = false;
         if (!good) {
-            why = "slot row " + std::to_string(i) + " is malformed";
-            return false;
+            if (skipped++ == 0) first = "slot row " + std::to_string(i) + " is malformed";
+            continue;
         }
         item.isDouble = doubled && doubled->asBool();
         out.push_back(item);
     }
+    if (skipped > 0 && out.empty()) {
+        why = first;
+        return false;
+    }
+    if (skipped > 0)
+        engine::log("solts: %zu of %u slot rows skipped, the others kept (first: %s)", skipped, array.size(), first.c_str());
     return true;
 }
 
@@ -142,29 +159,12 @@ void Solts::reset() {
 sqlite3* Solts::db() {
     if (db_ || openTried_) return db_;
     openTried_ = true;
-    const std::string path = engine::FileUtils::getInstance()->writablePathFor("Solts.db");
-    if (path.empty() || sqlite3_open(path.c_str(), &db_) != SQLITE_OK) {
-        engine::log("SQL error: %s\nsql:%s", db_ ? sqlite3_errmsg(db_) : "cannot open", path.c_str());
-        if (db_) sqlite3_close(db_);
-        db_ = nullptr;
-        return nullptr;
-    }
-    sqlite3_busy_timeout(db_, 50);
-    // A file that is not a database, or whose tables have other columns, is said once and
-    // then left alone: the game runs on without the machine.
-    const char* steps[] = {kCreateSolts, kCreateAward, kSelectAwards, kSelectOffers};
-    for (const char* sql : steps) {
-        sqlite3_stmt* stmt = nullptr;
-        bool ok = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) == SQLITE_OK;
-        if (ok && std::strncmp(sql, "CREATE", 6) == 0) ok = sqlite3_step(stmt) == SQLITE_DONE;
-        if (!ok) engine::log("SQL error: %s\nsql:%s", sqlite3_errmsg(db_), sql);
-        sqlite3_finalize(stmt);
-        if (!ok) {
-            sqlite3_close(db_);
-            db_ = nullptr;
-            return nullptr;
-        }
-    }
+    bool rebuilt = false;
+    // A file that cannot be used is kept aside and made anew; one that cannot even be
+    // opened is said once and then left alone: the game runs on without the machine.
+    db_ = eventdb::openChecked("Solts.db", {"SOLTS", "AWARD"}, {kCreateSolts, kCreateAward},
+                               {kSelectAwards, kSelectOffers}, rebuilt);
+    if (rebuilt) ConfigManager::getInstance()->forgetDownload(ConfigManager::slots);
     return db_;
 }
 
@@ -222,6 +222,8 @@ bool Solts::parseDownload(const std::string& body, SoltsAward& out, std::string&
 void Solts::check() {
     if (ConfigManager::_checkStatus[ConfigManager::slots] != 1) return;
     ConfigManager::_checkStatus[ConfigManager::slots] = 2;
+    // The version these tables come with, whatever a later announcement says meanwhile.
+    requestedVersion_ = ConfigManager::getInstance()->slotsVersion;
     download();
 }
 
@@ -258,6 +260,7 @@ void Solts::handleDownload(bool succeed, const std::string& body, long code) {
         return;
     }
     if (data.slots.empty() && !data.awards.empty()) engine::log("solt error , no data");
+    if (requestedVersion_ >= 0) ConfigManager::getInstance()->slotsVersion = requestedVersion_;
     ConfigManager::_checkStatus[ConfigManager::slots] = 3;
 }
 

@@ -63,7 +63,7 @@ public:
     static Solts* getInstance();
     static Solts* GetInstance() { return getInstance(); }
 
-    // Starts the download when the configuration announced a newer version (state 1 -> 2).
+    // Starts the download when the configuration announced another version (state 1 -> 2).
     void check();
     // Sends "getSlots"; the reply is handled by handleDownload on the main thread.
     void download();
@@ -74,7 +74,9 @@ public:
     void handleDownload(bool succeed, const std::string& body, long code = 0);
     // The offers and awards of a download body, or false with the log line in `why`.
     // An absent or empty "award" array takes the award table of the asset "slots.json".
-    // Never throws.
+    // An offer or award that cannot be used (an award the reel cannot show, a number of 0)
+    // is skipped and the others kept, logged once per list; a list of nothing but such rows
+    // refuses the reply. Never throws.
     static bool parseDownload(const std::string& body, SoltsAward& out, std::string& why);
     // A JSON array of award objects (the download's "award", the asset "slots.json").
     static bool parseAwards(const std::string& body, std::vector<AwardItem>& out, std::string& why);
@@ -112,4 +114,6 @@ private:
     // Set after every write and after an opening is counted: the cache is read again.
     bool awardsStale_ = true;
     unsigned generation_ = 0;
+    // The announced version the running download was asked for (-1: none asked).
+    int requestedVersion_ = -1;
 };

@@ -60,7 +60,8 @@ protected:
         ASSERT_EQ(ConfigManager::_checkStatus[ConfigManager::challenge], 2);
         ASSERT_TRUE(log.contains("Challenge::getCCData"));
         auto handled = [&] {
-            return ConfigManager::_checkStatus[ConfigManager::challenge] == 3 || log.contains("HttpRequest FAILD!!");
+            return ConfigManager::_checkStatus[ConfigManager::challenge] == 3 || log.contains("HttpRequest FAILD!!") ||
+                   log.contains("challenge list refused");
         };
         for (int i = 0; i < 4000 && !handled(); ++i) {
             engine::Director::getInstance()->stepFrame(false);
@@ -237,11 +238,13 @@ TEST_F(ChallengeTest, BadOrFailedDownloadsKeepTheListThatWasThere) {
         {"a fractional award", R"([{"level": 1, "stage": 4, "award": 2.5}])", "challenge list refused (entry 0"},
         {"a bare number", R"([7])", "challenge list refused (entry 0"},
         {"deep nesting", std::string(100000, '[') + std::string(100000, ']'), "challenge list refused (entry 0"},
+        // What a Content-Length shorter than the body leaves of a good list.
+        {"a truncated list", good.substr(0, good.size() / 2), "HttpRequest FAILD!! err=HasParseError"},
     };
     for (const Case& c : cases) {
         ASSERT_NO_FATAL_FAILURE(downloadWith(c.body)) << c.name;
-        // The version counts as downloaded whatever the body holds.
-        EXPECT_EQ(ConfigManager::_checkStatus[ConfigManager::challenge], 3) << c.name;
+        // Only a list that was parsed and kept uses up its version: the next run asks again.
+        EXPECT_EQ(ConfigManager::_checkStatus[ConfigManager::challenge], 2) << c.name;
         EXPECT_TRUE(log.contains(c.logged)) << c.name;
         EXPECT_EQ(challenge->CurrentChallenge().award, 20) << c.name;
         EXPECT_EQ(readFile(challenge->savePath()), savedBefore) << c.name;

@@ -122,7 +122,7 @@ TEST_F(ConfigManagerTest, ReplySetsSwitchesAndAnnouncesNewerData) {
     EXPECT_EQ(config->slotsVersion, 0);
 }
 
-TEST_F(ConfigManagerTest, OnlyNewerVersionsAreAnnounced) {
+TEST_F(ConfigManagerTest, VersionsOtherThanTheStoredOnesAreAnnounced) {
     struct Case {
         const char* name;
         int stored[3];  // challenge, lottery, slots on the device
@@ -133,7 +133,10 @@ TEST_F(ConfigManagerTest, OnlyNewerVersionsAreAnnounced) {
     const Case cases[] = {
         {"challenges switched off", {0, 0, 0}, R"({"closeAllChallenge": true, "challenge": 5})", {0, 0, 0}, {0, 0, 0}},
         {"same versions", {3, 4, 5}, R"({"challenge": 3, "lottery": 4, "slots": 5})", {0, 0, 0}, {3, 4, 5}},
-        {"older versions", {3, 4, 5}, R"({"challenge": 1, "lottery": 1, "slots": 1})", {0, 0, 0}, {3, 4, 5}},
+        // A server that went back (or announced an absurd version once) is still followed.
+        {"older versions", {3, 4, 5}, R"({"challenge": 1, "lottery": 1, "slots": 1})", {1, 1, 1}, {1, 1, 1}},
+        {"after an absurd version", {2147483647, 2147483647, 2147483647}, R"({"challenge": 50, "lottery": 50, "slots": 50})",
+         {1, 1, 1}, {50, 50, 50}},
         {"versions absent", {3, 4, 5}, R"({"shareid": 1})", {0, 0, 0}, {3, 4, 5}},
         {"only the lottery is newer", {3, 4, 5}, R"({"challenge": 3, "lottery": 6, "slots": 5})", {1, 0, 0}, {3, 6, 5}},
         {"all newer", {3, 4, 5}, R"({"challenge": 4, "lottery": 5, "slots": 6})", {1, 1, 1}, {4, 5, 6}},

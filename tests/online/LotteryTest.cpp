@@ -7,7 +7,9 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "engine/base/Clock.h"
 #include "engine/base/Director.h"
@@ -19,6 +21,8 @@
 #include "game/content/Utils.h"
 #include "game/online/ConfigManager.h"
 #include "game/online/Lottery.h"
+#include "game/online/Solts.h"
+#include "engine/platform/UserDefault.h"
 #include "support/GameProcess.h"
 
 using online_test::EventServerProcess;
@@ -213,7 +217,7 @@ TEST_F(LotteryTest, BadAndFailedDownloadsKeepThePreviousRows) {
         {"mistyped member", R"([{"type": 1, "level": "20"}])", "READ json!!! Error"},
         {"negative count", R"([{"type": 9, "level": 3, "times": -1}])", "READ json!!! Error"},
         {"huge award", R"([{"type": 0, "award": 2000000000}])", "READ json!!! Error"},
-        {"element not an object", R"([{"type": 1}, 3])", "READ json!!! Error"},
+        {"element not an object", R"([3])", "READ json!!! Error"},
         {"server error", "", "HttpRequest FAILD!! err=0"},
     };
     for (const Case& c : cases) {
@@ -256,6 +260,218 @@ TEST_F(LotteryTest, AFileOfAnEarlierRunIsReadAsItIs) {
     sqlite3_close(db);
     EXPECT_EQ(lottery->getSkin(), 1);
     EXPECT_EQ(lottery->getActiveData(7, false).size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A database the game left, damaged in one of the ways a disk or a person damages files.
+struct Damage {
+    const char* name;
+    std::function<void(const std::string& path)> apply;
+};
+
+std::vector<Damage> damages() {
+    auto writeBytes = [](const std::string& path, const std::string& bytes) { online_test::writeFile(path, bytes); };
+    auto tableDb = [](const std::string& path, const char* sql) {
+        std::filesystem::remove(path);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    };
+    return {
+        {"random bytes",
+         [=](const std::string& path) {
+             std::string bytes(8192, '\0');
+             unsigned x = 12345;
+             for (char& c : bytes) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 16);
+             writeBytes(path, bytes);
+         }},
+        {"truncated copy",
+         [=](const std::string& path) {
+             const std::string bytes = online_test::readFile(path);
+             ASSERT_GT(bytes.size(), 8192u) << "the database should have several pages";
+             writeBytes(path, bytes.substr(0, bytes.size() / 2 + 100));
+         }},
+        {"valid header, then garbage",
+         [=](const std::string& path) {
+             std::string bytes = online_test::readFile(path);
+             for (size_t i = 100; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xA5);
+             writeBytes(path, bytes);
+         }},
+        {"zero length", [=](const std::string& path) { writeBytes(path, ""); }},
+        {"wrong table shape",
+         [=](const std::string& path) {
+             tableDb(path, "CREATE TABLE LOTTERY(ID INTEGER, KIND TEXT); CREATE TABLE SOLTS(ID INTEGER);"
+                           "CREATE TABLE AWARD(ID INTEGER, TYPE INT); INSERT INTO LOTTERY VALUES(1, 'x');");
+         }},
+        {"no tables of the game", [=](const std::string& path) { tableDb(path, "CREATE TABLE OTHER(A INT);"); }},
+    };
+}
+
+// Both event databases, as the game fills, opens and downloads them.
+struct EventDb {
+    const char* file;
+    const char* versionKey;
+    ConfigManager::CheckItems item;
+    std::function<void()> fill;   // stores enough rows for several pages
+    std::function<size_t()> use;  // a query that opens the database; the rows it finds
+    std::function<void()> reset;
+};
+
+std::vector<EventDb> eventDbs() {
+    return {
+        {"lottery.db", "lottery", ConfigManager::lottery,
+         [] {
+             std::vector<lotteryItem> rows(300);
+             for (lotteryItem& r : rows) {
+                 r.TYPE = 9;
+                 r.LEVEL = 3;
+                 r.AWARD = 20;
+                 r.BEGIN = Utils::str2time("2030-06-01-00-00");
+                 r.END = Utils::str2time("2030-06-30-00-00");
+                 r.TIMES = 1;
+             }
+             ASSERT_TRUE(Lottery::getInstance()->replaceRows(rows));
+         },
+         [] { return Lottery::getInstance()->getActiveData(9, false).size(); }, [] { Lottery::getInstance()->reset(); }},
+        {"Solts.db", "solts", ConfigManager::slots,
+         [] {
+             Solts::SoltsAward data;
+             data.slots.resize(300);
+             for (Solts::SoltsItem& s : data.slots) {
+                 s.times = 3;
+                 s.pos = 2;
+                 s.begin = Utils::str2time("2030-06-01-00-00");
+                 s.end = Utils::str2time("2030-06-30-00-00");
+             }
+             data.awards.push_back({0, 0, 10, 1});
+             ASSERT_TRUE(Solts::getInstance()->replaceRows(data));
+         },
+         [] { return Solts::getInstance()->offers(2).size(); }, [] { Solts::getInstance()->reset(); }},
+    };
+}
+
+std::string integrityOf(const std::string& path) {
+    sqlite3* db = nullptr;
+    std::string verdict = "cannot open";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            verdict = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        else
+            verdict = sqlite3_errmsg(db);
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return verdict;
+}
+
+// A damaged event database is kept aside under a dated name, made anew, said in the log,
+// and its stored version forgotten, so that the next announcement downloads the rows again.
+TEST_F(LotteryTest, ADamagedEventDatabaseIsKeptAsideMadeAnewAndDownloadedAgain) {
+    for (const EventDb& edb : eventDbs()) {
+        for (const Damage& damage : damages()) {
+            SCOPED_TRACE(std::string(edb.file) + ": " + damage.name);
+            const std::string path = engine::FileUtils::getInstance()->writablePathFor(edb.file);
+            const std::string aside = path + ".bad-20300615";
+            edb.reset();  // SQLite refuses writes to a file removed under it
+            for (const std::string& p : {path, aside}) std::filesystem::remove(p);
+            ASSERT_NO_FATAL_FAILURE(edb.fill());
+            ASSERT_EQ(edb.use(), 300u);
+            auto* store = engine::UserDefault::getInstance();
+            store->setIntegerForKey(edb.versionKey, 1);
+            store->flush();
+            config->reload();
+            edb.reset();
+            ASSERT_NO_FATAL_FAILURE(damage.apply(path));
+            const std::string damagedBytes = online_test::readFile(path);
+
+            log.clear();
+            EXPECT_EQ(edb.use(), 0u) << "the new database is empty";
+            EXPECT_EQ(log.count({edb.file, "kept it as"}), 1) << "one line says what became of the file";
+            EXPECT_EQ(online_test::readFile(aside), damagedBytes) << "the damaged file is kept as " << aside;
+            EXPECT_EQ(integrityOf(path), "ok");
+            EXPECT_EQ(store->getIntegerForKey(edb.versionKey, -1), 0) << "the download status is reset";
+            // The server's next announcement of the same version is downloaded.
+            ConfigManager::_checkStatus[edb.item] = 0;
+            config->handleConfigReply(true, std::string(R"({")") + (edb.item == ConfigManager::lottery ? "lottery" : "slots") +
+                                                R"(": 1})");
+            EXPECT_EQ(ConfigManager::_checkStatus[edb.item], 1);
+            ConfigManager::_checkStatus[edb.item] = 0;
+
+            // The second start finds a sound database and leaves it alone.
+            ASSERT_NO_FATAL_FAILURE(edb.fill());
+            edb.reset();
+            log.clear();
+            EXPECT_EQ(edb.use(), 300u);
+            EXPECT_FALSE(log.contains("kept it as"));
+            std::filesystem::remove(aside);
+        }
+    }
+}
+
+// One row the game cannot use costs that row only: the others are stored and the version
+// of the reply is used.
+TEST_F(LotteryTest, OneUnusableRowAmongGoodOnesIsSkippedAndTheOthersKept) {
+    struct Case {
+        const char* name;
+        std::string body;
+        std::vector<int> props;  // the stored rows' props, in order
+    };
+    const std::string good = R"({"type": 9, "level": 3, "props": 1, "award": 5, "begin": "2030-06-01-00-00", "end": "2030-06-30-00-00"})";
+    const Case cases[] = {
+        {"props 200 means lucky stars",
+         "[" + good + R"(, {"type": 9, "level": 3, "props": 200, "award": 6, "begin": "2030-06-01-00-00", "end": "2030-06-30-00-00"}])",
+         {1, 0}},
+        {"a mistyped row", "[" + good + R"(, {"type": 9, "level": "3"}, )" + good + "]", {1, 1}},
+        {"a negative count", R"([{"type": 9, "level": 3, "times": -1}, )" + good + "]", {1}},
+        {"an element that is no object", "[7, " + good + "]", {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        downloadWith(c.body);
+        EXPECT_EQ(ConfigManager::_checkStatus[ConfigManager::lottery], 3) << "the reply was used";
+        std::vector<int> props;
+        for (const lotteryItem& row : lottery->getActiveData(9, false)) props.push_back(row.PROPS);
+        EXPECT_EQ(props, c.props);
+        const bool skipped = c.props.size() < 2 || std::string(c.name) != "props 200 means lucky stars";
+        EXPECT_EQ(log.count({"getLottery:", "skipped"}), skipped ? 1 : 0);
+    }
+    // Nothing usable at all is no reply: the rows stay.
+    downloadWith(R"([{"type": 9, "level": "3"}, 5])");
+    EXPECT_EQ(ConfigManager::_checkStatus[ConfigManager::lottery], 2);
+    EXPECT_EQ(lottery->getActiveData(9, false).size(), 1u);
+}
+
+// A version other than the stored one is downloaded, also a lower one after an absurd one,
+// and the version stored is the one the download was asked for.
+TEST_F(LotteryTest, AnyOtherVersionIsDownloadedAndTheStoredOneIsTheDownloadsOwn) {
+    auto* store = engine::UserDefault::getInstance();
+    store->setIntegerForKey("lottery", 2147483647);
+    store->flush();
+    config->reload();
+    config->serverAddress = server->base();
+    writeFile(events / "getLottery.json", kRows);
+    config->handleConfigReply(true, R"({"lottery": 50})");
+    ASSERT_EQ(ConfigManager::_checkStatus[ConfigManager::lottery], 1) << "50 differs from the stored version";
+    log.clear();
+    lottery->check();
+    // Another reply announces 60 while the download of 50 is on its way.
+    config->handleConfigReply(true, R"({"lottery": 60})");
+    ConfigManager::_checkStatus[ConfigManager::lottery] = 2;
+    for (int i = 0; i < 4000 && !handled(); ++i) {
+        engine::Director::getInstance()->stepFrame(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::string said;
+    for (const auto& line : log.lines()) said += line.message + "\n";
+    ASSERT_EQ(ConfigManager::_checkStatus[ConfigManager::lottery], 3) << said;
+    config->saveAfterDownload(ConfigManager::lottery);
+    EXPECT_EQ(store->getIntegerForKey("lottery", 0), 50) << "the rows came with version 50";
 }
 
 }  // namespace

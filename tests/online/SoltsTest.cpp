@@ -174,6 +174,15 @@ TEST_F(SoltsTest, RepliesAreTakenWholeOrNotAtAll) {
         {"doubel not a bool", R"({"slots": [{"times": 1, "pos": 2, "doubel": 1}]})", "solts parse error", 0, 0},
         {"date not a string", R"({"slots": [{"times": 1, "pos": 2, "begin": 5}]})", "solts parse error", 0, 0},
         {"negative price", R"({"slots": [{"times": 1, "pos": 2, "stars": -5}]})", "solts parse error", 0, 0},
+        // One row that cannot be used costs only that row.
+        {"awards the reel cannot show or that pay nothing among good ones",
+         R"({"award": [{"type": 5, "number": 1, "weight": 1}, {"type": 0, "number": 3, "weight": 1},)"
+         R"( {"type": 1, "number": 0, "weight": 1}], "slots": [{"times": 1, "pos": 2}]})",
+         "", 1, 1},
+        {"a bad offer among good ones",
+         R"({"award": [{"type": 0, "number": 3, "weight": 1}], "slots": [{"times": 1, "pos": 2, "stars": -5},)"
+         R"( {"times": 1, "pos": 3}, {"times": 1, "pos": 4, "doubel": 1}]})",
+         "", 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -251,9 +260,24 @@ TEST_F(SoltsDownloadTest, AGoodReplyIsStoredAndABadOneKeepsIt) {
     EXPECT_FALSE(solts->getSoltData(3).valid);
 }
 
-TEST_F(SoltsTest, AFileThatIsNotADatabaseLeavesTheGameWithoutTheMachine) {
+TEST_F(SoltsTest, AFileThatIsNotADatabaseIsKeptAsideAndTheMachineComesBack) {
     const std::string path = engine::FileUtils::getInstance()->writablePathFor("Solts.db");
     writeFile(path, std::string(4096, 'x'));
+    LogCapture log;
+    for (int stage = 1; stage < 5; ++stage) EXPECT_FALSE(solts->getSoltData(stage).valid);
+    EXPECT_EQ(log.count({"Solts.db", "kept it as Solts.db.bad-20300615"}), 1) << "said once";
+    EXPECT_EQ(online_test::readFile(path + ".bad-20300615"), std::string(4096, 'x')) << "the file is kept";
+    ConfigManager::_checkStatus[ConfigManager::slots] = 2;
+    solts->handleDownload(true, kGood);
+    EXPECT_EQ(ConfigManager::_checkStatus[ConfigManager::slots], 3) << "the new database takes the download";
+    EXPECT_TRUE(solts->getSoltData(3).valid);
+}
+
+// A file that cannot be opened at all (here a folder in its place) is neither moved nor
+// written over: the game runs on without the machine, said once.
+TEST_F(SoltsTest, AFileThatCannotBeOpenedLeavesTheGameWithoutTheMachine) {
+    const std::string path = engine::FileUtils::getInstance()->writablePathFor("Solts.db");
+    std::filesystem::create_directories(path);
     LogCapture log;
     for (int stage = 1; stage < 5; ++stage) EXPECT_FALSE(solts->getSoltData(stage).valid);
     EXPECT_EQ(solts->getAward().number, 0);
@@ -262,7 +286,7 @@ TEST_F(SoltsTest, AFileThatIsNotADatabaseLeavesTheGameWithoutTheMachine) {
     ConfigManager::_checkStatus[ConfigManager::slots] = 2;
     solts->handleDownload(true, kGood);
     EXPECT_EQ(ConfigManager::_checkStatus[ConfigManager::slots], 2) << "nothing was stored";
-    EXPECT_EQ(online_test::readFile(path), std::string(4096, 'x')) << "the file is left as it was";
+    EXPECT_TRUE(std::filesystem::is_directory(path)) << "left as it was";
 }
 
 }  // namespace

@@ -154,8 +154,9 @@ TEST_F(AudioEngineTest, SdlBackendPlaysWavAndSkipsUndecodableFiles) {
     EXPECT_NE(audio->playEffect("Sounds/pop_star.wav"), 0u) << "an unloaded effect loads again";
 
     LogCapture log;
-    EXPECT_EQ(audio->playEffect("Sounds/broken.mp3"), 0u);
-    EXPECT_GE(log.count({"broken.mp3"}), 1) << "an undecodable file is named in the log";
+    // A game plays the same sound at every pop: a file that does not decode is said once.
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(audio->playEffect("Sounds/broken.mp3"), 0u);
+    EXPECT_EQ(log.count({"cannot decode sound", "broken.mp3"}), 1) << "an undecodable file is named in the log once";
     audio->playBackgroundMusic("Sounds/broken.mp3");
     EXPECT_FALSE(audio->isBackgroundMusicPlaying());
 

@@ -3,19 +3,25 @@
 #include "PlatformTestSupport.h"
 
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 
 #include "engine/base/Director.h"
+#include "support/Mounts.h"
 
 using engine::UserDefault;
 using platform_test::FreshDataDir;
 using platform_test::LogCapture;
+using testsupport::mountsUnavailable;
 
 namespace {
 
@@ -144,6 +150,19 @@ TEST_F(UserDefaultTest, DamagedStoreIsMovedAsideAndAFreshOneStarts) {
     };
     const Damage damages[] = {
         {"text file", [](const std::string& path) { platform_test::writeFile(path, "this is not a database\n"); }},
+        // A sound database whose table has other columns could never be written to.
+        {"wrong table shape",
+         [](const std::string& path) {
+             std::filesystem::remove(path);
+             std::filesystem::remove(path + "-wal");
+             std::filesystem::remove(path + "-shm");
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE settings(name TEXT, v); INSERT INTO settings VALUES('key1', 'x');",
+                                    nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+             sqlite3_close(db);
+         }},
         {"overwritten pages",
          [](const std::string& path) {
              std::string bytes = platform_test::readFile(path);
@@ -279,6 +298,136 @@ TEST_F(UserDefaultTest, ReadOnlyStoreKeepsServingThePlayersValues) {
     if (immutable) std::system(("chattr -i '" + path + "'").c_str());
     chmod(path.c_str(), 0644);
     EXPECT_EQ(platform_test::readFile(path), bytes) << "the protected file is left as it was";
+}
+
+// The player's values as a previous run left them: flushed and closed, or flushed and killed
+// (the commits then wait in the write-ahead log).
+void leaveStore(bool killed) {
+    UserDefault::resetInstance();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto* store = UserDefault::getInstance();
+        store->setIntegerForKey("level", 5);
+        store->setIntegerForKey("luckystars", 777);
+        store->setIntegerForKey("pack_0", 9);
+        if (!store->flush()) _exit(2);
+        if (killed) raise(SIGKILL);
+        UserDefault::resetInstance();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(killed ? WIFSIGNALED(status) : WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+std::string folderBytes(const std::filesystem::path& dir) {
+    std::string all;
+    for (const char* name : {"settings.db", "settings.db-wal"}) all += name + std::string(":") + platform_test::readFile(dir / name) + ";";
+    return all;
+}
+
+// On a read-only disk the stored values are served, the failure is logged and told once,
+// and nothing on the disk changes.
+TEST_F(UserDefaultTest, ReadOnlyDiskServesTheStoredValues) {
+    const std::string why = mountsUnavailable();
+    const bool root = geteuid() == 0;
+    if (root && !why.empty()) GTEST_SKIP() << why;
+    for (bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "the last run was killed" : "the last run ended");
+        ASSERT_NO_FATAL_FAILURE(leaveStore(killed));
+        const std::string before = folderBytes(data.path());
+        const std::string dir = data.path();
+        if (root) {
+            // Bound onto itself, read-only: what a read-only mount of the data folder gives.
+            ASSERT_TRUE(testsupport::mountReadOnly(dir)) << std::strerror(errno);
+        } else {
+            for (const auto& entry : std::filesystem::directory_iterator(dir)) chmod(entry.path().c_str(), 0444);
+            chmod(dir.c_str(), 0555);
+        }
+        LogCapture log;
+        auto* store = UserDefault::getInstance();
+        EXPECT_EQ(store->getIntegerForKey("level"), 5);
+        EXPECT_EQ(store->getIntegerForKey("luckystars"), 777);
+        EXPECT_EQ(store->getIntegerForKey("pack_0"), 9);
+        EXPECT_TRUE(store->isReadOnly());
+        EXPECT_TRUE(store->takeCannotSaveNotice());
+        for (int i = 0; i < 5; ++i) {
+            store->setIntegerForKey("luckystars", 778 + i);
+            EXPECT_FALSE(store->flush());
+        }
+        EXPECT_EQ(store->getIntegerForKey("luckystars"), 782);
+        EXPECT_EQ(log.count({"cannot be written"}), 1) << "said once, not per flush";
+        EXPECT_FALSE(store->takeCannotSaveNotice()) << "the player is told once";
+        UserDefault::resetInstance();
+        if (root) {
+            ASSERT_TRUE(testsupport::unmountDir(dir)) << std::strerror(errno);
+        } else {
+            chmod(dir.c_str(), 0755);
+            for (const auto& entry : std::filesystem::directory_iterator(dir)) chmod(entry.path().c_str(), 0644);
+        }
+        EXPECT_EQ(folderBytes(data.path()), before) << "nothing on the disk changed";
+        for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm"}) std::filesystem::remove(data / name);
+    }
+}
+
+// A full disk: the values stay served, flushes fail quietly after one line, and once there
+// is room again the next flush writes everything that waited.
+TEST_F(UserDefaultTest, FullDiskKeepsTheChangesUntilThereIsRoomAgain) {
+    const std::string why = mountsUnavailable();
+    if (!why.empty()) GTEST_SKIP() << why;
+    const std::string dir = data.path();
+    ASSERT_EQ(mount("glimzo-full", dir.c_str(), "tmpfs", 0, "size=512k"), 0) << std::strerror(errno);
+    struct Unmount {
+        std::string dir;
+        ~Unmount() {
+            UserDefault::resetInstance();
+            umount2(dir.c_str(), MNT_DETACH);
+        }
+    } unmount{dir};
+    auto* store = UserDefault::getInstance();
+    store->setIntegerForKey("level", 5);
+    store->setIntegerForKey("luckystars", 777);
+    ASSERT_TRUE(store->flush());
+    const std::string filler = dir + "/filler";
+    {
+        std::ofstream out(filler, std::ios::binary);
+        const std::string block(4096, 'f');
+        while (out.write(block.data(), static_cast<std::streamsize>(block.size()))) out.flush();
+    }
+    LogCapture log;
+    for (int i = 0; i < 20; ++i) {
+        for (int k = 0; k < 50; ++k) store->setStringForKey("key" + std::to_string(k), std::string(200, static_cast<char>('a' + i)));
+        store->setIntegerForKey("luckystars", 800 + i);
+        store->flush();
+    }
+    EXPECT_TRUE(store->isReadOnly()) << "the disk should have refused";
+    EXPECT_EQ(log.count({"cannot be written"}), 1) << "said once, not per flush";
+    EXPECT_TRUE(store->takeCannotSaveNotice());
+    EXPECT_FALSE(store->takeCannotSaveNotice());
+    EXPECT_EQ(store->getIntegerForKey("luckystars"), 819);
+    // The save files of every stage meet the same disk: one line for the file, not one per save.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(engine::FileUtils::getInstance()->writeStringToFile("hiscore.txt", std::string(4096, 'h') + std::to_string(i)));
+    EXPECT_EQ(log.count({"hiscore.txt"}), 1);
+
+    // A start on the full disk still finds the values that were saved.
+    UserDefault::resetInstance();
+    store = UserDefault::getInstance();
+    EXPECT_EQ(store->getIntegerForKey("level"), 5);
+    EXPECT_GE(store->getIntegerForKey("luckystars"), 777);
+    store->setIntegerForKey("luckystars", 900);
+    store->flush();
+
+    std::filesystem::remove(filler);
+    log.clear();
+    EXPECT_TRUE(store->flush()) << "room again: the waiting changes are written";
+    EXPECT_TRUE(engine::FileUtils::getInstance()->writeStringToFile("hiscore.txt", "1"));
+    EXPECT_EQ(log.count({"hiscore.txt"}), 0);
+    EXPECT_FALSE(store->isReadOnly());
+    store = reopenStore();
+    EXPECT_EQ(store->getIntegerForKey("level"), 5);
+    EXPECT_EQ(store->getIntegerForKey("luckystars"), 900);
 }
 
 }  // namespace
