@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <map>
 #include <optional>
 
@@ -319,6 +320,22 @@ TEST(FileUtilsClaim, OneClaimPerFolderUntilItIsReleased) {
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a second process claimed a claimed folder";
     files->releaseWritablePath();
+    FileUtils::resetInstance();
+}
+
+}  // namespace
+
+namespace {
+
+// A data folder that cannot be made names the real reason, not "Success".
+TEST(FileUtilsClaim, ADataFolderThatCannotBeMadeNamesTheRealError) {
+    TempDir parent;
+    writeFile(parent / "file", "not a folder");
+    FileUtils::resetInstance();
+    LogCapture log;
+    FileUtils::getInstance()->setWritablePath(parent / "file/data");
+    EXPECT_EQ(log.count({"cannot create the data directory", std::strerror(ENOTDIR)}), 1);
+    EXPECT_EQ(log.count({"cannot create the data directory", "Success"}), 0);
     FileUtils::resetInstance();
 }
 
