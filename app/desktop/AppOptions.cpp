@@ -178,10 +178,12 @@ const std::vector<OptionSpec>& optionTable() {
              o.adSeconds = t;
              return std::string();
          }},
-        {"--renderer", "gl|software",
-         "the window's renderer: gl (accelerated) or software (drawn by SDL, no GL loaded); default: chosen at start",
+        {"--renderer", "gl|gles2|software",
+         "the window's renderer: gl (accelerated), gles2 (OpenGL ES 2, as on a phone) or software (drawn by SDL, "
+         "no GL loaded); default: chosen at start",
          [](AppOptions& o, const std::string& v) {
-             if (v != "gl" && v != "software") return "--renderer must be gl or software, got '" + v + "'";
+             if (v != "gl" && v != "gles2" && v != "software")
+                 return "--renderer must be gl, gles2 or software, got '" + v + "'";
              o.renderer = v;
              return std::string();
          }},

@@ -111,6 +111,23 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title,
         logTagged(LogLevel::Error, "render", "SDL_CreateWindow: %s", SDL_GetError());
         return nullptr;
     }
+    if (kind == WindowRenderer::Gles2) {
+        int index = -1;
+        for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+            SDL_RendererInfo driver;
+            if (SDL_GetRenderDriverInfo(i, &driver) == 0 && std::string(driver.name) == "opengles2") index = i;
+        }
+        if (index < 0) {
+            logTagged(LogLevel::Error, "render", "this SDL has no OpenGL ES 2 renderer");
+            return nullptr;
+        }
+        r->renderer_ = SDL_CreateRenderer(r->window_, index,
+                                          SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+        if (!r->renderer_) {
+            logTagged(LogLevel::Error, "render", "the OpenGL ES 2 renderer: %s", SDL_GetError());
+            return nullptr;
+        }
+    }
     if (kind == WindowRenderer::Accelerated) {
         r->renderer_ = SDL_CreateRenderer(r->window_, -1,
                                           SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
