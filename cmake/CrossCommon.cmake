@@ -22,3 +22,7 @@ endif()
 # The target's loader and libraries are installed through multiarch (libc6:ARCH puts the
 # loader where the programs look for it), so qemu needs no sysroot of its own.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${GLIMZO_QEMU})
+
+# GCC notes on 32-bit ARM that the parameter passing of some std::vector members changed in
+# GCC 7.1; everything here is built by one compiler, so the note says nothing.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-psabi")

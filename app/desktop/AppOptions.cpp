@@ -10,8 +10,10 @@ namespace glimzo {
 
 namespace {
 
-// Whole decimal number in [lo, hi]; no sign tricks, no trailing junk.
-bool parseLong(const std::string& s, long lo, long hi, long& out) {
+// Whole decimal number in [lo, hi]; no sign tricks, no trailing junk. Read as long long:
+// a 32-bit long (armhf) does not hold every seed.
+template <class Whole>
+bool parseLong(const std::string& s, long long lo, long long hi, Whole& out) {
     if (s.empty()) return false;
     for (size_t i = 0; i < s.size(); ++i) {
         char c = s[i];
@@ -19,9 +21,9 @@ bool parseLong(const std::string& s, long lo, long hi, long& out) {
     }
     errno = 0;
     char* end = nullptr;
-    long v = std::strtol(s.c_str(), &end, 10);
+    long long v = std::strtoll(s.c_str(), &end, 10);
     if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
-    out = v;
+    out = static_cast<Whole>(v);
     return true;
 }
 
@@ -69,7 +71,7 @@ const std::vector<OptionSpec>& optionTable() {
          }},
         {"--seed", "N", "fixed seed for the C library's rand()",
          [](AppOptions& o, const std::string& v) {
-             long n = 0;
+             long long n = 0;
              if (!parseLong(v, 0, std::numeric_limits<unsigned>::max(), n))
                  return "--seed needs a whole number from 0 to 4294967295, got '" + v + "'";
              o.seed = static_cast<unsigned>(n);

@@ -30,7 +30,7 @@ RunResult runGlimzo(const std::string& args) {
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::create_directories(kOut);
     std::string log = kOut + "/" + name + ".txt";
-    std::string cmd = "SDL_AUDIODRIVER=dummy '" + kBinary + "' --data-dir '" + kOut + "/data-" + name + "' " + args +
+    std::string cmd = "SDL_AUDIODRIVER=dummy " GLIMZO_TEST_EMULATOR "'" + kBinary + "' --data-dir '" + kOut + "/data-" + name + "' " + args +
                       " >'" + log + "' 2>&1";
     int status = std::system(cmd.c_str());
     RunResult r;
