@@ -40,7 +40,8 @@ TEST(Runtime, LoaderAndCLibraryComeFromOneInstallation) {
     const std::set<std::string> libc = foldersOfMapped("libc.so");
     ASSERT_EQ(loader.size(), 1u) << "the loader is mapped once";
     ASSERT_EQ(libc.size(), 1u) << "the C library is mapped once";
-    EXPECT_EQ(*loader.begin(), *libc.begin())
+    // Fatal: with a mismatched pair the thread below would never start.
+    ASSERT_EQ(*loader.begin(), *libc.begin())
         << "the loader and the C library come from different installations; under qemu-user, run without -L "
            "(the target's libraries are installed through multiarch)";
     // And with them a thread starts and ends, as the HTTP client's worker must.
