@@ -31,7 +31,7 @@
 using namespace engine;
 
 MainLayer* MainLayer::s_instance = nullptr;
-long MainLayer::s_fixedSeed = -1;
+long long MainLayer::s_fixedSeed = -1;
 bool MainLayer::s_screenLocked = false;
 
 void MainLayer::resetStartupValues() {

@@ -329,8 +329,8 @@ public:
 
     // Start-up helpers and HUD details.
     // >= 0: init() seeds rand() with it instead of the clock (--seed, tests).
-    static void setFixedSeed(long seed) { s_fixedSeed = seed; }
-    static long fixedSeed() { return s_fixedSeed; }
+    static void setFixedSeed(long long seed) { s_fixedSeed = seed; }
+    static long long fixedSeed() { return s_fixedSeed; }
     void showNormalGameLabels();
     void removeStageClearBadge();
     // Main-loop steps 6 and 7: an arrived remote configuration and finished downloads.
@@ -415,7 +415,7 @@ private:
     engine::WeakRef<engine::MenuItem> focused_;
     engine::WeakRef<engine::DrawNode> focusNode_;
     static MainLayer* s_instance;
-    static long s_fixedSeed;
+    static long long s_fixedSeed;  // every unsigned seed, or -1; long is 32 bits on armhf
     static bool s_screenLocked;
     StageProgress progress_;
     PlayFlags flags_;
