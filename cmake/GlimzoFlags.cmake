@@ -32,3 +32,15 @@ endfunction()
 function(glimzo_tool_flags target)
   target_compile_options(${target} PRIVATE ${GLIMZO_WARNINGS})
 endfunction()
+
+# On 32-bit ARM (armhf) glibc's time_t and off_t are 32 bits unless asked for 64: dates past
+# January 2038 (the fixed clocks of the self-played runs reach that far, and so will a
+# phone) would wrap in mktime and localtime. The game's own libraries and programs ask for
+# 64; Debian 12's libraries keep 32, so no header we share with one of them may hold a
+# time_t (cpp-httplib's classes do, which is why the tests and tools that use it, and link
+# our libraries only through time_t-free headers, are left as they are).
+function(glimzo_time64 target)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    target_compile_definitions(${target} PRIVATE _TIME_BITS=64 _FILE_OFFSET_BITS=64)
+  endif()
+endfunction()

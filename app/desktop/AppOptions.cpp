@@ -12,9 +12,10 @@ namespace glimzo {
 
 namespace {
 
-// Whole decimal number in [lo, hi]; no sign tricks, no trailing junk. 64-bit on every
-// platform: a 32-bit long would refuse seeds and dates that a 64-bit one takes.
-bool parseLong(const std::string& s, long long lo, long long hi, long long& out) {
+// Whole decimal number in [lo, hi]; no sign tricks, no trailing junk. Read as long long:
+// a 32-bit long (armhf) does not hold every seed.
+template <class Whole>
+bool parseLong(const std::string& s, long long lo, long long hi, Whole& out) {
     if (s.empty()) return false;
     for (size_t i = 0; i < s.size(); ++i) {
         char c = s[i];
@@ -24,7 +25,7 @@ bool parseLong(const std::string& s, long long lo, long long hi, long long& out)
     char* end = nullptr;
     long long v = std::strtoll(s.c_str(), &end, 10);
     if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
-    out = v;
+    out = static_cast<Whole>(v);
     return true;
 }
 
@@ -185,10 +186,12 @@ const std::vector<OptionSpec>& optionTable() {
              o.adSeconds = t;
              return std::string();
          }},
-        {"--renderer", "gl|software",
-         "the window's renderer: gl (accelerated) or software (drawn by SDL, no GL loaded); default: chosen at start",
+        {"--renderer", "gl|gles2|software",
+         "the window's renderer: gl (accelerated), gles2 (OpenGL ES 2, as on a phone) or software (drawn by SDL, "
+         "no GL loaded); default: chosen at start",
          [](AppOptions& o, const std::string& v) {
-             if (v != "gl" && v != "software") return "--renderer must be gl or software, got '" + v + "'";
+             if (v != "gl" && v != "gles2" && v != "software")
+                 return "--renderer must be gl, gles2 or software, got '" + v + "'";
              o.renderer = v;
              return std::string();
          }},

@@ -61,7 +61,8 @@ engine::Scene* createFirstScene(const AppOptions& options) {
     setBackgroundHooks({[] { AppDelegate::getInstance()->applicationDidEnterBackground(); },
                         [] { AppDelegate::getInstance()->applicationWillEnterForeground(); },
                         [] { AppDelegate::getInstance()->applicationWillTerminate(); }});
-    if (options.seed) MainLayer::setFixedSeed(static_cast<long>(*options.seed));
+    // As wide as the game keeps it: every unsigned seed, on 32-bit ARM too.
+    if (options.seed) MainLayer::setFixedSeed(static_cast<decltype(MainLayer::fixedSeed())>(*options.seed));
 
     DesktopHostSettings settings;
     settings.videoReady = options.videoReady;

@@ -55,8 +55,10 @@ RendererChoice chooseWindowRenderer(const RendererFacts& facts) {
     using engine::WindowRenderer;
     if (facts.option == "software") return {WindowRenderer::Software, "--renderer software"};
     if (facts.option == "gl") return {WindowRenderer::Accelerated, "--renderer gl"};
+    if (facts.option == "gles2") return {WindowRenderer::Gles2, "--renderer gles2"};
     if (!facts.renderDriverEnv.empty()) {
         if (facts.renderDriverEnv == "software") return {WindowRenderer::Software, "SDL_RENDER_DRIVER=software"};
+        if (facts.renderDriverEnv == "opengles2") return {WindowRenderer::Gles2, "SDL_RENDER_DRIVER=opengles2"};
         return {WindowRenderer::Accelerated, "SDL_RENDER_DRIVER=" + facts.renderDriverEnv};
     }
     if (facts.softwareGlForced) return {WindowRenderer::Software, "GL is forced to software (LIBGL_ALWAYS_SOFTWARE)"};

@@ -265,7 +265,9 @@ int runApp(const AppOptions& options) {
         }
         const RendererChoice renderer = chooseWindowRenderer(probeRendererFacts(options));
         engine::logTagged(engine::LogLevel::Info, "runner", "window renderer chosen: %s (%s)",
-                          renderer.kind == engine::WindowRenderer::Software ? "software" : "gl",
+                          renderer.kind == engine::WindowRenderer::Software ? "software"
+                          : renderer.kind == engine::WindowRenderer::Gles2  ? "gles2"
+                                                                             : "gl",
                           renderer.reason.c_str());
         auto win = engine::SdlRenderer::createWindow("Glimzo", bounds.x, bounds.y, bounds.w, bounds.h, renderer.kind);
         if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);  // the window holds its own reference

@@ -111,7 +111,8 @@ bool GameSession::start(const std::vector<std::string>& args, std::string& error
     // From here on this thread is the main thread; calls that came before the start run in
     // the first frame.
     MainThreadGate::instance().beginSession();
-    if (options.seed) MainLayer::setFixedSeed(static_cast<long>(*options.seed));
+    // As wide as the game keeps it: every unsigned seed, on 32-bit ARM too.
+    if (options.seed) MainLayer::setFixedSeed(static_cast<decltype(MainLayer::fixedSeed())>(*options.seed));
     PlatformMessage::setHost(&run->host);
     for (int code : options.hostCodes) HostBridge::setMessage(code);
     if (options.autoplay) {

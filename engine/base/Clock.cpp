@@ -34,6 +34,8 @@ std::tm Clock::localTime(int64_t epochSeconds) {
     return out;
 }
 
+int64_t Clock::fromLocalTime(std::tm local) { return static_cast<int64_t>(std::mktime(&local)); }
+
 void Clock::setFixed(double epochSeconds) {
     std::lock_guard<std::mutex> lock(g_clockMutex);
     g_fixed = true;

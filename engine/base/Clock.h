@@ -25,6 +25,10 @@ public:
     static std::tm localTime();
     // The given time broken down in the local time zone.
     static std::tm localTime(int64_t epochSeconds);
+    // The other way: a local wall-clock time (mktime's rules: fields out of range carry
+    // over, tm_isdst -1 lets the zone decide) to epoch seconds, -1 when it has none. Holds
+    // past January 2038 on every processor, whatever time_t the caller was built with.
+    static int64_t fromLocalTime(std::tm local);
 
     // Fixes the clock at the given epoch time; from then on it moves only by advance().
     static void setFixed(double epochSeconds);

@@ -111,6 +111,23 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title,
         logTagged(LogLevel::Error, "render", "SDL_CreateWindow: %s", SDL_GetError());
         return nullptr;
     }
+    if (kind == WindowRenderer::Gles2) {
+        int index = -1;
+        for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+            SDL_RendererInfo driver;
+            if (SDL_GetRenderDriverInfo(i, &driver) == 0 && std::string(driver.name) == "opengles2") index = i;
+        }
+        if (index < 0) {
+            logTagged(LogLevel::Error, "render", "this SDL has no OpenGL ES 2 renderer");
+            return nullptr;
+        }
+        r->renderer_ = SDL_CreateRenderer(r->window_, index,
+                                          SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+        if (!r->renderer_) {
+            logTagged(LogLevel::Error, "render", "the OpenGL ES 2 renderer: %s", SDL_GetError());
+            return nullptr;
+        }
+    }
     if (kind == WindowRenderer::Accelerated) {
         r->renderer_ = SDL_CreateRenderer(r->window_, -1,
                                           SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
@@ -308,8 +325,12 @@ std::unique_ptr<Texture> SdlRenderer::loadDecodedTexture(const std::string& full
     }
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     // A window smooths sprites stretched to its size; off-screen frames are drawn at the
-    // design size and stay exact (and cheaper) with nearest sampling.
-    SDL_SetTextureScaleMode(tex, surface_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    // design size and stay exact (and cheaper) with nearest sampling. SDL's own hint
+    // (SDL_RENDER_SCALE_QUALITY=nearest) keeps a window's pixels crisp too, and lets a GL
+    // window's frames be compared with the software renderer's, which always samples nearest.
+    const char* quality = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+    const bool nearest = surface_ || (quality && (std::string(quality) == "nearest" || std::string(quality) == "0"));
+    SDL_SetTextureScaleMode(tex, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     logTagged(LogLevel::Debug, "render", "texture %s: %dx%d%s", fullPath.c_str(), w, h,
               single ? " (one colour, kept as one texel)" : "");
     auto texture = std::make_unique<SdlTexture>(tex, w, h, fullPath);

@@ -51,8 +51,9 @@ struct AlignedQuad;
 // Which SDL renderer a window draws with. Accelerated takes SDL's first accelerated driver
 // (SDL_RENDER_DRIVER may name one) and falls back to the software one; Software draws with
 // SDL's own rasteriser and hands its frames to the window system without GL, so that no GL
-// library is loaded at all.
-enum class WindowRenderer { Accelerated, Software };
+// library is loaded at all. Gles2 is SDL's OpenGL ES 2 renderer, the one a phone draws
+// with (on the desktop through Mesa's GLES), with no fallback: a run asked for it exactly.
+enum class WindowRenderer { Accelerated, Software, Gles2 };
 
 // Draws into a window or an off-screen surface; see the banner above.
 class SdlRenderer : public Renderer {

@@ -7,7 +7,7 @@ namespace {
 constexpr long kFieldLimit = 1000000;
 }  // namespace
 
-time_t Utils::str2time(const std::string& text) {
+long long Utils::str2time(const std::string& text) {
     // At most 31 characters are read, as the event data's date fields are.
     const std::string head = text.substr(0, 31);
     std::vector<long> fields;
@@ -32,5 +32,5 @@ time_t Utils::str2time(const std::string& text) {
     tm.tm_min = fields.size() > 4 ? static_cast<int>(fields[4]) : 0;
     tm.tm_sec = 0;
     tm.tm_isdst = 0;
-    return std::mktime(&tm);
+    return static_cast<long long>(std::mktime(&tm));
 }

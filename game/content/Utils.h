@@ -10,5 +10,7 @@ public:
     // "year-month-day-hour-minute[-second]" in local time to seconds since the epoch
     // (seconds taken as 0, no daylight saving); empty fields are skipped; no field gives 0.
     // Missing trailing fields count as the start of their period (month 1, day 1, 0 h, 0 min).
-    static time_t str2time(const std::string& text);
+    // Seconds since the epoch as long long, not time_t: the game is built with a 64-bit
+    // time_t on 32-bit ARM, code that calls it (the tests) may not be.
+    static long long str2time(const std::string& text);
 };

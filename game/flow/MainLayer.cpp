@@ -61,7 +61,7 @@
 
 using namespace engine;
 
-long MainLayer::s_fixedSeed = -1;
+long long MainLayer::s_fixedSeed = -1;
 
 void MainLayer::resetStartupValues() {
     s_fixedSeed = -1;

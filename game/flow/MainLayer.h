@@ -61,8 +61,8 @@ public:
     // fresh-process set-up): the fixed seed and the screen lock.
     static void resetStartupValues();
     // >= 0: init() seeds rand() with it instead of the clock (--seed, tests).
-    static void setFixedSeed(long seed) { s_fixedSeed = seed; }
-    static long fixedSeed() { return s_fixedSeed; }
+    static void setFixedSeed(long long seed) { s_fixedSeed = seed; }
+    static long long fixedSeed() { return s_fixedSeed; }
 
     // The state machine.
     StateMachine* stateMachine() const { return stateMachine_; }
@@ -122,7 +122,7 @@ public:
     const DialogState& dialogs() const;
 
 private:
-    static long s_fixedSeed;
+    static long long s_fixedSeed;  // every unsigned seed, or -1; long is 32 bits on armhf
 
     BoardModel board_;
     StageProgress progress_;

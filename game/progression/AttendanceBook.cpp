@@ -431,7 +431,7 @@ void AttendanceBook::GetNetTime() {
         }
         long long time = 0;
         if (doc.IsObject() && doc.HasMember("date") && doc["date"].IsInt64()) time = doc["date"].GetInt64();
-        engine::log("GetNetTime=%ld", static_cast<long>(time));
+        engine::log("GetNetTime=%lld", time);
         onGetNetTimeDone(time);
     });
 }

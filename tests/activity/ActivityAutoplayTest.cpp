@@ -25,7 +25,7 @@ std::vector<Json::Value> runActivityAutoplay(const std::string& tag, std::string
     std::filesystem::create_directories(out);
     std::filesystem::remove_all(out + "/act-" + tag);
     const std::string tracePath = out + "/act-" + tag + ".jsonl";
-    const std::string cmd = "SDL_AUDIODRIVER=dummy '" + std::string(GLIMZO_BINARY_DIR) +
+    const std::string cmd = "SDL_AUDIODRIVER=dummy " GLIMZO_TEST_EMULATOR "'" + std::string(GLIMZO_BINARY_DIR) +
                             "/glimzo' --headless --autoplay activity --seed 3 --frames 20000 --data-dir '" + out +
                             "/act-" + tag + "' --trace '" + tracePath + "' >'" + out + "/act-" + tag + ".log' 2>&1";
     const int status = std::system(cmd.c_str());

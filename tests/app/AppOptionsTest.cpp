@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Table, AppOptionsBad,
                                            BadCase{"--seed 4294967296", "--seed"},
                                            BadCase{"--lang fr", "--lang must be zh or en"},
                                            BadCase{"--ads some", "--ads must be none or placeholder"},
-                                           BadCase{"--renderer vulkan", "--renderer must be gl or software"},
+                                           BadCase{"--renderer vulkan", "--renderer must be gl, gles2 or software"},
                                            BadCase{"--clock yesterday", "--clock"},
                                            BadCase{"--clock -5", "--clock"},
                                            // Only whole decimal seconds the game's dates can hold.

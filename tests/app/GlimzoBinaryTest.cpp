@@ -32,7 +32,7 @@ RunResult runGlimzo(const std::string& args, const std::string& run = "") {
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::create_directories(kOut);
     std::string log = kOut + "/" + name + run + ".txt";
-    std::string cmd = "SDL_AUDIODRIVER=dummy '" + kBinary + "' --data-dir '" + kOut + "/data-" + name + run + "' " + args +
+    std::string cmd = "SDL_AUDIODRIVER=dummy " GLIMZO_TEST_EMULATOR "'" + kBinary + "' --data-dir '" + kOut + "/data-" + name + run + "' " + args +
                       " >'" + log + "' 2>&1";
     int status = std::system(cmd.c_str());
     RunResult r;

@@ -54,5 +54,11 @@ INSTANTIATE_TEST_SUITE_P(
                    WindowRenderer::Software, "--renderer software"},
         ChoiceCase{"SDL_RENDER_DRIVER software", facts("", "software", false, true, true), WindowRenderer::Software,
                    "SDL_RENDER_DRIVER=software"},
-        ChoiceCase{"SDL_RENDER_DRIVER names a GL driver", facts("", "opengles2", true, false, false),
-                   WindowRenderer::Accelerated, "SDL_RENDER_DRIVER=opengles2"}));
+        ChoiceCase{"SDL_RENDER_DRIVER names a GL driver", facts("", "opengl", true, false, false),
+                   WindowRenderer::Accelerated, "SDL_RENDER_DRIVER=opengl"},
+        ChoiceCase{"option gles2 without a GPU", facts("gles2", "", true, false, false), WindowRenderer::Gles2,
+                   "--renderer gles2"},
+        ChoiceCase{"SDL_RENDER_DRIVER opengles2, as on a phone", facts("", "opengles2", true, false, false),
+                   WindowRenderer::Gles2, "SDL_RENDER_DRIVER=opengles2"},
+        ChoiceCase{"option gl before SDL_RENDER_DRIVER opengles2", facts("gl", "opengles2", false, true, true),
+                   WindowRenderer::Accelerated, "--renderer gl"}));

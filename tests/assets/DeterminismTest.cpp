@@ -27,6 +27,9 @@ fs::path generate(const std::string& threads) {
 }  // namespace
 
 TEST(Determinism, TwoRunsProduceByteIdenticalTrees) {
+#ifdef GLIMZO_NO_ASSET_GENERATOR
+    GTEST_SKIP() << "a cross build has no asset generator: it runs on the build machine only";
+#endif
     fs::path a = generate("1"), b = generate("8");
     ASSERT_FALSE(a.empty()) << "the generator failed";
     ASSERT_FALSE(b.empty()) << "the generator failed";

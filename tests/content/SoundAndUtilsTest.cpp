@@ -127,4 +127,22 @@ TEST(Str2Time, ParsesLocalDatesAndSkipsEmptyFields) {
     }
 }
 
+// Dates past January 2038, where a 32-bit time_t (armhf's default) wraps: each is a whole
+// number of days after an earlier one (no daylight saving with the fields given).
+TEST(Str2Time, DatesPast2038CountOnFromEarlierOnes) {
+    struct Case {
+        const char* later;
+        const char* earlier;
+        long long days;
+    };
+    for (const Case& c : {Case{"2040-1-1", "2012-1-1", 10227}, Case{"2038-1-20", "2038-1-19", 1},
+                          Case{"2100-3-1", "2100-2-28", 1}, Case{"2106-2-8", "1970-1-2", 49710}}) {
+        SCOPED_TRACE(c.later);
+        const long long later = static_cast<long long>(Utils::str2time(c.later));
+        const long long earlier = static_cast<long long>(Utils::str2time(c.earlier));
+        EXPECT_GT(later, 2147483647LL) << "past what a 32-bit time_t holds";
+        EXPECT_EQ(later - earlier, c.days * 86400) << "later " << later << ", earlier " << earlier;
+    }
+}
+
 }  // namespace

@@ -41,7 +41,7 @@ protected:
     // Runs the program to its end; returns the exit code, `output` holds stdout and stderr.
     int run(const std::string& args) {
         const std::string log = kOut + "/" + name + ".txt";
-        const std::string cmd = "SDL_AUDIODRIVER=dummy '" + kBinary + "' --data-dir '" + dataDir + "' " + args + " >'" +
+        const std::string cmd = "SDL_AUDIODRIVER=dummy " GLIMZO_TEST_EMULATOR "'" + kBinary + "' --data-dir '" + dataDir + "' " + args + " >'" +
                                 log + "' 2>&1";
         const int status = std::system(cmd.c_str());
         output = readFile(log);
@@ -87,8 +87,15 @@ TEST_F(DesktopProgram, SigtermMidStageSavesTheGameAndExitsCleanly) {
         // for the signal to arrive mid-stage.
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        execl(kBinary.c_str(), kBinary.c_str(), "--autoplay", "--seed", "5", "--data-dir",
-              dataDir.c_str(), "--trace", trace.c_str(), static_cast<char*>(nullptr));
+        // A cross build's program runs under the emulator (one word), which hands it the signal.
+        std::string emulator = GLIMZO_TEST_EMULATOR;
+        emulator.erase(emulator.find_last_not_of(' ') + 1);
+        if (!emulator.empty())
+            execlp(emulator.c_str(), emulator.c_str(), kBinary.c_str(), "--autoplay", "--seed", "5", "--data-dir",
+                   dataDir.c_str(), "--trace", trace.c_str(), static_cast<char*>(nullptr));
+        else
+            execl(kBinary.c_str(), kBinary.c_str(), "--autoplay", "--seed", "5", "--data-dir",
+                  dataDir.c_str(), "--trace", trace.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     // Wait for the first removal of the game, then end the session.

@@ -81,7 +81,7 @@ TEST(LanguageFromLocale, TheProgramOnAnEnglishDesktopRunsInEnglish) {
     std::filesystem::create_directories(out);
     for (const auto& [lang, code] : {std::pair<std::string, int>{"en_US.UTF-8", 0}, {"zh_CN.UTF-8", 1}}) {
         const std::string log = out + "/lang-" + lang + ".txt";
-        const std::string cmd = "env -u LC_ALL -u LC_MESSAGES LANG=" + lang + " SDL_AUDIODRIVER=dummy '" +
+        const std::string cmd = "env -u LC_ALL -u LC_MESSAGES LANG=" + lang + " SDL_AUDIODRIVER=dummy " GLIMZO_TEST_EMULATOR "'" +
                                 std::string(GLIMZO_BINARY_DIR) + "/glimzo' --headless --frames 300 --verbose --data-dir '" +
                                 out + "/data-lang' >'" + log + "' 2>&1";
         ASSERT_EQ(std::system(cmd.c_str()), 0);

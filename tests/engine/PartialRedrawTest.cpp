@@ -234,7 +234,7 @@ TEST(engine_PartialRedrawProgram, ASelfPlayedStageDrawnInPartEqualsWholeRedraws)
     constexpr int kFrames = 1900, kEvery = 16;
     auto run = [&](const std::string& mode, const std::string& env) {
         std::filesystem::create_directories(out + "/" + mode);
-        std::string cmd = "SDL_AUDIODRIVER=dummy " + env + " '" + binary +
+        std::string cmd = "SDL_AUDIODRIVER=dummy " + env + " " GLIMZO_TEST_EMULATOR "'" + binary +
                           "' --headless --autoplay --seed 11 --clock 1798000000 --frames " + std::to_string(kFrames) +
                           " --data-dir '" + out + "/data-" + mode + "'";
         for (int f = 0; f < kFrames; f += kEvery)

@@ -35,7 +35,9 @@ TEST(engine_Ref, RetainAndReleaseFreeTheObjectAtTheLastReference) {
 }
 
 TEST(engine_RefDeathTest, ReleaseWithNoReferenceLeftAbortsWithAMessage) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The threadsafe style starts this program anew, which a cross build's program cannot be
+    // without its emulator in front; there the child is forked only.
+    GTEST_FLAG_SET(death_test_style, std::string(GLIMZO_TEST_EMULATOR).empty() ? "threadsafe" : "fast");
     EXPECT_DEATH(
         {
             auto* object = new ReleasedInItsDestructor();

@@ -67,7 +67,7 @@ AutoplayRunResult runAutoplay(const std::string& tag, long frames) {
     std::filesystem::create_directories(out);
     std::filesystem::remove_all(out + "/data-" + tag);
     const std::string tracePath = out + "/" + tag + ".jsonl";
-    const std::string cmd = "SDL_AUDIODRIVER=dummy '" + std::string(GLIMZO_BINARY_DIR) + "/glimzo' --headless --autoplay " +
+    const std::string cmd = "SDL_AUDIODRIVER=dummy " GLIMZO_TEST_EMULATOR "'" + std::string(GLIMZO_BINARY_DIR) + "/glimzo' --headless --autoplay " +
                             "--seed 7 --frames " + std::to_string(frames) + " --data-dir '" + out + "/data-" + tag +
                             "' --trace '" + tracePath + "' >'" + out + "/" + tag + ".log' 2>&1";
     const int status = std::system(cmd.c_str());

@@ -4,8 +4,19 @@
 if(TARGET test_jni)
   target_link_libraries(test_jni PRIVATE glimzo_jni_core)
 endif()
-if(NOT GLIMZO_HAVE_JAVA)
+if(NOT GLIMZO_HAVE_JNI)
   message(STATUS "Glimzo: the JVM tests of the bridge are skipped (no JDK)")
+  return()
+endif()
+
+add_test(NAME jni_library_exports_only_jni_functions
+  COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DLIBRARY=$<TARGET_FILE:glimzo_jni>
+    -DEXPECTED=${CMAKE_CURRENT_SOURCE_DIR}/jni/exported-symbols.txt
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/jni/CheckExports.cmake)
+
+# A cross build's library is for another processor than this machine's JVM.
+if(NOT GLIMZO_HAVE_JAVA OR CMAKE_CROSSCOMPILING)
+  message(STATUS "Glimzo: the JVM tests of the bridge are skipped (no JDK, or a cross build)")
   return()
 endif()
 
@@ -48,8 +59,3 @@ add_test(NAME jni_java_host_plays_like_the_desktop_program
     -DCLASSES=${GLIMZO_JAVA_CLASSES} -DLIBDIR=$<TARGET_FILE_DIR:glimzo_jni>
     -DWORK=${CMAKE_CURRENT_BINARY_DIR}/jni-autoplay
     -P ${CMAKE_CURRENT_SOURCE_DIR}/jni/CompareAnalytics.cmake)
-
-add_test(NAME jni_library_exports_only_jni_functions
-  COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DLIBRARY=$<TARGET_FILE:glimzo_jni>
-    -DEXPECTED=${CMAKE_CURRENT_SOURCE_DIR}/jni/exported-symbols.txt
-    -P ${CMAKE_CURRENT_SOURCE_DIR}/jni/CheckExports.cmake)

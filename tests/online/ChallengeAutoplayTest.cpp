@@ -34,7 +34,7 @@ protected:
     }
     // One seeded self-played run on a fresh data directory; the records of its trace.
     std::vector<Json::Value> play(long frames) {
-        const std::string cmd = "SDL_AUDIODRIVER=dummy '" + std::string(GLIMZO_BINARY_DIR) +
+        const std::string cmd = "SDL_AUDIODRIVER=dummy " GLIMZO_TEST_EMULATOR "'" + std::string(GLIMZO_BINARY_DIR) +
                                 "/glimzo' --headless --autoplay --seed 7 --frames " + std::to_string(frames) +
                                 " --assets '" + assets.path() + "' --data-dir '" + data.path() + "' --trace '" +
                                 (out / "t.jsonl") + "' >'" + (out / "run.log") + "' 2>&1";

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <fstream>
 #include <mutex>
 #include <stdexcept>
@@ -58,15 +59,20 @@ public:
     explicit Process(const std::vector<std::string>& args) {
         int pipeFds[2];
         if (pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+        // A cross build's programs run under the emulator, as the test program does.
+        std::vector<std::string> words;
+        std::istringstream emulator(GLIMZO_TEST_EMULATOR);
+        for (std::string w; emulator >> w;) words.push_back(w);
+        words.insert(words.end(), args.begin(), args.end());
         std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        for (const auto& a : words) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         pid_ = fork();
         if (pid_ == 0) {
             // The child ends with the test program even when the test crashes.
             prctl(PR_SET_PDEATHSIG, SIGTERM);
             dup2(pipeFds[1], STDOUT_FILENO);
-            execv(argv[0], argv.data());
+            execvp(argv[0], argv.data());
             _exit(127);
         }
         close(pipeFds[1]);

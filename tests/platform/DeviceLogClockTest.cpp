@@ -146,4 +146,32 @@ TEST(ClockTest, FixedClockAdvancesByFramesAndBreaksDownToLocalTime) {
     EXPECT_GT(engine::Clock::nowSeconds(), 1700000001) << "the system clock is back";
 }
 
+// Past January 2038 a 32-bit time_t wraps (armhf's default): the break-down must not.
+TEST(ClockTest, TimesPast2038BreakDownToTheirDates) {
+    EnvGuard guard({"TZ"});
+    struct Case {
+        const char* tz;
+        int64_t epoch;
+        int year, month, day, hour, minute;
+    };
+    const Case cases[] = {
+        {"UTC0", 2147483647, 2038, 1, 19, 3, 14},  // the last second a 32-bit time_t holds
+        {"UTC0", 2147483648, 2038, 1, 19, 3, 14},
+        {"UTC0", 2225000000, 2040, 7, 4, 7, 33},
+        {"CST-8", 4102444800, 2100, 1, 1, 8, 0},
+        {"EST5", 4102444800, 2099, 12, 31, 19, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tz) + " " + std::to_string(c.epoch));
+        setenv("TZ", c.tz, 1);
+        tzset();
+        std::tm t = engine::Clock::localTime(c.epoch);
+        EXPECT_EQ(t.tm_year + 1900, c.year);
+        EXPECT_EQ(t.tm_mon + 1, c.month);
+        EXPECT_EQ(t.tm_mday, c.day);
+        EXPECT_EQ(t.tm_hour, c.hour);
+        EXPECT_EQ(t.tm_min, c.minute);
+    }
+}
+
 }  // namespace

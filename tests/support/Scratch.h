@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 
 namespace testsupport {
@@ -28,7 +29,8 @@ inline long long localTime(int year, int month, int day, int hour, int minute, i
     t.tm_min = minute;
     t.tm_sec = second;
     t.tm_isdst = -1;
-    return static_cast<long long>(std::mktime(&t));
+    // Through the engine: this program's own time_t may be 32 bits (armhf), the engine's is not.
+    return static_cast<long long>(engine::Clock::fromLocalTime(t));
 }
 
 // A directory that exists for the lifetime of the object.
