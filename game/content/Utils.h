@@ -11,4 +11,8 @@ public:
     // (seconds taken as 0, no daylight saving); empty fields are skipped; no field gives 0.
     // Missing trailing fields count as the start of their period (month 1, day 1, 0 h, 0 min).
     static time_t str2time(const std::string& text);
+    // The same for a date of the event data, strictly: one to six fields of decimal digits
+    // joined by single dashes, a year from 1970 to 9999 and at most 31 characters; false for
+    // anything else, which str2time would have read as some other date or as none.
+    static bool parseDate(const std::string& text, long long& into);
 };
