@@ -78,10 +78,15 @@ void MainThreadGate::enter() {
         ++depth_;
         return;
     }
-    // A ticket each, served in order: neither the main thread nor any host thread can be
-    // passed over by callers that came after it.
-    const unsigned long long ticket = nextTicket_++;
-    changed_.wait(lock, [this, ticket] { return depth_ == 0 && serving_ == ticket; });
+    // Served in the order they came: neither the main thread nor any host thread can be
+    // passed over by callers that came after it. Each waiter has its own condition, so a
+    // hand-over wakes the next holder only, not every thread in the queue.
+    if (depth_ > 0 || !waiters_.empty()) {
+        std::condition_variable mine;
+        waiters_.push_back(&mine);
+        mine.wait(lock, [this, &mine] { return depth_ == 0 && waiters_.front() == &mine; });
+        waiters_.pop_front();
+    }
     owner_ = me;
     depth_ = 1;
 }
@@ -90,8 +95,8 @@ void MainThreadGate::leave() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (--depth_ == 0) {
         owner_ = std::thread::id();
-        ++serving_;
-        changed_.notify_all();
+        // Under the lock: the waiter, whose condition lives on its stack, is still waiting.
+        if (!waiters_.empty()) waiters_.front()->notify_one();
     }
 }
 

@@ -4,7 +4,7 @@
 // the game whole when it does: a call from another thread is queued and run at the next
 // frame, or, when it must return a value, waits until no frame is running. Nothing from
 // another thread ever runs while a frame does. Holders take turns in the order they came
-// (a ticket each), so however many host threads call in a loop, the next frame waits for
+// (a queue), so however many host threads call in a loop, the next frame waits for
 // at most the calls that were already waiting when it asked. Calls made while no session
 // runs are kept up to a bound and dropped past it, with one log line.
 // Depends on the engine's scheduler and log.
@@ -12,6 +12,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -71,14 +72,12 @@ private:
     void leave();
 
     mutable std::mutex mutex_;
-    std::condition_variable changed_;
     bool session_ = false;
     std::thread::id main_;
     std::thread::id owner_;  // the holder of the section
     int depth_ = 0;
-    // The ticket the next caller draws and the one whose turn it is.
-    unsigned long long nextTicket_ = 0;
-    unsigned long long serving_ = 0;
+    // The callers waiting for the section, first come first: each waits on its own condition.
+    std::deque<std::condition_variable*> waiters_;
     std::vector<std::function<void()>> waitingForSession_;
     size_t bytesWaitingForSession_ = 0;
     bool droppedBeforeSession_ = false;

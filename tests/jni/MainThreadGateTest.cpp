@@ -111,25 +111,37 @@ TEST_F(MainThreadGateTest, SixteenThreadsCallingInALoopDoNotStarveTheFrames) {
     constexpr int kThreads = 16;
     constexpr int kFrames = 300;
     std::atomic<bool> stop{false};
-    std::atomic<long long> reads{0};
+    std::atomic<int> looping{0};
     std::vector<std::thread> callers;
     for (int i = 0; i < kThreads; ++i)
         callers.emplace_back([&] {
+            bool first = true;
             while (!stop) {
                 gate().read([] { return engine::Director::getInstance()->getTotalFrames(); });
-                ++reads;
+                if (first) ++looping;
+                first = false;
             }
         });
+    // The frames start once every caller is in its loop, so that they meet the contention.
+    while (looping.load() < kThreads) std::this_thread::yield();
+    // A starved frame would never return: at the deadline the callers are stopped, which
+    // lets it end, and the count falls short.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::atomic<bool> done{false};
+    std::thread watchdog([&] {
+        while (!done && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        stop = true;
+    });
     int frames = 0;
     while (frames < kFrames && std::chrono::steady_clock::now() < deadline) {
         frame();
         ++frames;
     }
-    stop = true;
+    done = true;
+    watchdog.join();
     for (auto& t : callers) t.join();
     EXPECT_EQ(frames, kFrames) << "frames stepped within a minute while " << kThreads << " threads read";
-    EXPECT_GT(reads.load(), 0) << "the callers got their turns too";
 }
 
 // Calls made before any game runs are kept up to a bound: past it they are dropped with one
