@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/NullRenderer.h"
 #include "engine/render/SdlRenderer.h"
 #include "support/Scratch.h"
 
@@ -290,6 +291,9 @@ TEST(PngDecoder, PicturesLargerThanTheGameTakesAreRefusedByBothDecodersWithOneLi
         if (c.kind.colourType == 2 || c.kind.colourType == 6) {
             EXPECT_EQ(decodeSimplePng(path, picture), c.taken) << c.what;
         }
+        // The texture cache's size, read before the pixels, headless or not.
+        int sizedW = 0, sizedH = 0;
+        EXPECT_EQ(NullRenderer::readImageSize(path, sizedW, sizedH), c.taken) << c.what;
         // Asked for twice, as a screen that is shown again asks: one line for the file.
         for (int i = 0; i < 2; ++i) EXPECT_EQ(renderer->loadTexture(path) != nullptr, c.taken) << c.what;
         EXPECT_EQ(log.count({"refused", path}), c.taken ? 0 : 1) << c.what;
@@ -329,6 +333,8 @@ TEST(PngDecoder, AHeaderDeclaringGigabytesIsRefusedBeforeAnyRowIsRead) {
         DecodedPicture picture;
         EXPECT_FALSE(decodeSimplePng(path, picture)) << c.name;
         EXPECT_EQ(renderer->loadTexture(path), nullptr) << c.name;
+        int sizedW = 0, sizedH = 0;
+        EXPECT_FALSE(NullRenderer::readImageSize(path, sizedW, sizedH)) << c.name;
         EXPECT_EQ(log.count({"refused", "65535 x 65535"}), 1) << c.name;
     }
 }
