@@ -57,13 +57,15 @@ bool InputScript::parse(const std::string& text, std::string& error) {
         if (words.empty()) continue;
         ScriptEvent ev;
         ev.line = lineNo;
-        if (!toFrame(words[0], ev.frame)) return fail("expected a frame number (0 or more), got '" + words[0] + "'");
+        // The reasons name words by their place, never by their text: a file given by
+        // mistake (or on purpose) must not have its contents printed.
+        if (!toFrame(words[0], ev.frame)) return fail("expected a frame number (0 or more) as word 1");
         if (words.size() < 2) return fail("missing command after the frame (tap, drag, release, key or quit)");
         const std::string& cmd = words[1];
         if (cmd == "tap" || cmd == "drag" || cmd == "release") {
             if (words.size() != 4) return fail(cmd + " needs X and Y in design units");
-            if (!toCoordinate(words[2], ev.pos.x)) return fail("bad X coordinate '" + words[2] + "'");
-            if (!toCoordinate(words[3], ev.pos.y)) return fail("bad Y coordinate '" + words[3] + "'");
+            if (!toCoordinate(words[2], ev.pos.x)) return fail("bad X coordinate (word 3)");
+            if (!toCoordinate(words[3], ev.pos.y)) return fail("bad Y coordinate (word 4)");
             ev.kind = cmd == "tap" ? ScriptEvent::Kind::Tap
                       : cmd == "drag" ? ScriptEvent::Kind::Drag
                                       : ScriptEvent::Kind::Release;
@@ -71,12 +73,12 @@ bool InputScript::parse(const std::string& text, std::string& error) {
             if (words.size() != 3) return fail("key needs one key name (back or menu)");
             if (words[2] == "back") ev.kind = ScriptEvent::Kind::KeyBack;
             else if (words[2] == "menu") ev.kind = ScriptEvent::Kind::KeyMenu;
-            else return fail("unknown key '" + words[2] + "' (back or menu)");
+            else return fail("unknown key as word 3 (back or menu)");
         } else if (cmd == "quit") {
             if (words.size() != 2) return fail("quit takes no arguments");
             ev.kind = ScriptEvent::Kind::Quit;
         } else {
-            return fail("unknown command '" + cmd + "' (tap, drag, release, key or quit)");
+            return fail("unknown command as word 2 (tap, drag, release, key or quit)");
         }
         parsed.push_back(ev);
     }

@@ -11,6 +11,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/DesignMapping.h"
+#include "engine/render/PngDecoder.h"
 #include "engine/render/SdlRenderer.h"
 
 namespace glimzo {
@@ -158,7 +159,8 @@ void setGameIcon(engine::SdlRenderer& window) {
     auto* files = engine::FileUtils::getInstance();
     for (int i = 0; i < 9; ++i) {
         const std::string path = files->fullPathForFilename(std::string("Images/") + kIconCells[i] + ".png");
-        SDL_Surface* block = path.empty() ? nullptr : IMG_Load(path.c_str());
+        SDL_Surface* block =
+            path.empty() || !engine::pictureFileAcceptable(path) ? nullptr : IMG_Load(path.c_str());
         if (!block) {
             engine::logTagged(engine::LogLevel::Info, "runner", "no window icon: %s missing", kIconCells[i]);
             SDL_FreeSurface(icon);

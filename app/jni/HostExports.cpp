@@ -8,6 +8,7 @@
 
 #include "app/jni/JniUtils.h"
 #include "app/jni/MainThreadGate.h"
+#include "engine/base/Log.h"
 #include "game/bridge/HostEntry.h"
 
 using glimzo::jni::MainThreadGate;
@@ -24,8 +25,9 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
 JNIEXPORT void JNICALL Java_com_morrow_androidSdk_core_MorrowAndroid_nativeMessage(JNIEnv* env, jclass /*cls*/,
                                                                                     jint type, jstring text) {
     std::string reply = toUtf8(env, text);
+    const size_t bytes = reply.size();
     MainThreadGate::instance().post(
-        [type, reply = std::move(reply)] { HostEntry::nativeMessage(static_cast<int>(type), reply); });
+        [type, reply = std::move(reply)] { HostEntry::nativeMessage(static_cast<int>(type), reply); }, bytes);
 }
 
 JNIEXPORT void JNICALL Java_com_halden_glimzo_utils_VantorJNI_sendMessage(JNIEnv* /*env*/, jclass /*cls*/, jint code) {
@@ -49,8 +51,9 @@ JNIEXPORT jstring JNICALL Java_com_halden_glimzo_utils_VantorJNI_getLabelString(
 JNIEXPORT void JNICALL Java_com_halden_glimzo_utils_VantorJNI_sendData(JNIEnv* env, jclass /*cls*/, jint key,
                                                                        jstring text) {
     std::string value = toUtf8(env, text);
+    const size_t bytes = value.size();
     MainThreadGate::instance().post(
-        [key, value = std::move(value)] { HostEntry::sendData(static_cast<int>(key), value); });
+        [key, value = std::move(value)] { HostEntry::sendData(static_cast<int>(key), value); }, bytes);
 }
 
 JNIEXPORT void JNICALL Java_com_halden_glimzo_utils_VantorJNI_sendNumber(JNIEnv* /*env*/, jclass /*cls*/, jint a,
@@ -61,9 +64,17 @@ JNIEXPORT void JNICALL Java_com_halden_glimzo_utils_VantorJNI_sendNumber(JNIEnv*
 
 JNIEXPORT void JNICALL Java_com_halden_glimzo_utils_VantorJNI_sendTime(JNIEnv* env, jclass /*cls*/, jint date,
                                                                        jstring text) {
+    // Each UTF-16 unit is at least one UTF-8 byte: a text with more units than the game
+    // takes bytes is refused before it is copied (HostEntry::sendTime refuses the rest).
+    if (text && static_cast<size_t>(env->GetStringLength(text)) > HostEntry::kMaxDateStateBytes) {
+        engine::logTagged(engine::LogLevel::Warn, "jni", "sendTime: a date state of %d characters refused (at most %zu bytes)",
+                          static_cast<int>(env->GetStringLength(text)), HostEntry::kMaxDateStateBytes);
+        return;
+    }
     std::string state = toUtf8(env, text);
+    const size_t bytes = state.size();
     MainThreadGate::instance().post(
-        [date, state = std::move(state)] { HostEntry::sendTime(static_cast<int>(date), state); });
+        [date, state = std::move(state)] { HostEntry::sendTime(static_cast<int>(date), state); }, bytes);
 }
 
 }  // extern "C"

@@ -74,14 +74,19 @@ JNIEnv* currentEnv() {
 std::optional<StaticMethod> findStaticMethod(JNIEnv* env, const char* classPath, const char* name,
                                              const char* signature, bool logFailure) {
     if (!env) return std::nullopt;
-    LocalRef<jclass> owner(env, env->FindClass(classPath));
+    // The JVM takes names in its modified UTF-8 only; a character beyond U+FFFF in UTF-8
+    // makes -Xcheck:jni abort the whole process.
+    const std::string jvmClassPath = utf8ToModifiedUtf8(classPath);
+    const std::string jvmName = utf8ToModifiedUtf8(name);
+    const std::string jvmSignature = utf8ToModifiedUtf8(signature);
+    LocalRef<jclass> owner(env, env->FindClass(jvmClassPath.c_str()));
     if (!owner) {
         env->ExceptionClear();  // NoClassDefFoundError: the failure is the log line below
         if (logFailure)
             engine::logTagged(engine::LogLevel::Warn, "jni", "class %s not found (for %s%s)", classPath, name, signature);
         return std::nullopt;
     }
-    jmethodID id = env->GetStaticMethodID(owner.get(), name, signature);
+    jmethodID id = env->GetStaticMethodID(owner.get(), jvmName.c_str(), jvmSignature.c_str());
     if (!id) {
         env->ExceptionClear();  // NoSuchMethodError
         if (logFailure)

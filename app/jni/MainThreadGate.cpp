@@ -2,6 +2,7 @@
 #include "app/jni/MainThreadGate.h"
 
 #include "engine/base/Director.h"
+#include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 
 namespace glimzo::jni {
@@ -18,6 +19,8 @@ void MainThreadGate::beginSession() {
     engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
     for (auto& work : waitingForSession_) scheduler->performFunctionInMainThread(std::move(work));
     waitingForSession_.clear();
+    bytesWaitingForSession_ = 0;
+    droppedBeforeSession_ = false;
 }
 
 void MainThreadGate::endSession() {
@@ -36,21 +39,36 @@ bool MainThreadGate::isMainThread() const {
     return session_ && main_ == std::this_thread::get_id();
 }
 
-void MainThreadGate::post(std::function<void()> work) {
+bool MainThreadGate::post(std::function<void()> work, size_t bytes) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (!session_) {
+        // Nothing drains this queue until a game starts; a host that keeps calling would
+        // otherwise fill memory and make the first frame run every call at once.
+        if (waitingForSession_.size() >= kMaxCallsBeforeSession ||
+            bytes > kMaxBytesBeforeSession - bytesWaitingForSession_) {
+            if (!droppedBeforeSession_) {
+                droppedBeforeSession_ = true;
+                engine::logTagged(engine::LogLevel::Warn, "jni",
+                                  "host calls while no game runs: %zu calls (%zu bytes) wait for the start; later "
+                                  "ones are dropped until it",
+                                  waitingForSession_.size(), bytesWaitingForSession_);
+            }
+            return false;
+        }
         waitingForSession_.push_back(std::move(work));
-        return;
+        bytesWaitingForSession_ += bytes;
+        return true;
     }
     if (main_ == std::this_thread::get_id()) {
         lock.unlock();
         Section section(*this);
         work();
-        return;
+        return true;
     }
     // Queued while the lock is held, so that the session cannot end in between and leave
     // the call in the queue of a session that is gone.
     engine::Director::getInstance()->getScheduler()->performFunctionInMainThread(std::move(work));
+    return true;
 }
 
 void MainThreadGate::enter() {
@@ -60,13 +78,14 @@ void MainThreadGate::enter() {
         ++depth_;
         return;
     }
-    const bool isMain = session_ && me == main_;
-    if (isMain) {
-        changed_.wait(lock, [this] { return depth_ == 0 && othersWaiting_ == 0; });
-    } else {
-        ++othersWaiting_;
-        changed_.wait(lock, [this] { return depth_ == 0; });
-        --othersWaiting_;
+    // Served in the order they came: neither the main thread nor any host thread can be
+    // passed over by callers that came after it. Each waiter has its own condition, so a
+    // hand-over wakes the next holder only, not every thread in the queue.
+    if (depth_ > 0 || !waiters_.empty()) {
+        std::condition_variable mine;
+        waiters_.push_back(&mine);
+        mine.wait(lock, [this, &mine] { return depth_ == 0 && waiters_.front() == &mine; });
+        waiters_.pop_front();
     }
     owner_ = me;
     depth_ = 1;
@@ -76,7 +95,8 @@ void MainThreadGate::leave() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (--depth_ == 0) {
         owner_ = std::thread::id();
-        changed_.notify_all();
+        // Under the lock: the waiter, whose condition lives on its stack, is still waiting.
+        if (!waiters_.empty()) waiters_.front()->notify_one();
     }
 }
 

@@ -84,6 +84,13 @@ extern "C" {
 
 JNIEXPORT void JNICALL Java_com_halden_glimzo_host_NativeGame_start(JNIEnv* env, jclass /*cls*/,
                                                                      jobjectArray options) {
+    // No options is a host's mistake, not a request for the default game in the default
+    // data folder: the caller hears of it as Java code would.
+    if (!options) {
+        LocalRef<jclass> npe(env, env->FindClass("java/lang/NullPointerException"));
+        if (npe) env->ThrowNew(npe.get(), "NativeGame.start: the options are null (pass an empty array for none)");
+        return;
+    }
     std::string error;
     if (GameSession::instance().start(fromJavaStrings(env, options), error)) return;
     LocalRef<jclass> failure(env, env->FindClass("java/lang/IllegalStateException"));

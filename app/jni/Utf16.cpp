@@ -123,4 +123,19 @@ std::string utf16ToUtf8(std::u16string_view text) {
     return out;
 }
 
+std::string utf8ToModifiedUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 2);
+    for (const char16_t unit : utf8ToUtf16(text)) {
+        if (unit == 0) {
+            out.push_back(static_cast<char>(0xC0));
+            out.push_back(static_cast<char>(0x80));
+        } else {
+            // Surrogates included: appendUtf8 writes any value below U+10000 in three bytes.
+            appendUtf8(out, unit);
+        }
+    }
+    return out;
+}
+
 }  // namespace glimzo::jni

@@ -16,4 +16,11 @@ std::u16string utf8ToUtf16(std::string_view text);
 // UTF-16 to UTF-8. A surrogate without its partner becomes U+FFFD; U+0000 stays a zero byte.
 std::string utf16ToUtf8(std::u16string_view text);
 
+// UTF-8 to the JVM's modified UTF-8, the form FindClass, GetStaticMethodID and the other
+// name-taking JNI functions require (-Xcheck:jni aborts the JVM on anything else): each
+// UTF-16 unit of the text in one to three bytes, so a character beyond U+FFFF becomes its
+// two surrogates of three bytes each, and U+0000 becomes C0 80. Ill-formed input is
+// replaced as utf8ToUtf16 does.
+std::string utf8ToModifiedUtf8(std::string_view text);
+
 }  // namespace glimzo::jni

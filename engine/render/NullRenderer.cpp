@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/render/PngDecoder.h"
+
 namespace engine {
 
 namespace {
@@ -61,6 +63,12 @@ bool NullRenderer::readImageSize(const std::string& fullPath, int& width, int& h
     size_t n = std::fread(head, 1, sizeof head, f);
     bool ok = readPngSize(head, n, width, height) || readJpegSize(f, width, height);
     std::fclose(f);
+    // The texture cache sizes its nodes from here before any pixel is decoded: a picture
+    // the decoders will refuse is refused now, headless or not, with the decoders' line.
+    if (ok && (width > static_cast<int>(kMaxPictureSide) || height > static_cast<int>(kMaxPictureSide))) {
+        pictureFileAcceptable(fullPath);
+        return false;
+    }
     return ok;
 }
 

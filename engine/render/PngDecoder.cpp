@@ -10,12 +10,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <new>
+#include <string>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include "engine/base/Log.h"
 
 namespace engine {
 
@@ -89,9 +94,6 @@ void PictureBuffer::free() {
 
 namespace {
 
-// Past this many bytes of pixels a picture is not one of ours; SDL_image may judge it.
-constexpr size_t kMaxPixelBytes = 256u * 1024u * 1024u;
-
 uint32_t readBigEndian(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
@@ -103,7 +105,7 @@ std::unique_ptr<ByteBuffer> readFile(const std::string& path) {
     if (fd < 0) return nullptr;
     std::unique_ptr<ByteBuffer> bytes;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+    if (::fstat(fd, &info) == 0 && info.st_size > 0 && static_cast<uint64_t>(info.st_size) <= kMaxPictureFileBytes) {
         bytes = std::make_unique<ByteBuffer>(static_cast<size_t>(info.st_size));
         size_t got = 0;
         while (*bytes && got < bytes->size()) {
@@ -157,10 +159,11 @@ bool readChunks(const uint8_t* file, size_t size, Header& header, DataChunks& co
             const uint8_t compression = data[10], filter = data[11], interlace = data[12];
             if (depth != 8 || (colour != 2 && colour != 6) || compression != 0 || filter != 0 || interlace != 0)
                 return false;
-            if (header.width == 0 || header.height == 0 || header.width > 0x7fffffu || header.height > 0x7fffffu)
+            // Checked before anything is reserved for the rows or the pixels.
+            if (header.width == 0 || header.height == 0 || header.width > kMaxPictureSide ||
+                header.height > kMaxPictureSide)
                 return false;
             header.channels = colour == 6 ? 4 : 3;
-            if (size_t(header.width) * size_t(header.height) * 4u > kMaxPixelBytes) return false;
             sawHeader = true;
         } else if (isData) {
             if (dataEnded) return false;
@@ -361,6 +364,102 @@ bool unfilterInto(uint8_t* raw, const Header& header, DecodedPicture& out) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr uint8_t kPngSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+
+PictureHeader judgeSize(uint32_t width, uint32_t height) {
+    return width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide ? PictureHeader::TooLarge
+                                                                                            : PictureHeader::Fits;
+}
+
+// A JPEG's size is in its first start-of-frame segment; the segments before it (tables,
+// metadata) are skipped by their lengths.
+PictureHeader inspectJpeg(const uint8_t* bytes, size_t size, uint32_t& width, uint32_t& height) {
+    size_t at = 2;
+    while (at + 4 <= size) {
+        if (bytes[at] != 0xFF) return PictureHeader::Unknown;
+        const uint8_t marker = bytes[at + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // segments without a length
+            at += 2;
+            continue;
+        }
+        const size_t length = (size_t(bytes[at + 2]) << 8) | bytes[at + 3];
+        if (length < 2) return PictureHeader::Unknown;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (length < 7 || at + 9 > size) return PictureHeader::Unknown;
+            height = (uint32_t(bytes[at + 5]) << 8) | bytes[at + 6];
+            width = (uint32_t(bytes[at + 7]) << 8) | bytes[at + 8];
+            return judgeSize(width, height);
+        }
+        if (marker == 0xD9 || marker == 0xDA) return PictureHeader::Unknown;  // no frame before the data
+        at += 2 + length;
+    }
+    return PictureHeader::Unknown;
+}
+
+// The files refused so far: each is logged once, however often it is asked for.
+std::mutex g_refusedMutex;
+std::set<std::string> g_refused;
+
+void logRefusalOnce(const std::string& path, const std::string& why) {
+    {
+        std::lock_guard<std::mutex> lock(g_refusedMutex);
+        if (!g_refused.insert(path).second) return;
+    }
+    logTagged(LogLevel::Warn, "render", "picture %s refused: %s", path.c_str(), why.c_str());
+}
+
+}  // namespace
+
+PictureHeader inspectPictureHeader(const uint8_t* bytes, size_t size, uint32_t& width, uint32_t& height) {
+    width = height = 0;
+    if (size >= 24 && std::memcmp(bytes, kPngSignature, 8) == 0 && std::memcmp(bytes + 12, "IHDR", 4) == 0) {
+        width = readBigEndian(bytes + 16);
+        height = readBigEndian(bytes + 20);
+        return judgeSize(width, height);
+    }
+    if (size >= 4 && bytes[0] == 0xFF && bytes[1] == 0xD8) return inspectJpeg(bytes, size, width, height);
+    return PictureHeader::Unknown;
+}
+
+bool pictureFileAcceptable(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;  // the decoder reports the missing file as it always has
+    struct stat info {};
+    const bool sized = ::fstat(fd, &info) == 0;
+    // A JPEG's frame header may follow some kilobytes of metadata.
+    std::vector<uint8_t> head(64 * 1024);
+    size_t got = 0;
+    while (got < head.size()) {
+        const ssize_t n = ::read(fd, head.data() + got, head.size() - got);
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (sized && static_cast<uint64_t>(info.st_size) > kMaxPictureFileBytes) {
+        logRefusalOnce(path, "its file has " + std::to_string(info.st_size) + " bytes, over the limit of " +
+                                 std::to_string(kMaxPictureFileBytes));
+        return false;
+    }
+    uint32_t width = 0, height = 0;
+    switch (inspectPictureHeader(head.data(), got, width, height)) {
+        case PictureHeader::Fits: return true;
+        case PictureHeader::TooLarge:
+            logRefusalOnce(path, "it declares " + std::to_string(width) + " x " + std::to_string(height) +
+                                     " pixels, the limit is " + std::to_string(kMaxPictureSide) + " on a side");
+            return false;
+        case PictureHeader::Unknown: break;
+    }
+    logRefusalOnce(path, "not a PNG or JPEG whose size can be read");
+    return false;
+}
 
 void classifyPixels(DecodedPicture& picture) {
     const uint32_t* p = picture.pixels.data();

@@ -4,8 +4,8 @@
 // transparency chunk; those are inflated with libdeflate (several times faster than zlib
 // on these pictures) and unfiltered straight into the final layout. Anything else (JPEG,
 // palette or 16-bit PNGs, damaged files) is left to SDL_image by the caller.
-// Safe to call from any thread: it touches no SDL or engine state.
-// Depends on: libdeflate.
+// Safe to call from any thread: it touches no SDL or engine state but the log.
+// Depends on: libdeflate, the engine log.
 #pragma once
 
 #include <cstddef>
@@ -50,10 +50,31 @@ struct DecodedPicture {
 };
 
 // Decodes an 8-bit RGB or RGBA, non-interlaced PNG file; false (and `out` untouched) for
-// any other kind of file or a damaged one.
+// any other kind of file, a damaged one, or one larger than the limits below (read no
+// further than its header).
 bool decodeSimplePng(const std::string& path, DecodedPicture& out);
 // The same for a file's bytes in memory.
 bool decodeSimplePng(const uint8_t* bytes, size_t size, DecodedPicture& out);
+
+// The largest picture the game takes, on either side. A picture's declared size is checked
+// against it before any pixel memory is reserved, by this decoder and before SDL_image is
+// asked: a few bytes of header can otherwise declare gigabytes (65535 x 65535 x 4).
+// The game's own pictures are at most 1024 on a side.
+constexpr uint32_t kMaxPictureSide = 4096;
+// Files past this many bytes are no picture of the game's; they are not read.
+constexpr size_t kMaxPictureFileBytes = 64u * 1024u * 1024u;
+
+// What a file's first bytes say it is, and its declared size for the kinds the game uses.
+enum class PictureHeader {
+    Fits,      // a PNG or JPEG within the limits above
+    TooLarge,  // a PNG or JPEG declaring a side over kMaxPictureSide (or a zero side)
+    Unknown,   // not a PNG or JPEG, or cut before its size
+};
+PictureHeader inspectPictureHeader(const uint8_t* bytes, size_t size, uint32_t& width, uint32_t& height);
+
+// Whether the file may be handed to a decoder: a PNG or JPEG within the limits, of at
+// most kMaxPictureFileBytes. A refusal is logged once per file, with the size declared.
+bool pictureFileAcceptable(const std::string& path);
 
 // Fills in `opaque` and `singleColour` from the pixels.
 void classifyPixels(DecodedPicture& picture);

@@ -255,6 +255,8 @@ constexpr int kSmallPicturePixels = 64;
 // What SDL_image decodes (JPEG, and PNG kinds the fast decoder leaves to it), in the one
 // pixel layout of every texture.
 bool decodeWithSdlImage(const std::string& fullPath, DecodedPicture& out) {
+    // SDL_image reserves a declared size before it reads a row: the size is judged first.
+    if (!pictureFileAcceptable(fullPath)) return false;
     SDL_Surface* loaded = IMG_Load(fullPath.c_str());
     if (!loaded) {
         logTagged(LogLevel::Warn, "render", "cannot load image %s: %s", fullPath.c_str(), IMG_GetError());

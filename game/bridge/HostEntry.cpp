@@ -5,6 +5,7 @@
 #include "game/bridge/HostBridge.h"
 #include "game/bridge/HostCodes.h"
 #include "game/bridge/PlatformMessage.h"
+#include "game/props/PropType.h"
 
 void HostEntry::nativeMessage(int type, const std::string& text) {
     PlatformMessage::getInstance()->receiveMessage(type, text.c_str());
@@ -26,20 +27,38 @@ void HostEntry::sendData(int key, const std::string& text) {
     if (!HostBridge::setEnvironment(key, text)) engine::log("sendData: key %d ignored", key);
 }
 
-void HostEntry::sendNumber(int a, int b, int c) {
+bool HostEntry::sendNumber(int a, int b, int c) {
     if (a == static_cast<int>(HostGrant::Joined)) {
         HostBridge::setJoined();
-        return;
+        return true;
+    }
+    // Only the types the inventory keeps: any other would leave a "pack_N" key behind that
+    // nothing reads. A negative grant would be a spend the player never made.
+    if (a < PROP_LUCKY_STAR || a > PROP_ADDTIME) {
+        engine::logTagged(engine::LogLevel::Warn, "bridge", "sendNumber: no prop of type %d; %d refused", a, b);
+        return false;
+    }
+    if (b < 0) {
+        engine::logTagged(engine::LogLevel::Warn, "bridge", "sendNumber: a negative grant (%d of type %d) refused", b, a);
+        return false;
     }
     if (!HostBridge::passGrant(a, b, c)) {
         // A grant needs the play layer's inventory; before it exists there is nothing to add to.
         engine::log("sendNumber: no play layer for %d x %d", b, a);
+        return false;
     }
+    return true;
 }
 
-void HostEntry::sendTime(int date, const std::string& text) {
+bool HostEntry::sendTime(int date, const std::string& text) {
+    if (text.size() > kMaxDateStateBytes) {
+        engine::logTagged(engine::LogLevel::Warn, "bridge", "sendTime: a date state of %zu bytes refused (at most %zu)",
+                          text.size(), kMaxDateStateBytes);
+        return false;
+    }
     HostBridge::setNetDate(date);
     HostBridge::setHasNetDate(true);
-    if (!HostBridge::passNetTime()) return;
+    if (!HostBridge::passNetTime()) return true;
     HostBridge::setDateState(text);
+    return true;
 }

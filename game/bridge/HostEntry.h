@@ -6,6 +6,7 @@
 // exported functions hand calls from other threads to the main thread before they come here.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // One operation per exported host function, in the order the host sees them.
@@ -23,8 +24,13 @@ public:
     // sendData: an environment text; keys the table does not name are ignored.
     static void sendData(int key, const std::string& text);
     // sendNumber: 10000 marks the player as joined; anything else grants `b` props of type
-    // `a` and marks the daily task of type `c` as taken.
-    static void sendNumber(int a, int b, int c);
-    // sendTime: the network date and the host's date state.
-    static void sendTime(int date, const std::string& text);
+    // `a` and marks the daily task of type `c` as taken. A grant of a prop type the game
+    // does not have, or of a negative count, is refused (false) and logged; the counts
+    // saturate at kMaxPropCount (PropShop::addProp). True when the grant was taken.
+    static bool sendNumber(int a, int b, int c);
+    // sendTime: the network date and the host's date state. A state text longer than
+    // kMaxDateStateBytes is refused whole (false), date included: it is stored with the
+    // settings and no date state of a host comes near it.
+    static bool sendTime(int date, const std::string& text);
+    static constexpr size_t kMaxDateStateBytes = 1024;
 };

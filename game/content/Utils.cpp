@@ -1,5 +1,6 @@
 #include "game/content/Utils.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -33,4 +34,27 @@ long long Utils::str2time(const std::string& text) {
     tm.tm_sec = 0;
     tm.tm_isdst = 0;
     return static_cast<long long>(std::mktime(&tm));
+}
+
+bool Utils::parseDate(const std::string& text, long long& into) {
+    into = 0;
+    if (text.empty() || text.size() > 31) return false;
+    int fields = 0;
+    size_t start = 0;
+    while (true) {
+        const size_t end = std::min(text.find('-', start), text.size());
+        if (end == start || end - start > 4) return false;
+        for (size_t i = start; i < end; ++i)
+            if (text[i] < '0' || text[i] > '9') return false;
+        if (fields == 0) {
+            const long year = std::strtol(text.substr(start, end - start).c_str(), nullptr, 10);
+            if (year < 1970 || year > 9999) return false;
+        }
+        ++fields;
+        if (end == text.size()) break;
+        start = end + 1;
+    }
+    if (fields > 6) return false;
+    into = static_cast<long long>(str2time(text));
+    return true;
 }

@@ -13,4 +13,8 @@ public:
     // Seconds since the epoch as long long, not time_t: the game is built with a 64-bit
     // time_t on 32-bit ARM, code that calls it (the tests) may not be.
     static long long str2time(const std::string& text);
+    // The same for a date of the event data, strictly: one to six fields of decimal digits
+    // joined by single dashes, a year from 1970 to 9999 and at most 31 characters; false for
+    // anything else, which str2time would have read as some other date or as none.
+    static bool parseDate(const std::string& text, long long& into);
 };

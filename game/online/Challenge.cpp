@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
+#include <string_view>
+#include <vector>
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
@@ -57,6 +60,27 @@ bool readJsonMember(const Json::Value& row, const char* key, Int& into) {
         into = value->asInt();
     }
     return true;
+}
+
+// Whether any object in the document names a member twice; walked with a stack of its
+// own, as deep documents are parsed.
+bool hasDuplicateKey(const rapidjson::Value& root) {
+    std::vector<const rapidjson::Value*> pending{&root};
+    std::set<std::string_view> names;
+    while (!pending.empty()) {
+        const rapidjson::Value* value = pending.back();
+        pending.pop_back();
+        if (value->IsObject()) {
+            names.clear();
+            for (auto it = value->MemberBegin(); it != value->MemberEnd(); ++it) {
+                if (!names.emplace(it->name.GetString(), it->name.GetStringLength()).second) return true;
+                pending.push_back(&it->value);
+            }
+        } else if (value->IsArray()) {
+            for (const rapidjson::Value& element : value->GetArray()) pending.push_back(&element);
+        }
+    }
+    return false;
 }
 
 template <typename Int>
@@ -463,6 +487,12 @@ void Challenge::check() {
 }
 
 bool Challenge::parseList(const std::string& body, std::vector<ChallengeEntry>& out, std::string& why) {
+    // As ConfigManager::parseReply: a zero byte or a key given twice would be read
+    // differently by the two parsers of the game.
+    if (body.find('\0') != std::string::npos) {
+        why = "a zero byte";
+        return false;
+    }
     rapidjson::Document doc;
     // The iterative parser keeps deep nesting off the call stack.
     doc.Parse<rapidjson::kParseIterativeFlag>(body.c_str(), body.size());
@@ -472,6 +502,10 @@ bool Challenge::parseList(const std::string& body, std::vector<ChallengeEntry>& 
     }
     if (!doc.IsArray()) {
         why = "not an array";
+        return false;
+    }
+    if (hasDuplicateKey(doc)) {
+        why = "a key given twice";
         return false;
     }
     if (doc.Size() > kMaxEntries) {

@@ -149,10 +149,16 @@ void ConfigManager::getConfig() {
 }
 
 bool ConfigManager::parseReply(const std::string& body, Json::Value& root) {
+    // A zero byte ends the document for some parsers and not for others, so the bytes after
+    // it would be read by one and ignored by another: no reply of ours holds one.
+    if (body.find('\0') != std::string::npos) return false;
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;
     // Bytes after the root value mean the body is not the document we asked for.
     builder["failIfExtra"] = true;
+    // A key given twice is read first-wins by one parser and last-wins by another; which
+    // of the two the server meant cannot be known.
+    builder["rejectDupKeys"] = true;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
     try {

@@ -54,8 +54,8 @@ bool readDate(const Json::Value& row, const char* key, long long& into) {
     into = 0;
     if (!value) return true;
     if (!value->isString()) return false;
-    into = static_cast<long long>(Utils::str2time(value->asString()));
-    return true;
+    // A date that does not parse is a bad row, not a row without a date.
+    return Utils::parseDate(value->asString(), into);
 }
 
 }  // namespace

@@ -54,8 +54,13 @@ void PropShop::loadPropNum() {
 }
 
 void PropShop::addProp(PROPTYPE type, int n) {
-    const int count = inventory_.isKnown(type) ? inventory_.count(type) + n : n;
-    if (type == PROP_LUCKY_STAR) inventory_.addLuckyStars(n);
+    // In a wider type and clamped: a grant of INT_MAX on top of a count must saturate. A
+    // spend through here may still take a count below zero, as it always could.
+    const auto saturated = [](long long sum) {
+        return static_cast<int>(sum < -kMaxPropCount ? -kMaxPropCount : sum > kMaxPropCount ? kMaxPropCount : sum);
+    };
+    const int count = saturated((inventory_.isKnown(type) ? inventory_.count(type) : 0LL) + n);
+    if (type == PROP_LUCKY_STAR) inventory_.setLuckyStars(saturated(static_cast<long long>(inventory_.luckyStars()) + n));
     commitGrant(type, count);
 }
 

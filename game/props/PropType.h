@@ -10,3 +10,7 @@ enum PROPTYPE : int {
     PROP_SPARE = 4,  // a stored count that nothing shows or spends
     PROP_ADDTIME = 5,
 };
+
+// The most of any kind a player can hold: six digits, what the count labels have room
+// for. Grants saturate here instead of wrapping past the int range into negative counts.
+constexpr int kMaxPropCount = 999999;

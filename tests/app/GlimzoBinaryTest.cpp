@@ -84,7 +84,8 @@ TEST_F(GlimzoBinary, BadInputScriptNamesTheLineAndExitsTwo) {
     testsupport::writeFile(script, "# taps\n10 tap 1 2\n12 pinch 3 4\n");
     RunResult r = runGlimzo("--headless --frames 20 --input '" + script + "'");
     EXPECT_EQ(r.code, 2) << r.output;
-    EXPECT_NE(r.output.find("line 3: unknown command 'pinch'"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("line 3: unknown command"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("pinch"), std::string::npos) << "the file's words are not echoed: " << r.output;
 }
 
 TEST_F(GlimzoBinary, HeadlessRunWritesTheDemoScreenshot) {

@@ -65,17 +65,40 @@ TEST_P(InputScriptBad, ReportsTheLineNumberAndReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, InputScriptBad,
-                         ::testing::Values(BadLine{"1 tap 1 1\n# ok\n3 tapp 1 1\n", "line 3: unknown command 'tapp'"},
+                         ::testing::Values(BadLine{"1 tap 1 1\n# ok\n3 tapp 1 1\n", "line 3: unknown command as word 2"},
                                            BadLine{"tap 1 1\n", "line 1: expected a frame number"},
                                            BadLine{"-5 tap 1 1\n", "line 1: expected a frame number"},
                                            BadLine{"\n\n7\n", "line 3: missing command"},
                                            BadLine{"1 tap 5\n", "line 1: tap needs X and Y"},
                                            BadLine{"1 drag 5 6 7\n", "line 1: drag needs X and Y"},
-                                           BadLine{"1 release a 6\n", "line 1: bad X coordinate 'a'"},
-                                           BadLine{"1 tap 5 6y\n", "line 1: bad Y coordinate '6y'"},
-                                           BadLine{"1 key home\n", "line 1: unknown key 'home'"},
+                                           BadLine{"1 release a 6\n", "line 1: bad X coordinate (word 3)"},
+                                           BadLine{"1 tap 5 6y\n", "line 1: bad Y coordinate (word 4)"},
+                                           BadLine{"1 key home\n", "line 1: unknown key as word 3"},
                                            BadLine{"1 key\n", "line 1: key needs one key name"},
                                            BadLine{"1 quit now\n", "line 1: quit takes no arguments"}));
+
+// A file that is no script (a password file, a picture) is refused by its place, and
+// nothing of what it holds is printed.
+TEST(InputScript, ErrorsQuoteNothingOfTheFile) {
+    const struct {
+        const char* text;
+        const char* secret;
+    } cases[] = {
+        {"root:x:0:0:root:/root:/bin/bash\n", "root"},
+        {"5 s3cret 1 1\n", "s3cret"},
+        {"5 tap s3cret 1\n", "s3cret"},
+        {"5 tap 1 s3cret\n", "s3cret"},
+        {"5 key s3cret\n", "s3cret"},
+        {"\x89PNG\r\n\x1a\n", "PNG"},
+    };
+    for (const auto& c : cases) {
+        InputScript s;
+        std::string err;
+        EXPECT_FALSE(s.parse(c.text, err)) << c.text;
+        EXPECT_EQ(err.find(c.secret), std::string::npos) << err;
+        EXPECT_EQ(err.rfind("line 1: ", 0), 0u) << err;
+    }
+}
 
 TEST(InputScript, LoadNamesAMissingFile) {
     InputScript s;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/NullRenderer.h"
 #include "engine/render/SdlRenderer.h"
 #include "support/Scratch.h"
 
@@ -253,5 +254,87 @@ TEST(PngDecoder, TheRendererLoadsTheKindsLeftToSdlImage) {
         ASSERT_NE(texture, nullptr) << "colour type " << colourType;
         EXPECT_EQ(texture->width(), kind.width);
         EXPECT_EQ(texture->height(), kind.height);
+    }
+}
+
+// A picture's declared size is judged before anything is reserved for it, by the fast
+// decoder and before SDL_image is asked: a few bytes of header can declare gigabytes.
+TEST(PngDecoder, PicturesLargerThanTheGameTakesAreRefusedByBothDecodersWithOneLine) {
+    auto renderer = SdlRenderer::createOffscreen(64, 64);
+    ASSERT_NE(renderer, nullptr);
+    testsupport::TempDir dir;
+    struct Case {
+        const char* what;
+        PictureKind kind;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"4096 wide, RGBA", {4096, 2, 6, 8, 0, 0, false}, true},
+        {"4097 wide, RGBA", {4097, 2, 6, 8, 0, 0, false}, false},
+        {"4097 high, RGB", {2, 4097, 2, 8, 0, 0, false}, false},
+        {"4097 wide, palette (SDL_image's kind)", {4097, 2, 3, 8, 0, 0, false}, false},
+        {"4097 high, grey (SDL_image's kind)", {2, 4097, 0, 8, 0, 0, false}, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string path = dir / ("case" + std::to_string(n++) + ".png");
+        const std::vector<uint8_t> file = encode(c.kind);
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), long(file.size()));
+        uint32_t w = 0, h = 0;
+        EXPECT_EQ(inspectPictureHeader(file.data(), file.size(), w, h),
+                  c.taken ? PictureHeader::Fits : PictureHeader::TooLarge)
+            << c.what;
+        EXPECT_EQ(w, uint32_t(c.kind.width)) << c.what;
+        EXPECT_EQ(h, uint32_t(c.kind.height)) << c.what;
+        testsupport::LogCapture log;
+        DecodedPicture picture;
+        if (c.kind.colourType == 2 || c.kind.colourType == 6) {
+            EXPECT_EQ(decodeSimplePng(path, picture), c.taken) << c.what;
+        }
+        // The texture cache's size, read before the pixels, headless or not.
+        int sizedW = 0, sizedH = 0;
+        EXPECT_EQ(NullRenderer::readImageSize(path, sizedW, sizedH), c.taken) << c.what;
+        // Asked for twice, as a screen that is shown again asks: one line for the file.
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(renderer->loadTexture(path) != nullptr, c.taken) << c.what;
+        EXPECT_EQ(log.count({"refused", path}), c.taken ? 0 : 1) << c.what;
+    }
+}
+
+// The header alone of a 65535 x 65535 picture, as a background, a font page or a JPEG:
+// refused at once, with nothing reserved for its 16 GB of pixels.
+TEST(PngDecoder, AHeaderDeclaringGigabytesIsRefusedBeforeAnyRowIsRead) {
+    auto renderer = SdlRenderer::createOffscreen(64, 64);
+    ASSERT_NE(renderer, nullptr);
+    testsupport::TempDir dir;
+    std::vector<uint8_t> png = {137, 80, 78, 71, 13, 10, 26, 10};
+    std::vector<uint8_t> header;
+    put32(header, 65535);
+    put32(header, 65535);
+    header.insert(header.end(), {8, 6, 0, 0, 0});
+    chunk(png, "IHDR", header);
+    chunk(png, "IDAT", {0x78, 0x9c, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
+    chunk(png, "IEND", {});
+    // A baseline JPEG's start of image, one comment segment and a frame of 65535 x 65535.
+    const std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xFE, 0x00, 0x04, 'h', 'i', 0xFF, 0xC0, 0x00, 0x11, 0x08,
+                                       0xFF, 0xFF, 0xFF, 0xFF, 0x03, 0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03,
+                                       0x11, 0x01, 0xFF, 0xD9};
+    struct Case {
+        const char* name;
+        const std::vector<uint8_t>& bytes;
+    } const cases[] = {{"huge.png", png}, {"huge.jpg", jpeg}};
+    for (const Case& c : cases) {
+        uint32_t w = 0, h = 0;
+        EXPECT_EQ(inspectPictureHeader(c.bytes.data(), c.bytes.size(), w, h), PictureHeader::TooLarge) << c.name;
+        EXPECT_EQ(w, 65535u) << c.name;
+        EXPECT_EQ(h, 65535u) << c.name;
+        const std::string path = dir / c.name;
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()), long(c.bytes.size()));
+        testsupport::LogCapture log;
+        DecodedPicture picture;
+        EXPECT_FALSE(decodeSimplePng(path, picture)) << c.name;
+        EXPECT_EQ(renderer->loadTexture(path), nullptr) << c.name;
+        int sizedW = 0, sizedH = 0;
+        EXPECT_FALSE(NullRenderer::readImageSize(path, sizedW, sizedH)) << c.name;
+        EXPECT_EQ(log.count({"refused", "65535 x 65535"}), 1) << c.name;
     }
 }

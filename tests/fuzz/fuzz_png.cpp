@@ -4,7 +4,11 @@
 //         and a layout byte; the target packs them into a well-formed file, so that the
 //         fuzzer reaches the filters and the pixel conversion, which checksums otherwise
 //         keep it from.
-// Whatever the decoder takes must come out as whole rows of pixels.
+//   A layout byte with its top bit set declares the width and height from the next eight
+//   bytes instead, up to 2^32 - 1 each: the header path, where a declared size is judged
+//   before anything is reserved for it.
+// Whatever the decoder takes must come out as whole rows of pixels, within the size
+// limits, and as large as the header check read it.
 #include <libdeflate.h>
 
 #include <cstddef>
@@ -31,7 +35,13 @@ void chunk(std::vector<uint8_t>& out, const char* type, const uint8_t* data, siz
 
 std::vector<uint8_t> packRows(const uint8_t* data, size_t size) {
     if (size < 3) return {};
-    const uint32_t width = 1u + data[0] % 64u, height = 1u + data[1] % 64u;
+    uint32_t width = 1u + data[0] % 64u, height = 1u + data[1] % 64u;
+    if ((data[2] & 0x80) && size >= 11) {
+        width = uint32_t(data[3]) << 24 | uint32_t(data[4]) << 16 | uint32_t(data[5]) << 8 | data[6];
+        height = uint32_t(data[7]) << 24 | uint32_t(data[8]) << 16 | uint32_t(data[9]) << 8 | data[10];
+        data += 8;
+        size -= 8;
+    }
     // Mostly the layouts the decoder takes, now and then another bit depth or kind.
     const uint8_t kinds[][2] = {{8, 2}, {8, 6}, {8, 6}, {8, 2}, {16, 6}, {8, 3}, {8, 0}, {4, 2}};
     const uint8_t* kind = kinds[data[2] % 8];
@@ -55,8 +65,15 @@ std::vector<uint8_t> packRows(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
     std::vector<uint8_t> file = (data[0] & 1) ? packRows(data + 1, size - 1) : std::vector<uint8_t>(data + 1, data + size);
+    uint32_t declaredWidth = 0, declaredHeight = 0;
+    const engine::PictureHeader judged =
+        engine::inspectPictureHeader(file.data(), file.size(), declaredWidth, declaredHeight);
     engine::DecodedPicture picture;
     if (engine::decodeSimplePng(file.data(), file.size(), picture)) {
+        if (judged != engine::PictureHeader::Fits || uint32_t(picture.width) != declaredWidth ||
+            uint32_t(picture.height) != declaredHeight || declaredWidth > engine::kMaxPictureSide ||
+            declaredHeight > engine::kMaxPictureSide)
+            std::abort();
         // Every pixel readable: the sanitizer catches a buffer shorter than its rows.
         const size_t pixels = size_t(picture.width) * size_t(picture.height);
         if (picture.width <= 0 || picture.height <= 0 || picture.pixels.size() != pixels) std::abort();

@@ -72,6 +72,9 @@ def main() -> int:
     put("png", "rows-rgba", bytes([1, 4, 3, 1]) + rgba)
     rgb = b"".join(bytes([4 - y]) + bytes((x * 11 + y * 5) % 256 for x in range(6 * 3)) for y in range(3))
     put("png", "rows-rgb", bytes([1, 5, 2, 0]) + rgb)
+    # The same rows under a declared 65535 x 65535 (layout byte with its top bit set, then
+    # the width and height as four bytes each): the header path.
+    put("png", "rows-huge", bytes([1, 4, 3, 0x81, 0, 0, 255, 255, 0, 0, 255, 255]) + rgba)
 
     # Save files as the game writes them.
     row = lambda r: [(r + c) % 5 for c in range(10)]

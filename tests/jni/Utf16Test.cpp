@@ -54,4 +54,23 @@ TEST(Utf16ToUtf8, UnpairedSurrogatesBecomeReplacementCharacters) {
     EXPECT_EQ(utf16ToUtf8(u"\xD83D\xDE00"), "\xF0\x9F\x98\x80") << "the right order";
 }
 
+// The names handed to FindClass and GetStaticMethodID: the JVM's modified UTF-8.
+TEST(Utf8ToModifiedUtf8, WritesEachUtf16UnitOnItsOwnAndZeroInTwoBytes) {
+    using glimzo::jni::utf8ToModifiedUtf8;
+    struct Case {
+        const char* what;
+        std::string utf8;
+        std::string modified;
+    } const cases[] = {
+        {"ASCII stays", "com/halden/glimzo/Lottery", "com/halden/glimzo/Lottery"},
+        {"two- and three-byte characters stay", "caf\xC3\xA9/\xE5\xAE\x8C", "caf\xC3\xA9/\xE5\xAE\x8C"},
+        {"beyond U+FFFF: two surrogates of three bytes", "show\xF0\x9F\x98\x80", "show\xED\xA0\xBD\xED\xB8\x80"},
+        {"U+10FFFF", "\xF4\x8F\xBF\xBF", "\xED\xAF\xBF\xED\xBF\xBF"},
+        {"a zero byte becomes C0 80", std::string("a\0b", 3), "a\xC0\x80" "b"},
+        {"broken UTF-8 becomes U+FFFD", "a\xFFz", "a\xEF\xBF\xBDz"},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(utf8ToModifiedUtf8(c.utf8), c.modified) << c.what;
+}
+
 }  // namespace

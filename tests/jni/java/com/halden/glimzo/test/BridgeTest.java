@@ -73,7 +73,10 @@ public final class BridgeTest {
         });
         Lottery.setPopup((type, level, award, props, shareId) -> popups.add(new int[] {type, level, award, props, shareId}));
         GameProbe.captureLog(true);
+        startWithoutOptionsThrows();
+        callsBeforeTheStartAreBounded();
         NativeGame.start(new String[] {"--headless", "--data-dir", args[0], "--clock", "1798000000", "--seed", "5"});
+        callsBeforeTheStartRunInTheFirstFrame();
 
         versionReportReachesTheGame();
         netTimeReplyRunsTheCallbackOnce();
@@ -87,6 +90,10 @@ public final class BridgeTest {
         lotteryPopupCallsShowx();
         failedLookupsAndJavaExceptionsAreContained();
         callsFromASecondThreadWaitForTheNextFrame();
+        sixteenPollingThreadsDoNotStarveTheFrames();
+        grantsSaturateAndBadOnesAreRefused();
+        aHugeDateStateIsRefused();
+        namesBeyondTheBasicPlaneAreLookedUpSafely();
 
         aHostStoppingInsideAFrameEndsTheRunAfterIt();
         check("the run has ended", !NativeGame.isRunning());
@@ -268,6 +275,109 @@ public final class BridgeTest {
         granter.join();
         NativeGame.stepFrames(1);
         checkEquals("every grant from the other thread arrived", hammers + 2 + grants, GameProbe.savedCount(1));
+    }
+
+    private static void startWithoutOptionsThrows() {
+        boolean threw = false;
+        try {
+            NativeGame.start(null);
+        } catch (NullPointerException expected) {
+            threw = true;
+        }
+        check("start(null) throws instead of starting a default game", threw);
+        check("and nothing runs", !NativeGame.isRunning());
+    }
+
+    private static final int CALLS_BEFORE_START = 3000;
+    private static final int KEPT_BEFORE_START = 1024;  // MainThreadGate::kMaxCallsBeforeSession
+
+    private static void callsBeforeTheStartAreBounded() throws InterruptedException {
+        takeLog();
+        Thread[] posters = new Thread[4];
+        final int each = CALLS_BEFORE_START / posters.length;
+        for (int t = 0; t < posters.length; ++t) {
+            posters[t] = new Thread(() -> {
+                for (int i = 0; i < each; ++i) VantorJNI.sendData(999, "x" + i);
+            });
+            posters[t].start();
+        }
+        for (Thread t : posters) t.join();
+        // One more, after the bound was passed: it shows that later calls are dropped.
+        VantorJNI.sendData(HostCodes.DataKey.ENV_IMEI, "after the bound");
+        checkEquals("one line for the calls dropped before the start", 1, count(takeLog(), "while no game runs"));
+    }
+
+    private static void callsBeforeTheStartRunInTheFirstFrame() {
+        takeLog();
+        NativeGame.stepFrames(1);
+        checkEquals("the calls kept before the start ran in the first frame", KEPT_BEFORE_START,
+                count(takeLog(), "sendData: key 999 ignored"));
+        checkEquals("the call past the bound was dropped", "", GameProbe.environment(HostCodes.DataKey.ENV_IMEI));
+    }
+
+    private static volatile boolean pollersStop;
+
+    private static void sixteenPollingThreadsDoNotStarveTheFrames() throws InterruptedException {
+        // Host threads polling a getter in a loop; the game's thread still gets its turns.
+        // The minute is only there so that a starved gate fails instead of hanging.
+        final int frames = 300;
+        pollersStop = false;
+        Thread[] pollers = new Thread[16];
+        for (int t = 0; t < pollers.length; ++t) {
+            pollers[t] = new Thread(() -> {
+                while (!pollersStop) NativeGame.frameCount();
+            });
+            pollers[t].start();
+        }
+        long deadline = System.nanoTime() + 60_000_000_000L;
+        int stepped = 0;
+        while (stepped < frames && System.nanoTime() < deadline) stepped += NativeGame.stepFrames(1);
+        pollersStop = true;
+        for (Thread t : pollers) t.join();
+        checkEquals("300 frames stepped within a minute while 16 threads poll", frames, stepped);
+    }
+
+    private static void grantsSaturateAndBadOnesAreRefused() {
+        final int limit = 999999;  // kMaxPropCount: six digits
+        VantorJNI.sendNumber(1, Integer.MAX_VALUE, 9);
+        VantorJNI.sendNumber(1, Integer.MAX_VALUE - 5, 9);
+        checkEquals("hammers saturate at the limit", limit, GameProbe.savedCount(1));
+        VantorJNI.sendNumber(0, Integer.MAX_VALUE, 9);
+        VantorJNI.sendNumber(0, 1, 9);
+        checkEquals("lucky stars saturate at the limit", limit, GameProbe.savedCount(0));
+        takeLog();
+        int shuffles = GameProbe.savedCount(2);
+        VantorJNI.sendNumber(2, -3, 9);
+        VantorJNI.sendNumber(2, Integer.MIN_VALUE, 9);
+        checkEquals("negative grants are refused", shuffles, GameProbe.savedCount(2));
+        int before = GameProbe.savedCount(7);
+        VantorJNI.sendNumber(7, 3, 9);
+        VantorJNI.sendNumber(-1, 3, 9);
+        checkEquals("a prop type the game does not have is not saved", before, GameProbe.savedCount(7));
+        checkEquals("each refusal is logged", 4, count(takeLog(), "refused"));
+    }
+
+    private static void aHugeDateStateIsRefused() {
+        long date = GameProbe.netDate();
+        StringBuilder big = new StringBuilder(10 * 1024 * 1024);
+        for (int i = 0; i < 10 * 1024 * 1024; ++i) big.append('s');
+        takeLog();
+        VantorJNI.sendTime(1798009999, big.toString());
+        checkEquals("a 10 MB date state is refused, date and all", date, GameProbe.netDate());
+        checkEquals("with one line", 1, count(takeLog(), "refused"));
+    }
+
+    private static void namesBeyondTheBasicPlaneAreLookedUpSafely() {
+        // Run under -Xcheck:jni, which aborts the JVM on a name not in modified UTF-8.
+        takeLog();
+        check("a class name with U+1F600 is not found",
+                !GameProbe.findStaticMethod("com/halden/glimzo/Lottery\uD83D\uDE00", "showx", "(IIIII)V"));
+        check("a method name with U+1F600 is not found",
+                !GameProbe.findStaticMethod("com/halden/glimzo/Lottery", "showx\uD83D\uDE00", "(IIIII)V"));
+        check("a signature with U+10FFFF is not found",
+                !GameProbe.findStaticMethod("com/halden/glimzo/Lottery", "showx", "(IIIII)V\uDBFF\uDFFF"));
+        checkEquals("one line for each", 3, takeLog().size());
+        check("a plain lookup still works", GameProbe.findStaticMethod("com/halden/glimzo/Lottery", "showx", "(IIIII)V"));
     }
 
     private static void aHostStoppingInsideAFrameEndsTheRunAfterIt() throws InterruptedException {
