@@ -12,7 +12,7 @@
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
 #include "game/props/PropController.h"
-#include "game/props/PropType.h"
+#include "game/persistence/PropType.h"
 #include "game/ui/Panels.h"
 #include "game/ui/Popup.h"
 

@@ -5,7 +5,7 @@
 #include "game/bridge/HostBridge.h"
 #include "game/bridge/HostCodes.h"
 #include "game/bridge/PlatformMessage.h"
-#include "game/props/PropType.h"
+#include "game/persistence/PropType.h"
 
 void HostEntry::nativeMessage(int type, const std::string& text) {
     PlatformMessage::getInstance()->receiveMessage(type, text.c_str());

@@ -11,7 +11,7 @@
 #include "game/online/LuckyDraw.h"
 #include "game/online/OnlineHost.h"
 #include "game/persistence/SettingsKeys.h"
-#include "game/props/PropType.h"
+#include "game/persistence/PropType.h"
 #include "game/ui/Panels.h"
 
 using namespace engine;

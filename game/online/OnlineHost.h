@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "game/props/PropType.h"
+#include "game/persistence/PropType.h"
 
 class OnlineHost {
 public:

@@ -15,7 +15,7 @@
 #include "game/content/LanguageUtil.h"
 #include "game/content/ResourcePath.h"
 #include "game/progression/Progression.h"
-#include "game/props/PropType.h"
+#include "game/persistence/PropType.h"
 #include "game/ui/Panels.h"
 
 using namespace engine;

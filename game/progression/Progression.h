@@ -12,7 +12,7 @@
 
 #include "engine/scene/Node.h"
 #include "game/progression/LevelListeners.h"
-#include "game/props/PropType.h"
+#include "game/persistence/PropType.h"
 
 class ActivitySession;
 class ChallengePanels;

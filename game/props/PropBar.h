@@ -9,7 +9,7 @@
 #include "engine/base/WeakRef.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
-#include "game/props/PropType.h"
+#include "game/persistence/PropType.h"
 
 // Owned by the PropController, which builds the nodes once in its prop set-up.
 class PropBar {

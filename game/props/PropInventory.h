@@ -7,7 +7,7 @@
 #include <array>
 #include <optional>
 
-#include "game/props/PropType.h"
+#include "game/persistence/PropType.h"
 
 // The use counters the settings store keeps ("hammerCount", "shuffleCount", ...).
 enum class PropUse : int { Hammer, Shuffle, SelectColor, AddTime, ActLife };

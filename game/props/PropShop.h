@@ -9,7 +9,7 @@
 
 #include "game/props/PropBar.h"
 #include "game/props/PropInventory.h"
-#include "game/props/PropType.h"
+#include "game/persistence/PropType.h"
 
 class ActivitySession;
 namespace engine {

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "game/props/PropType.h"
+#include "game/persistence/PropType.h"
 
 class PropInventory;
 class PropShop;

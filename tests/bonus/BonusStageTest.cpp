@@ -7,7 +7,7 @@
 #include "engine/platform/UserDefault.h"
 #include "flow/FlowFixture.h"
 #include "game/online/Lottery.h"
-#include "game/props/PropType.h"
+#include "game/persistence/PropType.h"
 
 namespace {
 

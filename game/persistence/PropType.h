@@ -1,5 +1,6 @@
-// The kinds of things the player owns: lucky stars (the currency) and the props. The value
-// is also the suffix of the prop's settings key ("pack_%d").
+// The kinds of things the player owns and the settings store keeps: lucky stars (the
+// currency) and the props. The value is also the suffix of the prop's settings key
+// ("pack_%d"). Depends on nothing; the props, the saves and the host's grants share it.
 #pragma once
 
 enum PROPTYPE : int {
