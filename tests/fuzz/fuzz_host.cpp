@@ -15,6 +15,7 @@
 #include "game/bridge/HostBridge.h"
 #include "game/bridge/PlatformMessage.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 #include "game/online/GameConfig.h"
 #include "game/progression/AttendanceBook.h"
 
