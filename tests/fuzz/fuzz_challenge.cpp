@@ -37,8 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Challenge* challenge = Challenge::GetInstance();
     ConfigManager::_checkStatus[ConfigManager::challenge] = 2;
     challenge->handleDownload(true, body);
-    // Any reply counts as downloaded, whatever its body holds.
-    if (ConfigManager::_checkStatus[ConfigManager::challenge] != 3) std::abort();
+    // Only a list that was parsed and kept counts as downloaded; a bad one leaves the
+    // download started, so that its version is not used up.
+    if (ConfigManager::_checkStatus[ConfigManager::challenge] != (parsed ? 3 : 2)) std::abort();
     if (parsed) {
         // Only entries whose window has not ended are kept, in the server's order.
         std::size_t kept = 0;

@@ -15,9 +15,10 @@
 
 namespace {
 
-// What parseDownload promises of every row it hands out.
-bool rowIsSound(const lotteryItem& row, std::size_t position) {
-    if (row.ID != static_cast<int>(position)) return false;
+// What parseDownload promises of every row it hands out. A row keeps its place in the reply
+// as its ID; unusable rows are skipped, so the IDs rise but may leave gaps.
+bool rowIsSound(const lotteryItem& row, int previousId) {
+    if (row.ID <= previousId) return false;
     if (row.TYPE < 0 || row.TYPE > 99 || row.LEVEL < 0 || row.PROPS < 0 || row.AWARD < 0 || row.TIMES < 0) return false;
     const bool oneClaim = row.TYPE == Lottery::POP_LEVEL || row.TYPE == Lottery::TASK_LOGIN;
     if (oneClaim && row.TIMES != 1) return false;
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const bool parsed = Lottery::parseDownload(body, rows, why);
     if (!parsed && why.empty()) std::abort();  // a refusal always says why
     for (std::size_t i = 0; parsed && i < rows.size(); ++i) {
-        if (!rowIsSound(rows[i], i)) std::abort();
+        if (!rowIsSound(rows[i], i == 0 ? -1 : rows[i - 1].ID)) std::abort();
     }
 
     Lottery* lottery = Lottery::getInstance();
