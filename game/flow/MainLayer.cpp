@@ -1,6 +1,7 @@
 // The play scene's root: it makes the subsystems' objects in the order the start-up needs,
 // wires the news they send up, steps them each frame and runs the state machine.
 #include "game/flow/MainLayer.h"
+#include "game/flow/PlayParts.h"
 
 #include <cstdlib>
 #include <string>
@@ -33,31 +34,6 @@
 #include "game/progression/PersonalProfile.h"
 #include "game/ui/AlertView.h"
 #include "game/ui/DialogHost.h"
-#include "game/activity/ActivityIntro.h"
-#include "game/activity/ActivityClock.h"
-#include "game/activity/ActivityRank.h"
-#include "game/board/BoardEffects.h"
-#include "game/board/BoardInput.h"
-#include "game/board/BoardView.h"
-#include "game/board/FireworksPool.h"
-#include "game/flow/BoardKeys.h"
-#include "game/flow/ButtonFocus.h"
-#include "game/flow/KeyRouter.h"
-#include "game/flow/LifeLayer.h"
-#include "game/flow/QuitSave.h"
-#include "game/flow/ScreenLock.h"
-#include "game/flow/StageFlow.h"
-#include "game/flow/WindMill.h"
-#include "game/bonus/BonusGift.h"
-#include "game/online/Lottery.h"
-#include "game/online/OnlineEvents.h"
-#include "game/props/PropController.h"
-#include "game/props/PropShop.h"
-#include "game/props/PropHammer.h"
-#include "game/props/PropColorBrush.h"
-#include "game/props/IdleHintTimer.h"
-#include "game/ui/OptionPanel.h"
-#include "game/ui/Popup.h"
 
 using namespace engine;
 
