@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <cctype>
+#include <exception>
 #include <chrono>
 #include <cstring>
 
@@ -169,6 +170,14 @@ void HttpClient::workerLoop() {
             response.errorBuffer = "cancelled: the requester has gone";
         } else {
             response = perform(job.request);
+            if (job.request.onWorker) {
+                try {
+                    job.request.onWorker(response);
+                } catch (const std::exception& e) {
+                    logTagged(LogLevel::Warn, kTag, "reply hook of %s failed: %s", job.request.tag.c_str(), e.what());
+                    response.parsed.reset();
+                }
+            }
         }
         complete(std::move(job), std::move(response));
     }

@@ -31,6 +31,9 @@ struct HttpResponse {
     // The final response's header fields, names in lower case, in the order received
     // (a 304 has no body but carries the validators; callers use header()).
     std::vector<std::pair<std::string, std::string>> headers;
+    // What the request's onWorker hook made of the reply on the worker thread (null when it
+    // has none): a parsed body reaches the main thread ready, so no frame waits for a parse.
+    std::shared_ptr<const void> parsed;
     // The value of the first field of that name (any case), "" when absent.
     std::string header(const std::string& name) const;
 };
@@ -46,6 +49,11 @@ struct HttpRequest {
     // When set, the reply is dropped if this has expired by the time it would be delivered
     // (for example Ref::weakToken() of the node that asked). Left empty = always delivered.
     std::weak_ptr<void> owner;
+    // Runs on the worker thread once the transfer has ended, before the reply is queued for
+    // the main thread: the place to parse a body (it may set `parsed` and change the reply).
+    // It must not touch state the main thread uses; an exception it throws is logged and the
+    // reply goes on without `parsed`.
+    std::function<void(HttpResponse&)> onWorker;
 };
 
 using HttpCallback = std::function<void(const HttpResponse&)>;

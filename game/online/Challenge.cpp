@@ -21,6 +21,7 @@
 #include "engine/platform/UserDefault.h"
 #include "game/content/LanguageUtil.h"
 #include "game/online/ConfigManager.h"
+#include "game/online/RemoteFetch.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/bridge/HostBridge.h"
 
@@ -244,14 +245,22 @@ bool Challenge::onlineClosed() { return ConfigManager::getInstance()->closeAllCh
 bool Challenge::onlineInUse() const { return onlineState_ != kOnlineNone && !onlineClosed(); }
 
 void Challenge::checkChallenge() {
-    if (onlineInUse()) checkOnlineChallenge();
+    // A downloaded entry whose window has begun since is found here, not only at a download.
+    if (onlineInUse() || (!onlineClosed() && !onlineChallenges_.empty())) checkOnlineChallenge();
     checkLocalChallenge();
 }
 
 long long Challenge::endOfWeek(long long now) {
-    const std::tm t = engine::Clock::localTime(now);
-    const long long days = (7 - t.tm_wday) % 7;
-    return now + days * 86400 + (82800 - t.tm_hour * 3600) + (3540 - t.tm_min * 60) + (60 - t.tm_sec);
+    std::tm t = engine::Clock::localTime(now);
+    // The midnight after the week's Sunday as a calendar date, not a count of 86,400-second
+    // days: a week with a daylight-saving change has an hour more or less.
+    t.tm_mday += (7 - t.tm_wday) % 7 + 1;
+    t.tm_hour = 0;
+    t.tm_min = 0;
+    t.tm_sec = 0;
+    t.tm_isdst = -1;
+    const long long midnight = engine::Clock::fromLocalTime(t);
+    return midnight > now ? midnight : now + 7 * 86400;
 }
 
 void Challenge::checkLocalChallenge() {
@@ -288,6 +297,22 @@ void Challenge::checkOnlineChallenge() {
     engine::log("checkOnlineChallenge=%d", static_cast<int>(onlineChallenges_.size()));
     const long long now = nowSeconds();
     std::vector<ChallengeEntry> kept;
+    // A reached goal is paid before anything replaces it, whatever the clock says meanwhile:
+    // its window ending, or the clock set back before its beginning, loses no earned reward.
+    if (onlineState_ == kOnlineAccepted && claimReadyOnline_ && currentOnline_ == ChallengeEntry{}) {
+        // Loaded by a new run: the reached goal is the one current by the list's rule, or,
+        // with the clock outside every window since, the last one listed.
+        for (const ChallengeEntry& e : onlineChallenges_)
+            if (e.begin <= now && e.end > now) currentOnline_ = e;
+        if (currentOnline_ == ChallengeEntry{} && !onlineChallenges_.empty()) currentOnline_ = onlineChallenges_.back();
+    }
+    if (onlineState_ == kOnlineAccepted && claimReadyOnline_ && !(currentOnline_ == ChallengeEntry{})) {
+        for (const ChallengeEntry& e : onlineChallenges_)
+            if (e.end > now || e == currentOnline_) kept.push_back(e);
+        onlineChallenges_ = std::move(kept);
+        writeList();
+        return;
+    }
     bool found = false;
     for (const ChallengeEntry& e : onlineChallenges_) {
         if (e.end <= now) continue;
@@ -345,7 +370,35 @@ ChallengeEntry Challenge::CurrentChallenge() const {
 
 int Challenge::TotalAward() const { return CurrentChallenge().award + playerLevel() / 10; }
 
-long long Challenge::getNextNewTime() const { return onlineInUse() ? currentOnline_.end : nextChallengeTime_; }
+long long Challenge::getNextNewTime() const {
+    const long long now = nowSeconds();
+    if (!onlineInUse()) {
+        // The week's renewal, unless a downloaded window opens before it and takes precedence.
+        long long next = nextChallengeTime_;
+        if (!onlineClosed())
+            for (const ChallengeEntry& e : onlineChallenges_)
+                if (e.begin > now && e.end > e.begin && e.begin < next) next = e.begin;
+        return next;
+    }
+    // The current window's end, unless an entry later in the list opens before it: the last
+    // active entry is the current one.
+    long long next = currentOnline_.end;
+    bool later = false;
+    for (const ChallengeEntry& e : onlineChallenges_) {
+        if (e == currentOnline_) {
+            later = true;
+        } else if (later && e.begin > now && e.end > e.begin && e.begin < next) {
+            next = e.begin;
+        }
+    }
+    return next;
+}
+
+long long Challenge::hoursUntilNextNew() const {
+    const long long left = getNextNewTime() - nowSeconds();
+    // Whole hours rounded up: "1 h" for the last minutes, never more than 168 for a week.
+    return left <= 0 ? 0 : (left + 3599) / 3600;
+}
 
 void Challenge::setUnread(bool flag) {
     hasUnread_ = flag;
@@ -480,10 +533,24 @@ void Challenge::check() {
     engine::log("Challenge::getCCData");
     const unsigned generation = generation_;
     ConfigManager::getInstance()->sendEventRequest(
-        "challenge.json", "public/static/", "", "challenge", nullptr, [this, generation](const engine::HttpResponse& response) {
+        "challenge.json", "public/static/", "", "challenge", nullptr,
+        [this, generation](const engine::HttpResponse& response) {
             if (generation != generation_) return;  // a request of an earlier data directory
-            handleDownload(response.succeed, response.body);
-        });
+            const Parsed* parsed = response.succeed ? RemoteFetch::result<Parsed>(response) : nullptr;
+            if (!parsed) {
+                handleDownload(response.succeed, response.body);
+                return;
+            }
+            handleParsed(*parsed);
+        },
+        [](const std::string& body) -> std::shared_ptr<const void> { return std::make_shared<Parsed>(parseBody(body)); });
+}
+
+Challenge::Parsed Challenge::parseBody(const std::string& body) {
+    Parsed parsed;
+    parsed.bytes = body.size();
+    parsed.ok = parseList(body, parsed.entries, parsed.why);
+    return parsed;
 }
 
 bool Challenge::parseList(const std::string& body, std::vector<ChallengeEntry>& out, std::string& why) {
@@ -492,6 +559,13 @@ bool Challenge::parseList(const std::string& body, std::vector<ChallengeEntry>& 
     if (body.find('\0') != std::string::npos) {
         why = "a zero byte";
         return false;
+    }
+    // Counted as it streams: a list of a million entries is refused at its 1001st, before a
+    // tree of all of them is built.
+    switch (ConfigManager::checkBounds(body, kMaxEntries, why)) {
+        case ConfigManager::Bounds::within: break;
+        case ConfigManager::Bounds::syntax: why = "HasParseError"; return false;
+        case ConfigManager::Bounds::over: return false;
     }
     rapidjson::Document doc;
     // The iterative parser keeps deep nesting off the call stack.
@@ -533,17 +607,19 @@ void Challenge::handleDownload(bool succeed, const std::string& body) {
         engine::log("HttpRequest FAILD!! err=%d", 0);
         return;
     }
-    std::vector<ChallengeEntry> entries;
-    std::string why;
-    if (!parseList(body, entries, why)) {
-        if (why == "HasParseError") {
+    handleParsed(parseBody(body));
+}
+
+void Challenge::handleParsed(Parsed parsed) {
+    if (!parsed.ok) {
+        if (parsed.why == "HasParseError") {
             engine::log("HttpRequest FAILD!! err=HasParseError");
         } else {
-            engine::log("challenge list refused (%s, %zu bytes)", why.c_str(), body.size());
+            engine::log("challenge list refused (%s, %zu bytes)", parsed.why.c_str(), parsed.bytes);
         }
         return;
     }
-    onlineChallenges_ = std::move(entries);
+    onlineChallenges_ = std::move(parsed.entries);
     // Only a list that was parsed and kept uses up its version; a truncated or refused one
     // leaves the download started, and the next run asks again.
     if (requestedVersion_ >= 0) ConfigManager::getInstance()->challengeVersion = requestedVersion_;

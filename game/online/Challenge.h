@@ -73,7 +73,12 @@ public:
     ChallengeEntry CurrentChallenge() const;
     // The current award plus a tenth of the player's level.
     int TotalAward() const;
+    // When the goal on offer is next replaced: the week's renewal, or the opening of a
+    // downloaded window before it; for an online goal its window's end, or the opening of an
+    // entry later in the list (which then becomes current) before that.
     long long getNextNewTime() const;
+    // The hours the notice shows until then, rounded up (0 when it is due).
+    long long hoursUntilNextNew() const;
     bool hasUnread() const { return hasUnread_; }
     void setUnread(bool flag);
 
@@ -94,7 +99,19 @@ public:
     // Handles the reply of the download on the main thread (status 3 once a list was parsed and kept).
     void handleDownload(bool succeed, const std::string& body);
     // The entries of a download body, or false with the reason in `why`. Never throws.
+    // The list's length is checked as the body streams past, before any tree is built; any
+    // thread may call it.
     static bool parseList(const std::string& body, std::vector<ChallengeEntry>& out, std::string& why);
+    // What parseList made of a body (on the HTTP worker for a download).
+    struct Parsed {
+        bool ok = false;
+        std::vector<ChallengeEntry> entries;
+        std::string why;
+        size_t bytes = 0;
+    };
+    static Parsed parseBody(const std::string& body);
+    // handleDownload's second half, on the main thread, for a body parsed beforehand.
+    void handleParsed(Parsed parsed);
 
     // Level listener and stage passes: each hands the level and the stage to checkComplete.
     void LevelUp(unsigned level, unsigned exp, bool initial) override;

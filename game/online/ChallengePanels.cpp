@@ -85,7 +85,7 @@ void ChallengePanels::showChallengePanel() {
     menu->setPosition(0, 0);
     panel->addChild(menu, 4);
 
-    const long long hours = (challenge->getNextNewTime() - engine::Clock::nowSeconds()) / 3600 + 1;
+    const long long hours = challenge->hoursUntilNextNew();
     LabelBMFont* renewal = label(formatKey("MainLayerStr26", hours), "bs.fnt");
     renewal->setScale(0.7f);
     renewal->setPosition(size.width / 2, size.height - 50);

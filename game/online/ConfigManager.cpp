@@ -1,10 +1,13 @@
 #include "game/online/ConfigManager.h"
 
 #include <json/json.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -33,6 +36,48 @@ void readBool(const Json::Value& root, const char* key, bool& into) {
     const Json::Value* value = root.find(key, key + std::strlen(key));
     if (value && value->isBool()) into = value->asBool();
 }
+
+// Counts what a reply holds as it streams past: every value against the reply's budget, and
+// each array's elements against the row limit. Returning false stops the reader there.
+struct BoundsCounter : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, BoundsCounter> {
+    explicit BoundsCounter(size_t rows) : maxRows(rows) {}
+    bool value() {
+        if (++values > ConfigManager::kMaxReplyValues) {
+            why = "more than " + std::to_string(ConfigManager::kMaxReplyValues) + " values";
+            return false;
+        }
+        if (!open.empty() && open.back() >= 0 && static_cast<size_t>(++open.back()) > maxRows) {
+            why = "more than " + std::to_string(maxRows) + " rows";
+            return false;
+        }
+        return true;
+    }
+    bool Default() { return value(); }
+    bool Key(const char*, rapidjson::SizeType, bool) { return true; }
+    bool StartObject() {
+        if (!value()) return false;
+        open.push_back(-1);  // an object: its members are no rows
+        return true;
+    }
+    bool EndObject(rapidjson::SizeType) {
+        open.pop_back();
+        return true;
+    }
+    bool StartArray() {
+        if (!value()) return false;
+        open.push_back(0);
+        return true;
+    }
+    bool EndArray(rapidjson::SizeType) {
+        open.pop_back();
+        return true;
+    }
+
+    size_t maxRows;
+    size_t values = 0;
+    std::vector<long long> open;  // per open container: elements so far, -1 for an object
+    std::string why;
+};
 
 // How much of a reply body goes into the log: enough to recognise it, never megabytes.
 constexpr size_t kLoggedBodyBytes = 200;
@@ -91,11 +136,12 @@ std::string ConfigManager::getServerAddr(const std::string& name, const std::str
 
 bool ConfigManager::sendEventRequest(const std::string& name, const std::string& suffix, const std::string& query,
                                      const char* tag, const char* uriLog,
-                                     std::function<void(const engine::HttpResponse&)> callback) {
+                                     std::function<void(const engine::HttpResponse&)> callback,
+                                     std::function<std::shared_ptr<const void>(const std::string&)> parse) {
     if (serverAddress.empty()) return false;
     const std::string url = getServerAddr(name, suffix) + query;
     if (uriLog) engine::log("%s uri = %s", uriLog, url.c_str());
-    RemoteFetch::getInstance()->fetch(tag, url, tag, std::move(callback));
+    RemoteFetch::getInstance()->fetch(tag, url, tag, std::move(callback), std::move(parse));
     return true;
 }
 
@@ -144,14 +190,50 @@ void ConfigManager::getConfig() {
         if (!response.succeed && !response.errorBuffer.empty()) {
             engine::log("getConfig: status %ld, %s", response.responseCode, response.errorBuffer.c_str());
         }
-        handleConfigReply(response.succeed, response.body);
-    });
+        if (!response.succeed || !response.parsed) {
+            handleConfigReply(response.succeed, response.body);
+            return;
+        }
+        applyConfigReply(RemoteFetch::result<Json::Value>(response), response.body);
+    }, [](const std::string& body) -> std::shared_ptr<const void> { return parseConfig(body); });
+}
+
+std::shared_ptr<const Json::Value> ConfigManager::parseConfig(const std::string& body) {
+    auto root = std::make_shared<Json::Value>();
+    // Only an object carries switches; a syntax error, an array or a bare value is no reply.
+    if (!parseReply(body, *root) || !root->isObject() || root->empty()) return nullptr;
+    return root;
+}
+
+ConfigManager::Bounds ConfigManager::checkBounds(const std::string& body, size_t maxRows, std::string& why) {
+    size_t start = 0;
+    // The tree parser skips a byte-order mark; so does the count.
+    if (body.compare(0, 3, "\xEF\xBB\xBF") == 0) start = 3;
+    rapidjson::MemoryStream stream(body.data() + start, body.size() - start);
+    BoundsCounter counter(maxRows);
+    rapidjson::Reader reader;
+    // As lenient as the tree parser (comments, trailing commas), so that what passes here is
+    // what it would read; iterative, so deep nesting costs no call stack.
+    constexpr unsigned kFlags =
+        rapidjson::kParseIterativeFlag | rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag;
+    const rapidjson::ParseResult result = reader.Parse<kFlags>(stream, counter);
+    if (!result.IsError()) return Bounds::within;
+    if (!counter.why.empty()) {
+        why = counter.why;
+        return Bounds::over;
+    }
+    why = "not JSON at byte " + std::to_string(result.Offset() + start);
+    return Bounds::syntax;
 }
 
 bool ConfigManager::parseReply(const std::string& body, Json::Value& root) {
     // A zero byte ends the document for some parsers and not for others, so the bytes after
     // it would be read by one and ignored by another: no reply of ours holds one.
     if (body.find('\0') != std::string::npos) return false;
+    // Counted before anything is built: a body of a million empty rows would otherwise make
+    // a tree of hundreds of megabytes only to be refused for its length.
+    std::string why;
+    if (checkBounds(body, kMaxReplyRows, why) != Bounds::within) return false;
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;
     // Bytes after the root value mean the body is not the document we asked for.
@@ -179,12 +261,16 @@ void ConfigManager::handleConfigReply(bool succeed, const std::string& body) {
         engine::log("HttpRequest FAILD!! err=%d", 0);
         return;
     }
-    Json::Value root;
-    // Only an object carries switches; a syntax error, an array or a bare value is no reply.
-    if (!parseReply(body, root) || !root.isObject() || root.empty()) {
+    const std::shared_ptr<const Json::Value> root = parseConfig(body);
+    applyConfigReply(root.get(), body);
+}
+
+void ConfigManager::applyConfigReply(const Json::Value* parsed, const std::string& body) {
+    if (!parsed) {
         engine::log("getConfig Failed!!!");
         return;
     }
+    const Json::Value& root = *parsed;
     engine::log("config == %s", logExcerpt(body).c_str());
     applySwitches(root);
 

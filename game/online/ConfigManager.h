@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/platform/HttpClient.h"
@@ -30,9 +31,12 @@ public:
     // and nothing sent, without a server address. The callback runs on the main thread.
     // Sent through RemoteFetch under the key `tag`: conditional on the kept reply, a 304
     // delivered as the kept body, failures tried again with back-off before the callback.
+    // `parse`, when given, turns the delivered body into a result on the HTTP worker
+    // (RemoteFetch::result gives it to the callback).
     bool sendEventRequest(const std::string& name, const std::string& suffix, const std::string& query,
                           const char* tag, const char* uriLog,
-                          std::function<void(const engine::HttpResponse&)> callback);
+                          std::function<void(const engine::HttpResponse&)> callback,
+                          std::function<std::shared_ptr<const void>(const std::string&)> parse = {});
     // Sends the configuration request with the play layer's channel, client version and
     // operator; the switches of the last reply kept for that URL apply at once. The reply is handled on the main thread by handleConfigReply. Meant to be
     // sent once per run, after the play layer and the host's version report are in place.
@@ -43,9 +47,27 @@ public:
     // Applies one configuration reply (a failed transfer, a body that is not a JSON object
     // or an empty object changes nothing). Sets configArrived when it was applied.
     void handleConfigReply(bool succeed, const std::string& body);
+    // A body parsed as a configuration reply: the object, null when it is none (not JSON,
+    // not an object, empty). Any thread may call it.
+    static std::shared_ptr<const Json::Value> parseConfig(const std::string& body);
+    // handleConfigReply for a body parsed beforehand (on the HTTP worker); `bodyForLog` only
+    // goes into the log.
+    void applyConfigReply(const Json::Value* root, const std::string& bodyForLog);
     // Parses a body from outside as one JSON document: false for a syntax error, bytes after
-    // the document or nesting too deep for the parser (never throws).
+    // the document, nesting too deep for the parser, or a body beyond the reply bounds below
+    // (never throws).
     static bool parseReply(const std::string& body, Json::Value& root);
+
+    // What a reply may hold before a tree is built of it: no array longer than the longest
+    // list the server sends (1000 rows), and few enough values that the tree stays within a
+    // few megabytes whatever the body's bytes.
+    static constexpr size_t kMaxReplyRows = 1000;
+    static constexpr size_t kMaxReplyValues = 32768;
+    enum class Bounds { within, syntax, over };
+    // Reads `body` as a stream, building nothing, and stops at the first array element past
+    // `maxRows`, the first value past kMaxReplyValues or the first syntax error; `why` says
+    // which ("more than 1000 rows", "more than 32768 values", "not JSON at byte N").
+    static Bounds checkBounds(const std::string& body, size_t maxRows, std::string& why);
     // The first 200 bytes of a body and its length, for a log line.
     static std::string logExcerpt(const std::string& body);
     // The one configuration request of a run goes out once both of these have happened,

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
@@ -19,6 +20,7 @@
 #include "game/online/ConfigManager.h"
 #include "game/online/EventDatabase.h"
 #include "game/online/OnlineHost.h"
+#include "game/online/RemoteFetch.h"
 
 namespace {
 
@@ -61,6 +63,12 @@ bool readDate(const Json::Value& row, const char* key, long long& into) {
 }  // namespace
 
 bool Lottery::parseDownload(const std::string& body, std::vector<lotteryItem>& rows, std::string& why) {
+    // A body of a million rows is refused at its 1001st, not after a tree of all of them.
+    if (body.find('\0') == std::string::npos &&
+        ConfigManager::checkBounds(body, kMaxRows, why) == ConfigManager::Bounds::over) {
+        return false;
+    }
+    why.clear();
     Json::Value root;
     if (!ConfigManager::parseReply(body, root)) {
         why = "not JSON";
@@ -178,10 +186,24 @@ void Lottery::download() {
                               "&dataVersion=" + ConfigManager::encodeQueryValue(HostBridge::clientVersion());
     const unsigned generation = generation_;
     ConfigManager::getInstance()->sendEventRequest(
-        "getLottery", "", query, "getLottery", "lottery", [this, generation](const engine::HttpResponse& response) {
+        "getLottery", "", query, "getLottery", "lottery",
+        [this, generation](const engine::HttpResponse& response) {
             if (generation != generation_) return;  // a request of an earlier data directory
-            handleDownload(response.succeed, response.body);
-        });
+            if (!response.succeed) {
+                handleDownload(false, response.body);
+                return;
+            }
+            const Parsed* parsed = RemoteFetch::result<Parsed>(response);
+            handleParsed(parsed ? *parsed : parseBody(response.body));
+        },
+        [](const std::string& body) -> std::shared_ptr<const void> { return std::make_shared<Parsed>(parseBody(body)); });
+}
+
+Lottery::Parsed Lottery::parseBody(const std::string& body) {
+    Parsed parsed;
+    parsed.bytes = body.size();
+    parsed.ok = parseDownload(body, parsed.rows, parsed.why);
+    return parsed;
 }
 
 void Lottery::handleDownload(bool succeed, const std::string& body) {
@@ -189,14 +211,16 @@ void Lottery::handleDownload(bool succeed, const std::string& body) {
         engine::log("HttpRequest FAILD!! err=%d", 0);
         return;
     }
-    std::vector<lotteryItem> rows;
-    std::string why;
-    if (!parseDownload(body, rows, why)) {
+    handleParsed(parseBody(body));
+}
+
+void Lottery::handleParsed(const Parsed& parsed) {
+    if (!parsed.ok) {
         // The rows of the last good download stay; the next run asks again.
-        engine::log("READ json!!! Error (%s, %zu bytes)", why.c_str(), body.size());
+        engine::log("READ json!!! Error (%s, %zu bytes)", parsed.why.c_str(), parsed.bytes);
         return;
     }
-    if (!replaceRows(rows)) return;
+    if (!replaceRows(parsed.rows)) return;
     if (requestedVersion_ >= 0) ConfigManager::getInstance()->lotteryVersion = requestedVersion_;
     ConfigManager::_checkStatus[ConfigManager::lottery] = 3;
 }

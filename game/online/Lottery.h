@@ -47,9 +47,21 @@ public:
     // download stored (state 3); a failed or bad reply keeps the previous rows, logs one
     // line and leaves the state at 2.
     void handleDownload(bool succeed, const std::string& body);
+    // What parseDownload made of a body (on the HTTP worker for a download).
+    struct Parsed {
+        bool ok = false;
+        std::vector<lotteryItem> rows;
+        std::string why;
+        size_t bytes = 0;
+    };
+    static Parsed parseBody(const std::string& body);
+    // handleDownload's second half, on the main thread, for a body parsed beforehand.
+    void handleParsed(const Parsed& parsed);
     // The rows of a download body, or false with the reason in `why` (not JSON, not an array,
     // too many rows, no row usable). Rows that cannot be used are skipped, the others kept
-    // (logged once per reply); a "props" other than 1 to 3 reads as lucky stars (0). Never throws.
+    // (logged once per reply); a "props" other than 1 to 3 reads as lucky stars (0). The row
+    // limit is checked as the body streams past, before any tree is built. Never throws;
+    // touches nothing but its arguments and the log, so any thread may call it.
     static bool parseDownload(const std::string& body, std::vector<lotteryItem>& rows, std::string& why);
 
     // Type 0: every task row (TYPE below 4), TYPE descending; else the rows of the type,

@@ -126,12 +126,14 @@ double RemoteFetch::retryAfterSeconds(const std::string& value) {
     return std::atof(value.c_str());
 }
 
-void RemoteFetch::fetch(const std::string& key, const std::string& url, const std::string& tag, Callback callback) {
+void RemoteFetch::fetch(const std::string& key, const std::string& url, const std::string& tag, Callback callback,
+                        Parse parse) {
     Pending pending;
     pending.key = key;
     pending.url = url;
     pending.tag = tag;
     pending.callback = std::move(callback);
+    pending.parse = std::move(parse);
     send(std::move(pending));
 }
 
@@ -140,13 +142,34 @@ void RemoteFetch::send(Pending pending) {
     request.url = pending.url;
     request.tag = pending.tag;
     Kept reply;
+    std::shared_ptr<const std::string> keptBody;
     // Validators only for the very URL they came with: another channel or version is another
     // reply.
     if (kept(pending.key, reply) && reply.url == pending.url) {
         if (!reply.etag.empty() && fitsOneLine(reply.etag)) request.headers.push_back("If-None-Match: " + reply.etag);
         if (!reply.lastModified.empty() && fitsOneLine(reply.lastModified))
             request.headers.push_back("If-Modified-Since: " + reply.lastModified);
+        keptBody = std::make_shared<const std::string>(std::move(reply.body));
     }
+    // Everything that reads the body runs on the worker: whether it is worth keeping, and the
+    // caller's parse of the body that will be delivered (a 304 delivers the kept one).
+    request.onWorker = [parse = pending.parse, keptBody, observer = parseObserver_,
+                        tag = pending.tag](engine::HttpResponse& response) {
+        auto outcome = std::make_shared<Outcome>();
+        const std::string* body = nullptr;
+        if (response.succeed) {
+            Json::Value root;
+            outcome->document = ConfigManager::parseReply(response.body, root);
+            body = &response.body;
+        } else if (response.responseCode == 304 && keptBody) {
+            body = keptBody.get();
+        }
+        if (parse && body) {
+            if (observer) observer(tag);
+            outcome->result = parse(*body);
+        }
+        response.parsed = std::move(outcome);
+    };
     ++pending.attempt;
     const unsigned generation = generation_;
     auto shared = std::make_shared<Pending>(std::move(pending));
@@ -158,10 +181,10 @@ void RemoteFetch::send(Pending pending) {
 
 void RemoteFetch::finish(Pending& pending, const engine::HttpResponse& response) {
     if (response.succeed) {
-        Json::Value root;
-        // Only a reply that is one JSON document is worth keeping; the caller still checks
-        // its shape.
-        if (ConfigManager::parseReply(response.body, root)) {
+        // Only a reply that is one JSON document is worth keeping (the worker looked); the
+        // caller still checks its shape.
+        const auto* outcome = static_cast<const Outcome*>(response.parsed.get());
+        if (outcome && outcome->document) {
             keep(pending.key, Kept{pending.url, response.header("ETag"), response.header("Last-Modified"), response.body});
         }
         pending.callback(response);

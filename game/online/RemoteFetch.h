@@ -8,12 +8,15 @@
 //   per start, driven by the frame hook (never a loop that waits), and at least as late as
 //   the server's Retry-After when it gives one;
 // - the jitter has its own random engine, so the game's rand() and its MT19937 sequences
-//   (and with them the self-played traces) are the same with or without a failing server.
+//   (and with them the self-played traces) are the same with or without a failing server;
+// - a reply's body is parsed on the HTTP worker that fetched it (by the caller's parse
+//   function), so the frame loop only takes a finished result and never waits for a parse.
 // Depends on: the engine's HTTP client, file utilities (writable directory), Director frame hooks.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -36,6 +39,14 @@ public:
         std::string body;
     };
     using Callback = std::function<void(const engine::HttpResponse&)>;
+    // Turns a body into the caller's result; runs on an HTTP worker thread, so it must touch
+    // no state of the main thread. Null for a body it refuses is as good as any result.
+    using Parse = std::function<std::shared_ptr<const void>(const std::string& body)>;
+    // What the worker made of a reply (HttpResponse::parsed of a fetched reply).
+    struct Outcome {
+        bool document = false;               // a 2xx body that is one JSON document (worth keeping)
+        std::shared_ptr<const void> result;  // the Parse's result for the delivered body
+    };
 
     static RemoteFetch* getInstance();
 
@@ -43,7 +54,21 @@ public:
     // The callback runs once on the main thread with the final outcome: the reply (a 304 is
     // given as a 200 with the kept body and header "x-glimzo-from-cache: 304"), or the last
     // failure once the tries are used up or the failure is not worth a retry.
-    void fetch(const std::string& key, const std::string& url, const std::string& tag, Callback callback);
+    // With a `parse`, the delivered body (the 2xx reply's or, for a 304, the kept one) is
+    // parsed on the worker and its result handed over with the reply: see result().
+    void fetch(const std::string& key, const std::string& url, const std::string& tag, Callback callback,
+               Parse parse = {});
+    // The parse's result delivered with `response`, null when there is none (no parse
+    // given, a failed transfer, or a parse that refused); T is what that Parse made.
+    template <typename T>
+    static const T* result(const engine::HttpResponse& response) {
+        const auto* outcome = static_cast<const Outcome*>(response.parsed.get());
+        return outcome ? static_cast<const T*>(outcome->result.get()) : nullptr;
+    }
+    // For tests: called on the thread that runs each parse, with the request's tag.
+    void setParseObserverForTests(std::function<void(const std::string& tag)> observer) {
+        parseObserver_ = std::move(observer);
+    }
 
     // The kept reply for `key`, if any and intact (false for a missing or damaged file).
     bool kept(const std::string& key, Kept& out) const;
@@ -83,6 +108,7 @@ private:
         std::string url;
         std::string tag;
         Callback callback;
+        Parse parse;
         int attempt = 0;  // tries made so far
         double due = 0;   // clock time of the next try
     };
@@ -98,4 +124,5 @@ private:
     std::mt19937_64 jitter_;
     std::vector<Pending> waiting_;
     unsigned generation_ = 0;
+    std::function<void(const std::string&)> parseObserver_;
 };

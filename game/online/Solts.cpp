@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "engine/base/Clock.h"
@@ -19,6 +20,7 @@
 #include "game/content/Utils.h"
 #include "game/online/ConfigManager.h"
 #include "game/online/EventDatabase.h"
+#include "game/online/RemoteFetch.h"
 
 namespace {
 
@@ -185,38 +187,71 @@ bool Solts::parseAwards(const std::string& body, std::vector<AwardItem>& out, st
     return readAwards(root, out, why);
 }
 
-bool Solts::parseDownload(const std::string& body, SoltsAward& out, std::string& why) {
-    out = SoltsAward();
+Solts::Parsed Solts::parseBody(const std::string& body) {
+    Parsed parsed;
+    parsed.bytes = body.size();
+    SoltsAward& out = parsed.data;
+    std::string& why = parsed.why;
     Json::Value root;
     if (!ConfigManager::parseReply(body, root) || !root.isObject()) {
-        why = "solt json format Error";
-        return false;
+        std::string bounds;
+        // A list past its row limit is said as such; it was refused before any tree was built.
+        if (body.find('\0') == std::string::npos &&
+            ConfigManager::checkBounds(body, kMaxSlotRows, bounds) == ConfigManager::Bounds::over) {
+            why = "solts parse error (" + bounds + ")";
+        } else {
+            why = "solt json format Error";
+        }
+        return parsed;
     }
-    if (root.empty()) return true;  // no machine at the moment
+    if (root.empty()) {  // no machine at the moment
+        parsed.ok = true;
+        return parsed;
+    }
     const Json::Value* award = member(root, "award");
     const Json::Value* slots = member(root, "slots");
     if ((award && !award->isArray()) || (slots && !slots->isArray())) {
         why = std::string("solts parse error (\"") + (award && !award->isArray() ? "award" : "slots") +
               "\" is not an array)";
-        return false;
+        return parsed;
     }
     std::string detail;
     if ((slots && !readOffers(*slots, out.slots, detail)) || (award && !readAwards(*award, out.awards, detail))) {
         why = "solts parse error (" + detail + ")";
-        return false;
+        return parsed;
     }
-    if (out.awards.empty()) {
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        if (!files->isFileExist("slots.json")) {
-            why = "local solts not Exist";
-            return false;
-        }
-        if (!parseAwards(files->getStringFromFile("slots.json"), out.awards, detail)) {
-            why = "local solts parse error (" + detail + ")";
-            return false;
-        }
+    parsed.localAwards = out.awards.empty();
+    parsed.ok = true;
+    return parsed;
+}
+
+// The award table of the asset "slots.json" for a download that brought none.
+static bool takeLocalAwards(Solts::Parsed& parsed) {
+    if (!parsed.ok || !parsed.localAwards) return parsed.ok;
+    parsed.localAwards = false;
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    std::string detail;
+    if (!files->isFileExist("slots.json")) {
+        parsed.why = "local solts not Exist";
+    } else if (!Solts::parseAwards(files->getStringFromFile("slots.json"), parsed.data.awards, detail)) {
+        parsed.why = "local solts parse error (" + detail + ")";
+    } else {
+        return true;
     }
-    return true;
+    parsed.ok = false;
+    parsed.data = Solts::SoltsAward();
+    return false;
+}
+
+bool Solts::parseDownload(const std::string& body, SoltsAward& out, std::string& why) {
+    Parsed parsed = parseBody(body);
+    takeLocalAwards(parsed);
+    out = std::move(parsed.data);
+    if (!parsed.ok) {
+        out = SoltsAward();
+        why = parsed.why;
+    }
+    return parsed.ok;
 }
 
 void Solts::check() {
@@ -232,10 +267,17 @@ void Solts::download() {
                               "&game_id=default&dataVersion=" + ConfigManager::encodeQueryValue(HostBridge::clientVersion());
     const unsigned generation = generation_;
     ConfigManager::getInstance()->sendEventRequest(
-        "getSlots", "", query, "getSlots", "slots", [this, generation](const engine::HttpResponse& response) {
+        "getSlots", "", query, "getSlots", "slots",
+        [this, generation](const engine::HttpResponse& response) {
             if (generation != generation_) return;  // a request of an earlier data directory
-            handleDownload(response.succeed, response.body, response.responseCode);
-        });
+            const Parsed* parsed = response.succeed ? RemoteFetch::result<Parsed>(response) : nullptr;
+            if (!parsed) {
+                handleDownload(response.succeed, response.body, response.responseCode);
+                return;
+            }
+            handleParsed(*parsed);
+        },
+        [](const std::string& body) -> std::shared_ptr<const void> { return std::make_shared<Parsed>(parseBody(body)); });
 }
 
 void Solts::handleDownload(bool succeed, const std::string& body, long code) {
@@ -247,13 +289,16 @@ void Solts::handleDownload(bool succeed, const std::string& body, long code) {
         }
         return;
     }
-    SoltsAward data;
-    std::string why;
-    if (!parseDownload(body, data, why)) {
+    handleParsed(parseBody(body));
+}
+
+void Solts::handleParsed(Parsed parsed) {
+    if (!takeLocalAwards(parsed)) {
         // The tables of the last good download stay; the next run asks again.
-        engine::log("%s (%zu bytes)", why.c_str(), body.size());
+        engine::log("%s (%zu bytes)", parsed.why.c_str(), parsed.bytes);
         return;
     }
+    const SoltsAward& data = parsed.data;
     if (data.slots.empty() && data.awards.empty()) engine::log("Solt zero!!!");
     if (!replaceRows(data)) {
         if (!db()) engine::log("solts not stored: no database");

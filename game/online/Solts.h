@@ -78,6 +78,18 @@ public:
     // is skipped and the others kept, logged once per list; a list of nothing but such rows
     // refuses the reply. Never throws.
     static bool parseDownload(const std::string& body, SoltsAward& out, std::string& why);
+    // What a download body holds, read on the HTTP worker: parseDownload but for the award
+    // table of "slots.json", which the main thread reads when `localAwards` is set.
+    struct Parsed {
+        bool ok = false;
+        bool localAwards = false;
+        SoltsAward data;
+        std::string why;
+        size_t bytes = 0;
+    };
+    static Parsed parseBody(const std::string& body);
+    // handleDownload's second half, on the main thread, for a body parsed beforehand.
+    void handleParsed(Parsed parsed);
     // A JSON array of award objects (the download's "award", the asset "slots.json").
     static bool parseAwards(const std::string& body, std::vector<AwardItem>& out, std::string& why);
     // Both tables replaced by these rows in one transaction; false (old rows kept) on error.

@@ -180,7 +180,8 @@ TEST_F(ChallengeTest, AnOnlineChallengeTakesPrecedenceOnlyInsideItsWindow) {
     EXPECT_EQ(challenge->onlineState(), Challenge::kOnlineFound);
     EXPECT_EQ(challenge->CurrentState(), Challenge::kOnlineFound);
     EXPECT_EQ(challenge->CurrentChallenge().award, 30);
-    EXPECT_EQ(challenge->getNextNewTime(), t + 7200);
+    // The goal on offer changes when the entry later in the list opens, before its own end.
+    EXPECT_EQ(challenge->getNextNewTime(), t + 3600);
     EXPECT_TRUE(challenge->hasUnread());
     // The ended entry is gone from the file, written compactly.
     const std::string saved = readFile(challenge->savePath());
@@ -237,7 +238,8 @@ TEST_F(ChallengeTest, BadOrFailedDownloadsKeepTheListThatWasThere) {
         {"a string stage", R"([{"level": 1, "stage": "4", "award": 5}])", "challenge list refused (entry 0"},
         {"a fractional award", R"([{"level": 1, "stage": 4, "award": 2.5}])", "challenge list refused (entry 0"},
         {"a bare number", R"([7])", "challenge list refused (entry 0"},
-        {"deep nesting", std::string(100000, '[') + std::string(100000, ']'), "challenge list refused (entry 0"},
+        // Refused by its count of values before any tree is built.
+        {"deep nesting", std::string(100000, '[') + std::string(100000, ']'), "challenge list refused (more than"},
         // What a Content-Length shorter than the body leaves of a good list.
         {"a truncated list", good.substr(0, good.size() / 2), "HttpRequest FAILD!! err=HasParseError"},
     };
