@@ -138,19 +138,22 @@ void addPanelJobs(const Context&, Jobs& jobs) {
     TextStyle stageNum = textStyleNamed("gold");
     stageNum.size = 30;
     charMap(jobs, "Images/text_stage_num.png", 24, 32, "0123456789", stageNum);
-    // The award font: 15 x 23 cells from '*'; the same glyphs dimmed 16 code points later
+    // The award font: 12 x 23 cells from '*'; the same glyphs dimmed 16 code points later
     // (':' is the dimmed '*', '@' + d the dimmed digit d). A character map advances by its
     // cell's width, so the cell is as narrow as a digit: wider cells spread "×15" apart.
     {
-        constexpr int kAwardCell = 15;
+        constexpr int kAwardCell = 12;
         std::string chars;
         for (char c = '*'; c < '*' + 32; ++c) {
             bool used = c == '*' || (c >= '0' && c <= '9') || c == ':' || (c >= '@' && c <= 'I');
             chars += used ? c : ' ';
         }
         TextStyle bright = textStyleNamed("gold");
-        bright.size = 24;
+        bright.size = 26;
         bright.outline = 2.5;
+        // Without the gold style's pale outer halo: at this size it boxed every glyph apart.
+        bright.outline2 = 0;
+        bright.shadow = 1;
         TextStyle dim = bright;
         dim.top = hex(0xb8b0c8);
         dim.bottom = hex(0x8a8098);
@@ -166,7 +169,7 @@ void addPanelJobs(const Context&, Jobs& jobs) {
                 cairo_save(c.cr());
                 cairo_rectangle(c.cr(), i * kAwardCell, 0, kAwardCell, 23);
                 cairo_clip(c.cr());
-                drawTextFit(c.cr(), glyph, dimmed ? dim : bright, i * kAwardCell + kAwardCell / 2.0, 11.5, kAwardCell + 2, 25);
+                drawTextFit(c.cr(), glyph, dimmed ? dim : bright, i * kAwardCell + kAwardCell / 2.0, 11.5, kAwardCell + 1, 32);
                 cairo_restore(c.cr());
             }
             sink.writePng("Images/attendance/font_award.png", c);

@@ -43,7 +43,7 @@ const char* itemNameKey(int kind) {
 Sprite* attendanceImage(const std::string& name) { return panels::image("attendance/" + name); }
 
 // The award font's cells (assets-src/gen/Panels.cpp): a character map advances by its cell.
-constexpr int kAwardCellWidth = 15, kAwardCellHeight = 23;
+constexpr int kAwardCellWidth = 12, kAwardCellHeight = 23;
 
 LabelAtlas* awardFont(const std::string& text) {
     return LabelAtlas::create(text, ResourcePath::makeImagePath("attendance/font_award.png"), kAwardCellWidth,
