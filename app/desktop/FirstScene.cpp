@@ -84,10 +84,8 @@ engine::Scene* createFirstScene(const AppOptions& options) {
         autoplaySlot() = std::make_unique<Autoplay>(hostSlot().get(), options.autoplayActivity ? Autoplay::Mode::Activity : Autoplay::Mode::Classic);
         autoplaySlot()->install();
     }
-    // The renderer keeps the design's shape in any window (bars outside it), so the game's
-    // picture always has the design's size and shape: handing it the window's own size
-    // would make it undo a stretch that never happens (narrow menus, tall blocks).
-    return AppDelegate::getInstance()->applicationDidFinishLaunching(engine::Director::getInstance()->getWinSize());
+    // The renderer keeps the design's shape in any window (bars outside it).
+    return AppDelegate::getInstance()->applicationDidFinishLaunching();
 }
 
 void resetFirstScene() {

@@ -122,7 +122,7 @@ bool GameSession::start(const std::vector<std::string>& args, std::string& error
     }
     // The picture keeps the design's shape on any screen (bars outside it): the game lays
     // itself out for that shape, not for the screen's.
-    engine::Scene* scene = AppDelegate::getInstance()->applicationDidFinishLaunching(director->getWinSize());
+    engine::Scene* scene = AppDelegate::getInstance()->applicationDidFinishLaunching();
     if (!scene) {
         error = "the first scene could not be created";
         run_ = std::move(run);

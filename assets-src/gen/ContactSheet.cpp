@@ -301,7 +301,6 @@ int mockScreens(const std::string& dir, const std::string& out) {
     cairo_fill(cr);
     nine(cr, dir, I + "attendance/bg_attendance.png", 281, 196, 281, 80, 320, 960 - 430, 562, 700);
     put(cr, dir, I + "attendance/bg_top.png", 320, 960 - 480 - 250 - 60);
-    put(cr, dir, I + "attendance/cracker.png", 90, 960 - 480 - 250 - 40);
     put(cr, dir, I + "attendance/close.png", 320 + 281 - 30, 960 - 430 - 350 + 34);
     const char* rewards[6] = {"star", "hammer", "shuffle", "color", "addtime", "gift1"};
     for (int i = 0; i < 30; ++i) {

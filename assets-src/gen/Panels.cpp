@@ -138,23 +138,28 @@ void addPanelJobs(const Context&, Jobs& jobs) {
     TextStyle stageNum = textStyleNamed("gold");
     stageNum.size = 30;
     charMap(jobs, "Images/text_stage_num.png", 24, 32, "0123456789", stageNum);
-    // The award font: 18 x 23 cells from '*'; the same glyphs dimmed 16 code points later
-    // (':' is the dimmed '*', '@' + d the dimmed digit d).
+    // The award font: 12 x 23 cells from '*'; the same glyphs dimmed 16 code points later
+    // (':' is the dimmed '*', '@' + d the dimmed digit d). A character map advances by its
+    // cell's width, so the cell is as narrow as a digit: wider cells spread "×15" apart.
     {
+        constexpr int kAwardCell = 12;
         std::string chars;
         for (char c = '*'; c < '*' + 32; ++c) {
             bool used = c == '*' || (c >= '0' && c <= '9') || c == ':' || (c >= '@' && c <= 'I');
             chars += used ? c : ' ';
         }
         TextStyle bright = textStyleNamed("gold");
-        bright.size = 22;
-        bright.outline = 3;
+        bright.size = 26;
+        bright.outline = 2.5;
+        // Without the gold style's pale outer halo: at this size it boxed every glyph apart.
+        bright.outline2 = 0;
+        bright.shadow = 1;
         TextStyle dim = bright;
         dim.top = hex(0xb8b0c8);
         dim.bottom = hex(0x8a8098);
         dim.outlineColor = hex(0x3a3448);
         jobs.push_back({"picture Images/attendance/font_award.png", [chars, bright, dim](Sink& sink) {
-            Canvas c(18 * 32, 23);
+            Canvas c(kAwardCell * 32, 23);
             for (int i = 0; i < 32; ++i) {
                 char ch = chars[size_t(i)];
                 if (ch == ' ') continue;
@@ -162,9 +167,9 @@ void addPanelJobs(const Context&, Jobs& jobs) {
                 char shown = dimmed ? char(ch - 16) : ch;
                 std::string glyph = shown == '*' ? "×" : std::string(1, shown);
                 cairo_save(c.cr());
-                cairo_rectangle(c.cr(), i * 18, 0, 18, 23);
+                cairo_rectangle(c.cr(), i * kAwardCell, 0, kAwardCell, 23);
                 cairo_clip(c.cr());
-                drawTextFit(c.cr(), glyph, dimmed ? dim : bright, i * 18 + 9, 11.5, 18, 23);
+                drawTextFit(c.cr(), glyph, dimmed ? dim : bright, i * kAwardCell + kAwardCell / 2.0, 11.5, kAwardCell + 1, 32);
                 cairo_restore(c.cr());
             }
             sink.writePng("Images/attendance/font_award.png", c);
@@ -192,22 +197,6 @@ void addPanelJobs(const Context&, Jobs& jobs) {
                   gloss(cr, 60, 44, w - 120, 40, 0.35);
               },
               "每日签到有好礼", "Daily sign-in gifts", "title", 70, 50, 380, 90);
-    picture(jobs, "Images/attendance/cracker.png", 110, 110, [](cairo_t* cr, int, int) {
-        cairo_move_to(cr, 20, 96);
-        cairo_line_to(cr, 40, 40);
-        cairo_line_to(cr, 76, 76);
-        cairo_close_path(cr);
-        fillVertical(cr, 40, 96, hex(0xff7ad8), hex(0x9a2ac8), true);
-        strokeWith(cr, 2.5, hex(0xffffff));
-        Rng rng(5);
-        const uint32_t conf[4] = {0xffd84a, 0x5ad8ff, 0x8aff6a, 0xff5a6a};
-        for (int i = 0; i < 16; ++i) {
-            double x = rng.range(50, 106), y = rng.range(4, 56);
-            cairo_rectangle(cr, x, y, 5, 8);
-            setColor(cr, hex(conf[i % 4]));
-            cairo_fill(cr);
-        }
-    });
     picture(jobs, "Images/attendance/close.png", 60, 60, [](cairo_t* cr, int w, int h) { drawIcon(cr, "close", w / 2.0, h / 2.0, 56); });
     picture(jobs, "Images/attendance/dialog.png", 440, 360, [](cairo_t* cr, int w, int h) {
         panel(cr, 2, 2, w - 4, h - 4, 36, kIndigoTop, kIndigoBottom, true);

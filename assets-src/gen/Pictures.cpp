@@ -335,8 +335,8 @@ void addPictureJobs(const Context&, Jobs& jobs) {
         cairo_fill(cr);
         roundRect(cr, 10, 8, w - 14, h - 16, (h - 16) / 2.0);
         fillVertical(cr, 8, h - 8, hex(0xfff2d0), hex(0xf2c880));
+        // No "+": the game sells no stars, so there is no shop for one to open.
         drawIcon(cr, "star", 20, h / 2.0, 46);
-        drawIcon(cr, "plus", w - 12, h / 2.0, 22);
     });
     // Windmill meter: frame, wheel and the radial fill.
     picture(jobs, "Images/windMillbkBG.png", 84, 84, [](cairo_t* cr, int w, int h) { roundBadge(cr, w / 2.0, h / 2.0, 38, 0x3a2a8a); });

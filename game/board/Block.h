@@ -13,7 +13,8 @@ class BoardView;
 // One cell's block; a child of the board view's block batch while it is on the board.
 class Block : public engine::Sprite {
 public:
-    // Non-uniform scale that keeps blocks square on the stretched 640 x 960 design.
+    // The scale of blocks and of the pictures laid out with them, per axis. The launch sets
+    // (1, 1): the 640 x 960 design area is drawn in its own shape, never stretched.
     static engine::Size s_scale;
 
     static Block* createWithFile(const std::string& name, bool fromFrame);

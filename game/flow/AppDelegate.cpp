@@ -18,19 +18,12 @@ AppDelegate* AppDelegate::getInstance() {
     return &instance;
 }
 
-Size AppDelegate::blockScaleFor(const Size& frame) {
-    if (frame.width <= 0 || frame.height <= 0) return Size(1, 1);
-    const float designRatio = 960.0f / 640.0f;
-    const float r = frame.height / frame.width;
-    if (designRatio < r) return Size(1, designRatio / r);
-    return Size(r / designRatio, 1);
-}
-
-Scene* AppDelegate::applicationDidFinishLaunching(const Size& frameSize) {
+Scene* AppDelegate::applicationDidFinishLaunching() {
     auto* director = Director::getInstance();
-    // The design area is stretched over the whole frame (no borders, aspect not kept).
     director->setDesignResolutionSize(640, 960);
-    Block::s_scale = blockScaleFor(frameSize);
+    // The design area is never stretched (the renderer letterboxes it), so a 64 x 64 cell is
+    // square as drawn: blocks and the pictures sized with them take no per-axis correction.
+    Block::s_scale = Size(1, 1);
     HostBridge::setBannerOffset(90);
     auto* files = FileUtils::getInstance();
     std::vector<std::string> paths = files->getSearchPaths();

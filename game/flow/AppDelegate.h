@@ -13,16 +13,13 @@ class AppDelegate {
 public:
     static AppDelegate* getInstance();
     // The screen geometry (block scale, banner offset, search path) and the first scene,
-    // the splash. frameSize is the real screen in pixels.
-    engine::Scene* applicationDidFinishLaunching(const engine::Size& frameSize);
+    // the splash. The renderer keeps the 640 x 960 design area in its 2:3 shape in any
+    // window or screen (bars outside it), so the game needs no size of the screen.
+    engine::Scene* applicationDidFinishLaunching();
     // Going to the background saves the game: the player may never come back.
     void applicationDidEnterBackground();
     void applicationWillEnterForeground();
     // The session ends without the back key (window closed, SIGTERM, log-out): the game is
     // saved as leaving for the menu would save it.
     void applicationWillTerminate();
-
-    // The per-axis scale that keeps 64 x 64 cells square when the 640 x 960 design area is
-    // stretched over a frame of this size.
-    static engine::Size blockScaleFor(const engine::Size& frameSize);
 };

@@ -47,10 +47,10 @@ void Hud::build(Layer& layer, int hiScore) {
     hiScoreLabel_ = hudLabel(formatKey("MainLayerStr34", hiScore), "wb.fnt", Vec2(320, 904), 46);
     layer.addChild(hiScoreLabel_, 3);
 
-    stageLabel_ = hudLabel("", "wb.fnt", Vec2(66, 1066), 61);
+    stageLabel_ = hudLabel("", "wb.fnt", Vec2(kStageLabelLeft, 1066), 61);
     stageLabel_->setAnchorPoint(Vec2(0, 0.5f));
     layer.addChild(stageLabel_, 3);
-    targetLabel_ = hudLabel("", "gold.fnt", Vec2(325, 1064), 60);
+    targetLabel_ = hudLabel("", "gold.fnt", Vec2(kTargetLabelCentre, 1064), 60);
     targetLabel_->setScale(1.2f);
     layer.addChild(targetLabel_, 3);
     actModeLabel_ = hudLabel("", "gold.fnt", Vec2(320, 980), 60);
@@ -113,8 +113,8 @@ void Hud::showScoreBoard(bool timedMode) {
     };
     if (scoreLabel()) scoreLabel()->setVisible(true);
     const float sy = Block::s_scale.height;
-    move(stageLabel(), Vec2(66, 916));
-    move(targetLabel(), Vec2(330, timedMode ? 899 : 914));
+    move(stageLabel(), Vec2(kStageLabelLeft, 916));
+    move(targetLabel(), Vec2(kTargetLabelCentre, timedMode ? 899 : 914));
     move(scoreLabel(), Vec2(320, 830));
     // Just above the board: the centre of a row 10, lifted by 8 scaled units.
     const float actY = kBoardBottom + BoardView::cellHeight() * 10.5f + 8 * sy;
@@ -126,8 +126,8 @@ void Hud::hideScoreBoard() {
     auto move = [](Node* node, const Vec2& to) {
         if (node) node->runAction(EaseOut::create(MoveTo::create(1.0f, to), 0.15f));
     };
-    move(stageLabel(), Vec2(66, 1066));
-    move(targetLabel(), Vec2(330, 1064));
+    move(stageLabel(), Vec2(kStageLabelLeft, 1066));
+    move(targetLabel(), Vec2(kTargetLabelCentre, 1064));
     // The big score digits would still show their lower edge at the top of the screen.
     if (scoreLabel()) {
         scoreLabel()->runAction(

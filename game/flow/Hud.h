@@ -21,12 +21,15 @@ public:
     // Tags of the stage-clear badges (children of the layer) and of the background's glow.
     static constexpr int kStageClearTag = 0;
     static constexpr int kBackgroundGlowTag = 150;
-    // The widths the score board's labels keep to, whatever their number or language: the
-    // stage from its left edge to the target's, the target up to the lucky-star balance, the
-    // score between the level badge and the prop buttons.
-    static constexpr float kStageLabelWidth = 130.f;
-    static constexpr float kTargetLabelWidth = 250.f;
-    static constexpr float kScoreLabelWidth = 212.f;
+    // Where the score board's labels stand and the widths they keep to, whatever their number
+    // or language: the stage from just right of the options gear to short of the target, the
+    // target up to a gap before the lucky-star counter's star, the score between the level
+    // badge and the prop buttons.
+    static constexpr float kStageLabelLeft = 86.f;
+    static constexpr float kStageLabelWidth = 112.f;
+    static constexpr float kTargetLabelCentre = 326.f;
+    static constexpr float kTargetLabelWidth = 232.f;
+    static constexpr float kScoreLabelWidth = 196.f;
 
     // Builds the score board, the backgrounds and the title into `layer`.
     void build(engine::Layer& layer, int hiScore);

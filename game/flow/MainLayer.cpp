@@ -83,6 +83,7 @@ DialogEvents dialogEventsOf(MainLayer& layer) {
     events.boardHeld = [&layer] { return layer.propController().modes().isHammerMode() || layer.propController().modes().isColorMode() || layer.bonus().giftBox() != nullptr; };
     events.luckyStars = [&layer] { return layer.props().luckyStars(); };
     events.hasChannel = [](const std::string& name) { return GameConfig::GetInstance()->hasChannel(name); };
+    events.hostChannel = [] { return GameConfig::GetInstance()->channel; };
     events.versionName = [] { return GameConfig::GetInstance()->versionName; };
     events.panelScale = [] { return Block::s_scale; };
     events.optionsOpened = [&layer] {

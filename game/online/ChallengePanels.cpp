@@ -142,7 +142,7 @@ void ChallengePanels::showChallengeFinishedPanel() {
     award->setName("award");
     Sprite* star = panels::image("lucky_star.png");
     star->setScale(0.7f);
-    panels::addRow(panel, {star, award}, size.width / 2, 78);
+    panels::addRow(panel, {star, award}, size.width / 2, 75);  // clear of "Your reward is ready" above
 
     MenuItemSprite* claim = panels::textButton("btn_long.png", textForKey("MainLayerStr27"), "bs.fnt",
                                                [this](Ref* s) { OnChallengePanelClicked(s); });

@@ -31,6 +31,20 @@ const char* claimEvent(int type) {
     }
 }
 
+// The row's two lines: the task on its plate, the reward under it, apart enough that the
+// reward's picture stays clear of the task's words.
+constexpr float kGoalY = 16.f, kRewardY = -24.f;
+
+// "Reach level 8", "Pass stage 12", "Log in today", "Score 20000 points".
+std::string taskSentence(const TaskRow& task) {
+    switch (task.TYPE) {
+        case 0: return formatKey("TaskLevel", task.LEVEL);
+        case 1: return formatKey("TaskStage", task.LEVEL);
+        case 2: return textForKey("TaskLogin");
+        default: return formatKey("TaskScore", task.LEVEL);
+    }
+}
+
 const char* rewardPicture(int props) {
     switch (props) {
         case 1: return "hammer.png";
@@ -73,41 +87,32 @@ void ActiveItem::setPara(const TaskRow& row) {
 
     Sprite* plate = panels::image("bg_title_rect.png");
     plate->setAnchorPoint(Vec2(0, 0.5f));
-    plate->setPosition(left + 8, 12);
+    plate->setPosition(left + 8, kGoalY);
     addChild(plate, 1);
 
-    // The task's words with its number between them.
-    std::vector<Node*> pieces;
-    const std::string number = std::to_string(task.LEVEL);
-    auto numberLabel = [&] { return LabelAtlas::create(number, ResourcePath::makeImagePath("text_stage_num.png"), 24, 32, '0'); };
-    switch (task.TYPE) {
-        case 0: pieces = {panels::image("text_font_di.png"), numberLabel(), panels::image("text_font_ji.png")}; break;
-        case 1: pieces = {panels::image("text_font_di.png"), numberLabel(), panels::image("text_font_stage.png")}; break;
-        case 2: pieces = {panels::image("text_font_login.png"), panels::image("text_font_awards.png")}; break;
-        default: pieces = {panels::image("text_font_tiaozhan.png"), numberLabel(), panels::image("text_font_fen.png")}; break;
-    }
-    float x = left + 14;
-    for (Node* p : pieces) {
-        p->setAnchorPoint(Vec2(0, 0.5f));
-        p->setScale(0.8f);
-        p->setPosition(x, 12);
-        addChild(p, 2);
-        x += p->getContentSize().width * 0.8f + 2;
-    }
+    // The task as one sentence in one font, its number inside it, kept to its plate.
+    LabelBMFont* goal = fontLabel(taskSentence(task), "bs.fnt");
+    const Size plateSize = plate->getContentSize();
+    goal->setPosition(left + 8 + plateSize.width / 2, kGoalY);
+    panels::fitWidth(goal, plateSize.width - 16, 0.8f);
+    goal->setName("goal");
+    addChild(goal, 2);
 
     Sprite* reward = panels::image(rewardPicture(task.PROPS));
     reward->setScale(0.6f);
-    reward->setPosition(left + 40, -22);
+    reward->setPosition(left + 40, kRewardY);
     addChild(reward, 2);
     LabelBMFont* amount = fontLabel(formatKey("ActiveItemStr1", task.AWARD), "bs.fnt");
     amount->setAnchorPoint(Vec2(0, 0.5f));
     amount->setScale(0.7f);
-    amount->setPosition(left + 64, -22);
+    amount->setPosition(left + 64, kRewardY);
     addChild(amount, 2);
 
     timesLabel = fontLabel(formatKey("TaskTimes", task.TIMES), "bs.fnt");
     timesLabel->setScale(0.6f);
-    timesLabel->setPosition(size.width / 2 - 150, -22);
+    // Right-aligned short of the claim button, whatever the count's length.
+    timesLabel->setAnchorPoint(Vec2(1, 0.5f));
+    timesLabel->setPosition(size.width / 2 - 142, kRewardY);
     timesLabel->setVisible(task.TIMES > 0 && (task.TYPE == 1 || task.TYPE == 3));
     addChild(timesLabel, 2);
 
@@ -219,9 +224,19 @@ bool ActiveLayer::init() {
     if (!Layer::init()) return false;
     _isShowActiveLayer = true;
     const Vec2 centre(320, 480);
-    Scale9Sprite* bg = panels::nineSlice("bg_blue6.png", Size(480, 480), 48, 48);
-    bg->setPosition(centre);
+    // The rows stand one under the other from just below the slogan. As many as four keep
+    // the panel at its own size; more grow it downwards to the screen's lower margin, and
+    // past that every row shrinks alike, so that each one stays on the panel and in reach.
+    const std::vector<TaskRow> rows = activeRows();
+    constexpr float kRowHeight = 85.f, kRowGap = 8.f, kListTop = 642.f, kLowest = 112.f;
+    const float natural = std::max(0.f, static_cast<float>(rows.size()) * (kRowHeight + kRowGap) - kRowGap);
+    const float rowScale = natural > kListTop - kLowest ? (kListTop - kLowest) / natural : 1.f;
+    const float listBottom = std::min(kListTop - 4 * (kRowHeight + kRowGap) + kRowGap, kListTop - natural * rowScale);
+    const float panelTop = centre.y + 240, panelBottom = listBottom - 38;
+    Scale9Sprite* bg = panels::nineSlice("bg_blue6.png", Size(480, panelTop - panelBottom), 48, 48);
+    bg->setPosition(centre.x, (panelTop + panelBottom) / 2);
     addChild(bg);
+    bg->setName("panel");
     Sprite* gift = panels::image("bg_gift1.png");
     gift->setAnchorPoint(Vec2(0.5f, 0));
     gift->setPosition(centre.x, centre.y + 252);
@@ -233,8 +248,9 @@ bool ActiveLayer::init() {
     slogan->setScale(0.6f);
     slogan->setPosition(centre.x, centre.y + 188);
     addChild(slogan, 2);
-    Scale9Sprite* frame = panels::nineSlice("bg_blue8.png", Size(430, 380), 26, 26);
-    frame->setPosition(centre.x, centre.y - 20);
+    const float frameTop = centre.y + 170, frameBottom = listBottom - 8;
+    Scale9Sprite* frame = panels::nineSlice("bg_blue8.png", Size(430, frameTop - frameBottom), 26, 26);
+    frame->setPosition(centre.x, (frameTop + frameBottom) / 2);
     addChild(frame, 1);
 
     auto* close = panels::imageButton("quit_button.png", [this](Ref* s) { cancel(s); });
@@ -244,15 +260,16 @@ bool ActiveLayer::init() {
     menu->setPosition(0, 0);
     addChild(menu, 5);
 
-    const std::vector<TaskRow> rows = activeRows();
-    float y = centre.y + 120;
+    float y = kListTop;
     for (const TaskRow& row : rows) {
         ActiveItem* item = ActiveItem::create(progression_);
         item->setPara(row);
-        item->setPosition(centre.x, y);
+        item->setScale(rowScale);
+        const float height = item->getContentSize().height * rowScale;
+        item->setPosition(centre.x, y - height / 2);
         addChild(item, 3);
         items.push_back(item);
-        y -= item->getContentSize().height + 8;
+        y -= height + kRowGap * rowScale;
     }
 
     // The panel is modal: nothing under it takes a touch.

@@ -42,8 +42,12 @@ const char* itemNameKey(int kind) {
 
 Sprite* attendanceImage(const std::string& name) { return panels::image("attendance/" + name); }
 
+// The award font's cells (assets-src/gen/Panels.cpp): a character map advances by its cell.
+constexpr int kAwardCellWidth = 12, kAwardCellHeight = 23;
+
 LabelAtlas* awardFont(const std::string& text) {
-    return LabelAtlas::create(text, ResourcePath::makeImagePath("attendance/font_award.png"), 18, 23, '*');
+    return LabelAtlas::create(text, ResourcePath::makeImagePath("attendance/font_award.png"), kAwardCellWidth,
+                              kAwardCellHeight, '*');
 }
 
 LabelBMFont* whLabel(const std::string& text) {
@@ -363,11 +367,6 @@ bool AttendanceBook::init() {
     top->setPosition(320, 480 + 250 * scale.height);
     top->setScale(scale.width, scale.height);
     addChild(top, 1);
-    Sprite* cracker = attendanceImage("cracker.png");
-    cracker->setAnchorPoint(Vec2(0.35f, 1));
-    cracker->setPosition(top->getBoundingBox().origin.x, top->getPositionY() + 70);
-    cracker->setScale(scale.width, scale.height);
-    addChild(cracker, 2);
 
     Scale9Sprite* frame = Scale9Sprite::create(ResourcePath::makeImagePath("attendance/bg_attendance.png"));
     const Size original = frame->getOriginalSize();

@@ -187,7 +187,7 @@ void LevelIndicator::showDiallog() {
     Sprite* current = panels::image("bg_current_level.png");
     current->setPosition(size.width / 2, 390);
     panel->addChild(current, 1);
-    LabelBMFont* currentText = label(stringFormat("LV:%d", level), "bs.fnt");
+    LabelBMFont* currentText = label(formatKey("LevelIndicatorStr1", level), "bs.fnt");
     currentText->setPosition(current->getContentSize().width / 2, current->getContentSize().height / 2);
     current->addChild(currentText);
     const int reward = LevelUpAwardController::GetAwardBylevel(level);
@@ -204,7 +204,7 @@ void LevelIndicator::showDiallog() {
     next->setPosition(size.width / 2, 215);
     next->setName("nextLevel");
     panel->addChild(next, 1);
-    LabelBMFont* nextText = label(stringFormat("LV:%d", nextLevel), "bs.fnt");
+    LabelBMFont* nextText = label(formatKey("LevelIndicatorStr1", nextLevel), "bs.fnt");
     nextText->setName("nextLevelText");
     nextText->setPosition(next->getContentSize().width / 2, next->getContentSize().height / 2);
     next->addChild(nextText);

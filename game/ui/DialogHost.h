@@ -25,6 +25,9 @@ struct DialogEvents {
     std::function<int()> luckyStars;
     // The store channel carries this marker (its legal row, support line and about text).
     std::function<bool(const std::string&)> hasChannel;
+    // The host's own channel in its version report ("desktop" for the desktop host), empty
+    // before the report came.
+    std::function<std::string()> hostChannel;
     // The version name of the host's report, empty before it came.
     std::function<std::string()> versionName;
     // The scale the screen gives the dialogs' panels.

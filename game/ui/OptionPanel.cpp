@@ -130,7 +130,11 @@ void OptionPanel::showOptionPanel() {
     balance->setPosition(size.width / 2 - 16, 72 + raise);
     panel->addChild(balance);
 
-    if (onMenu) {
+    // The desktop host has no store page and no legal pages to open (a phone host opens its
+    // store's): the legal row is left out there and the support line points at the help
+    // that comes with the program.
+    const bool desktop = events_.hostChannel && events_.hostChannel() == "desktop";
+    if (onMenu && !desktop) {
         // The legal row stands above the balance: y is the height the balance label stands at.
         const float y = balance->getPositionY();
         Menu* legal = Menu::create();
@@ -143,6 +147,7 @@ void OptionPanel::showOptionPanel() {
             item->setPosition(px, py);
             legal->addChild(item);
         };
+        legal->setName("legal");
         if (huawei) {
             add("terms/btn_ysxy.png", 101, 0, size.width / 2 + 20, y + 135);
             add("terms/btn_fwtk.png", 102, 1, size.width / 2 - 20, y + 135);
@@ -156,8 +161,10 @@ void OptionPanel::showOptionPanel() {
     }
     if (!events_.hasChannel("xiaomi")) {
         // No invented contact data: players are pointed at the store page they installed from.
-        auto* service = LabelBMFont::create(tableText("ServiceLine"), ResourcePath::makeFntPath("bs.fnt"));
-        service->setScale(0.8f);
+        auto* service = LabelBMFont::create(tableText(desktop ? "ServiceLineDesktop" : "ServiceLine"),
+                                            ResourcePath::makeFntPath("bs.fnt"));
+        service->setName("support");
+        panels::fitWidth(service, size.width - 40, 0.8f);
         service->setAnchorPoint(Vec2(0.5f, 0));
         service->setPosition(size.width / 2, 30);
         panel->addChild(service);

@@ -52,11 +52,11 @@ TEST(AssetTree, PicturesHaveTheSizesTheScreensRelyOn) {
         {"Images/splash.png", 640, 960},
         {"Images/vantor_logo.jpg", 640, 960},
         {"Images/white.png", 640, 960},
-        // Character maps: 37 x 36 cells from '0'; 24 x 32 cells from '0'; 18 x 23 cells
+        // Character maps: 37 x 36 cells from '0'; 24 x 32 cells from '0'; 12 x 23 cells
         // from '*' with the dimmed copies 16 cells later (32 cells in all).
         {"Images/num_text_yellow.png", 370, 36},
         {"Images/text_stage_num.png", 240, 32},
-        {"Images/attendance/font_award.png", 576, 23},
+        {"Images/attendance/font_award.png", 384, 23},
         // Slot reels: one position every 84 units plus the wrap-around copy of the first.
         {"Images/ui_slot/img_spItem.png", 84, 420},
         {"Images/ui_slot/img_Num.png", 84, 924},

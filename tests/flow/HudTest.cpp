@@ -67,16 +67,14 @@ protected:
 
 TEST_F(StoredHighScore, IsReadAtStartUp) { EXPECT_EQ(layer->progress().hiScore(), 23456); }
 
-TEST(BlockScale, KeepsCellsSquareOnAnyScreen) {
-    struct Case {
-        float w, h, sx, sy;
-    };
-    for (const Case c : {Case{1080, 1920, 1.f, 0.84375f}, Case{768, 1024, 0.888889f, 1.f}, Case{640, 960, 1.f, 1.f},
-                         Case{540, 960, 1.f, 0.84375f}}) {
-        const engine::Size s = AppDelegate::blockScaleFor(engine::Size(c.w, c.h));
-        EXPECT_NEAR(s.width, c.sx, 1e-4) << c.w << "x" << c.h;
-        EXPECT_NEAR(s.height, c.sy, 1e-4) << c.w << "x" << c.h;
-    }
+// The window keeps the design's 2:3 shape, so whatever a run before it left in the block
+// scale (an old stretch compensation made cells 1 x 0.84 on a 9:16 phone), a launch draws
+// blocks at their own size.
+TEST_F(HudTest, LaunchDrawsBlocksUnstretched) {
+    Block::s_scale = engine::Size(1.f, 0.84375f);
+    ASSERT_NE(AppDelegate::getInstance()->applicationDidFinishLaunching(), nullptr);
+    EXPECT_EQ(Block::s_scale.width, 1.f);
+    EXPECT_EQ(Block::s_scale.height, 1.f);
 }
 
 TEST_F(HudTest, WindmillFillsInStagesElevenToTwentyAndBlowsTheCloudAway) {

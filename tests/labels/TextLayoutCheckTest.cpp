@@ -82,4 +82,59 @@ TEST_F(TextLayoutCheck, ChineseIsAFaultOnlyInEnglish) {
     EXPECT_FALSE(textcheck::hasChinese("Lucky ×20, café"));
 }
 
+// A plate (a pill under a task's words) holds its text; an icon beside a text keeps a gap;
+// with onePanel a row standing below the dialog's panel is off the dialog though each of its
+// texts sits on the row's own background.
+TEST_F(TextLayoutCheck, PlatesIconsAndTheOneDialogPanel) {
+    auto has = [](const std::vector<std::string>& found, const std::string& what) {
+        for (const std::string& p : found)
+            if (p.find(what) != std::string::npos) return true;
+        return false;
+    };
+    engine::Sprite* plate = panels::image("bg_title_rect.png");  // 180 x 44
+    plate->setPosition(320, 700);
+    root->addChild(plate);
+    engine::LabelBMFont* goal = label("Reach 8", 320, 700);
+    goal->setScale(0.6f);
+    EXPECT_TRUE(problems().empty());
+    goal->setString("Log in today for a reward");
+    goal->setPositionX(340);
+    EXPECT_TRUE(has(problems(), "spills out of its plate")) << "the words run past the pill's end";
+    panels::fitWidth(goal, 160, 0.6f);
+    goal->setPositionX(320);
+    EXPECT_TRUE(problems().empty()) << "fitted to the pill";
+
+    engine::Sprite* star = panels::image("lucky_star.png");
+    star->setPosition(320, 500);
+    root->addChild(star);
+    engine::LabelBMFont* target = label("Target 10000", 0, 500);
+    target->setAnchorPoint(engine::Vec2(1, 0.5f));
+    target->setPositionX(star->getBoundingBox().getMinX() - 30);
+    EXPECT_TRUE(problems().empty()) << "apart";
+    target->setPositionX(star->getBoundingBox().getMinX() + 6);
+    EXPECT_TRUE(has(problems(), "touches the picture lucky_star.png"));
+    target->removeFromParent();
+
+    // The dialog: a layer of its own holding its panel and a row.
+    engine::Node* dialog = engine::Node::create();
+    root->addChild(dialog);
+    engine::Scale9Sprite* panel = panels::panel(engine::Size(300, 200));
+    panel->setPosition(320, 250);
+    dialog->addChild(panel);
+    engine::Sprite* row = panels::image("bg_shopitem.png");  // 420 x 100, larger than the text
+    row->setScale(0.6f);
+    row->setPosition(320, 200);
+    dialog->addChild(row);
+    engine::LabelBMFont* rowText = label("Pass stage 3", 320, 200, dialog);
+    rowText->setScale(0.5f);
+    textcheck::CheckOptions onePanel;
+    onePanel.onePanel = true;
+    auto dialogProblems = [&] { return textcheck::checkTextLayout(dialog, "case", false, onePanel).problems; };
+    EXPECT_FALSE(has(problems(), "off its dialog")) << "only asked of one dialog";
+    EXPECT_TRUE(dialogProblems().empty()) << "the row on the panel: " << (dialogProblems().empty() ? "" : dialogProblems()[0]);
+    row->setPositionY(120);
+    rowText->setPositionY(120);
+    EXPECT_TRUE(has(dialogProblems(), "lies off its dialog")) << "the row below the panel's edge";
+}
+
 }  // namespace

@@ -160,7 +160,8 @@ protected:
     }
 
     // Checks the screen under `root` at this frame and `more` later ones, `every` frames apart.
-    void check(const std::string& screen, const std::function<engine::Node*()>& root, int more = 0, int every = 15) {
+    void check(const std::string& screen, const std::function<engine::Node*()>& root, int more = 0, int every = 15,
+               const textcheck::CheckOptions& options = {}) {
         for (int i = 0; i <= more; ++i) {
             if (i > 0) step(every);
             engine::Node* node = root();
@@ -168,7 +169,7 @@ protected:
                 problems.insert(screen + ": not shown");
                 return;
             }
-            const textcheck::ScreenTexts found = textcheck::checkTextLayout(node, screen, english());
+            const textcheck::ScreenTexts found = textcheck::checkTextLayout(node, screen, english(), options);
             for (const std::string& p : found.problems) problems.insert(p);
             for (const textcheck::ShownText& t : found.texts) inventory.insert(screen + " [" + t.kind + "] " + t.text);
             if (i == 0 && sdl) {
@@ -330,6 +331,34 @@ TEST_P(TextLayout, EveryScreenFitsItsTexts) {
              layer->progression().superWithActive();
              step(30);
              check("daily tasks", tagged(ActiveLayer::kTag));
+         }},
+        {"daily tasks, long list", [&] {
+             // The sample event server's list: level tasks at 2 and 5, stage tasks after 1 and
+             // 3, the login task and a score task; every row lies on the one panel.
+             const long long now = engine::Clock::nowSeconds();
+             auto task = [now](int id, int type, int level, int award, int props, int complete, int times) {
+                 TaskRow r;
+                 r.ID = id, r.TYPE = type, r.LEVEL = level, r.AWARD = award, r.PROPS = props;
+                 r.BEGIN = now - 60, r.END = now + 86400, r.COMPLETE = complete, r.TIMES = times;
+                 return r;
+             };
+             Lottery::getInstance()->replaceRows({task(1, 0, 2, 3, 1, 1, 1), task(2, 0, 5, 3, 0, 0, 1),
+                                                  task(3, 1, 1, 2, 2, 0, 2), task(4, 1, 3, 2, 3, 1, 1),
+                                                  task(5, 2, 0, 5, 0, 2, 0), task(6, 3, 3000, 1, 3, 1, 3)});
+             layer->progression().superWithActive();
+             step(30);
+             textcheck::CheckOptions onePanel;
+             onePanel.onePanel = true;
+             check("daily tasks, long list", tagged(ActiveLayer::kTag), 0, 15, onePanel);
+         }},
+        {"top bar at stage 10", [&] {
+             // Between the first and the 99th stage: the options gear, the stage, the target
+             // and the lucky-star counter side by side.
+             ASSERT_NO_FATAL_FAILURE(enterPlay());
+             layer->progress().setStage(9);
+             layer->stageFlow().initStageLabels();
+             step(30);
+             check("top bar at stage 10", whole);
          }},
         {"challenge finished", [&] {
              const long long t = engine::Clock::nowSeconds();

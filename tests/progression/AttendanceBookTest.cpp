@@ -1,6 +1,8 @@
 // The attendance book opened from the menu's sign-in button: the network time decides the
 // month and the day, one slot opens per calendar day, gift slots need their "get" button,
 // sign-ins live in "AttendanceBook.db", and every failure leaves the calendar plain.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 #include <sqlite3.h>
 
 #include "ProgressionFixture.h"
@@ -238,4 +240,56 @@ TEST_F(Attendance, NetworkFailuresLeaveEverySlotPlain) {
     step();
     EXPECT_EQ(book(), nullptr);
     EXPECT_FALSE(layer->flags().isPopupShown());
+}
+
+namespace {
+
+// The columns of a character map's cell that hold ink: first and last, or {-1, -1}.
+std::pair<int, int> inkColumns(SDL_Surface* s, int cell, int cellWidth) {
+    int first = -1, last = -1;
+    for (int x = cell * cellWidth; x < (cell + 1) * cellWidth && x < s->w; ++x)
+        for (int y = 0; y < s->h; ++y) {
+            const Uint8* px = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+            if (px[3] >= 96) {
+                if (first < 0) first = x - cell * cellWidth;
+                last = x - cell * cellWidth;
+                break;
+            }
+        }
+    return {first, last};
+}
+
+}  // namespace
+
+// "×15" of the second day reads as one count: the award font advances by about a digit's
+// width, so neighbouring glyphs stand a few pixels apart, not half a digit's width.
+TEST_F(Attendance, AnAwardCountsDigitsStandTogether) {
+    AttendanceBook* b = openAt(1798000000);
+    ASSERT_NE(b, nullptr);
+    step(30);
+    engine::LabelAtlas* count = nullptr;
+    for (engine::Node* child : b->cell(2)->getChildren())
+        if (auto* atlas = dynamic_cast<engine::LabelAtlas*>(child)) count = atlas;
+    ASSERT_NE(count, nullptr);
+    ASSERT_EQ(count->getString(), "*15");
+    const int advance = static_cast<int>(count->getContentSize().width / 3);
+    ASSERT_GT(advance, 0);
+    SDL_Surface* loaded = IMG_Load((std::string(GLIMZO_TEST_ASSETS) + "/Images/attendance/font_award.png").c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* font = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->w, advance * 32) << "the picture holds 32 cells of the label's advance";
+    // Each glyph's cell is hardly wider than its ink: a character map leaves the cell's
+    // spare width as a gap between neighbours.
+    // (A narrow '1' keeps some room: the glyphs' spare width is judged on average.)
+    int spare = 0;
+    for (char c : count->getString()) {
+        const auto [left, right] = inkColumns(font, c - '*', advance);
+        ASSERT_GE(left, 0) << "glyph '" << c << "' has ink";
+        spare += advance - (right - left + 1);
+    }
+    EXPECT_LE(spare, 3 * 4) << "spare columns in the cells of \"" << count->getString() << "\"";
+    SDL_FreeSurface(font);
+    closeBook();
 }

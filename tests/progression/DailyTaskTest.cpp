@@ -132,3 +132,75 @@ TEST_F(DailyTasks, ScoreTaskWithThreeClaimsPaysThreeTimesEachAfterBeingDoneAgain
     ActiveLayer::setGotByType(3);  // nothing left to record
     EXPECT_EQ(ActiveLayer::getLt(3).TIMES, 0);
 }
+
+namespace {
+
+engine::Rect worldBoxOf(const engine::Node* node) {
+    const engine::Size s = node->getContentSize();
+    const engine::AffineTransform t = node->getNodeToWorldTransform();
+    const engine::Vec2 a = t.apply({0, 0}), b = t.apply({s.width, s.height});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+bool within(const engine::Rect& inner, const engine::Rect& outer) {
+    return inner.getMinX() >= outer.getMinX() - 1 && inner.getMaxX() <= outer.getMaxX() + 1 &&
+           inner.getMinY() >= outer.getMinY() - 1 && inner.getMaxY() <= outer.getMaxY() + 1;
+}
+
+}  // namespace
+
+// The sample event server's tasks: two level rows, two stage rows, the login row and a score
+// row. Every row stands on the panel, its task reads as one sentence in one font on its
+// plate, and the last row's claim is reached and paid by a tap like the first one's.
+TEST_F(DailyTasks, EveryRowOfALongListStaysOnThePanelAndIsClaimedByATap) {
+    for (int rowsShown : {6, 4}) {
+        SCOPED_TRACE(rowsShown);
+        std::vector<TaskRow> rows = {row(1, 3, 1, 3, 0, 5, 123456), row(2, 2, 0, 1), row(3, 1, 0, 2, 2, 2, 3),
+                                     row(4, 0, 0, 1, 1, 1, 2),      row(5, 1, 1, 1, 2, 2, 1), row(6, 0, 1, 1, 1, 3, 5)};
+        rows.resize(static_cast<size_t>(rowsShown));
+        rows.back().COMPLETE = 1;  // the lowest row is ready to claim
+        Lottery::getInstance()->replaceRows(rows);
+        ActiveLayer* p = open();
+        ASSERT_NE(p, nullptr);
+        step(30);
+        ASSERT_EQ(p->getItems().size(), rows.size());
+        // The panel: the largest nine-slice of the layer.
+        engine::Node* panelBg = nullptr;
+        for (engine::Node* child : p->getChildren())
+            if (dynamic_cast<engine::Scale9Sprite*>(child) != nullptr &&
+                (panelBg == nullptr || child->getContentSize().height * child->getContentSize().width >
+                                           panelBg->getContentSize().height * panelBg->getContentSize().width))
+                panelBg = child;
+        ASSERT_NE(panelBg, nullptr);
+        const engine::Rect panelBox = worldBoxOf(panelBg);
+        EXPECT_TRUE(within(panelBox, {0, 0, 640, 960})) << "the panel is on the screen";
+        for (ActiveItem* i : p->getItems()) {
+            const engine::Rect rowBox = worldBoxOf(i->getChildren().front());  // the row's background
+            EXPECT_TRUE(within(rowBox, panelBox)) << "row of type " << i->row().TYPE << " at y " << rowBox.getMinY()
+                                                 << " below the panel's edge " << panelBox.getMinY();
+        }
+        for (ActiveItem* i : p->getItems()) {
+            int sentences = 0, counters = 0;
+            for (engine::Node* child : i->getChildren()) {
+                if (dynamic_cast<engine::LabelAtlas*>(child) != nullptr) ++counters;
+                if (child->getName() == "goal") ++sentences;
+            }
+            EXPECT_EQ(counters, 0) << "no number in a counter font inside the sentence";
+            EXPECT_EQ(sentences, 1) << "the task in one label";
+            auto* goal = dynamic_cast<engine::LabelBMFont*>(i->getChildByName("goal"));
+            if (goal == nullptr) continue;
+            const engine::Rect plate = worldBoxOf(i->getChildren()[1]);
+            EXPECT_TRUE(within(worldBoxOf(goal), plate)) << "\"" << goal->getString() << "\" stays on its plate";
+        }
+        ActiveItem* last = p->getItems().back();
+        const int starsBefore = layer->props().luckyStars();
+        const int hammersBefore = layer->propController().shop().getPropNum(PROP_HAMMER);
+        const int shufflesBefore = layer->propController().shop().getPropNum(PROP_SHUFFLE);
+        press(last->getButton());
+        EXPECT_EQ(last->row().TIMES, rows.back().TIMES - 1) << "the lowest row's claim was taken by a tap";
+        EXPECT_GT(layer->props().luckyStars() + layer->propController().shop().getPropNum(PROP_HAMMER) +
+                      layer->propController().shop().getPropNum(PROP_SHUFFLE),
+                  starsBefore + hammersBefore + shufflesBefore);
+        close();
+    }
+}

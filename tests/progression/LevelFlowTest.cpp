@@ -161,7 +161,9 @@ TEST_F(LevelFlow, LevelDialogFromTheIndicatorClearsTheRedDotForGood) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(layer->flags().isPopupShown());
     EXPECT_STREQ(HostBridge::eventString(), "点击主界面等级按钮");
-    EXPECT_TRUE(hasText(dialog, "LV:99")) << "level 99 names itself as the next rewarded level";
+    // One spelling of a level everywhere: the dialog's as the indicator's ("Lv.99").
+    EXPECT_TRUE(hasText(dialog, formatKey("LevelIndicatorStr1", 99))) << "level 99 names itself as the next rewarded level";
+    EXPECT_FALSE(hasText(dialog, "LV:99"));
     EXPECT_FALSE(indicator()->isDotShown());
     for (int i = 0; i < 20; ++i) step();  // the pop-in
     press(findNamed(dialog, "close"));

@@ -16,6 +16,7 @@
 #include "engine/scene/BMFontConfiguration.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LabelBMFont.h"
+#include "engine/scene/MenuItem.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 
@@ -33,6 +34,12 @@ constexpr uint8_t kReadableOpacity = 40;
 // (a count at a button's corner), not a panel it must stay inside.
 constexpr float kPanelToText = 6.f;
 constexpr float kPanelToTextHeight = 2.5f;
+// A text closer than this to a picture beside it reads as touching it.
+constexpr float kIconGap = 4.f;
+// Pictures up to this size beside a text are icons (a star, a gear); larger ones are scenery,
+// and so are pictures several times the text's area (a neighbouring cell, a highlight frame).
+constexpr float kIconSize = 200.f;
+constexpr float kIconToText = 4.f;
 
 std::string rectText(const engine::Rect& r) {
     char buf[96];
@@ -184,15 +191,68 @@ bool isBackground(const engine::Node* node) {
     return languageOf(sprite->getTexture()->getPath(), &name) == PictureLanguage::None;
 }
 
+// The ink of a picture that is no text, on screen: its opaque part where the sprite shows a
+// whole picture file, else its box.
+engine::Rect iconInk(const engine::Sprite& sprite) {
+    const engine::Size size = sprite.getContentSize();
+    engine::Rect local{{0, 0}, size};
+    const engine::Rect tex = sprite.getTextureRect();
+    const engine::Texture2D* texture = sprite.getTexture();
+    if (texture != nullptr && tex.size.width > 0 && tex.size.height > 0) {
+        if (auto ink = pictureInk(texture->getPath());
+            ink && ink->getMaxX() <= tex.getMaxX() + 0.5f && ink->getMaxY() <= tex.getMaxY() + 0.5f) {
+            const float x0 = std::max(ink->getMinX(), tex.getMinX()), x1 = std::min(ink->getMaxX(), tex.getMaxX());
+            const float y0 = std::max(ink->getMinY(), tex.getMinY()), y1 = std::min(ink->getMaxY(), tex.getMaxY());
+            if (x1 <= x0 || y1 <= y0) return {0, 0, 0, 0};
+            const float sx = size.width / tex.size.width, sy = size.height / tex.size.height;
+            local = {(x0 - tex.getMinX()) * sx, (tex.getMaxY() - y1) * sy, (x1 - x0) * sx, (y1 - y0) * sy};
+        }
+    }
+    return worldBox(&sprite, local);
+}
+
+// A picture with texts on it is a cell or a plate, not an icon.
+bool carriesText(const engine::Node* node) {
+    for (const engine::Node* child : node->getChildren()) {
+        if (dynamic_cast<const engine::LabelBMFont*>(child) != nullptr || dynamic_cast<const engine::LabelAtlas*>(child) != nullptr)
+            return true;
+        if (carriesText(child)) return true;
+    }
+    return false;
+}
+
+// The button (menu item) a node is drawn in, if any.
+const engine::Node* buttonOf(const engine::Node* node) {
+    for (const engine::Node* n = node; n != nullptr; n = n->getParent())
+        if (dynamic_cast<const engine::MenuItem*>(n) != nullptr) return n;
+    return nullptr;
+}
+
+bool related(const engine::Node* a, const engine::Node* b) {
+    for (const engine::Node* n = a; n != nullptr; n = n->getParent())
+        if (n == b) return true;
+    for (const engine::Node* n = b; n != nullptr; n = n->getParent())
+        if (n == a) return true;
+    return false;
+}
+
 struct Walk {
     const engine::Node* root;
     bool english;
     ScreenTexts out;
     std::vector<const engine::Node*> backgrounds;  // in the order they are met
+    std::vector<const engine::Sprite*> icons;       // pictures without text, resting and readable
+    CheckOptions options{};
 
     void visit(const engine::Node* node) {
         if (!node->isVisible()) return;
         if (isBackground(node)) backgrounds.push_back(node);
+        if (const auto* sprite = dynamic_cast<const engine::Sprite*>(node);
+            sprite != nullptr && dynamic_cast<const engine::Scale9Sprite*>(node) == nullptr && sprite->hasContent() &&
+            sprite->getTexture() != nullptr && readable(node) && !moving(node)) {
+            std::string name;
+            if (languageOf(sprite->getTexture()->getPath(), &name) == PictureLanguage::None) icons.push_back(sprite);
+        }
         inspect(node);
         for (const engine::Node* child : node->getChildren()) visit(child);
     }
@@ -278,6 +338,71 @@ struct Walk {
         return t.title && t.box.getMidY() <= t.panelBox.getMaxY() + t.box.size.height && inside(below, t.panelBox);
     }
 
+    const engine::Node* dialogPanel = nullptr;
+    engine::Rect dialogBox;
+
+    // The dialog's own panel: the largest background under the root, short of the screen.
+    void findDialogPanel() {
+        float best = 0.f;
+        for (const engine::Node* bg : backgrounds) {
+            const engine::Rect box = worldBox(bg, {{0, 0}, bg->getContentSize()});
+            if (box.size.width >= kScreenWidth - 1 && box.size.height >= kScreenHeight - 1) continue;
+            if (area(box) > best) best = area(box), dialogPanel = bg, dialogBox = box;
+        }
+    }
+
+    static bool titleOnTopEdgeOf(const ShownText& t, const engine::Rect& panelBox) {
+        ShownText copy = t;
+        copy.panelBox = panelBox;
+        return titleOnTopEdge(copy);
+    }
+
+    // A pill or plate: a background under the text's centre too small to be its panel but
+    // as tall as the text. A text standing on one stays on it.
+    void judgePill(const ShownText& t) {
+        if (t.kind == "captioned") return;
+        const engine::Vec2 centre(t.box.getMidX(), t.box.getMidY());
+        for (const engine::Node* bg : backgrounds) {
+            if (bg == t.node || bg == t.panel) continue;
+            const engine::Rect box = worldBox(bg, {{0, 0}, bg->getContentSize()});
+            if (!box.containsPoint(centre) || box.size.height < t.box.size.height - kSlack) continue;
+            if (box.size.width < 1.5f * box.size.height) continue;  // a badge or a button's face, not a plate
+            const bool panelSized =
+                area(box) >= kPanelToText * area(t.box) || box.size.height >= kPanelToTextHeight * t.box.size.height;
+            if (panelSized || inside(t.box, box)) continue;
+            out.problems.push_back(out.screen + ": \"" + t.text + "\" " + rectText(t.box) + " spills out of its plate " +
+                                   rectText(box));
+            return;
+        }
+    }
+
+    // An icon beside a text (a star, a gear) keeps a gap to it; one under the text's centre
+    // is what the text stands on.
+    void judgeIcons(const ShownText& t) {
+        // A button or row picture with its caption drawn in is a picture itself.
+        if (t.kind == "captioned") return;
+        const engine::Vec2 centre(t.box.getMidX(), t.box.getMidY());
+        engine::Rect grown = t.box;
+        grown.origin.x -= kIconGap, grown.origin.y -= kIconGap;
+        grown.size.width += 2 * kIconGap, grown.size.height += 2 * kIconGap;
+        for (const engine::Sprite* icon : icons) {
+            if (icon == t.node || related(icon, t.node)) continue;
+            // A button's count and badges are drawn as one with its face.
+            if (const engine::Node* button = buttonOf(t.node); button != nullptr && button == buttonOf(icon)) continue;
+            const engine::Rect frame = worldBox(icon, {{0, 0}, icon->getContentSize()});
+            if (frame.containsPoint(centre) || frame.size.width > kIconSize || frame.size.height > kIconSize ||
+                area(frame) > kIconToText * area(t.box) || carriesText(icon))
+                continue;
+            const engine::Rect ink = iconInk(*icon);
+            if (ink.size.width <= 0 || ink.size.height <= 0 || ink.containsPoint(centre)) continue;
+            if (!overlaps(grown, ink)) continue;
+            std::string name = icon->getTexture()->getPath();
+            name = name.substr(name.find_last_of('/') + 1);
+            out.problems.push_back(out.screen + ": \"" + t.text + "\" " + rectText(t.box) + " touches the picture " +
+                                   name + " " + rectText(ink));
+        }
+    }
+
     void judge() {
         const engine::Rect screen(0, 0, kScreenWidth, kScreenHeight);
         for (size_t i = 0; i < out.texts.size(); ++i) {
@@ -288,6 +413,11 @@ struct Walk {
             else if (a.panel != nullptr && !inside(a.box, a.panelBox) && !titleOnTopEdge(a))
                 out.problems.push_back(out.screen + ": \"" + a.text + "\" " + rectText(a.box) + " leaves its panel " +
                                        rectText(a.panelBox));
+            else if (options.onePanel && dialogPanel != nullptr && !inside(a.box, dialogBox) && !titleOnTopEdgeOf(a, dialogBox))
+                out.problems.push_back(out.screen + ": \"" + a.text + "\" " + rectText(a.box) + " lies off its dialog " +
+                                       rectText(dialogBox));
+            judgePill(a);
+            judgeIcons(a);
             for (size_t j = i + 1; j < out.texts.size(); ++j) {
                 const ShownText& b = out.texts[j];
                 if (b.moving) continue;
@@ -316,10 +446,16 @@ bool hasChinese(const std::string& text) {
 }
 
 ScreenTexts checkTextLayout(const engine::Node* root, const std::string& screen, bool english) {
-    Walk walk{root, english, {}, {}};
+    return checkTextLayout(root, screen, english, CheckOptions{});
+}
+
+ScreenTexts checkTextLayout(const engine::Node* root, const std::string& screen, bool english,
+                            const CheckOptions& options) {
+    Walk walk{root, english, {}, {}, {}, options, nullptr, {}};
     walk.out.screen = screen;
     if (root != nullptr) walk.visit(root);
     walk.findPanels();
+    walk.findDialogPanel();
     walk.judge();
     return walk.out;
 }

@@ -2,7 +2,9 @@
 // above it and the way back to the main menu.
 #include "../flow/FlowFixture.h"
 #include "engine/platform/UserDefault.h"
+#include "game/content/LanguageUtil.h"
 #include "game/content/SoundManager.h"
+#include "game/online/GameConfig.h"
 
 namespace {
 
@@ -57,6 +59,41 @@ TEST_F(OptionPanelTest, OnTheMenuTheMainMenuButtonIsAbsentAndTheLegalButtonsPres
     EXPECT_EQ(host.messages.back().type, OptionButton1);
     step(30);
     EXPECT_EQ(host.count(ShowInterstitial), 0) << "no advert for the panel opened from the menu";
+}
+
+// The desktop host has neither legal pages nor a store page to open: its options panel
+// shows no legal buttons that would do nothing, and its support line names the help that
+// comes with the program. A phone host's panel keeps both.
+TEST_F(OptionPanelTest, OnTheDesktopNoDeadLegalButtonsAndDesktopSupportWording) {
+    struct Case {
+        const char* channel;
+        bool legalRow;
+        const char* supportKey;
+    };
+    for (const Case c : {Case{"desktop", false, "ServiceLineDesktop"}, Case{"", true, "ServiceLine"}}) {
+        SCOPED_TRACE(c.channel);
+        GameConfig::GetInstance()->channel = c.channel;
+        // Opened as a player opens it on the menu: the menu key.
+        auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+        dispatcher->dispatchKeyPressed(engine::KeyCode::Menu);
+        dispatcher->dispatchKeyReleased(engine::KeyCode::Menu);
+        step(30);
+        engine::Node* panel = layer->dialogs().optionPanel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(item(101) != nullptr && item(101)->isVisible(), c.legalRow) << "Privacy";
+        EXPECT_EQ(item(102) != nullptr && item(102)->isVisible(), c.legalRow) << "Terms";
+        auto* support = dynamic_cast<engine::LabelBMFont*>(panel->getChildByName("support"));
+        ASSERT_NE(support, nullptr);
+        EXPECT_EQ(support->getString(), textForKey(c.supportKey));
+        EXPECT_EQ(support->getString().find("app store") != std::string::npos ||
+                      support->getString().find("应用商店") != std::string::npos,
+                  c.legalRow)
+            << support->getString();
+        click(5);
+        step(40);
+        ASSERT_FALSE(layer->dialogs().isOptionsOpen());
+    }
+    GameConfig::GetInstance()->channel.clear();
 }
 
 TEST_F(OptionPanelTest, DuringPlayTheMainMenuButtonSavesAndGoesBack) {

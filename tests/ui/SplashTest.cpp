@@ -36,8 +36,7 @@ protected:
 
 TEST_F(SplashTest, LeadsIntoThePlaySceneAfterTheLogoAndTakesTheVersionReport) {
     auto* director = engine::Director::getInstance();
-    engine::Scene* splash = AppDelegate::getInstance()->applicationDidFinishLaunching(engine::Size(1080, 1920));
-    EXPECT_NEAR(Block::s_scale.height, 0.84375f, 1e-5);
+    engine::Scene* splash = AppDelegate::getInstance()->applicationDidFinishLaunching();
     EXPECT_EQ(HostBridge::bannerOffset(), 90);
     director->runWithScene(splash);
     ASSERT_FALSE(replying.types.empty());
@@ -84,7 +83,7 @@ TEST_F(SplashTest, WithoutItsPictureTheSplashShowsTheLogoAtOnceAndTakesOneSecond
     linkAssetsWithout(GLIMZO_TEST_ASSETS, assets.path(), "splash.png");
     engine::FileUtils::getInstance()->setAssetRoot(assets.path());
     auto* director = engine::Director::getInstance();
-    director->runWithScene(AppDelegate::getInstance()->applicationDidFinishLaunching(engine::Size(640, 960)));
+    director->runWithScene(AppDelegate::getInstance()->applicationDidFinishLaunching());
     int frames = 0;
     while (MainLayer::findIn(director->getRunningScene()) == nullptr) {
         director->mainLoop();
