@@ -13,6 +13,7 @@
 #include <set>
 
 #include "engine/platform/Device.h"
+#include "app/desktop/DesktopHost.h"
 #include "engine/render/SdlRenderer.h"
 #include "game/activity/ActivitySession.h"
 #include "game/activity/StartLayer.h"
@@ -398,6 +399,41 @@ TEST_P(TextLayout, EveryScreenFitsItsTexts) {
              ASSERT_TRUE(stepUntil([&] { return draw->isRewardShown(); }));
              step(30);
              check("card draw prize", tagged(LuckyDraw::kTag));
+         }},
+        {"event panel draw", [&] {
+             // The menu's event panel with its tasks undone: the draw button says why it
+             // cannot draw, in a toast as the desktop host shows it.
+             layer->onlineEvents().dialogs().showLotteryDialog(0);
+             step(30);
+             auto* panel = dynamic_cast<LotteryDialog*>(layer->getChildByTag(LotteryDialog::kTag));
+             ASSERT_NE(panel, nullptr);
+             host.messages.clear();
+             press(panel->drawButton());
+             ASSERT_EQ(host.count(ShowMessage), 1) << "the draw button answers";
+             glimzo::DesktopHost desktop(glimzo::DesktopHostSettings{});
+             desktop.receivePlatformMessage(host.messages.back().second, ShowMessage, 0);
+             check("event panel draw", whole);
+         }},
+        {"event reward toast", [&] {
+             // The event popups of the sample server's tasks as the desktop host shows them.
+             glimzo::DesktopHost desktop(glimzo::DesktopHostSettings{});
+             desktop.showLotteryPopup(1, 3, 1, 3, 7);
+             check("event reward toast one", whole);
+             step(150);
+             desktop.showLotteryPopup(0, 12, 20, 0, 7);
+             check("event reward toast many", whole);
+         }},
+        {"challenge offer from the server", [&] {
+             const long long t = engine::Clock::nowSeconds();
+             ConfigManager::_checkStatus[ConfigManager::challenge] = 2;
+             Challenge::GetInstance()->handleDownload(
+                 true, stringFormat(R"([{"level": 1, "stage": 5, "award": 30, "begin": %lld, "end": %lld}])", t - 60,
+                                    t + 7 * 86400));
+             press(layer->progression().levelListeners().levelIndicator()->getTapArea());
+             step(20);
+             press(findNamed(layer->getChildByTag(LevelIndicator::kDialogTag), "challenge"));
+             step(30);
+             check("challenge offer from the server", tagged(ChallengePanels::kChallengePanelTag));
          }},
         {"bonus play", [&] {
              ASSERT_NO_FATAL_FAILURE(enterPlay());
