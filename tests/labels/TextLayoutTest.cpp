@@ -194,6 +194,8 @@ protected:
 TEST_P(TextLayout, EveryScreenFitsItsTexts) {
     auto whole = []() -> engine::Node* { return engine::Director::getInstance()->getRunningScene(); };
     auto tagged = [this](int tag) { return [this, tag]() -> engine::Node* { return layer->getChildByTag(tag); }; };
+    // The desktop host's toast, a backing with its text on the scene.
+    auto toast = []() -> engine::Node* { return engine::Director::getInstance()->getRunningScene()->getChildByName("toast"); };
 
     struct Screen {
         const char* name;
@@ -412,23 +414,26 @@ TEST_P(TextLayout, EveryScreenFitsItsTexts) {
              ASSERT_EQ(host.count(ShowMessage), 1) << "the draw button answers";
              glimzo::DesktopHost desktop(glimzo::DesktopHostSettings{});
              desktop.receivePlatformMessage(host.messages.back().second, ShowMessage, 0);
-             check("event panel draw", whole);
+             check("event panel draw", tagged(LotteryDialog::kTag));
+             check("event panel draw toast", toast);
          }},
         {"event reward toast", [&] {
              // The event popups of the sample server's tasks as the desktop host shows them.
              glimzo::DesktopHost desktop(glimzo::DesktopHostSettings{});
              desktop.showLotteryPopup(1, 3, 1, 3, 7);
-             check("event reward toast one", whole);
+             check("event reward toast one", toast);
              step(150);
              desktop.showLotteryPopup(0, 12, 20, 0, 7);
-             check("event reward toast many", whole);
+             check("event reward toast many", toast);
          }},
         {"challenge offer from the server", [&] {
+             // The reward of the finished row above is taken first: a waiting claim opens instead.
+             Challenge::GetInstance()->claimReward();
              const long long t = engine::Clock::nowSeconds();
              ConfigManager::_checkStatus[ConfigManager::challenge] = 2;
              Challenge::GetInstance()->handleDownload(
-                 true, stringFormat(R"([{"level": 1, "stage": 5, "award": 30, "begin": %lld, "end": %lld}])", t - 60,
-                                    t + 7 * 86400));
+                 true, stringFormat(R"([{"level": 1, "stage": 40, "award": 50, "begin": %lld, "end": %lld}])", t - 120,
+                                    t + 86400));
              press(layer->progression().levelListeners().levelIndicator()->getTapArea());
              step(20);
              press(findNamed(layer->getChildByTag(LevelIndicator::kDialogTag), "challenge"));
