@@ -302,12 +302,18 @@ TEST_F(EveryDialogCloses, ByItsCloseButtonAndByTheBackKey) {
             SCOPED_TRACE(std::string(d.name) + (byBack ? ", back key" : ", close button"));
             freshRun(d.dailyDialog);
             ASSERT_NO_FATAL_FAILURE(d.open());
-            ASSERT_NE(d.shown(), nullptr) << "the dialog opens";
+            if (d.shown() == nullptr) {
+                ADD_FAILURE() << "the dialog does not open";
+                continue;
+            }
             if (byBack) {
                 key(engine::KeyCode::Back);
             } else {
                 engine::Node* button = d.closer();
-                ASSERT_NE(button, nullptr) << "the dialog has a close button";
+                if (button == nullptr) {
+                    ADD_FAILURE() << "the dialog has no close button";
+                    continue;
+                }
                 press(button);
             }
             step(30);
