@@ -13,6 +13,7 @@
 #include "game/bridge/PlatformMessage.h"
 #include "game/content/ResourcePath.h"
 #include "game/flow/PlayLayerProbe.h"
+#include "game/online/LotteryDialog.h"
 
 using namespace engine;
 
@@ -116,15 +117,7 @@ bool DesktopHost::showLotteryPopup(int a, int b, int c, int d, int e) {
     engine::logTagged(LogLevel::Info, "host", "lottery popup %d %d %d %d %d", a, b, c, d, e);
     // The phone host shows its own event page; here the event's five numbers become a toast.
     // (type, level, award, props, share id)
-    const char* item = d == 1 ? "hammers" : d == 2 ? "shuffles" : d == 3 ? "colour brushes" : "lucky stars";
-    const std::string reward = std::to_string(c) + " " + item;
-    if (a == 0) {
-        showToast("Level " + std::to_string(b) + " reached! Event reward: " + reward);
-    } else if (a == 1) {
-        showToast("Stage " + std::to_string(b) + " passed! Event reward: " + reward);
-    } else {
-        showToast("Event " + std::to_string(a) + ": " + reward);
-    }
+    showToast(eventRewardText(a, b, c, d));
     return true;
 }
 
@@ -206,10 +199,22 @@ void DesktopHost::showToast(const std::string& text) {
     Scene* scene = Director::getInstance()->getRunningScene();
     engine::logTagged(LogLevel::Info, "host", "message: %s", text.c_str());
     if (!scene) return;
+    // Kept inside the screen with margins: a long text wraps onto more lines, on a dark
+    // backing so that it reads over any screen.
+    const Size win = Director::getInstance()->getWinSize();
+    constexpr float kMargin = 40, kPadding = 14;
     auto* label = LabelBMFont::create(text, ResourcePath::makeFntPath("bs.fnt"));
-    label->setPosition(320, 160);
-    label->runAction(Sequence::create(DelayTime::create(1.5f), FadeOut::create(0.5f), RemoveSelf::create(), nullptr));
-    scene->addChild(label, kOverlayZ - 1);
+    label->setWidth(win.width - 2 * (kMargin + kPadding));
+    label->setAlignment(TextHAlignment::Center);
+    const Size size = label->getContentSize();
+    auto* toast = LayerColor::create(Color4B(0, 0, 0, 170), size.width + 2 * kPadding, size.height + 2 * kPadding);
+    toast->setName("toast");
+    toast->setCascadeOpacityEnabled(true);
+    toast->setPosition((win.width - toast->getContentSize().width) / 2, 160 - toast->getContentSize().height / 2);
+    label->setPosition(toast->getContentSize().width / 2, toast->getContentSize().height / 2);
+    toast->addChild(label);
+    toast->runAction(Sequence::create(DelayTime::create(1.5f), FadeOut::create(0.5f), RemoveSelf::create(), nullptr));
+    scene->addChild(toast, kOverlayZ - 1);
 }
 
 }  // namespace glimzo

@@ -424,7 +424,8 @@ void addPanelJobs(const Context&, Jobs& jobs) {
         drawIcon(cr, "star", w / 2.0, h / 2.0, 60);
     });
     picture(jobs, "Images/year/btnClose.png", 40, 40, [](cairo_t* cr, int w, int h) { drawIcon(cr, "close", w / 2.0, h / 2.0, 38); });
-    captioned(jobs, "year/continue.png", 230, 76, buttonBg(0xf2a018), "再翻一张", "Pick again", "button", 28, 10, 174, 50);
+    // The words sit in the left part: the game writes the star and the price to their right.
+    captioned(jobs, "year/continue.png", 260, 76, buttonBg(0xf2a018), "再翻一张", "Pick again", "button", 22, 10, 150, 50);
 
     // Board skin 1: a festive frame for the menu buttons and a badge on the title.
     picture(jobs, "Images/skins/1/skin_button.png", 300, 100, [](cairo_t* cr, int w, int h) {

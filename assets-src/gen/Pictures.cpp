@@ -455,10 +455,11 @@ void addPictureJobs(const Context&, Jobs& jobs) {
     });
     captioned(jobs, "img_active.png", 130, 72,
               [](cairo_t* cr, int w, int h) {
-                  roundRect(cr, 2, 4, w + 30, h - 8, 26);
+                  // A whole pill: the button stands free on the menu, not against its edge.
+                  roundRect(cr, 2, 4, w - 4, h - 8, 26);
                   setColor(cr, hex(0x140a2e));
                   cairo_fill(cr);
-                  roundRect(cr, 4, 6, w + 30, h - 12, 24);
+                  roundRect(cr, 4, 6, w - 8, h - 12, 24);
                   fillVertical(cr, 6, h - 6, hex(0xff8a4a), hex(0xd0401a));
                   gloss(cr, 10, 8, w - 20, 22, 0.4);
                   drawIcon(cr, "gift1", 32, h / 2.0, 44);

@@ -326,8 +326,11 @@ void ResultState::decide() {
             store->setBoolForKey(keys::kActTask2, true);
             store->flush();
         }
+        // A bonus stage keeps the number of the stage before it, which has had its draw.
+        const bool bonusStage = layer->bonus().kind() != 0;
         const int interval = ConfigManager::GetInstance()->luckyDrawInterval;
-        if (interval != 0 && (interval == -1 || u % interval == 0)) layer->onlineEvents().dialogs().showLuckyDraw();
+        if (!bonusStage && interval != 0 && (interval == -1 || u % interval == 0))
+            layer->onlineEvents().dialogs().showLuckyDraw();
         layer->changeState(kStateStage);
         const Solts::SoltsData slot = Solts::getInstance()->getSoltData(u + 1);
         if (slot.valid) layer->onlineEvents().dialogs().showSlotLayer(slot, u + 1);

@@ -14,8 +14,10 @@
 #include "game/flow/MainLayer.h"
 #include "game/flow/PlayParts.h"
 #include "game/flow/MenuState.h"
+#include "game/online/LotteryDialog.h"
 #include "game/online/LuckyDraw.h"
 #include "game/online/SlotLayer.h"
+#include "game/progression/ActiveLayer.h"
 #include "game/progression/AttendanceBook.h"
 #include "game/progression/DailyLogin.h"
 #include "game/progression/LevelIndicator.h"
@@ -87,6 +89,18 @@ bool KeyRouter::closeTopDialog() {
             return true;
         }
     }
+    for (Node* child : layer_.getChildren()) {  // z 204 too: the event panel and the daily tasks
+        if (auto* lottery = dynamic_cast<LotteryDialog*>(child)) {
+            lottery->onClickClose(nullptr);
+            return true;
+        }
+        if (auto* tasks = dynamic_cast<ActiveLayer*>(child)) {
+            if (MenuItem* close = tasks->getCloseButton()) {
+                close->activate();
+                return true;
+            }
+        }
+    }
     if (auto* daily = dynamic_cast<DailyLogin*>(layer_.getChildByTag(DailyLogin::kTag))) {  // z 204
         if (MenuItem* ok = daily->getOkItem()) {
             ok->activate();
@@ -97,10 +111,17 @@ bool KeyRouter::closeTopDialog() {
         intro->backMenuItem(nullptr);  // the activity intro panel: back to the menu
         return true;
     }
+    // The timed mode's result has one way out, its claim (nothing is paid for it).
+    if (MenuItem* claim = findItem(layer_.getChildByTag(ActivitySession::kPanelTag), 0, "get"); claim && claim->isEnabled()) {
+        claim->activate();
+        return true;
+    }
     if (auto* life = dynamic_cast<LifeLayer*>(layer_.getChildByTag(LifeLayer::kTag))) {  // z 201
         life->onLifeCancel(nullptr);  // declining the revive
         return true;
     }
+    // The challenge panels (z 101) open over the level dialog.
+    if (layer_.onlineEvents().challengePanels().closeTopPanel()) return true;
     if (Node* level = layer_.getChildByTag(LevelIndicator::kDialogTag)) {  // z 101
         if (Node* parent = level->getParent()) {
             for (Node* child : parent->getChildren()) {

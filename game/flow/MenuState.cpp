@@ -99,8 +99,9 @@ void MenuState::onEnter() {
     layer->addChild(mainMenu, 1, kMainMenuTag);
 
     // The task button with its shine and red dot.
-    taskItem = makeButton("img_active.png", Vec2(640, 810), &MenuState::onActiveMenu);
-    taskItem->setAnchorPoint(Vec2(1, 0.5f));
+    // Beside the start button, opposite the sign-in book: clear of the moon and of the
+    // screen's edge. On the layer below the dimming (z 100) of the dialogs.
+    taskItem = makeButton("img_active.png", Vec2(550, 444), &MenuState::onActiveMenu);
     taskItem->setCascadeOpacityEnabled(true);
     taskMenu = Menu::create();
     taskMenu->retain();
@@ -116,10 +117,12 @@ void MenuState::onEnter() {
     taskShine = Sprite::create(ResourcePath::makeImagePath("effect_act_shine.png"));
     if (taskShine) {
         taskShine->retain();
-        taskShine->setPosition(taskSize.width + 10, shineY);
+        // The shine sweeps across and rests hidden: the button no longer hangs off the
+        // screen's edge, where its resting place used to be out of sight.
+        taskShine->setPosition(taskSize.width - 28, shineY);
         taskShine->runAction(RepeatForever::create(Sequence::create(
-            MoveTo::create(0.6f, Vec2(8, shineY)), Place::create(Vec2(taskSize.width + 10, shineY)),
-            DelayTime::create(4.0f), nullptr)));
+            Show::create(), MoveTo::create(0.6f, Vec2(28, shineY)), Hide::create(),
+            Place::create(Vec2(taskSize.width - 28, shineY)), DelayTime::create(4.0f), nullptr)));
         taskItem->addChild(taskShine);
     }
     taskDot = Sprite::create(ResourcePath::makeImagePath("reddot.png"));

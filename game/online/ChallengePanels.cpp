@@ -24,19 +24,32 @@ LabelBMFont* label(const std::string& text, const char* font) {
     return l ? l : LabelBMFont::create();
 }
 
-// The frame both panels share: the panel, its title bar with "text_tishi.png", the pop-in.
-Scale9Sprite* challengeFrame(const Size& size, float titleX) {
+// The frame both panels share: the panel, its title bar with "text_tishi.png" (the bar as
+// tall as the picture and a margin), the pop-in.
+Scale9Sprite* challengeFrame(const Size& size) {
     Scale9Sprite* panel = panels::panel(size);
-    Scale9Sprite* bar = panels::nineSlice("title_image.png", Size(191, 26), 13, 13);
-    bar->setPosition(titleX, size.height - 10);
-    Sprite* tishi = panels::image("text_tishi.png");
-    tishi->setPosition(94, 13);
-    bar->addChild(tishi);
+    Scale9Sprite* bar = panels::titleBar(Size(220, 52), "text_tishi.png");
+    bar->setPosition(size.width / 2, size.height - 4);
     panel->addChild(bar, 3);
     panel->setPosition(320, 480);
     panel->setScale(0.1f);
     panel->runAction(ScaleTo::create(0.3f, Block::s_scale.width, Block::s_scale.height));
     return panel;
+}
+
+// A line of the panel in `font` at `scale`, or smaller when it would leave the panel's inside.
+LabelBMFont* line(const std::string& text, const char* font, float scale, const Size& panel) {
+    LabelBMFont* l = label(text, font);
+    panels::fitWidth(l, panel.width - 70, scale);
+    return l;
+}
+
+MenuItemSprite* closeButton(ChallengePanels* owner, const Size& size) {
+    MenuItemSprite* close = panels::imageButton("quit_button.png", [owner](Ref* s) { owner->OnChallengePanelClicked(s); });
+    close->setTag(kCloseButton);
+    close->setName("close");
+    close->setPosition(size.width - 8, size.height - 8);
+    return close;
 }
 
 }  // namespace
@@ -59,26 +72,23 @@ void ChallengePanels::showChallengePanel() {
     challenge->checkChallenge();
     const ChallengeEntry entry = challenge->CurrentChallenge();
 
-    const Size size(280, 230);
-    Scale9Sprite* panel = challengeFrame(size, 146);
+    const Size size(440, 320);
+    Scale9Sprite* panel = challengeFrame(size);
     panel->setName("challenge");
 
-    MenuItemSprite* close = panels::imageButton("quit_button.png", [this](Ref* s) { OnChallengePanelClicked(s); });
-    close->setTag(kCloseButton);
-    close->setName("close");
-    close->setPosition(size.width - 8, size.height - 8);
-    MenuItemSprite* accept = panels::textButton("common_button.png", textForKey("MainLayerStr22"), "bs.fnt",
+    MenuItemSprite* close = closeButton(this, size);
+    // An offer already taken (a local goal is taken as it is drawn) says so on its button,
+    // which then closes the offer: the button never sits there doing nothing.
+    const bool acceptable = challenge->canAccept();
+    MenuItemSprite* accept = panels::textButton("common_button.png",
+                                                textForKey(acceptable ? "MainLayerStr22" : "ChallengeAccepted"), "bs.fnt",
                                                 [this](Ref* s) { OnChallengePanelClicked(s); });
-    accept->setTag(kAcceptButton);
+    accept->setTag(acceptable ? kAcceptButton : kCloseButton);
     accept->setName("accept");
-    accept->setPosition(size.width / 2, 40);
-    if (challenge->canAccept()) {
+    accept->setPosition(size.width / 2, 62);
+    if (acceptable)
         accept->runAction(
-            RepeatForever::create(Sequence::create(ScaleTo::create(0.8f, 0.8f), ScaleTo::create(0.8f, 1.0f), nullptr)));
-    } else {
-        accept->setColor(Color3B(128, 128, 128));
-        accept->setEnabled(false);
-    }
+            RepeatForever::create(Sequence::create(ScaleTo::create(0.8f, 0.9f), ScaleTo::create(0.8f, 1.0f), nullptr)));
     Menu* menu = Menu::create();
     menu->addChild(close);
     menu->addChild(accept);
@@ -86,35 +96,22 @@ void ChallengePanels::showChallengePanel() {
     panel->addChild(menu, 4);
 
     const long long hours = challenge->hoursUntilNextNew();
-    LabelBMFont* renewal = label(formatKey("MainLayerStr26", hours), "bs.fnt");
-    renewal->setScale(0.7f);
-    renewal->setPosition(size.width / 2, size.height - 50);
+    LabelBMFont* renewal = line(formatKey("MainLayerStr26", hours), "bs.fnt", 0.7f, size);
+    renewal->setPosition(size.width / 2, size.height - 64);
     panel->addChild(renewal, 2);
-    LabelBMFont* level = label(formatKey("MainLayerStr23", entry.level), "bs.fnt");
-    level->setScale(0.7f);
-    level->setPosition(size.width / 2, size.height - 73);
+    LabelBMFont* level = line(formatKey("MainLayerStr23", entry.level), "bs.fnt", 0.7f, size);
+    level->setPosition(size.width / 2, size.height - 98);
     panel->addChild(level, 2);
-    LabelBMFont* goal = label(formatKey("MainLayerStr23_1", entry.level), "bs.fnt");
-    goal->setScale(0.7f);
-    goal->setPosition(size.width / 2 - 12, size.height - 95);
-    panel->addChild(goal, 2);
-    LabelBMFont* stage = label(stringFormat("%d", entry.stage), "bs.fnt");
+    LabelBMFont* goal = line(formatKey("MainLayerStr23_1", entry.level), "bs.fnt", 0.7f, size);
+    LabelBMFont* stage = line(stringFormat("%d", entry.stage), "bs.fnt", 0.7f, size);
     stage->setName("stage");
-    stage->setScale(0.7f);
-    stage->setAnchorPoint(Vec2(0, 0.5f));
-    stage->setPosition(goal->getPositionX() + goal->getContentSize().width * 0.35f + 4, size.height - 95);
-    panel->addChild(stage, 2);
+    panels::addRow(panel, {goal, stage}, size.width / 2, size.height - 132);
 
-    LabelBMFont* award = label(formatKey("MainLayerStr24", challenge->TotalAward()), "wol.fnt");
+    LabelBMFont* award = line(formatKey("MainLayerStr24", challenge->TotalAward()), "wol.fnt", 0.6f, size);
     award->setName("award");
-    award->setScale(0.6f);
-    award->setAnchorPoint(Vec2(0, 0.5f));
-    award->setPosition(size.width / 2 + 10, 98);
-    panel->addChild(award, 2);
     Sprite* star = panels::image("lucky_star.png");
     star->setScale(0.8f);
-    star->setPosition(size.width / 2 + 6 - star->getContentSize().width * 0.4f, 98);
-    panel->addChild(star, 2);
+    panels::addRow(panel, {star, award}, size.width / 2, 136);
 
     host_.playNode().addChild(panel, 101, kChallengePanelTag);
 }
@@ -126,31 +123,31 @@ void ChallengePanels::showChallengeFinishedPanel() {
     host_.showPopup(true, false);
     Challenge* challenge = Challenge::GetInstance();
 
-    const Size size(281, 167);
-    Scale9Sprite* panel = challengeFrame(size, 160);
+    const Size size(400, 260);
+    Scale9Sprite* panel = challengeFrame(size);
     panel->setName("challengeFinished");
 
-    LabelBMFont* done = label(textForKey("MainLayerStr28"), "bs.fnt");
-    done->setScale(0.8f);
-    done->setPosition(size.width / 2, size.height - 36);
+    LabelBMFont* done = line(textForKey("MainLayerStr28"), "bs.fnt", 0.8f, size);
+    done->setPosition(size.width / 2, size.height - 62);
     panel->addChild(done, 2);
-    LabelBMFont* ready = label(textForKey("MainLayerStr28_1"), "bs.fnt");
-    ready->setScale(0.7f);
-    ready->setPosition(size.width / 2, size.height - 58);
+    LabelBMFont* ready = line(textForKey("MainLayerStr28_1"), "bs.fnt", 0.7f, size);
+    ready->setPosition(size.width / 2, size.height - 94);
     panel->addChild(ready, 2);
     LabelBMFont* award = label(stringFormat("×%d", challenge->TotalAward()), "db.fnt");
     award->setName("award");
     Sprite* star = panels::image("lucky_star.png");
     star->setScale(0.7f);
-    panels::addRow(panel, {star, award}, size.width / 2, 75);  // clear of "Your reward is ready" above
+    panels::addRow(panel, {star, award}, size.width / 2, 118);
 
     MenuItemSprite* claim = panels::textButton("btn_long.png", textForKey("MainLayerStr27"), "bs.fnt",
                                                [this](Ref* s) { OnChallengePanelClicked(s); });
     claim->setTag(kClaimButton);
     claim->setName("claim");
-    claim->setScale(0.7f);
-    claim->setPosition(size.width / 2, 34);
+    claim->setScale(0.8f);
+    claim->setPosition(size.width / 2, 52);
+    // Closed unclaimed, the reward waits: the challenge button offers it again.
     Menu* menu = Menu::createWithItem(claim);
+    menu->addChild(closeButton(this, size));
     menu->setPosition(0, 0);
     panel->addChild(menu, 4);
 
@@ -163,7 +160,10 @@ void ChallengePanels::OnChallengePanelClicked(Ref* sender) {
     if (!button) return;
     Node& scene = host_.playNode();
     switch (button->getTag()) {
-        case kCloseButton: scene.removeChildByTag(kChallengePanelTag); break;
+        case kCloseButton:
+            scene.removeChildByTag(kChallengePanelTag);
+            scene.removeChildByTag(kChallengeFinishedTag);
+            break;
         case kAcceptButton:
             Challenge::GetInstance()->ActiveChallenge();
             button->setColor(Color3B(128, 128, 128));
@@ -178,6 +178,22 @@ void ChallengePanels::OnChallengePanelClicked(Ref* sender) {
     }
     // The level dialog under the panel (it opened the panel) keeps the overlay.
     if (!scene.getChildByTag(LevelIndicator::kDialogTag)) host_.showPopup(false, false);
+}
+
+bool ChallengePanels::closeTopPanel() {
+    Node& scene = host_.playNode();
+    for (int tag : {kChallengeFinishedTag, kChallengePanelTag}) {
+        Node* panel = scene.getChildByTag(tag);
+        if (!panel) continue;
+        for (Node* child : panel->getChildren())
+            if (dynamic_cast<Menu*>(child))
+                for (Node* item : child->getChildren())
+                    if (item->getName() == "close") {
+                        OnChallengePanelClicked(item);
+                        return true;
+                    }
+    }
+    return false;
 }
 
 void ChallengePanels::payChallengeAward(int award) {

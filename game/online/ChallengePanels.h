@@ -23,6 +23,9 @@ public:
     void showChallengeFinishedPanel();
     void OnChallengePanelClicked(engine::Ref* sender);
     bool isChallengePanelOpen() const;
+    // The back key: the topmost challenge panel closes as its close button closes it (a
+    // finished goal's reward stays to be claimed); false when none is open.
+    bool closeTopPanel();
     // A claimed challenge award added to the lucky stars and stored.
     void payChallengeAward(int award);
 

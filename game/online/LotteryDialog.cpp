@@ -95,6 +95,20 @@ void LotteryDialog::clickLottery(Ref*) {
     if (doneTasks_ >= 3) {
         PlatformMessage::getInstance()->sendMessage(static_cast<PlatformMsgType>(17), "showInputPhone");
     } else {
-        HostBridge::showMsg("请先完成任务!");
+        HostBridge::showMsg(textForKey("LotteryTasksFirst"));
     }
+}
+
+std::string eventRewardItems(int count, int props) {
+    // Prop codes 0 to 3 (stars, hammers, shuffles, brushes); anything else pays stars.
+    const int kind = props >= 0 && props <= 3 ? props : 0;
+    const std::string key = stringFormat(count == 1 ? "EventItemOne%d" : "EventItemMany%d", kind);
+    return formatKey(key.c_str(), count);
+}
+
+std::string eventRewardText(int type, int level, int award, int props) {
+    const std::string items = eventRewardItems(award, props);
+    if (type == 0) return formatKey("EventRewardLevel", level, items);
+    if (type == 1) return formatKey("EventRewardStage", level, items);
+    return formatKey("EventRewardOther", type, items);
 }

@@ -4,6 +4,8 @@
 // play scene's dimming overlay (OnlineHost).
 #pragma once
 
+#include <string>
+
 #include "engine/Engine.h"
 
 class OnlineHost;
@@ -29,3 +31,10 @@ private:
     engine::MenuItem* drawButton_ = nullptr;
     engine::MenuItem* closeButton_ = nullptr;
 };
+
+// What an event's popup tells the player in their language: "Stage 3 passed! Event reward:
+// 1 colour brush" for the popup's type (0 level, 1 stage, others by number), level, award
+// count and prop code.
+std::string eventRewardText(int type, int level, int award, int props);
+// "1 hammer", "2 hammers": the count with the prop's name in the right number.
+std::string eventRewardItems(int count, int props);

@@ -88,7 +88,8 @@ bool LuckyDraw::initWithHost(OnlineHost& host) {
     Menu* menu = Menu::create();
     menu->setPosition(0, 0);
     menu->addChild(close);
-    addChild(menu, 5);
+    // Above the prize popup: a shown prize never hides the way out.
+    addChild(menu, kCloseZOrder);
 
     tip_ = panels::image("year/tip0.png");
     tip_->setPosition(bg_->getContentSize().width / 2, 30);
@@ -147,7 +148,18 @@ bool LuckyDraw::isCovered() const {
     return false;
 }
 
+void LuckyDraw::refreshPickAgain() {
+    // Without the stars for it the button is greyed: closing is what is left to do.
+    MenuItem* again = continueButton();
+    if (!again) return;
+    const bool affordable = host_->luckyStars() >= Card::kPickPrice;
+    if (again->isEnabled() == affordable) return;
+    again->setEnabled(affordable);
+    again->setColor(affordable ? Color3B(255, 255, 255) : Color3B(128, 128, 128));
+}
+
 void LuckyDraw::update(float dt) {
+    refreshPickAgain();  // the balance may change while the prize is shown
     // Another dialog closing may have lifted the modal flag while this one is still up.
     if (getParent() == &host_->playNode() && !host_->isPopupShown()) host_->showPopup(true, false);
     if (started_ || isCovered()) return;
@@ -159,6 +171,12 @@ void LuckyDraw::update(float dt) {
 
 bool LuckyDraw::onTouchBegan(Touch* touch) {
     if (isCovered()) return true;
+    if (Node* popup = getChildByTag(kPopupTag)) {
+        // A tap beside the prize and its button leaves the draw, as the close button does.
+        if (!prizeArea().containsPoint(popup->convertToNodeSpace(touch->getLocation())))
+            scheduleOnce([this](float) { onClickClose(nullptr); }, 0.0f, "closeOutside");
+        return true;
+    }
     const Vec2 at = bg_->convertToNodeSpace(touch->getLocation());
     for (Card* card : cards_)
         if (card->handleTouch(at)) break;
@@ -219,17 +237,36 @@ void LuckyDraw::popReward(int type, int value) {
     label->setPosition(size.width / 2, 8);
     face->addChild(label);
 
+    // "Pick again" names what the next pick costs: the star and the price beside the words.
     auto* next = panels::imageButton("year/continue.png", [this](Ref*) { onPressedDraw(); });
     next->setPosition(320, 400);
     next->setName("continue");
+    const Size button = next->getContentSize();
+    Sprite* star = panels::image("lucky_star.png");
+    star->setScale(0.55f);
+    star->setPosition(button.width - 66, button.height / 2 + 3);
+    next->addChild(star, 1);
+    LabelBMFont* price = LabelBMFont::create(stringFormat("%d", Card::kPickPrice), ResourcePath::makeFntPath("bs.fnt"));
+    if (!price) price = LabelBMFont::create();
+    price->setName("price");
+    price->setAnchorPoint(Vec2(0, 0.5f));
+    price->setPosition(button.width - 48, button.height / 2 + 3);
+    panels::fitWidth(price, 40, 1.0f);
+    next->addChild(price, 1);
+    refreshPickAgain();
     Menu* menu = Menu::create();
     menu->setPosition(0, 0);
     menu->addChild(next);
     popup->addChild(menu);
 }
 
+Rect LuckyDraw::prizeArea() const {
+    // The prize face (centred at 320, 520) down to the 260 x 76 button at (320, 400).
+    return Rect(188, 360, 264, 222);
+}
+
 void LuckyDraw::onClickClose(Ref*) {
-    if (isRewardShown() || isCovered()) return;
+    if (isCovered() || !getParent()) return;
     Card::isCanClick = false;
     // The dimming stays for a dialog still open beside this one.
     if (Node* parent = getParent()) {

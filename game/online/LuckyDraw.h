@@ -16,6 +16,7 @@ public:
     static constexpr int kTag = 204;
     static constexpr int kZOrder = 204;
     static constexpr int kPopupTag = 204;  // the reward popup, a child of the dialog
+    static constexpr int kCloseZOrder = 110;  // the close button, above the reward popup
     static constexpr int kCards = 9;
     // The prize of card i: how many of which PROPTYPE.
     static const int star_value[kCards];
@@ -57,6 +58,10 @@ public:
 
 private:
     bool onTouchBegan(engine::Touch* touch);
+    // The prize popup's face and button, in the popup's space: a tap elsewhere closes.
+    engine::Rect prizeArea() const;
+    // "Pick again" is pressable only with the stars for a pick.
+    void refreshPickAgain();
 
     OnlineHost* host_ = nullptr;
 

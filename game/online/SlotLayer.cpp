@@ -66,6 +66,11 @@ bool SlotLayer::init(OnlineHost& host, const Solts::SoltsData& data, int stage) 
     root_->setPosition(320, 500);
     addChild(root_);
     root_->addChild(slotPicture("img_layer.png"));
+    // The machine says what it is: a title bar on its top edge (the panel is 500 x 380).
+    Scale9Sprite* title = panels::titleBar(Size(300, 56), "ui_slot/text_title.png");
+    title->setName("title");
+    title->setPosition(0, 196);
+    root_->addChild(title, 3);
 
     Node* itemBack = slotPicture("img_bg.png");
     itemBack->setPosition(kItemX, kWindowY);

@@ -72,6 +72,21 @@ TEST_F(TextLayoutCheck, ATextMustStayOnItsPanelAndOnTheScreen) {
     EXPECT_NE(problems()[0].find("leaves the screen"), std::string::npos) << problems()[0];
 }
 
+// A title picture stands on a ribbon at least as tall as its words.
+TEST_F(TextLayoutCheck, ATitleMustNotBeTallerThanItsBar) {
+    engine::Scale9Sprite* panel = panels::panel(engine::Size(440, 320));
+    panel->setPosition(320, 480);
+    root->addChild(panel);
+    engine::Scale9Sprite* low = panels::titleBar(engine::Size(191, 26), "text_tishi.png");
+    low->setPosition(220, 316);
+    panel->addChild(low);
+    ASSERT_EQ(problems().size(), 1u);
+    EXPECT_NE(problems()[0].find("taller than its bar"), std::string::npos) << problems()[0];
+    low->setContentSize(engine::Size(220, 52));
+    low->getChildren().front()->setPosition(110, 26);
+    EXPECT_TRUE(problems().empty());
+}
+
 TEST_F(TextLayoutCheck, ChineseIsAFaultOnlyInEnglish) {
     label("关卡：5", 320, 500);
     EXPECT_TRUE(problems(false).empty());

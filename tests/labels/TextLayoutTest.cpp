@@ -13,6 +13,7 @@
 #include <set>
 
 #include "engine/platform/Device.h"
+#include "app/desktop/DesktopHost.h"
 #include "engine/render/SdlRenderer.h"
 #include "game/activity/ActivitySession.h"
 #include "game/activity/StartLayer.h"
@@ -194,6 +195,8 @@ protected:
 TEST_P(TextLayout, EveryScreenFitsItsTexts) {
     auto whole = []() -> engine::Node* { return engine::Director::getInstance()->getRunningScene(); };
     auto tagged = [this](int tag) { return [this, tag]() -> engine::Node* { return layer->getChildByTag(tag); }; };
+    // The desktop host's toast, a backing with its text on the scene.
+    auto toast = []() -> engine::Node* { return engine::Director::getInstance()->getRunningScene()->getChildByName("toast"); };
 
     struct Screen {
         const char* name;
@@ -427,6 +430,44 @@ TEST_P(TextLayout, EveryScreenFitsItsTexts) {
              ASSERT_TRUE(stepUntil([&] { return draw->isRewardShown(); }));
              step(30);
              check("card draw prize", tagged(LuckyDraw::kTag));
+         }},
+        {"event panel draw", [&] {
+             // The menu's event panel with its tasks undone: the draw button says why it
+             // cannot draw, in a toast as the desktop host shows it.
+             layer->onlineEvents().dialogs().showLotteryDialog(0);
+             step(30);
+             auto* panel = dynamic_cast<LotteryDialog*>(layer->getChildByTag(LotteryDialog::kTag));
+             ASSERT_NE(panel, nullptr);
+             host.messages.clear();
+             press(panel->drawButton());
+             ASSERT_EQ(host.count(ShowMessage), 1) << "the draw button answers";
+             glimzo::DesktopHost desktop(glimzo::DesktopHostSettings{});
+             desktop.receivePlatformMessage(host.messages.back().second, ShowMessage, 0);
+             check("event panel draw", tagged(LotteryDialog::kTag));
+             check("event panel draw toast", toast);
+         }},
+        {"event reward toast", [&] {
+             // The event popups of the sample server's tasks as the desktop host shows them.
+             glimzo::DesktopHost desktop(glimzo::DesktopHostSettings{});
+             desktop.showLotteryPopup(1, 3, 1, 3, 7);
+             check("event reward toast one", toast);
+             step(150);
+             desktop.showLotteryPopup(0, 12, 20, 0, 7);
+             check("event reward toast many", toast);
+         }},
+        {"challenge offer from the server", [&] {
+             // The reward of the finished row above is taken first: a waiting claim opens instead.
+             Challenge::GetInstance()->claimReward();
+             const long long t = engine::Clock::nowSeconds();
+             ConfigManager::_checkStatus[ConfigManager::challenge] = 2;
+             Challenge::GetInstance()->handleDownload(
+                 true, stringFormat(R"([{"level": 1, "stage": 40, "award": 50, "begin": %lld, "end": %lld}])", t - 120,
+                                    t + 86400));
+             press(layer->progression().levelListeners().levelIndicator()->getTapArea());
+             step(20);
+             press(findNamed(layer->getChildByTag(LevelIndicator::kDialogTag), "challenge"));
+             step(30);
+             check("challenge offer from the server", tagged(ChallengePanels::kChallengePanelTag));
          }},
         {"bonus play", [&] {
              ASSERT_NO_FATAL_FAILURE(enterPlay());

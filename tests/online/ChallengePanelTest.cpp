@@ -68,12 +68,12 @@ TEST_F(ChallengePanelTest, TheLevelDialogOffersTheWeeksChallengeAndClearsItsUnre
     step(20);
     ASSERT_NE(offerPanel(), nullptr);
     // The weekly local challenge was drawn on opening; it is active at once, so the accept
-    // button is greyed out.
+    // button says it is accepted (and closes the offer, tested below).
     Challenge* challenge = Challenge::GetInstance();
     EXPECT_EQ(challenge->CurrentState(), Challenge::kLocalActive);
     auto* accept = dynamic_cast<engine::MenuItem*>(findNamed(offerPanel(), "accept"));
     ASSERT_NE(accept, nullptr);
-    EXPECT_FALSE(accept->isEnabled());
+    EXPECT_TRUE(accept->isEnabled()) << "a button on screen answers its press";
     auto* stage = dynamic_cast<engine::LabelBMFont*>(findNamed(offerPanel(), "stage"));
     ASSERT_NE(stage, nullptr);
     EXPECT_EQ(stage->getString(), std::to_string(challenge->CurrentChallenge().stage));
@@ -88,6 +88,40 @@ TEST_F(ChallengePanelTest, TheLevelDialogOffersTheWeeksChallengeAndClearsItsUnre
     indicator()->closeDial(nullptr);
     EXPECT_EQ(layer->getChildByTag(LevelIndicator::kDialogTag), nullptr);
     EXPECT_FALSE(layer->flags().isPopupShown());
+}
+
+// Without a server the local goal is taken as it is drawn: its button reads "Accepted" and
+// closes the offer; the back key closes the offer as its close button does.
+TEST_F(ChallengePanelTest, TheOfferOfATakenGoalSaysSoAndClosesByItsButtonOrTheBackKey) {
+    for (const bool byBack : {false, true}) {
+        SCOPED_TRACE(byBack ? "back key" : "accepted button");
+        ASSERT_NO_FATAL_FAILURE(openLevelDialog());
+        press(findNamed(layer->getChildByTag(LevelIndicator::kDialogTag), "challenge"));
+        step(20);
+        ASSERT_NE(offerPanel(), nullptr);
+        std::function<engine::LabelBMFont*(engine::Node*)> caption = [&](engine::Node* n) -> engine::LabelBMFont* {
+            if (auto* l = dynamic_cast<engine::LabelBMFont*>(n)) return l;
+            for (engine::Node* c : n->getChildren())
+                if (engine::LabelBMFont* l = caption(c)) return l;
+            return nullptr;
+        };
+        engine::LabelBMFont* words = caption(findNamed(offerPanel(), "accept"));
+        ASSERT_NE(words, nullptr);
+        EXPECT_EQ(words->getString(), textForKey("ChallengeAccepted"));
+        if (byBack) {
+            auto* input = engine::Director::getInstance()->getEventDispatcher();
+            input->dispatchKeyPressed(engine::KeyCode::Back);
+            input->dispatchKeyReleased(engine::KeyCode::Back);
+            step();
+        } else {
+            press(findNamed(offerPanel(), "accept"));
+        }
+        EXPECT_EQ(offerPanel(), nullptr);
+        EXPECT_NE(layer->getChildByTag(LevelIndicator::kDialogTag), nullptr) << "the level dialog stays under it";
+        EXPECT_EQ(Challenge::GetInstance()->CurrentState(), Challenge::kLocalActive);
+        indicator()->closeDial(nullptr);
+        step(30);
+    }
 }
 
 TEST_F(ChallengePanelTest, AnAcceptedOnlineChallengeIsFinishedAtTheStagePassAndPaidOnceAcrossARestart) {

@@ -39,7 +39,7 @@ TEST_F(LotteryDialogTest, TheDrawAsksForTheTelephoneNumberOnlyWhenAllThreeTasksA
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->doneTasks(), 2);
     d->drawButton()->activate();
-    EXPECT_EQ(messages(ShowMessage, "请先完成任务!"), 1);
+    EXPECT_EQ(messages(ShowMessage, textForKey("LotteryTasksFirst")), 1) << "the reason, in the player's language";
     EXPECT_EQ(messages(ButtonClick, "showInputPhone"), 0);
     d->closeButton()->activate();
     EXPECT_EQ(dialog(), nullptr);

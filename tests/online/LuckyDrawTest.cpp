@@ -7,9 +7,12 @@
 #include "engine/base/Clock.h"
 #include "engine/platform/UserDefault.h"
 #include "flow/FlowFixture.h"
+#include "game/bonus/BonusRound.h"
+#include "game/flow/ButtonFocus.h"
 #include "game/online/Card.h"
 #include "game/online/ConfigManager.h"
 #include "game/online/LuckyDraw.h"
+#include "game/persistence/SettingsKeys.h"
 #include "game/progression/DailyLogin.h"
 #include "game/ui/AlertView.h"
 
@@ -105,10 +108,11 @@ TEST_F(LuckyDrawTest, TheFirstPickOfTheDayIsFreeAndTheNextCostsTwentyEight) {
                   return true;
               }),
               0);
+    setBalance(40);  // "Pick again" is greyed without the price of a pick
+    step(1);
     tapNode(d->continueButton());
     EXPECT_FALSE(d->isRewardShown());
     waitForShuffle();
-    setBalance(40);
     touchCard(cardWithTag(7));  // fifty lucky stars
     EXPECT_EQ(balance(), 40 + 50 - 28);
     ASSERT_EQ(cardEvents().size(), 2u);
@@ -220,36 +224,68 @@ TEST_F(LuckyDrawTest, TheDailyLoginGivesTheFreePickBack) {
     }
 }
 
-TEST_F(LuckyDrawTest, TheCloseButtonClosesExceptWhileTheRewardIsShown) {
-    LuckyDraw* d = open();
-    ASSERT_NE(d, nullptr);
-    waitForShuffle();
-    touchCard(cardWithTag(4));
-    waitForReward();
-    tapNode(d->closeButton());
-    EXPECT_EQ(dialog(), d) << "the reward popup holds the dialog";
-    tapNode(d->continueButton());
-    tapNode(d->closeButton());
-    EXPECT_EQ(dialog(), nullptr);
-    EXPECT_FALSE(layer->flags().isPopupShown());
-    EXPECT_FALSE(Card::isCanClick);
+// A shown prize never traps the player: the close button (drawn above the prize), the back
+// key, Enter on the focused close button and a tap beside the prize all close the draw.
+TEST_F(LuckyDrawTest, APrizeOnShowClosesEveryWayADialogCloses) {
+    const char* const ways[] = {"close button", "back key", "enter on the focus", "tap beside"};
+    for (const char* way : ways) {
+        SCOPED_TRACE(way);
+        LuckyDraw* d = open();
+        ASSERT_NE(d, nullptr);
+        waitForShuffle();
+        touchCard(cardWithTag(4));
+        waitForReward();
+        EXPECT_GT(d->closeButton()->getParent()->getLocalZOrder(), d->getChildByTag(LuckyDraw::kPopupTag)->getLocalZOrder())
+            << "the close button is drawn over the prize";
+        const std::string w = way;
+        if (w == "close button") {
+            tapNode(d->closeButton());
+        } else if (w == "back key") {
+            key(engine::KeyCode::Back);
+        } else if (w == "enter on the focus") {
+            bool focused = false;
+            for (int i = 0; i < 8 && !focused; ++i) {
+                key(engine::KeyCode::Tab);
+                step(1);
+                focused = layer->focusRing().focusedButton() == d->closeButton();
+            }
+            ASSERT_TRUE(focused) << "Tab reaches the close button";
+            key(engine::KeyCode::Enter);
+        } else {
+            tap(40, 60);  // the dimming below the prize, away from every button
+        }
+        step(2);
+        EXPECT_EQ(dialog(), nullptr);
+        EXPECT_FALSE(layer->flags().isPopupShown());
+        EXPECT_FALSE(Card::isCanClick);
+        EXPECT_EQ(layer->getChildByTag(AlertView::kTag), nullptr) << "the key went to the dialog, not the screen";
+        // The next way starts with the day's free pick again.
+        engine::UserDefault::getInstance()->setBoolForKey(keys::kFreeLuckyDrawIsReset, true);
+        engine::UserDefault::getInstance()->setInteger64ForKey(keys::kFreeLuckyDrawLastTime, 0);
+    }
 }
 
-TEST_F(LuckyDrawTest, TheBackKeyClosesTheDrawAsItsCloseButtonDoes) {
-    LuckyDraw* d = open();
-    ASSERT_NE(d, nullptr);
-    waitForShuffle();
-    touchCard(cardWithTag(2));
-    waitForReward();
-    key(engine::KeyCode::Back);
-    step(2);
-    EXPECT_EQ(dialog(), d) << "the prize on show keeps the dialog, as for its close button";
-    EXPECT_EQ(layer->getChildByTag(AlertView::kTag), nullptr) << "the key went to the dialog, not the screen";
-    tapNode(d->continueButton());
-    key(engine::KeyCode::Back);
-    step(2);
-    EXPECT_EQ(dialog(), nullptr);
-    EXPECT_FALSE(layer->flags().isPopupShown());
+// "Pick again" names its price (the star and 28) and is greyed without the stars for it.
+TEST_F(LuckyDrawTest, PickAgainNamesItsPriceAndIsGreyedWithoutTheStars) {
+    for (const int stars : {40, 10}) {
+        SCOPED_TRACE(stars);
+        setBalance(stars);
+        LuckyDraw* d = open();
+        ASSERT_NE(d, nullptr);
+        waitForShuffle();
+        touchCard(cardWithTag(1));  // a hammer: the balance stays as it was
+        waitForReward();
+        engine::MenuItem* again = d->continueButton();
+        ASSERT_NE(again, nullptr);
+        auto* price = dynamic_cast<engine::LabelBMFont*>(again->getChildByName("price"));
+        ASSERT_NE(price, nullptr);
+        EXPECT_EQ(price->getString(), "28");
+        EXPECT_EQ(again->isEnabled(), stars >= Card::kPickPrice);
+        tapNode(d->closeButton());
+        EXPECT_EQ(dialog(), nullptr);
+        engine::UserDefault::getInstance()->setBoolForKey(keys::kFreeLuckyDrawIsReset, true);
+        engine::UserDefault::getInstance()->setInteger64ForKey(keys::kFreeLuckyDrawLastTime, 0);
+    }
 }
 
 TEST_F(LuckyDrawTest, ADialogOpenedOverTheDrawTakesTheTouchesAndTheDrawWaits) {
@@ -278,13 +314,16 @@ TEST_F(LuckyDrawTest, TheResultsOfferTheDrawAfterEveryNthPassedStage) {
     struct Case {
         int interval;
         int stage;  // 1-based, the stage just passed
+        bool bonus;  // the bonus stage that follows it (which keeps its number)
         bool offered;
     };
-    const Case cases[] = {{2, 2, true}, {2, 3, false}, {3, 3, true}, {0, 2, false}, {-1, 1, true}};
+    const Case cases[] = {{2, 2, false, true}, {2, 3, false, false}, {3, 3, false, true}, {0, 2, false, false},
+                          {-1, 1, false, true}, {2, 2, true, false}, {-1, 1, true, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "interval " << c.interval << ", stage " << c.stage);
+        SCOPED_TRACE(testing::Message() << "interval " << c.interval << ", stage " << c.stage << (c.bonus ? ", bonus" : ""));
         ConfigManager::GetInstance()->luckyDrawInterval = c.interval;
         playStageWith(0);
+        layer->bonus().setKind(c.bonus ? 1 : 0);
         layer->progress().setStage(c.stage - 1);
         layer->progress().setScore(layer->boardView().getClearScore());
         layer->progress().setDisplayScore(layer->boardView().getClearScore());

@@ -403,6 +403,20 @@ struct Walk {
         }
     }
 
+    // A title picture's bar: a background behind its centre at least as wide as its ink
+    // but lower than it, so that the words stick out above and below the ribbon.
+    const engine::Node* lowBarUnder(const ShownText& t) const {
+        if (!t.title || t.moving) return nullptr;
+        const engine::Vec2 centre(t.box.getMidX(), t.box.getMidY());
+        for (const engine::Node* bg : backgrounds) {
+            if (bg == t.node) continue;
+            const engine::Rect box = worldBox(bg, {{0, 0}, bg->getContentSize()});
+            if (box.containsPoint(centre) && box.size.width >= t.box.size.width && box.size.height < t.box.size.height)
+                return bg;
+        }
+        return nullptr;
+    }
+
     void judge() {
         const engine::Rect screen(0, 0, kScreenWidth, kScreenHeight);
         for (size_t i = 0; i < out.texts.size(); ++i) {
@@ -418,6 +432,9 @@ struct Walk {
                                        rectText(dialogBox));
             judgePill(a);
             judgeIcons(a);
+            if (const engine::Node* bar = lowBarUnder(a))
+                out.problems.push_back(out.screen + ": title \"" + a.text + "\" " + rectText(a.box) +
+                                       " is taller than its bar " + rectText(worldBox(bar, {{0, 0}, bar->getContentSize()})));
             for (size_t j = i + 1; j < out.texts.size(); ++j) {
                 const ShownText& b = out.texts[j];
                 if (b.moving) continue;
