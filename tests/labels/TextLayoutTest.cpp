@@ -10,12 +10,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "engine/platform/Device.h"
 #include "engine/render/SdlRenderer.h"
+#include "game/activity/ActivityRank.h"
 #include "game/activity/ActivitySession.h"
 #include "game/activity/StartLayer.h"
+#include "game/content/ResourcePath.h"
 #include "game/flow/GameStates.h"
 #include "game/flow/LifeLayer.h"
 #include "game/flow/MenuState.h"
@@ -28,6 +31,7 @@
 #include "game/online/LuckyDraw.h"
 #include "game/online/SlotLayer.h"
 #include "game/online/Solts.h"
+#include "game/persistence/SettingsKeys.h"
 #include "game/progression/ActiveLayer.h"
 #include "game/progression/AttendanceBook.h"
 #include "game/progression/LevelIndicator.h"
@@ -182,6 +186,16 @@ protected:
         }
         screens.insert(screen);
     }
+    // A text the screen must show (found by an earlier check of it), else a fault.
+    void says(const std::string& screen, const std::string& text) {
+        const std::string wanted = ResourcePath::G2U(text);
+        for (const std::string& line : inventory)
+            if (line.rfind(screen + " [", 0) == 0 && line.size() >= wanted.size() &&
+                line.compare(line.size() - wanted.size(), wanted.size(), wanted) == 0 &&
+                line[line.size() - wanted.size() - 1] == ' ')
+                return;
+        problems.insert(screen + ": does not say \"" + wanted + "\"");
+    }
     std::string variantName() const { return std::string(GetParam().lang) + "_stage" + std::to_string(GetParam().stage); }
 
     engine::SdlRenderer* sdl = nullptr;
@@ -251,6 +265,24 @@ TEST_P(TextLayout, EveryScreenFitsItsTexts) {
              step(20);
              check("revive offer", tagged(LifeLayer::kTag), 2);
          }},
+        {"revive offer explained", [&] {
+             // The offer says what was missed, what it costs against the balance and where the
+             // stage restarts; too few stars are named, not met with silence.
+             ASSERT_NO_FATAL_FAILURE(endStageWith(30, 0));
+             ASSERT_TRUE(stepUntil([&] { return layer->getChildByTag(LifeLayer::kTag) != nullptr; }));
+             step(20);
+             const int missed = layer->boardView().getClearScore() - layer->progress().score();
+             check("revive offer explained", tagged(LifeLayer::kTag));
+             says("revive offer explained", formatKey("ReviveMissedBy", missed));
+             says("revive offer explained", formatKey("ReviveRestartsAt", layer->progress().scoreOnBegin()));
+             layer->propController().shop().setProp(PROP_LUCKY_STAR, 0);
+             auto* dialog = dynamic_cast<LifeLayer*>(layer->getChildByTag(LifeLayer::kTag));
+             ASSERT_NE(dialog, nullptr);
+             press(dialog->payButton);
+             step(5);
+             check("revive offer short of stars", tagged(LifeLayer::kTag));
+             says("revive offer short of stars", formatKey("PropStarsMissing", result_need));
+         }},
         {"game over", [&] {
              ASSERT_NO_FATAL_FAILURE(endStageWith(30, 0));
              ASSERT_TRUE(stepUntil([&] { return layer->getChildByTag(LifeLayer::kTag) != nullptr; }));
@@ -259,6 +291,8 @@ TEST_P(TextLayout, EveryScreenFitsItsTexts) {
              dynamic_cast<LifeLayer*>(layer->getChildByTag(LifeLayer::kTag))->onLifeCancel(nullptr);
              ASSERT_TRUE(stepUntil([&] { return layer->getCurStateId() == kStateGameOver; }));
              check("game over", whole, 4, 15);
+             says("game over", textForKey("GameOverRetry"));
+             says("game over", textForKey("GameOverMenu"));
          }},
         {"daily reward", [&] {
              startRun(/*dailyDialog=*/true);
@@ -364,6 +398,29 @@ TEST_P(TextLayout, EveryScreenFitsItsTexts) {
              ASSERT_TRUE(stepUntil([&] { return findNamed(layer->getChildByTag(ActivitySession::kPanelTag), "get") != nullptr; }));
              step(30);
              check("activity result", tagged(ActivitySession::kPanelTag));
+             // The next rank's score is named, and a rank that earns nothing offers no "Claim ×0".
+             const int rank = engine::UserDefault::getInstance()->getIntegerForKey(keys::kActModeLevel, 0);
+             if (rank < ActivitySession::kLastLevel)
+                 says("activity result", formatKey("ActNextRank", rank + 1, ActivityRank::getlvScore(rank)));
+             for (const std::string& line : inventory)
+                 if (line.rfind("activity result [", 0) == 0 && line.find("×0") != std::string::npos)
+                     problems.insert("activity result: offers to claim nothing (" + line + ")");
+         }},
+        {"continue notice", [&] {
+             // A game left through the back key, then the start button: continue it or not.
+             ASSERT_NO_FATAL_FAILURE(enterPlay());
+             key(engine::KeyCode::Back);
+             ASSERT_TRUE(stepUntil([&] { return layer->getCurStateId() == kStateMenu; }));
+             step(90);
+             press(PlayLayerProbe(*layer).menu()->startItem);
+             step(20);
+             check("continue notice", tagged(AlertView::kTag));
+             if (engine::Node* notice = layer->getChildByTag(AlertView::kTag)) {
+                 std::map<std::string, int> seen;
+                 for (const textcheck::ShownText& t : textcheck::checkTextLayout(notice, "continue notice", english()).texts)
+                     if (++seen[t.text] == 2) problems.insert("continue notice: \"" + t.text + "\" is shown twice");
+             }
+             layer->gameSaver().removeSavedGame();  // the rows after start new games
          }},
         {"slot machine", [&] {
              ASSERT_NO_FATAL_FAILURE(enterPlay());
@@ -404,6 +461,7 @@ TEST_P(TextLayout, EveryScreenFitsItsTexts) {
              layer->bonusStage().startBonus(false);
              step(30);
              check("bonus play", whole);
+             says("bonus play", textForKey("BonusStageGoal"));
          }},
     };
     for (const Screen& s : kScreens) {
