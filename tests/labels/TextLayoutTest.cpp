@@ -406,6 +406,44 @@ TEST_P(TextLayout, EveryScreenFitsItsTexts) {
                  if (line.rfind("activity result [", 0) == 0 && line.find("×0") != std::string::npos)
                      problems.insert("activity result: offers to claim nothing (" + line + ")");
          }},
+        {"bonus gift", [&] {
+             // Both goals met: the gift box drops in, opens by itself and shows what it holds.
+             ASSERT_NO_FATAL_FAILURE(enterPlay());
+             layer->bonusStage().startBonus(false);
+             step(30);
+             layer->bonusStage().gift().popNewYearGift();
+             ASSERT_TRUE(stepUntil([&] { return layer->bonus().isGiftOpened(); }));
+             step(20);
+             check("bonus gift", [&]() -> engine::Node* { return layer->bonus().giftBox(); });
+             // The box's texts are read over its picture: none may cover the Continue button's
+             // caption, which the check otherwise takes as ground texts stand on.
+             if (engine::Node* box = layer->bonus().giftBox()) {
+                 const auto texts = textcheck::checkTextLayout(box, "bonus gift", english()).texts;
+                 for (const textcheck::ShownText& caption : texts)
+                     for (const textcheck::ShownText& other : texts)
+                         if (caption.kind == "captioned" && caption.button && other.kind != "captioned" &&
+                             other.button != caption.button && !other.moving &&
+                             other.box.intersectsRect(caption.box))
+                             problems.insert("bonus gift: \"" + other.text + "\" covers the button " + caption.text);
+                 // What the gift holds is read at a glance: the count at a readable size, and the
+                 // gift's picture beside the words rather than on them.
+                 engine::Rect icon;
+                 for (engine::Node* child : box->getChildren())
+                     if (auto* sprite = dynamic_cast<engine::Sprite*>(child);
+                         sprite && sprite->getTexture() && sprite->getTexture()->getPath().find("/hammer.png") != std::string::npos) {
+                         const engine::Rect local = child->getBoundingBox();
+                         const engine::Vec2 a = box->convertToWorldSpace(local.origin);
+                         const engine::Vec2 b = box->convertToWorldSpace(engine::Vec2(local.getMaxX(), local.getMaxY()));
+                         icon = engine::Rect(a.x, a.y, b.x - a.x, b.y - a.y);
+                     }
+                 for (const textcheck::ShownText& t : texts) {
+                     if (t.kind == "counter" && t.box.size.height < 24.f)
+                         problems.insert("bonus gift: the count \"" + t.text + "\" is too small to read");
+                     if (t.kind != "captioned" && icon.size.width > 0 && t.box.intersectsRect(icon))
+                         problems.insert("bonus gift: the gift's picture covers \"" + t.text + "\"");
+                 }
+             }
+         }},
         {"continue notice", [&] {
              // A game left through the back key, then the start button: continue it or not.
              ASSERT_NO_FATAL_FAILURE(enterPlay());
