@@ -26,6 +26,7 @@ namespace glimzo {
 namespace {
 constexpr int kSettleFrames = 20;  // frames to wait on a new screen before acting
 constexpr int kDialogFrames = 45;  // frames a dialog is looked at before it is answered
+constexpr float kGameOverReadSeconds = 3.5f;  // the game-over summary is read this long
 
 // The first button of that name under `root` (depth first).
 MenuItem* findButton(Node* root, const std::string& name) {
@@ -295,6 +296,20 @@ void Autoplay::step() {
         case kStatePlay:
             playMove(layer);
             return;
+        case kStateGameOver: {
+            // The summary is read for as long as the screen once stayed up by itself, then
+            // Menu: a run plays on exactly as it did before the screen waited for a choice.
+            auto* over = static_cast<GameOverState*>(layer->stateMachine()->getState(kStateGameOver));
+            if (!over || !over->choicesEnabled() || over->shownFor + kTimerEpsilon < kGameOverReadSeconds) return;
+            MenuItem* menu = over->choice("menu");
+            if (!menu) return;
+            tapButton(menu);
+            // The menu is there from this frame on: its settling wait starts now, as it
+            // does for a screen that changed during the frame.
+            lastState = PlayLayerProbe(*layer).state();
+            waitFrames = kSettleFrames - 1;
+            return;
+        }
         default:
             return;
     }

@@ -3,6 +3,8 @@
 // balance before the game is over.
 #include "game/activity/ActivityResult.h"
 
+#include "game/activity/ActivityRank.h"
+
 #include <algorithm>
 
 #include <json/value.h>
@@ -100,22 +102,36 @@ void ActivityResult::showResult() {
     addAt(panel, label(stringFormat("Rank.%d", level), "wb.fnt", 1.28f), kW / 2, scoreY + 100);
 
     const float captionY = scoreY - 90;
+    // What the next rank asks for, so the player knows what to aim at in the next run.
+    if (level < ActivitySession::kLastLevel) {
+        LabelBMFont* next = label(formatKey("ActNextRank", level + 1, ActivityRank::getlvScore(level)), "wb.fnt", 0.7f);
+        panels::fitWidth(next, kW - 40, 0.7f);
+        addAt(panel, next, kW / 2, scoreY + 56);
+    }
+    const int levelReward = getLvRward(level);
     Sprite* star = panels::image("lucky_star.png");
     star->setScale(0.6f);
     addAt(panel, star, kW / 2 + 20, captionY + 2);
-    if (LabelBMFont* caption = label(textForKey("ResultStateSrt1"), "db.fnt", 1.5f)) {
+    star->setVisible(levelReward > 0);
+    if (levelReward <= 0) {
+        // Nothing to take at rank 0: said so, and the button only closes the panel.
+        LabelBMFont* none = label(textForKey("ActNoReward"), "wb.fnt", 0.8f);
+        panels::fitWidth(none, kW - 40, 0.8f);
+        addAt(panel, none, kW / 2, captionY);
+    } else if (LabelBMFont* caption = label(textForKey("ResultStateSrt1"), "db.fnt", 1.5f)) {
         // A longer caption (another language) keeps clear of the star.
         const float starLeft = kW / 2 + 20 - star->getContentSize().width * 0.6f / 2;
         const float halfWidth = caption->getContentSize().width * 1.5f / 2;
         addAt(panel, caption, std::min(kW / 2 - 80, starLeft - 10 - halfWidth), captionY);
     }
-    if (LabelBMFont* reward = label(stringFormat("×%d", getLvRward(level)), "db.fnt", 1.5f)) {
+    if (LabelBMFont* reward = levelReward > 0 ? label(stringFormat("×%d", levelReward), "db.fnt", 1.5f) : nullptr) {
         reward->setAnchorPoint(Vec2(0.f, 0.5f));
         addAt(panel, reward, kW / 2 + 20 + star->getContentSize().width * 0.6f / 2 + 16, captionY + 2);
     }
     if (level > kBonusLevel) addAt(panel, label(textForKey("ActFreeStars"), "wb.fnt", 0.7f), kW / 2, captionY - 50);
 
-    MenuItemSprite* get = panels::pictureButton("btn_long.png", "pop/labelGet.png", [this](Ref* s) { OnshowResultOk(s); });
+    MenuItemSprite* get = panels::pictureButton("btn_long.png", levelReward > 0 ? "pop/labelGet.png" : "text_ok.png",
+                                                [this](Ref* s) { OnshowResultOk(s); });
     MenuItemSprite* twice =
         panels::pictureButton("btn_long.png", "pop/labelDouble.png", [this](Ref* s) { OnshowResultOk(s); });
     get->setTag(kGetTag);

@@ -129,8 +129,15 @@ void BoardView::createBlocks() {
             block->setPosition(centre.x, centre.y + 400.f + 60.f * static_cast<float>(row) +
                                              5.f * static_cast<float>(col) + static_cast<float>(rand() % 50));
             model_.setState(row, col, BlockStateMoving);
+            block->setVisible(block->getPositionY() <= boardTopEdge());
         }
     }
+}
+
+float BoardView::boardTopEdge() {
+    // Half a cell above the top row's centre, the board's top edge: a falling block shows
+    // once its centre reaches the board.
+    return originBlockPositionAtRow(kBoardSize - 1, 0).y + cellHeight() / 2;
 }
 
 std::string BoardView::getNameFromBlockColor(BlockColor color) const {

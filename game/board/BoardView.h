@@ -57,6 +57,8 @@ public:
     static float cellWidth();
     static float cellHeight();
     static engine::Vec2 originBlockPositionAtRow(int row, int col);
+    // The height above which a falling block is not drawn (just above the board).
+    static float boardTopEdge();
     Block* blockAt(int row, int col) const;
     // Puts the sprite into the cell (null empties it). A sprite that comes from another cell
     // of the grid brings its block's state and mark; any other one is a new resting block.

@@ -58,6 +58,9 @@ void BoardView::updateBlocks(float dt) {
                     model_.setState(row, col, BlockStateIdle);
                     model_.setSelectCount(row, col, 0);
                 }
+                // A new board rains in from above: a block shows only once it reaches the
+                // board, so none passes over the top bar or the stage's texts.
+                block->setVisible(block->getPositionY() <= boardTopEdge());
                 if (model_.stateAt(row, col) == BlockStateIdle && !landingSoundPlayed &&
                     static_cast<unsigned>(flags_.frameCounter() - s_lastLandingFrame) > 2u &&
                     block->lastY != block->getPositionY()) {

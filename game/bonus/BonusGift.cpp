@@ -82,34 +82,25 @@ void BonusGift::openNewYearGift() {
     box->removeChildByTag(kGiftHintTag);
     round_.setGiftOpened(true);
 
+    // Three rows on the open box, none over another: the wish at the top, what the gift
+    // holds ("You win", the hammer, "× 3") in the middle, the Continue button at the bottom.
     Sprite* lucky = panels::image(stringFormat("bonus/bonus_lucky%d.png", std::rand() % 10));
-    lucky->setPosition(w, h - 20);
+    lucky->setPosition(w, h + 75);
     box->addChild(lucky, 1);
     auto* button = MenuItemSprite::create(panels::image("btn_continue.png"), panels::image("btn_continue.png"),
                                           [this](Ref* sender) { closeBonusGiftClicked(sender); });
-    button->setPosition(w, h - 70);
+    button->setPosition(w, h - 85);
     Menu* menu = Menu::createWithItem(button);
     menu->setPosition(0, 0);
     box->addChild(menu, 4, kGiftMenuTag);
-    Sprite* text = panels::image("bonus/bonus_text.png");
-    text->setPosition(w - 50, h + 20);
-    box->addChild(text, 2);
 
     round_.setGift(PROP_HAMMER, kGiftAmount);
     Sprite* hammer = panels::image("hammer.png");
-    hammer->setScale(0.8f);
-    hammer->setPosition(w - 20, h + 20);
-    box->addChild(hammer, 3, kGiftHammerTag);
-    Sprite* times = panels::image("text_chen1.png");
-    times->setScale(0.8f);
-    times->setPosition(w + 5, h + 20);
-    box->addChild(times, 3);
+    hammer->setScale(0.9f);
     LabelAtlas* amount =
         LabelAtlas::create(std::to_string(kGiftAmount), ResourcePath::makeImagePath("num_text_yellow.png"), 37, 36, '0');
-    amount->setScale(0.5f);
-    amount->setAnchorPoint(Vec2(0.5f, 0.5f));
-    amount->setPosition(w + 30, h + 20);
-    box->addChild(amount, 3);
+    panels::addRow(box, {panels::image("bonus/bonus_text.png"), hammer, panels::image("text_chen1.png"), amount}, w, h + 5);
+    hammer->setTag(kGiftHammerTag);
 }
 
 void BonusGift::closeBonusGiftClicked(Ref*) {

@@ -111,6 +111,11 @@ void BonusStage::startBonus(bool fromSave) {
         round_->addGoalNode(panels[i]);
     }
     if (!fromSave) round_->goals() = drawBonusGoals();
+    // The wide bar over the two goals names the stage and what it asks for.
+    LabelBMFont* title = goalText(textForKey("BonusStageGoal"), Vec2(0.5f, 0.5f), Vec2(kGoalWidth + 5, kGoalPanelHeight / 2));
+    const float room = 2 * kGoalWidth + 10 - 12;
+    if (title->getContentSize().width * kGoalTextScale > room) title->setScale(room / title->getContentSize().width);
+    panels[2]->addChild(title, 2);
 
     int i = 0;
     // Flat lists of integers, first goal first, as trace readers take them.

@@ -59,7 +59,7 @@ const std::vector<std::string>& reviveOffer() {
     static const std::vector<std::string> names = {
         "Images/bg_blue6.png",        "Images/bg_blue8.png",        "Images/title_image-violet.png",
         "Images/test_ningsi_violet.png", "Images/bg_task_stars.png", "Images/text_award_106.png",
-        "Images/item_addtime.png",    "Images/star5.png",           "Images/text_award_108.png",
+        "Images/item_addtime.png",    "Images/star5.png",           "Images/lucky_star.png",
         "Images/common_button.png",   "Images/text_jixu.png",       "Images/pop/text_relife.png",
         "Images/quit_button.png",
     };

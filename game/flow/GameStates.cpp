@@ -13,26 +13,28 @@
 #include "game/content/SoundManager.h"
 #include "game/flow/GameTrace.h"
 #include "game/flow/MainLayer.h"
+#include "game/flow/MenuState.h"
 #include "game/flow/PlayParts.h"
 #include "game/online/ConfigManager.h"
 #include "game/online/Lottery.h"
 #include "game/online/Solts.h"
 #include "game/persistence/SettingsKeys.h"
 #include "game/bridge/HostBridge.h"
+#include "game/ui/Panels.h"
 
 using namespace engine;
 
 namespace {
 const std::string kWbFont = "fnt/wb.fnt";
 
-// A label that flies in from the right, rests and flies out to the left.
-void flyAcross(MainLayer* layer, const std::string& text, float y, float rest, int size) {
+// A label that flies in from the right, rests and flies out to the left, `fly` seconds each way.
+void flyAcross(MainLayer* layer, const std::string& text, float y, float fly, float rest, int size) {
     MovingLabel* label = MovingLabel::labelWithString(text, kWbFont, Vec2(960, y), size);
     if (!label) return;
     label->setScale(1.1f);
-    label->runAction(Sequence::create(EaseOut::create(MoveTo::create(1.5f, Vec2(320, y)), 0.15f),
+    label->runAction(Sequence::create(EaseOut::create(MoveTo::create(fly, Vec2(320, y)), 0.15f),
                                       DelayTime::create(rest),
-                                      EaseOut::create(MoveTo::create(1.5f, Vec2(-320, y)), 0.15f), nullptr));
+                                      EaseOut::create(MoveTo::create(fly, Vec2(-320, y)), 0.15f), nullptr));
     layer->addChild(label, 1);
 }
 }  // namespace
@@ -67,7 +69,9 @@ void StageState::onEnter() {
     } else {
         title = formatKey("StageStateSrt1", layer->progress().stage() + 1);
     }
-    flyAcross(layer, title, 520, 2.0f, 50);
+    // Both texts have left before play starts (4 s): the new board rains in and the
+    // stage-clear stamp shows where the target text flew.
+    flyAcross(layer, title, 520, 1.2f, 1.3f, 50);
     layer->stageFlow().saveStage();
     GameTrace::stage(layer->progress().stage(), layer->boardView().getClearScore(), layer->progress().score());
 }
@@ -75,7 +79,7 @@ void StageState::onEnter() {
 void StageState::showTargetScore() {
     MainLayer* layer = owner;
     if (layer->bonus().kind() != 0 || layer->activity().isActive()) return;
-    flyAcross(layer, formatKey("StageStateSrt2", layer->boardView().getClearScore()), 440, 1.0f, 65);
+    flyAcross(layer, formatKey("StageStateSrt2", layer->boardView().getClearScore()), 440, 1.0f, 0.8f, 65);
     if (layer->hud().targetLabel()) layer->hud().targetLabel()->runAction(Blink::create(2.0f, 6));
 }
 
@@ -432,7 +436,9 @@ void GameOverState::onEnter() {
     layer->gameSaver().removeSavedGame();
     if (!layer->activity().isActive()) layer->gameSaver().removeSavedBonusGame();
     showSummary();
-    timeLeft = 3.5f;
+    showChoices();
+    shownFor = 0;
+    leaving = false;
     GameTrace::gameover(layer->progress().score());
 }
 
@@ -462,15 +468,68 @@ void GameOverState::showSummary() {
     layer->addChild(summary, 1, kSummaryTag);
 }
 
-void GameOverState::onUpdate(float dt) {
-    timeLeft -= dt;
-    if (timeLeft <= kTimerEpsilon) owner->changeState(kStateMenu);
+void GameOverState::showChoices() {
+    MainLayer* layer = owner;
+    engine::MenuItemSprite* retry =
+        panels::textButton("btn_long.png", textForKey("GameOverRetry"), "bs.fnt", [this](Ref*) { onRetry(); });
+    engine::MenuItemSprite* menu =
+        panels::textButton("btn_long.png", textForKey("GameOverMenu"), "bs.fnt", [this](Ref*) { onMenu(); });
+    if (!retry || !menu) return;
+    retry->setName("retry");
+    menu->setName("menu");
+    Menu* buttons = Menu::create();
+    buttons->addChild(retry);
+    buttons->addChild(menu);
+    buttons->alignItemsHorizontallyWithPadding(40);
+    buttons->setPosition(320, 150);
+    // The buttons come with the summary, so the score is read before a press can go on.
+    buttons->setEnabled(false);
+    buttons->setVisible(false);
+    buttons->runAction(Sequence::create(DelayTime::create(0.8f), Show::create(),
+                                        CallFunc::create([buttons] { buttons->setEnabled(true); }), nullptr));
+    layer->addChild(buttons, 2, kChoicesTag);
 }
+
+engine::MenuItem* GameOverState::choice(const std::string& name) const {
+    Node* buttons = owner ? owner->getChildByTag(kChoicesTag) : nullptr;
+    if (!buttons) return nullptr;
+    for (Node* child : buttons->getChildren())
+        if (child->getName() == name) return dynamic_cast<engine::MenuItem*>(child);
+    return nullptr;
+}
+
+bool GameOverState::choicesEnabled() const {
+    auto* buttons = dynamic_cast<Menu*>(owner ? owner->getChildByTag(kChoicesTag) : nullptr);
+    return buttons && buttons->isEnabled();
+}
+
+void GameOverState::onRetry() {
+    MainLayer* layer = owner;
+    if (leaving) return;
+    leaving = true;
+    const bool timed = layer->activity().isActive();
+    layer->changeState(kStateMenu);
+    // The same kind of game again: the timed mode through its intro, a classic game at once.
+    if (timed) {
+        layer->activityMode().intro().openActivityIntro();
+    } else if (auto* menu = static_cast<MenuState*>(layer->stateMachine()->getState(kStateMenu))) {
+        menu->startNewGame();
+    }
+}
+
+void GameOverState::onMenu() {
+    if (leaving) return;
+    leaving = true;
+    owner->changeState(kStateMenu);
+}
+
+void GameOverState::onUpdate(float dt) { shownFor += dt; }
 
 void GameOverState::onExit() {
     MainLayer* layer = owner;
     layer->removeChildByTag(999);
     layer->removeChildByTag(kSummaryTag);
+    layer->removeChildByTag(kChoicesTag);
     layer->stageFlow().backToMainMenu();
     layer->flags().setPopupShown(false);
 }

@@ -70,7 +70,8 @@ private:
     static ResultState* s_running;
 };
 
-// Game over: the text turns and fades, then back to the menu.
+// Game over: the text turns and fades, the summary shows, and the player chooses Retry (the
+// same kind of game again) or Menu; nothing leaves the screen by itself.
 class GameOverState : public State {
 public:
     static GameOverState* create();
@@ -80,13 +81,23 @@ public:
     void onExit() override;
 
     // Under the game-over text: the final score, the stage reached and, when it is one,
-    // the new best, until the menu returns.
+    // the new best, until the screen is left.
     static constexpr int kSummaryTag = 998;
-    float timeLeft = 0;
+    // The Retry and Menu buttons (named "retry" and "menu").
+    static constexpr int kChoicesTag = 997;
+    engine::MenuItem* choice(const std::string& name) const;
+    // The buttons take presses once the summary has faded in.
+    bool choicesEnabled() const;
+    void onRetry();
+    void onMenu();
+
+    float shownFor = 0;  // seconds since the screen opened
     bool newBest = false;
 
 private:
     void showSummary();
+    void showChoices();
+    bool leaving = false;
 };
 
 // Frame timers count down by dt; this tolerance absorbs the float sum of 1/60 steps so a

@@ -117,8 +117,7 @@ bool KeyRouter::closeTopDialog() {
         return true;
     }
     if (auto* life = dynamic_cast<LifeLayer*>(layer_.getChildByTag(LifeLayer::kTag))) {  // z 201
-        life->onLifeCancel(nullptr);  // declining the revive
-        return true;
+        return life->onBackKey();  // the revive is not declined by a stray key
     }
     // The challenge panels (z 101) open over the level dialog.
     if (layer_.onlineEvents().challengePanels().closeTopPanel()) return true;
@@ -173,7 +172,7 @@ void KeyRouter::onKeyBackClicked() {
     if (layer_.flags().isBoardBusy() || layer_.propController().modes().isShuffling() || layer_.bonus().isGiftPopupOpen()) return;
     const int state = layer_.getCurStateId();
     // On the desktop Escape is how a dialog is left: the topmost one closes as its own
-    // close button (or, for the revive offer, its decline) would close it.
+    // close button would close it; the revive offer stays, as declining it ends the run.
     if (closeTopDialog()) return;
     if (layer_.flags().isPopupShown()) {
         if (Node* alert = layer_.getChildByTag(AlertView::kTag)) {

@@ -10,6 +10,9 @@
 #include "game/flow/PlayParts.h"
 #include "game/online/ConfigManager.h"
 #include "game/bridge/HostBridge.h"
+#include "game/ui/Panels.h"
+
+#include <algorithm>
 
 using namespace engine;
 
@@ -57,6 +60,17 @@ MenuItemSprite* captionButton(const std::string& caption, const MenuCallback& ca
     return MenuItemSprite::create(normal, pressed, callback);
 }
 
+// The widest a line of the panel may be: the inner panel with a margin.
+constexpr float kTextWidth = 520.f;
+
+// A text in a bitmap font, scaled down to `maxWidth` when its language makes it longer.
+LabelBMFont* fittedLabel(const std::string& text, const char* font, float maxWidth) {
+    LabelBMFont* label = LabelBMFont::create(ResourcePath::G2U(text), ResourcePath::makeFntPath(font));
+    if (label == nullptr) label = LabelBMFont::create();
+    panels::fitWidth(label, maxWidth, 1.0f);
+    return label;
+}
+
 void addAt(Node* parent, Node* child, float x, float y, int z = 1) {
     child->setPosition(x, y);
     parent->addChild(child, z);
@@ -99,26 +113,49 @@ bool LifeLayer::init(int need, int dialogType) {
     addAt(panel, picture("test_ningsi_violet.png"), 320, 582, 2);
     Node* stars = picture("bg_task_stars.png");
     stars->setScale(1.1f);
-    addAt(panel, stars, 320, 348);
+    addAt(panel, stars, 320, type == 1 ? 388 : 348);
 
     if (type == 1) {
-        // The larger clearing bonus of a revived stage.
-        addAt(panel, picture("text_award_106.png"), 320, 510);
-        if (auto* bonus = LabelBMFont::create("2500", ResourcePath::makeFntPath("db.fnt"))) addAt(panel, bonus, 459, 509);
+        // What went wrong and what a revive gives: the stage is played again from the score
+        // it began with, its clearing bonus larger.
+        const int target = owner_.boardView().getClearScore();
+        const int missed = std::max(0, target - owner_.progress().score());
+        addAt(panel, fittedLabel(formatKey("ReviveMissedBy", missed), "db.fnt", kTextWidth), 320, 520);
+        addAt(panel, fittedLabel(formatKey("ReviveRestartsAt", owner_.progress().scoreOnBegin()), "wb.fnt", kTextWidth),
+              320, 462);
+        Node* star = picture("star5.png");
+        star->setScale(0.7f);
+        addAt(panel, star, 320, 392);
+        addAt(panel, picture("text_award_106.png"), 300, 322);
+        if (auto* bonus = LabelBMFont::create("2500", ResourcePath::makeFntPath("db.fnt"))) addAt(panel, bonus, 459, 321);
     } else {
         if (auto* text = LabelBMFont::create(ResourcePath::G2U(textForKey("MainLayerStr39")),
                                              ResourcePath::makeFntPath("wb.fnt")))
             addAt(panel, text, 320, 509);
-        addAt(panel, picture("item_addtime.png"), 160, 200);
+        addAt(panel, picture("item_addtime.png"), 200, 380);
+        Node* star = picture("star5.png");
+        star->setScale(0.9f);
+        addAt(panel, star, 380, 380);
     }
 
-    Node* star = picture("star5.png");
-    star->setScale(0.9f);
-    addAt(panel, star, 360, 340);
-    addAt(panel, picture("text_award_108.png"), 316, 120);
-    if (auto* price = LabelBMFont::create(ResourcePath::G2U(formatKey("ActiveItemStr1", need)),
-                                          ResourcePath::makeFntPath("db.fnt")))
-        addAt(panel, price, kW / 2 + 18, 118);
+    // The price and the balance, each with the lucky-star icon, so the player sees at once
+    // whether the stars are enough.
+    Node* priceRow = Node::create();
+    panels::addRow(priceRow,
+                   {fittedLabel(textForKey("ReviveCost"), "db.fnt", 200), panels::image("lucky_star.png"),
+                    fittedLabel(formatKey("ActiveItemStr1", need), "db.fnt", 200)},
+                   0, 0);
+    addAt(panel, priceRow, 320, 248);
+    balanceRow_ = Node::create();
+    addAt(panel, balanceRow_, 320, 190);
+    refreshBalance();
+    schedule([this](float) { watchBalance(); }, "watchBalance");
+    // Empty until a press finds too few stars.
+    shortNote_ = LabelBMFont::create(" ", ResourcePath::makeFntPath("wb.fnt"));
+    if (shortNote_) {
+        shortNote_->setColor(Color3B(255, 120, 90));
+        addAt(panel, shortNote_, 320, 122, 2);
+    }
 
     payButton = captionButton("text_jixu.png", [this](Ref* s) { onLifeConsume(s); });
     videoButton = captionButton("pop/text_relife.png", [this](Ref* s) { onLifeVideo(s); });
@@ -151,6 +188,51 @@ bool LifeLayer::init(int need, int dialogType) {
         if (alive.expired()) return;
         onVideoAnswer(answer);
     });
+    return true;
+}
+
+void LifeLayer::refreshBalance() {
+    shownBalance_ = owner_.props().luckyStars();
+    if (balanceRow_ == nullptr) return;
+    balanceRow_->removeAllChildren();
+    panels::addRow(balanceRow_,
+                   {fittedLabel(textForKey("ReviveBalance"), "wb.fnt", 300), panels::image("lucky_star.png"),
+                    fittedLabel(std::to_string(shownBalance_), "wb.fnt", 200)},
+                   0, 0);
+}
+
+void LifeLayer::showShortfall(int missing) {
+    refreshBalance();
+    shortShown_ = true;
+    if (shortNote_) shortNote_->setString(ResourcePath::G2U(formatKey("PropStarsMissing", missing)));
+    panels::fitWidth(shortNote_, kTextWidth, 1.0f);
+    // The price cannot be paid: the button is greyed and ignored until the balance moves,
+    // so the same refused offer is not made again by a second press.
+    if (payButton) {
+        payButton->stopActionByTag(kPulseTag);
+        payButton->setEnabled(false);
+        payButton->setColor(Color3B(128, 128, 128));
+        payButton->setCascadeColorEnabled(true);
+    }
+}
+
+void LifeLayer::watchBalance() {
+    if (owner_.props().luckyStars() == shownBalance_) return;
+    // Stars arrived (a grant from the host) or went: the balance is shown anew and a
+    // refused offer may be taken again.
+    refreshBalance();
+    if (!shortShown_) return;
+    shortShown_ = false;
+    if (shortNote_) shortNote_->setString(" ");
+    if (payButton) {
+        payButton->setEnabled(true);
+        payButton->setColor(Color3B(255, 255, 255));
+    }
+}
+
+bool LifeLayer::onBackKey() {
+    // Declining ends the run, and a stray back press must not lose it: the key is taken
+    // and the offer stays until one of its buttons answers it.
     return true;
 }
 
@@ -197,7 +279,11 @@ void LifeLayer::keepAliveThisFrame() {
 
 void LifeLayer::onLifeConsume(Ref*) {
     MainLayer* layer = &owner_;
-    if (layer->props().luckyStars() < result_need) return;
+    const int stars = layer->props().luckyStars();
+    if (stars < result_need) {
+        showShortfall(result_need - stars);
+        return;
+    }
     keepAliveThisFrame();
     if (type == 1) {
         if (ResultState* result = ResultState::getResultState()) result->completeStarRevive(nullptr);

@@ -31,6 +31,8 @@ public:
     void onLifeVideo(engine::Ref* sender);
     void onLifeCancel(engine::Ref* sender);
     void onVideoCompleted(float dt);
+    // The back key on the offer: taken and ignored (true), as declining would end the run.
+    bool onBackKey();
     // The host's answer to "GetVideo": "1" when a video is ready.
     void onVideoAnswer(const char* answer);
 
@@ -39,8 +41,18 @@ public:
     engine::MenuItemSprite* payButton = nullptr;
     engine::MenuItemSprite* videoButton = nullptr;
 
+    // The shortfall shown under the price after a press with too few stars (" " before).
+    engine::LabelBMFont* shortNote() const { return shortNote_; }
+
 private:
     explicit LifeLayer(MainLayer& owner) : owner_(owner) {}
     void keepAliveThisFrame();
+    void refreshBalance();
+    void showShortfall(int missing);
+    void watchBalance();
+    engine::Node* balanceRow_ = nullptr;
+    engine::LabelBMFont* shortNote_ = nullptr;
+    int shownBalance_ = 0;
+    bool shortShown_ = false;
     MainLayer& owner_;  // the dialog is its child and goes before it
 };

@@ -32,7 +32,14 @@ bool StarPurchaseQuestion::askBeforeBuying(PROPTYPE type, int price, std::functi
     if (question == nullptr) return false;
     const int stars = inventory_.luckyStars();
     if (stars < price) {
+        // The same refusal while its note is still up (no change of prop, price or balance)
+        // is not made again: the note stays as it is rather than flashing anew.
+        const Refusal refusal{type, price, stars};
+        engine::Node* shown = layerNode_.getChildByTag(PropShop::kItemNoteTag);
+        if (shown != nullptr && shown == refusalNote_ && refusal == lastRefusal_) return true;
+        lastRefusal_ = refusal;
         shop_.showItemNote(formatKey("PropStarsMissing", price - stars).c_str());
+        refusalNote_ = layerNode_.getChildByTag(PropShop::kItemNoteTag);
         // The note fades like a price does; the next note replaces it.
         if (engine::Node* note = layerNode_.getChildByTag(PropShop::kItemNoteTag)) {
             note->runAction(engine::Sequence::create(engine::DelayTime::create(2.0f), engine::FadeOut::create(1.0f), nullptr));

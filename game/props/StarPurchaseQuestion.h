@@ -24,7 +24,16 @@ public:
     bool askBeforeBuying(PROPTYPE type, int price, std::function<void()> buy, std::function<void()> declined = {});
 
 private:
+    struct Refusal {
+        PROPTYPE type = PROP_LUCKY_STAR;
+        int price = 0;
+        int stars = 0;
+        bool operator==(const Refusal&) const = default;
+    };
     engine::Node& layerNode_;
     PropShop& shop_;
     const PropInventory& inventory_;
+    Refusal lastRefusal_;
+    // The note of the last refusal (compared only, never dereferenced: it may be gone).
+    const engine::Node* refusalNote_ = nullptr;
 };

@@ -87,7 +87,8 @@ TEST_F(ActivityEndTest, DeclinedOfferShowsTheResultThatPaysTheStarsOfItsLevel) {
         ASSERT_FALSE(records("actresult").empty());
         EXPECT_EQ(records("actresult").back()["level"].asInt(), c.level);
         EXPECT_EQ(records("actresult").back()["stars"].asInt(), c.stars);
-        ASSERT_GE(stepUntil([&] { return state() == kStateMenu; }, 400), 0);
+        chooseOnGameOver("menu");
+        ASSERT_EQ(state(), kStateMenu);
         EXPECT_FALSE(layer->activity().isActive());
         EXPECT_FALSE(layer->flags().isPopupShown());
     }

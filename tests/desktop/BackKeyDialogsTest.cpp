@@ -84,15 +84,15 @@ TEST_F(BackKeyDialogs, TheAttendanceBookClosesAsItsCloseButtonClosesIt) {
     EXPECT_EQ(state(), kStateMenu);
 }
 
-TEST_F(BackKeyDialogs, TheReviveOfferIsDeclinedAndTheGameEnds) {
+TEST_F(BackKeyDialogs, TheReviveOfferStaysForItsButtons) {
     playStageWith(30);  // thirty lone blocks: no bonus, the stage fails below its target
     ASSERT_GE(stepUntil([&] { return layer->getChildByTag(LifeLayer::kTag) != nullptr; }), 0)
         << "the revive offer of a failed stage";
     step(20);
     key(engine::KeyCode::Back);
     step(2);
-    EXPECT_EQ(layer->getChildByTag(LifeLayer::kTag), nullptr);
-    EXPECT_EQ(state(), kStateGameOver) << "declining leads to game over, as its close button does";
+    EXPECT_NE(layer->getChildByTag(LifeLayer::kTag), nullptr) << "declining would end the run: a stray key does not";
+    EXPECT_EQ(state(), kStateResult);
 }
 
 }  // namespace

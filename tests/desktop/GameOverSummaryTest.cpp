@@ -1,5 +1,5 @@
-// Game over tells the player how the game went before the menu returns: the final score,
-// the stage reached and whether the score is a new best.
+// Game over tells the player how the game went until they choose Retry or Menu: the final
+// score, the stage reached and whether the score is a new best.
 #include "flow/FlowFixture.h"
 #include "game/flow/LifeLayer.h"
 
@@ -29,7 +29,7 @@ protected:
     }
 };
 
-TEST_F(GameOverSummary, ShowsScoreStageAndNewBestUntilTheMenuReturns) {
+TEST_F(GameOverSummary, ShowsScoreStageAndNewBestUntilMenuIsPressed) {
     struct Case {
         int bestBefore;
         int score;
@@ -46,7 +46,8 @@ TEST_F(GameOverSummary, ShowsScoreStageAndNewBestUntilTheMenuReturns) {
         step(120);
         EXPECT_EQ(state(), kStateGameOver) << "still shown two seconds later";
         EXPECT_EQ(summaryLines(), expected);
-        ASSERT_GE(stepUntil([&] { return state() == kStateMenu; }, 200), 0);
+        chooseOnGameOver("menu");
+        ASSERT_EQ(state(), kStateMenu);
         EXPECT_EQ(layer->getChildByTag(GameOverState::kSummaryTag), nullptr) << "gone with the game-over text";
     }
 }

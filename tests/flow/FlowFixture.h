@@ -128,6 +128,15 @@ protected:
         const engine::Vec2 at = node->getParent()->convertToWorldSpace(node->getPosition());
         tap(at.x, at.y);
     }
+    // On the game-over screen: waits until its buttons take presses, then taps "retry" or
+    // "menu" where the player sees it.
+    void chooseOnGameOver(const std::string& button) {
+        auto* over = static_cast<GameOverState*>(layer->stateMachine()->getState(kStateGameOver));
+        ASSERT_NE(over, nullptr);
+        ASSERT_GE(stepUntil([&] { return over->choicesEnabled(); }, 120), 0) << "the game-over buttons";
+        tapNode(over->choice(button));
+        step();
+    }
     void key(engine::KeyCode code) {
         auto* input = engine::Director::getInstance()->getEventDispatcher();
         input->dispatchKeyPressed(code);

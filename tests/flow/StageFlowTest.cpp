@@ -6,6 +6,8 @@
 #include "FlowFixture.h"
 #include "engine/platform/AudioEngine.h"
 #include "game/board/Block.h"
+#include "game/board/BoardView.h"
+#include "game/board/MovingLabel.h"
 #include "game/flow/LifeLayer.h"
 #include "game/bridge/HostBridge.h"
 
@@ -122,12 +124,16 @@ TEST_F(StageFlowTest, ThirtyBlocksLeftAreSweptAtTheTenthPopAndTheFailedStageOffe
     EXPECT_EQ(state(), kStateResult);
     EXPECT_FALSE(r->bonusLabel->isVisible());
     EXPECT_EQ(r->getNeededStars(), 6);
-    // Declining ends the game; 3.5 s later the menu is back and the saved game is gone.
+    // Declining ends the game and the saved game is gone; the game-over screen stays until
+    // the player picks Menu.
     r->testGameOver(nullptr);
     EXPECT_EQ(state(), kStateGameOver);
     EXPECT_TRUE(layer->flags().isPopupShown());
     EXPECT_FALSE(layer->gameSaver().savedGameExists());
-    EXPECT_EQ(stepUntil([&] { return state() == kStateMenu; }), 210);
+    step(300);
+    EXPECT_EQ(state(), kStateGameOver);
+    chooseOnGameOver("menu");
+    EXPECT_EQ(state(), kStateMenu);
     EXPECT_FALSE(layer->flags().isPopupShown());
     EXPECT_EQ(layer->getChildByTag(999), nullptr);
     const auto changes = stateChanges();
@@ -229,3 +235,44 @@ TEST_F(StageFlowTest, IntroOfStageSevenAsksForAnInterstitialUnlessRevived) {
 }
 
 }  // namespace
+
+namespace {
+// The intro's texts still on the screen (any part of them between the left and right edges);
+// the top bar's stage and target labels are not the intro's.
+int introTextsOnScreen(MainLayer* layer) {
+    int n = 0;
+    for (engine::Node* child : layer->getChildren()) {
+        auto* label = dynamic_cast<MovingLabel*>(child);
+        if (!label || !label->isVisible() || label == layer->hud().stageLabel() || label == layer->hud().targetLabel()) continue;
+        const float half = label->getContentSize().width * label->getScaleX() / 2;
+        if (label->getPositionX() + half > 0 && label->getPositionX() - half < 640) ++n;
+    }
+    return n;
+}
+}  // namespace
+
+TEST_F(StageFlowTest, TheIntroTextsLeaveBeforeTheBoardRainsInBelowTheTopBar) {
+    step(40);
+    tapNode(menu()->startItem);
+    ASSERT_GE(stepUntil([&] { return state() == kStateStage; }), 1);
+    // Carried in above the target: the stage-clear stamp shows as play begins.
+    layer->progress().setScore(5000);
+    step(100);
+    EXPECT_GE(introTextsOnScreen(layer), 1) << "the stage title flies in";
+    ASSERT_GE(stepUntil([&] { return state() == kStatePlay; }), 1);
+    EXPECT_EQ(introTextsOnScreen(layer), 0) << "the intro texts are gone when play starts";
+    EXPECT_NE(layer->getChildByTag(Hud::kStageClearTag), nullptr) << "the stamp is shown";
+    // While the board rains in, no block is drawn above the board's top edge.
+    int framesChecked = 0, shownAbove = 0;
+    for (; framesChecked < 240 && layer->flags().isBoardBusy(); ++framesChecked) {
+        for (int row = 0; row < 10; ++row)
+            for (int col = 0; col < 10; ++col) {
+                Block* block = layer->boardView().blockAt(row, col);
+                if (block && block->isVisible() && block->getPositionY() > BoardView::boardTopEdge()) ++shownAbove;
+            }
+        step();
+    }
+    EXPECT_GT(framesChecked, 10);
+    EXPECT_EQ(shownAbove, 0);
+    EXPECT_EQ(layer->boardView().numberOfBlocks(), 100);
+}

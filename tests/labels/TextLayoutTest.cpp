@@ -10,13 +10,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "engine/platform/Device.h"
 #include "app/desktop/DesktopHost.h"
 #include "engine/render/SdlRenderer.h"
+#include "game/activity/ActivityRank.h"
 #include "game/activity/ActivitySession.h"
 #include "game/activity/StartLayer.h"
+#include "game/content/ResourcePath.h"
 #include "game/flow/GameStates.h"
 #include "game/flow/LifeLayer.h"
 #include "game/flow/MenuState.h"
@@ -29,6 +32,7 @@
 #include "game/online/LuckyDraw.h"
 #include "game/online/SlotLayer.h"
 #include "game/online/Solts.h"
+#include "game/persistence/SettingsKeys.h"
 #include "game/progression/ActiveLayer.h"
 #include "game/progression/AttendanceBook.h"
 #include "game/progression/LevelIndicator.h"
@@ -184,6 +188,16 @@ protected:
         }
         screens.insert(screen);
     }
+    // A text the screen must show (found by an earlier check of it), else a fault.
+    void says(const std::string& screen, const std::string& text) {
+        const std::string wanted = ResourcePath::G2U(text);
+        for (const std::string& line : inventory)
+            if (line.rfind(screen + " [", 0) == 0 && line.size() >= wanted.size() &&
+                line.compare(line.size() - wanted.size(), wanted.size(), wanted) == 0 &&
+                line[line.size() - wanted.size() - 1] == ' ')
+                return;
+        problems.insert(screen + ": does not say \"" + wanted + "\"");
+    }
     std::string variantName() const { return std::string(GetParam().lang) + "_stage" + std::to_string(GetParam().stage); }
 
     engine::SdlRenderer* sdl = nullptr;
@@ -255,6 +269,24 @@ TEST_P(TextLayout, EveryScreenFitsItsTexts) {
              step(20);
              check("revive offer", tagged(LifeLayer::kTag), 2);
          }},
+        {"revive offer explained", [&] {
+             // The offer says what was missed, what it costs against the balance and where the
+             // stage restarts; too few stars are named, not met with silence.
+             ASSERT_NO_FATAL_FAILURE(endStageWith(30, 0));
+             ASSERT_TRUE(stepUntil([&] { return layer->getChildByTag(LifeLayer::kTag) != nullptr; }));
+             step(20);
+             const int missed = layer->boardView().getClearScore() - layer->progress().score();
+             check("revive offer explained", tagged(LifeLayer::kTag));
+             says("revive offer explained", formatKey("ReviveMissedBy", missed));
+             says("revive offer explained", formatKey("ReviveRestartsAt", layer->progress().scoreOnBegin()));
+             layer->propController().shop().setProp(PROP_LUCKY_STAR, 0);
+             auto* dialog = dynamic_cast<LifeLayer*>(layer->getChildByTag(LifeLayer::kTag));
+             ASSERT_NE(dialog, nullptr);
+             press(dialog->payButton);
+             step(5);
+             check("revive offer short of stars", tagged(LifeLayer::kTag));
+             says("revive offer short of stars", formatKey("PropStarsMissing", result_need));
+         }},
         {"game over", [&] {
              ASSERT_NO_FATAL_FAILURE(endStageWith(30, 0));
              ASSERT_TRUE(stepUntil([&] { return layer->getChildByTag(LifeLayer::kTag) != nullptr; }));
@@ -263,6 +295,8 @@ TEST_P(TextLayout, EveryScreenFitsItsTexts) {
              dynamic_cast<LifeLayer*>(layer->getChildByTag(LifeLayer::kTag))->onLifeCancel(nullptr);
              ASSERT_TRUE(stepUntil([&] { return layer->getCurStateId() == kStateGameOver; }));
              check("game over", whole, 4, 15);
+             says("game over", textForKey("GameOverRetry"));
+             says("game over", textForKey("GameOverMenu"));
          }},
         {"daily reward", [&] {
              startRun(/*dailyDialog=*/true);
@@ -396,6 +430,67 @@ TEST_P(TextLayout, EveryScreenFitsItsTexts) {
              ASSERT_TRUE(stepUntil([&] { return findNamed(layer->getChildByTag(ActivitySession::kPanelTag), "get") != nullptr; }));
              step(30);
              check("activity result", tagged(ActivitySession::kPanelTag));
+             // The next rank's score is named, and a rank that earns nothing offers no "Claim ×0".
+             const int rank = engine::UserDefault::getInstance()->getIntegerForKey(keys::kActModeLevel, 0);
+             if (rank < ActivitySession::kLastLevel)
+                 says("activity result", formatKey("ActNextRank", rank + 1, ActivityRank::getlvScore(rank)));
+             for (const std::string& line : inventory)
+                 if (line.rfind("activity result [", 0) == 0 && line.find("×0") != std::string::npos)
+                     problems.insert("activity result: offers to claim nothing (" + line + ")");
+         }},
+        {"bonus gift", [&] {
+             // Both goals met: the gift box drops in, opens by itself and shows what it holds.
+             ASSERT_NO_FATAL_FAILURE(enterPlay());
+             layer->bonusStage().startBonus(false);
+             step(30);
+             layer->bonusStage().gift().popNewYearGift();
+             ASSERT_TRUE(stepUntil([&] { return layer->bonus().isGiftOpened(); }));
+             step(20);
+             check("bonus gift", [&]() -> engine::Node* { return layer->bonus().giftBox(); });
+             // The box's texts are read over its picture: none may cover the Continue button's
+             // caption, which the check otherwise takes as ground texts stand on.
+             if (engine::Node* box = layer->bonus().giftBox()) {
+                 const auto texts = textcheck::checkTextLayout(box, "bonus gift", english()).texts;
+                 for (const textcheck::ShownText& caption : texts)
+                     for (const textcheck::ShownText& other : texts)
+                         if (caption.kind == "captioned" && caption.button && other.kind != "captioned" &&
+                             other.button != caption.button && !other.moving &&
+                             other.box.intersectsRect(caption.box))
+                             problems.insert("bonus gift: \"" + other.text + "\" covers the button " + caption.text);
+                 // What the gift holds is read at a glance: the count at a readable size, and the
+                 // gift's picture beside the words rather than on them.
+                 engine::Rect icon;
+                 for (engine::Node* child : box->getChildren())
+                     if (auto* sprite = dynamic_cast<engine::Sprite*>(child);
+                         sprite && sprite->getTexture() && sprite->getTexture()->getPath().find("/hammer.png") != std::string::npos) {
+                         const engine::Rect local = child->getBoundingBox();
+                         const engine::Vec2 a = box->convertToWorldSpace(local.origin);
+                         const engine::Vec2 b = box->convertToWorldSpace(engine::Vec2(local.getMaxX(), local.getMaxY()));
+                         icon = engine::Rect(a.x, a.y, b.x - a.x, b.y - a.y);
+                     }
+                 for (const textcheck::ShownText& t : texts) {
+                     if (t.kind == "counter" && t.box.size.height < 24.f)
+                         problems.insert("bonus gift: the count \"" + t.text + "\" is too small to read");
+                     if (t.kind != "captioned" && icon.size.width > 0 && t.box.intersectsRect(icon))
+                         problems.insert("bonus gift: the gift's picture covers \"" + t.text + "\"");
+                 }
+             }
+         }},
+        {"continue notice", [&] {
+             // A game left through the back key, then the start button: continue it or not.
+             ASSERT_NO_FATAL_FAILURE(enterPlay());
+             key(engine::KeyCode::Back);
+             ASSERT_TRUE(stepUntil([&] { return layer->getCurStateId() == kStateMenu; }));
+             step(90);
+             press(PlayLayerProbe(*layer).menu()->startItem);
+             step(20);
+             check("continue notice", tagged(AlertView::kTag));
+             if (engine::Node* notice = layer->getChildByTag(AlertView::kTag)) {
+                 std::map<std::string, int> seen;
+                 for (const textcheck::ShownText& t : textcheck::checkTextLayout(notice, "continue notice", english()).texts)
+                     if (++seen[t.text] == 2) problems.insert("continue notice: \"" + t.text + "\" is shown twice");
+             }
+             layer->gameSaver().removeSavedGame();  // the rows after start new games
          }},
         {"slot machine", [&] {
              ASSERT_NO_FATAL_FAILURE(enterPlay());
@@ -474,6 +569,7 @@ TEST_P(TextLayout, EveryScreenFitsItsTexts) {
              layer->bonusStage().startBonus(false);
              step(30);
              check("bonus play", whole);
+             says("bonus play", textForKey("BonusStageGoal"));
          }},
     };
     for (const Screen& s : kScreens) {

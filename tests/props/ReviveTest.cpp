@@ -5,6 +5,7 @@
 #include "game/flow/StateMachine.h"
 #include "game/bridge/PlatformHost.h"
 #include "game/online/ConfigManager.h"
+#include "game/content/ResourcePath.h"
 
 class Revive : public PlayLayerFixture {
 protected:
@@ -64,15 +65,68 @@ TEST_F(Revive, PayingReplaysTheStageFromItsStartingScore) {
     EXPECT_FALSE(layer->flags().isPopupShown());
 }
 
-TEST_F(Revive, TooFewStarsLeaveTheDialogOpen) {
+TEST_F(Revive, TooFewStarsSayHowManyAreMissingUntilTheBalanceChanges) {
     LifeLayer* dialog = failStageOne(0, 200);
     ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(result_need, 6);
     layer->propController().shop().setProp(PROP_LUCKY_STAR, 5);
+    ASSERT_NE(dialog->shortNote(), nullptr);
+    EXPECT_EQ(dialog->shortNote()->getString(), " ") << "nothing is said before a press";
     press(dialog->payButton);
     step();
     EXPECT_NE(layer->getChildByTag(LifeLayer::kTag), nullptr);
     EXPECT_EQ(layer->props().luckyStars(), 5);
+    EXPECT_EQ(dialog->shortNote()->getString(), ResourcePath::G2U(formatKey("PropStarsMissing", 1)));
+    EXPECT_FALSE(dialog->payButton->isEnabled()) << "the refused offer is not made again";
     EXPECT_FALSE(dialog->videoButton->isVisible()) << "no video offered while the remote switch is off";
+
+    // Stars arrive (a grant from the host): the offer can be taken again.
+    layer->propController().shop().setProp(PROP_LUCKY_STAR, 8);
+    step(2);
+    EXPECT_TRUE(dialog->payButton->isEnabled());
+    EXPECT_EQ(dialog->shortNote()->getString(), " ");
+    EXPECT_TRUE(showsText(dialog, "8")) << "the balance shown follows the stars";
+    press(dialog->payButton);
+    step();
+    EXPECT_EQ(layer->getCurStateId(), kStateStage);
+    EXPECT_EQ(layer->props().luckyStars(), 2);
+}
+
+TEST_F(Revive, OfferSaysByHowMuchTheTargetWasMissedWhatItCostsAndWhereTheStageRestarts) {
+    LifeLayer* dialog = failStageOne(300, 700);
+    ASSERT_NE(dialog, nullptr);
+    const int target = layer->boardView().getClearScore();
+    ASSERT_GT(target, 700);
+    EXPECT_TRUE(showsText(dialog, ResourcePath::G2U(formatKey("ReviveMissedBy", target - 700))));
+    EXPECT_TRUE(showsText(dialog, ResourcePath::G2U(formatKey("ReviveRestartsAt", 300))));
+    EXPECT_TRUE(showsText(dialog, ResourcePath::G2U(formatKey("ActiveItemStr1", 6)))) << "the price";
+    EXPECT_TRUE(showsText(dialog, "20")) << "the balance";
+    int starIcons = 0;
+    std::function<void(const engine::Node*)> count = [&](const engine::Node* n) {
+        if (auto* sprite = dynamic_cast<const engine::Sprite*>(n);
+            sprite && sprite->getTexture() && sprite->getTexture()->getPath().find("lucky_star.png") != std::string::npos)
+            ++starIcons;
+        for (const engine::Node* c : n->getChildren()) count(c);
+    };
+    count(dialog);
+    EXPECT_EQ(starIcons, 2) << "one star icon beside the price, one beside the balance";
+}
+
+TEST_F(Revive, TheBackKeyDoesNotDeclineTheOffer) {
+    LifeLayer* dialog = failStageOne(0, 200);
+    ASSERT_NE(dialog, nullptr);
+    auto* keys = engine::Director::getInstance()->getEventDispatcher();
+    for (int i = 0; i < 3; ++i) {
+        keys->dispatchKeyPressed(engine::KeyCode::Back);
+        keys->dispatchKeyReleased(engine::KeyCode::Back);
+        step(10);
+    }
+    EXPECT_EQ(layer->getChildByTag(LifeLayer::kTag), dialog) << "the offer stays up";
+    EXPECT_EQ(layer->getCurStateId(), kStateResult);
+    EXPECT_TRUE(layer->gameSaver().savedGameExists()) << "the run is not lost";
+    press(dialog->payButton);
+    step();
+    EXPECT_EQ(layer->getCurStateId(), kStateStage) << "the offer still answers its buttons";
 }
 
 TEST_F(Revive, DecliningEndsTheGameAndRemovesTheSavedGame) {
@@ -89,8 +143,39 @@ TEST_F(Revive, DecliningEndsTheGameAndRemovesTheSavedGame) {
     step();
     EXPECT_EQ(layer->getCurStateId(), kStateGameOver);
     EXPECT_FALSE(layer->gameSaver().savedGameExists());
-    step(3 * 60 + 31);
-    EXPECT_EQ(layer->getCurStateId(), kStateMenu) << "the menu follows 3.5 s later";
+    step(10 * 60);
+    EXPECT_EQ(layer->getCurStateId(), kStateGameOver) << "game over waits for the player's choice";
+}
+
+TEST_F(Revive, GameOverOffersRetryAndMenu) {
+    struct Case {
+        const char* button;
+        const char* caption;
+        int endsIn;  // the state the run reaches after the press
+    };
+    for (const Case c : {Case{"menu", "GameOverMenu", kStateMenu}, Case{"retry", "GameOverRetry", kStateStage}}) {
+        SCOPED_TRACE(c.button);
+        restartProcess();
+        LifeLayer* dialog = failStageOne(0, 200);
+        ASSERT_NE(dialog, nullptr);
+        dialog->onLifeCancel(nullptr);
+        step();
+        ASSERT_EQ(layer->getCurStateId(), kStateGameOver);
+        auto* over = static_cast<GameOverState*>(layer->stateMachine()->getState(kStateGameOver));
+        engine::MenuItem* button = over->choice(c.button);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(showsText(button, text(c.caption)));
+        press(button);  // the summary is still fading in: too early to count
+        step();
+        EXPECT_EQ(layer->getCurStateId(), kStateGameOver);
+        step(60);
+        press(button);
+        EXPECT_TRUE(stepUntil([&] { return layer->getCurStateId() == c.endsIn; }, 600));
+        if (c.endsIn == kStateStage) {
+            EXPECT_EQ(layer->progress().stage(), 0) << "a new game from stage 1";
+            EXPECT_EQ(layer->progress().score(), 0);
+        }
+    }
 }
 
 namespace {

@@ -102,6 +102,29 @@ TEST_F(StarPurchase, TooFewStarsSayHowManyAreMissing) {
     }
 }
 
+TEST_F(StarPurchase, ARefusedPurchaseIsNotOfferedAgainUntilTheBalanceChanges) {
+    layer->propController().shop().setProp(PROP_HAMMER, 0);
+    layer->propController().shop().setProp(PROP_LUCKY_STAR, 4);
+    engine::Node* hammer = layer->propController().bar().button(PROP_HAMMER);
+    press(hammer);
+    engine::Node* note = layer->getChildByTag(BoardView::kPriceNoteTag);
+    ASSERT_NE(note, nullptr);
+    note->setName("first refusal");
+    step(30);
+    press(hammer);
+    step();
+    engine::Node* after = layer->getChildByTag(BoardView::kPriceNoteTag);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->getName(), "first refusal") << "the same note stays, no new one is put up";
+    EXPECT_EQ(question(), nullptr);
+    // Stars came in but still too few: the press is judged anew and says what is missing now.
+    layer->propController().shop().setProp(PROP_LUCKY_STAR, 8);
+    press(hammer);
+    EXPECT_TRUE(showsText(layer->getChildByTag(BoardView::kPriceNoteTag), ResourcePath::G2U(formatKey("PropStarsMissing", 2))));
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_EQ(layer->props().luckyStars(), 8);
+}
+
 TEST(StarPurchaseTexts, BothTablesAskAndCountTheMissingStars) {
     for (const char* file : {"labelttf.en.properties", "labelttf.zh.properties"}) {
         SCOPED_TRACE(file);

@@ -2,6 +2,8 @@
 // judging how they sit (see TextLayoutCheck.h).
 #include "support/TextLayoutCheck.h"
 
+#include "engine/scene/MenuItem.h"
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
@@ -302,6 +304,8 @@ struct Walk {
         if (t.box.getMaxX() <= 0 || t.box.getMinX() >= kScreenWidth || t.box.getMaxY() <= 0 || t.box.getMinY() >= kScreenHeight)
             return;
         t.node = node;
+        for (const engine::Node* up = node; up != nullptr && t.button == nullptr; up = up->getParent())
+            if (dynamic_cast<const engine::MenuItem*>(up)) t.button = up;
         if (english && hasChinese(t.text)) out.problems.push_back(out.screen + ": Chinese text \"" + t.text + "\" in English");
         out.texts.push_back(t);
     }

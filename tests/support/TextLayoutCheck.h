@@ -24,6 +24,8 @@ struct ShownText {
     std::string kind;
     const engine::Node* node = nullptr;
     bool title = false;  // a title picture (stands on a title bar or ribbon)
+    // The button (menu item) the text belongs to, itself or an ancestor; null for none.
+    const engine::Node* button = nullptr;
     // Moving, scaling or fading: read (its language is checked) but its place is judged only
     // once it rests.
     bool moving = false;
