@@ -320,6 +320,13 @@ TEST_F(EveryDialogCloses, ByItsCloseButtonAndByTheBackKey) {
             // Some leave through an animation (the daily reward's stars, the timed mode's way back).
             if (!d.overAnother) stepUntil([&] { return !layer->flags().isPopupShown(); }, 600);
             EXPECT_EQ(d.shown(), nullptr) << "the dialog closed";
+            // The timed mode's result leads to the game over, which waits for Retry or Menu.
+            if (layer->getCurStateId() == kStateGameOver) {
+                auto* over = static_cast<GameOverState*>(layer->stateMachine()->getState(kStateGameOver));
+                ASSERT_TRUE(stepUntil([&] { return over->choicesEnabled(); })) << "the game over's buttons";
+                press(over->choice("menu"));
+                ASSERT_TRUE(stepUntil([&] { return !layer->flags().isPopupShown(); }, 600));
+            }
             if (d.overAnother) {
                 EXPECT_TRUE(layer->dialogs().isOptionsOpen() || levelDialogOpen()) << "the dialog under the page stays";
             } else {
