@@ -336,8 +336,11 @@ void ResultState::decide() {
         if (!bonusStage && interval != 0 && (interval == -1 || u % interval == 0))
             layer->onlineEvents().dialogs().showLuckyDraw();
         layer->changeState(kStateStage);
-        const Solts::SoltsData slot = Solts::getInstance()->getSoltData(u + 1);
-        if (slot.valid) layer->onlineEvents().dialogs().showSlotLayer(slot, u + 1);
+        // Nor its slot machine: it was offered when that stage was passed.
+        if (!bonusStage) {
+            const Solts::SoltsData slot = Solts::getInstance()->getSoltData(u + 1);
+            if (slot.valid) layer->onlineEvents().dialogs().showSlotLayer(slot, u + 1);
+        }
         return;
     }
     if (endHandled) return;

@@ -246,6 +246,23 @@ TEST_F(SlotLayerTest, APassedStageOpensTheNextStagesMachineOnce) {
     EXPECT_EQ(layer->progress().stage(), 1);
 }
 
+// A bonus stage keeps the number of the stage before it, whose passing opened the machine
+// already: passing the bonus stage must not open it a second time (and use up an opening).
+TEST_F(SlotLayerTest, ABonusStageDoesNotOpenTheMachineAgain) {
+    Solts* solts = Solts::getInstance();
+    ASSERT_TRUE(solts->replaceRows({{offer(2, 0, false)}, {award(PROP_SHUFFLE, 2)}}));
+    playStageWith(0);
+    layer->bonus().setKind(1);
+    layer->progress().setStage(0);
+    layer->progress().setScore(layer->boardView().getClearScore());
+    layer->progress().setDisplayScore(layer->boardView().getClearScore());
+    ASSERT_GE(stepUntil([&] { return state() == kStateStage; }, 2000), 1);
+    step(60);
+    EXPECT_EQ(machine(), nullptr);
+    ASSERT_EQ(solts->offers(2).size(), 1u);
+    EXPECT_EQ(solts->offers(2).front().complete, 0) << "no opening was used";
+}
+
 TEST_F(SlotLayerTest, ABadDownloadLeavesThePassedStageWithoutAMachine) {
     online_test::TempDir events;
     online_test::writeFile(events / "getSlots.json",
