@@ -96,7 +96,7 @@ void ChallengePanels::showChallengePanel() {
     panel->addChild(menu, 4);
 
     const long long hours = challenge->hoursUntilNextNew();
-    LabelBMFont* renewal = line(formatKey("MainLayerStr26", hours), "bs.fnt", 0.7f, size);
+    LabelBMFont* renewal = line(renewalText(hours), "bs.fnt", 0.7f, size);
     renewal->setPosition(size.width / 2, size.height - 64);
     panel->addChild(renewal, 2);
     LabelBMFont* level = line(formatKey("MainLayerStr23", entry.level), "bs.fnt", 0.7f, size);
@@ -178,6 +178,11 @@ void ChallengePanels::OnChallengePanelClicked(Ref* sender) {
     }
     // The level dialog under the panel (it opened the panel) keeps the overlay.
     if (!scene.getChildByTag(LevelIndicator::kDialogTag)) host_.showPopup(false, false);
+}
+
+std::string ChallengePanels::renewalText(long long hours) {
+    if (hours < 48) return formatKey("MainLayerStr26", hours);
+    return formatKey("MainLayerStr26Days", (hours + 23) / 24);
 }
 
 bool ChallengePanels::closeTopPanel() {

@@ -28,6 +28,9 @@ public:
     bool closeTopPanel();
     // A claimed challenge award added to the lucky stars and stored.
     void payChallengeAward(int award);
+    // The offer's line on when the goal changes: in hours up to two days, then in whole days
+    // (rounded up), since a server's goal may run for months.
+    static std::string renewalText(long long hours);
 
     // ChallengeListener
     int stagesPassed() const override;

@@ -202,7 +202,7 @@ TEST(StringTable, HasEveryKeyInBothLanguagesWithTheSameArguments) {
     const std::pair<const char*, std::vector<std::string>> formats[] = {
         {"MainLayerStr35", {"%d", "%d"}},  {"MainLayerStr35_", {"%d", "%d", "%d"}}, {"MainLayerStr34", {"%d"}},
         {"StageStateSrt1", {"%d"}},        {"AttendanceBook5", {"%s", "%d"}},       {"AttendanceBook6", {"%s", "%d"}},
-        {"MainLayerStr26", {"%d"}},        {"ResultStateSrt2", {"%d"}},             {"LevelIndicatorStr1", {"%d"}},
+        {"MainLayerStr26", {"%d"}}, {"MainLayerStr26Days", {"%d"}},        {"ResultStateSrt2", {"%d"}},             {"LevelIndicatorStr1", {"%d"}},
     };
     for (const auto& [key, conv] : formats) EXPECT_EQ(conversions(zh[key]), conv) << key;
     EXPECT_EQ(zh["GameItem_Hammer"], "锤子") << "the shipped table is Simplified Chinese";

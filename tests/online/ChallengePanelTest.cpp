@@ -90,6 +90,20 @@ TEST_F(ChallengePanelTest, TheLevelDialogOffersTheWeeksChallengeAndClearsItsUnre
     EXPECT_FALSE(layer->flags().isPopupShown());
 }
 
+// The offer counts in hours up to two days and then in days, rounded up: a server's goal
+// that runs for years reads "3284 days", not "78816 h".
+TEST_F(ChallengePanelTest, TheRenewalLineCountsHoursThenDays) {
+    const struct {
+        long long hours;
+        const char* key;
+        long long shown;
+    } cases[] = {{1, "MainLayerStr26", 1},       {47, "MainLayerStr26", 47},    {48, "MainLayerStr26Days", 2},
+                 {49, "MainLayerStr26Days", 3},  {168, "MainLayerStr26Days", 7}, {78816, "MainLayerStr26Days", 3284}};
+    for (const auto& c : cases) EXPECT_EQ(ChallengePanels::renewalText(c.hours), formatKey(c.key, c.shown)) << c.hours;
+    EXPECT_NE(textForKey("MainLayerStr26Days"), "MainLayerStr26Days") << "the key is in the text table";
+    EXPECT_NE(ChallengePanels::renewalText(78816).find("3284"), std::string::npos);
+}
+
 // Without a server the local goal is taken as it is drawn: its button reads "Accepted" and
 // closes the offer; the back key closes the offer as its close button does.
 TEST_F(ChallengePanelTest, TheOfferOfATakenGoalSaysSoAndClosesByItsButtonOrTheBackKey) {
