@@ -58,8 +58,14 @@ def main() -> int:
 
     # Two bitmap fonts (one page, two pages; the others differ only in their glyphs' places),
     # and the head of one (info, common, page and a few glyphs) for quick mutations.
+    # Small seeds: a whole font of 339 glyphs makes every mutation of it a 31 KB parse.
+    # The heads keep every kind of line (info, common, page, chars, char, kernings).
     for name in ("wb.fnt", "bg.fnt"):
-        copy("bmfont", assets / "fnt" / name, name)
+        lines = (assets / "fnt" / name).read_bytes().splitlines(keepends=True)
+        chars = [line for line in lines if line.startswith(b"char id=")]
+        kernings = [line for line in lines if line.startswith(b"kerning ")]
+        rest = [line for line in lines if not line.startswith((b"char id=", b"kerning "))]
+        put("bmfont", name, b"".join(rest[:4] + chars[:12] + rest[4:] + kernings[:4]))
     head = (assets / "fnt" / "wb.fnt").read_bytes().splitlines(keepends=True)[:24]
     put("bmfont", "wb-head.fnt", b"".join(head))
 
