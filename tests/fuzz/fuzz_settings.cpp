@@ -3,8 +3,8 @@
 // and a value of any SQLite storage class), written into "settings.db" as another build or
 // a tampered file would leave them; the store is then opened anew and the game's readers
 // of those values run: the daily login, the player's profile and record.
-// The store lives in SQLite's shared in-memory VFS, named through the writable path, so an
-// input costs no file system work.
+// The rows are written through a connection of the target's own, kept open (the scratch
+// folder is in memory where the machine has a tmpfs).
 #include <sqlite3.h>
 
 #include <cstddef>
@@ -12,11 +12,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "FuzzEnv.h"
 #include "engine/base/Clock.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "game/persistence/SettingsData.h"
 #include "game/persistence/SettingsKeys.h"
@@ -25,23 +25,20 @@
 
 namespace {
 
-// The store opens "<writable path>settings.db": with this writable path that is a URI of the
-// shared in-memory database "/glimzo-fuzz-settings" (SQLite ignores the unknown parameter).
-const char kWritable[] = "file:/glimzo-fuzz-settings?vfs=memdb&name=";
-const char kUri[] = "file:/glimzo-fuzz-settings?vfs=memdb";
-
 const char* const kKeys[] = {keys::kLastLoginTime, keys::kTotalLoginDays, keys::kTotalAwardDays, keys::kProfileLevel,
                              keys::kProfileExp, keys::kLuckyStars, keys::kHammerCount, keys::kShuffleCount,
                              keys::kSelectedColorCount, keys::kAddTimeCount, keys::kActLifeCount, keys::kIsFirstPlay,
                              keys::kActTask1, keys::kFreeLuckyDrawIsReset, keys::kVolume, keys::kGiftDateState};
 
-// The connection the rows are written through, kept open so the in-memory database lives.
+// The connection the rows are written through.
 sqlite3* writer() {
     static sqlite3* db = [] {
         sqlite3* opened = nullptr;
-        if (sqlite3_open_v2(kUri, &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr) !=
-            SQLITE_OK)
+        if (sqlite3_open_v2((fuzzenv::scratchDir() + "settings.db").c_str(), &opened,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
             std::abort();
+        sqlite3_busy_timeout(opened, 1000);
+        sqlite3_exec(opened, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
         return opened;
     }();
     return db;
@@ -72,7 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static const bool ready = [] {
         fuzzenv::setUp();
         engine::UserDefault::resetInstance();
-        engine::FileUtils::getInstance()->setWritablePath(kWritable);
         if (sqlite3_exec(writer(),
                          "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
                          nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -83,20 +79,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     engine::Clock::setFixed(1798000000.0);
     sqlite3* db = writer();
     engine::UserDefault::resetInstance();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "DELETE FROM settings", nullptr, nullptr, nullptr);
 
     // Rows: key, type tag (1 bool .. 5 string, others a later version's), value.
     Reader in{data, size};
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO settings(key, type, value) VALUES(?, ?, ?)", -1, &insert, nullptr);
+    std::optional<long long> luckyStars;  // an integer row of the balance, when the input made one
     for (int row = 0; row < 24 && in.more(); ++row) {
         const uint8_t pick = in.byte();
         const std::string key = pick < 0xF0 ? kKeys[pick % std::size(kKeys)] : in.text(12);
         const int type = in.byte() % 7;
         sqlite3_bind_text(insert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         sqlite3_bind_int(insert, 2, type);
-        switch (in.byte() % 4) {  // the value's storage class, whatever the tag says
-            case 0: sqlite3_bind_int64(insert, 3, in.integer()); break;
+        const uint8_t storage = in.byte() % 4;
+        long long integer = 0;
+        switch (storage) {  // the value's storage class, whatever the tag says
+            case 0: integer = in.integer(); sqlite3_bind_int64(insert, 3, integer); break;
             case 1: {
                 double real = 0;
                 const long long bits = in.integer();
@@ -111,16 +111,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             }
             default: sqlite3_bind_null(insert, 3); break;
         }
-        sqlite3_step(insert);
+        if (sqlite3_step(insert) == SQLITE_DONE && key == keys::kLuckyStars) {
+            // The last row of a key is the one stored.
+            luckyStars = type == 2 && storage == 0 ? std::optional<long long>(integer) : std::nullopt;
+        }
         sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 
     // The typed reads: an integer key reads back as stored, and as the default through the
     // int reader when it does not fit an int.
     auto* store = engine::UserDefault::getInstance();
     const long long wide = store->getInteger64ForKey(keys::kLuckyStars, -7);
     const int narrow = store->getIntegerForKey(keys::kLuckyStars, -7);
+    if (luckyStars && wide != *luckyStars) std::abort();
     if (wide >= std::numeric_limits<int>::min() && wide <= std::numeric_limits<int>::max()) {
         if (narrow != static_cast<int>(wide)) std::abort();
     } else if (narrow != -7) {

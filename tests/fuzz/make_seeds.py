@@ -7,6 +7,7 @@ them. Run again when the asset formats change:
 """
 import base64
 import pathlib
+import re
 import struct
 import sys
 
@@ -47,8 +48,12 @@ def main() -> int:
         put(target, name, source.read_bytes())
 
     # The string tables, and a short one for quick mutations.
-    copy("strings", assets / "labelttf.properties", "labelttf.zh.properties")
-    copy("strings", assets / "en" / "labelttf.properties", "labelttf.en.properties")
+    # Only the keys fuzz_strings formats: a whole table makes every mutation a whole parse.
+    used = set(re.findall(r'"([A-Za-z_0-9]+)"', (pathlib.Path(__file__).parent / "fuzz_strings.cpp").read_text()))
+    for source, name in ((assets / "labelttf.properties", "labelttf.zh.properties"),
+                         (assets / "en" / "labelttf.properties", "labelttf.en.properties")):
+        lines = source.read_bytes().splitlines(keepends=True)
+        put("strings", name, b"".join(l for l in lines if l.split(b"=")[0].strip().decode("utf-8", "replace") in used))
     put("strings", "short.properties", b"MainLayerStr34=Best %d\nMainLayerStr35_=%d blocks %d x %d;MainLayerStr8=%d\n")
 
     # The frame atlas and the particle files.
