@@ -7,6 +7,7 @@ them. Run again when the asset formats change:
 """
 import base64
 import pathlib
+import plistlib
 import re
 import struct
 import sys
@@ -57,7 +58,10 @@ def main() -> int:
     put("strings", "short.properties", b"MainLayerStr34=Best %d\nMainLayerStr35_=%d blocks %d x %d;MainLayerStr8=%d\n")
 
     # The frame atlas and the particle files.
-    copy("plist", assets / "plist" / "blocks.plist", "blocks.plist")
+    # The block atlas with its first four frames (of 26): every kind of entry, a quarter the parse.
+    atlas = plistlib.loads((assets / "plist" / "blocks.plist").read_bytes())
+    atlas["frames"] = dict(list(atlas["frames"].items())[:4])
+    put("plist", "blocks.plist", plistlib.dumps(atlas))
     for n in range(5):
         copy("plist", assets / f"eff_click_star_{n}.plist", f"eff_click_star_{n}.plist")
 
