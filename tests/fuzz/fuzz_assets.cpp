@@ -64,7 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             std::vector<Solts::AwardItem> awards;
             std::string why;
             if (Solts::parseAwards(body, awards, why)) {
-                if (awards.empty() || awards.size() > static_cast<std::size_t>(Solts::kMaxAwards)) std::abort();
+                // An empty table is taken (the machine then has nothing to draw); a taken
+                // award is one the reel shows, and there are never more than the draw's pool.
+                if (awards.size() > static_cast<std::size_t>(Solts::kMaxAwards)) std::abort();
                 for (const Solts::AwardItem& award : awards)
                     if (!awardIsShown(award)) std::abort();
             }
