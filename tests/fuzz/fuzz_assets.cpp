@@ -37,7 +37,8 @@ void place(const char* name, const std::string& body) {
 bool awardIsShown(const Solts::AwardItem& award) {
     bool onReel = false;
     for (int type : itemArr) onReel = onReel || award.type == type;
-    return onReel && award.number >= 1 && award.number <= Solts::kMaxNumber && award.weight >= 0 &&
+    // Weights of 0 or less are taken and never drawn; none is past the bound.
+    return onReel && award.number >= 1 && award.number <= Solts::kMaxNumber && award.weight >= -Solts::kMaxWeight &&
            award.weight <= Solts::kMaxWeight;
 }
 
