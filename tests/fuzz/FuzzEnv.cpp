@@ -35,10 +35,15 @@ void setUp() {
     if (!g_scratch.empty()) return;
     // In memory where the machine has a tmpfs: every input writes a file or a database
     // (whose commits sync), and on a disk that sync would be most of an execution's time.
+    // GLIMZO_FUZZ_SCRATCH names the folder to make it in: scripts/fuzz gives each run one and
+    // removes it afterwards, since the fuzzing jobs it ends never remove their own.
     std::error_code shm;
+    const char* given = std::getenv("GLIMZO_FUZZ_SCRATCH");
     const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm", shm) && access("/dev/shm", W_OK) == 0 ? std::filesystem::path("/dev/shm")
-                                                                                        : std::filesystem::temp_directory_path();
+        given && *given && std::filesystem::is_directory(given, shm) ? std::filesystem::path(given)
+        : std::filesystem::is_directory("/dev/shm", shm) && access("/dev/shm", W_OK) == 0
+            ? std::filesystem::path("/dev/shm")
+            : std::filesystem::temp_directory_path();
     std::string pattern = (base / "glimzo-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     g_scratch = pattern + "/";
