@@ -228,6 +228,11 @@ bool originOf(const std::string& url, Origin& out) {
 
 }  // namespace
 
+bool HttpClient::isSameOrigin(const std::string& from, const std::string& to) {
+    Origin a, b;
+    return originOf(from, a) && originOf(to, b) && a == b;
+}
+
 HttpResponse HttpClient::perform(const HttpRequest& request) {
     HttpResponse response;
     response.tag = request.tag;
@@ -238,8 +243,6 @@ HttpResponse HttpClient::perform(const HttpRequest& request) {
         connectMs = request.connectTimeoutMs > 0 ? request.connectTimeoutMs : connectTimeoutMs_;
         totalMs = request.timeoutMs > 0 ? request.timeoutMs : timeoutMs_;
     }
-    Origin origin;
-    const bool hasOrigin = originOf(request.url, origin);
     std::string url = request.url;
     // Redirects are followed here, not by curl, so that each one can be checked: only to the
     // origin the request was made to, and only a few.
@@ -247,8 +250,7 @@ HttpResponse HttpClient::perform(const HttpRequest& request) {
         std::string location;
         response = performOnce(request, url, connectMs, totalMs, location);
         if (location.empty() || response.responseCode < 300 || response.responseCode > 399) return response;
-        Origin next;
-        if (!hasOrigin || !originOf(location, next) || !(next == origin)) {
+        if (!isSameOrigin(request.url, location)) {
             logTagged(LogLevel::Warn, kTag, "refused a redirect from %s to %s: another scheme, host or port",
                       url.c_str(), location.c_str());
             response.errorBuffer = "redirect to another scheme, host or port refused";

@@ -81,6 +81,11 @@ public:
     // frame that sends it. Main thread only, as send().
     static void startLibrary();
 
+    // The redirect rule: true when `to` has the scheme, host and port of `from` (a port left
+    // out counts as its scheme's; scheme and host compared without case); false when either
+    // does not parse as a URL.
+    static bool isSameOrigin(const std::string& from, const std::string& to);
+
     // Delivers every finished reply to its callback (main thread; the Director calls it each
     // frame). Returns how many callbacks ran.
     int dispatchCompleted();

@@ -108,9 +108,11 @@ public:
     // Download states per check item: 0 nothing, 1 announced, 2 downloading, 3 stored.
     static int _checkStatus[3];
 
+    // Reads the asset "server" and the stored versions and switches again, as a start does.
+    void load();
+
 private:
     ConfigManager();
-    void load();
     void requestWhenReady();
     // The switches a reply carries (shareid, isActIphone, actType, isVideoLife,
     // closeAllChallenge, luckyDrawInterval), each only when present with its own type.

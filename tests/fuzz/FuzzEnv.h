@@ -21,6 +21,11 @@ const std::string& scratchDir();
 // fuzz run writes a file per input; the atomic write's fsync would be most of its time).
 void writeScratchFile(const std::string& name, const uint8_t* data, std::size_t size);
 
+// Removes the files the game kept aside ("<name>.bad-...", "<name>.broken-N"): a damaged
+// file is renamed to the first free name of its day, so thousands of them left in the
+// folder would make every later input look through them all.
+void removeKeptAside();
+
 // The input as text, cut at nothing: embedded zero bytes stay.
 inline std::string asText(const uint8_t* data, std::size_t size) {
     return std::string(reinterpret_cast<const char*>(data), size);

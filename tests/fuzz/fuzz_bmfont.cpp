@@ -31,19 +31,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     placeFontFolder();
     engine::BMFontConfiguration::purgeCache();
     fuzzenv::writeScratchFile("fnt/input.fnt", data, size);
-    if (engine::BMFontConfiguration* config = engine::BMFontConfiguration::getOrLoad("fnt/input.fnt")) {
-        (void)config->glyph('0');
-        (void)config->kerning('A', 'V');
-    }
     engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
-    for (float width : {0.f, 120.f}) {
-        engine::LabelBMFont* label = engine::LabelBMFont::create("Stage 12: 47500", "fnt/input.fnt", width,
-                                                                 engine::TextHAlignment::Center);
-        label->draw(*renderer, engine::AffineTransform::identity(), 255);
-        label->setString("第 12 关  目标 47500\n最高分 98765");
-        label->setAlignment(engine::TextHAlignment::Right);
-        label->draw(*renderer, engine::AffineTransform::identity(), 255);
+    engine::BMFontConfiguration* config = engine::BMFontConfiguration::getOrLoad("fnt/input.fnt");
+    if (!config) {
+        // A font that does not load is not cached: every label would parse it again, so one
+        // label shows what the labels do with it.
+        if (engine::LabelBMFont* label = engine::LabelBMFont::create("Stage 12", "fnt/input.fnt"))
+            label->draw(*renderer, engine::AffineTransform::identity(), 255);
+        engine::AutoreleasePool::getInstance()->drain();
+        return 0;
     }
+    (void)config->glyph('0');
+    (void)config->kerning('A', 'V');
+    // One label through both string tables' kinds of text, unbounded and then wrapped.
+    engine::LabelBMFont* label =
+        engine::LabelBMFont::create("Stage 12: 47500", "fnt/input.fnt", 0.f, engine::TextHAlignment::Center);
+    label->draw(*renderer, engine::AffineTransform::identity(), 255);
+    label->setString("第 12 关  目标 47500\n最高分 98765");
+    label->setAlignment(engine::TextHAlignment::Right);
+    label->draw(*renderer, engine::AffineTransform::identity(), 255);
+    label->setWidth(120.f);
+    label->draw(*renderer, engine::AffineTransform::identity(), 255);
+    label->setString("Stage 12: 47500");
+    label->setAlignment(engine::TextHAlignment::Center);
+    label->draw(*renderer, engine::AffineTransform::identity(), 255);
     engine::AutoreleasePool::getInstance()->drain();
     engine::BMFontConfiguration::purgeCache();
     return 0;

@@ -46,8 +46,10 @@ AttendanceBook* attendanceBook(MainLayer* layer) {
     return book;
 }
 
+// Frames without drawing: a frame's drawing is most of its time, and what a message changes
+// happens in its updates. The input's last frame is drawn (see the end of an input).
 void step(int frames) {
-    for (int i = 0; i < frames; ++i) engine::Director::getInstance()->mainLoop();
+    for (int i = 0; i < frames; ++i) engine::Director::getInstance()->stepFrame(false);
 }
 
 }  // namespace
@@ -91,6 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             }
             break;
     }
+    // What the input opened or changed, drawn once.
+    engine::Director::getInstance()->drawScene();
     HostBridge::reset();
     PlatformMessage::getInstance()->reset();
     return 0;

@@ -105,5 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             break;
         default: roundTrips(body, length); break;
     }
+    // A refused file was renamed aside; the next input starts from a folder without it.
+    fuzzenv::removeKeptAside();
     return 0;
 }

@@ -7,6 +7,8 @@ them. Run again when the asset formats change:
 """
 import base64
 import pathlib
+import plistlib
+import re
 import struct
 import sys
 
@@ -47,19 +49,32 @@ def main() -> int:
         put(target, name, source.read_bytes())
 
     # The string tables, and a short one for quick mutations.
-    copy("strings", assets / "labelttf.properties", "labelttf.zh.properties")
-    copy("strings", assets / "en" / "labelttf.properties", "labelttf.en.properties")
+    # Only the keys fuzz_strings formats: a whole table makes every mutation a whole parse.
+    used = set(re.findall(r'"([A-Za-z_0-9]+)"', (pathlib.Path(__file__).parent / "fuzz_strings.cpp").read_text()))
+    for source, name in ((assets / "labelttf.properties", "labelttf.zh.properties"),
+                         (assets / "en" / "labelttf.properties", "labelttf.en.properties")):
+        lines = source.read_bytes().splitlines(keepends=True)
+        put("strings", name, b"".join(l for l in lines if l.split(b"=")[0].strip().decode("utf-8", "replace") in used))
     put("strings", "short.properties", b"MainLayerStr34=Best %d\nMainLayerStr35_=%d blocks %d x %d;MainLayerStr8=%d\n")
 
     # The frame atlas and the particle files.
-    copy("plist", assets / "plist" / "blocks.plist", "blocks.plist")
+    # The block atlas with its first four frames (of 26): every kind of entry, a quarter the parse.
+    atlas = plistlib.loads((assets / "plist" / "blocks.plist").read_bytes())
+    atlas["frames"] = dict(list(atlas["frames"].items())[:4])
+    put("plist", "blocks.plist", plistlib.dumps(atlas))
     for n in range(5):
         copy("plist", assets / f"eff_click_star_{n}.plist", f"eff_click_star_{n}.plist")
 
     # Two bitmap fonts (one page, two pages; the others differ only in their glyphs' places),
     # and the head of one (info, common, page and a few glyphs) for quick mutations.
+    # Small seeds: a whole font of 339 glyphs makes every mutation of it a 31 KB parse.
+    # The heads keep every kind of line (info, common, page, chars, char, kernings).
     for name in ("wb.fnt", "bg.fnt"):
-        copy("bmfont", assets / "fnt" / name, name)
+        lines = (assets / "fnt" / name).read_bytes().splitlines(keepends=True)
+        chars = [line for line in lines if line.startswith(b"char id=")]
+        kernings = [line for line in lines if line.startswith(b"kerning ")]
+        rest = [line for line in lines if not line.startswith((b"char id=", b"kerning "))]
+        put("bmfont", name, b"".join(rest[:4] + chars[:12] + rest[4:] + kernings[:4]))
     head = (assets / "fnt" / "wb.fnt").read_bytes().splitlines(keepends=True)[:24]
     put("bmfont", "wb-head.fnt", b"".join(head))
 
@@ -142,6 +157,58 @@ def main() -> int:
     codes = [381, 382, 383, 384, 385, 386, 600, 601, 604, 823]
     put("host", "codes", bytes([HOST_CODES]) + words(codes[:8]))
     put("host", "codes-video", bytes([HOST_CODES]) + words([604, 823, 898]))
+
+    # The settings rows: key pick, type tag, storage class (0 an integer), value.
+    def i64(v: int) -> bytes:
+        return struct.pack(">q", v)
+
+    put("settings", "login", bytes([0, 2, 0]) + i64(1797900000) + bytes([1, 2, 0]) + i64(3) + bytes([2, 2, 0]) + i64(2))
+    put("settings", "profile", bytes([3, 2, 0]) + i64(25) + bytes([4, 2, 0]) + i64(120) + bytes([5, 2, 0]) + i64(777)
+        + bytes([11, 1, 0]) + i64(1))
+    put("settings", "kinds", bytes([14, 3, 1]) + struct.pack(">d", 100.0) + bytes([15, 5, 2, 5]) + b"2027x"
+        + bytes([0, 2, 0]) + i64(-2**63))
+
+    # The event database rows: the database, then each column as a kind byte and a value
+    # (a small number, or one near the target's clock).
+    def small(v: int) -> bytes:
+        return bytes([0, v & 0xFF])
+
+    def near(d: int) -> bytes:
+        return bytes([0xC0]) + struct.pack(">i", d)
+
+    def row(*columns: bytes) -> bytes:
+        return b"".join(bytes([0]) + c for c in columns)
+
+    lottery = row(small(1), small(9), small(2), small(3), near(-86400), near(86400), small(0), small(1), small(2))
+    lottery += row(small(2), small(7), small(0), small(2), near(-86400), near(86400), small(0), small(0), small(1))
+    put("eventdb", "lottery", bytes([0]) + lottery)
+    offers = row(small(1), small(3), small(0), small(2), small(0), near(-86400), near(86400), small(1))
+    put("eventdb", "solts", bytes([1]) + offers + row(small(1), small(1), small(2), small(3))
+        + row(small(2), small(0), small(10), small(4)))
+    put("eventdb", "signin", bytes([2]) + near(0) + near(-40 * 86400) + bytes([0xE0]) + i64(-2**63))
+
+    # Command lines: argv (0) or Java strings as UTF-16 (1).
+    put("cmdline", "headless", bytes([0]) + b"\0".join([b"--headless", b"--frames", b"600", b"--seed", b"11", b"--clock",
+                                                         b"1798000000", b"--data-dir", b"/tmp/x"]))
+    put("cmdline", "shots", bytes([0]) + b"\0".join([b"--headless", b"--screenshot=30:a.png", b"--lang", b"en", b"--size",
+                                                      b"640x960", b"--autoplay"]))
+    put("cmdline", "java", bytes([1]) + "\0".join(["--headless", "--clock", "1798000000", "--lang", "zh", "--input",
+                                                    "s.txt"]).encode("utf-16-le"))
+    put("input", "taps", b"# a game\n0 tap 320 480\n5 drag 330 490\n6 release 330 490\n60 key back\n61 key menu\n120 quit\n")
+    put("input", "same-frame", b"3 tap 1 2\n3 tap 3 4\n1 tap 5 6\n")
+    put("redirect", "same", b"http://127.0.0.1:8797/getConfig\0http://127.0.0.1:8797/public/static/challenge.json")
+    put("redirect", "other", b"https://events.example.org/getLottery\0http://events.example.org:8080/getLottery")
+    put("jnitext", "utf8", bytes([0]) + "第 12 关 Stage 12 \U0001F600 \u00e9".encode() + b"\xc0\x80\xed\xa0\x80\xf4\x90\x80\x80")
+    put("jnitext", "utf16", bytes([1]) + "Glimzo \U0001F600 第".encode("utf-16-le") + b"\x00\xd8a\x00")
+    put("assets", "challenge", bytes([0]) + (assets / "challenge.json").read_bytes())
+    put("assets", "slots", bytes([1]) + (assets / "slots.json").read_bytes())
+    put("assets", "server", bytes([2]) + (assets / "server").read_bytes())
+    put("eventserver", "path", bytes([0]) + b"getConfig\0huawei")
+    put("eventserver", "static", bytes([0]) + b"public/static/challenge.json\0")
+    put("eventserver", "escape", bytes([0]) + b"public/static/../../secret.json\0../x")
+    put("eventserver", "dates", bytes([1]) + b"\xea\x07\x0b\x1e"
+        + b'{"begin":"today","end":"today+3d","old":"today-12d","x":"2026-12-20-10-00"}')
+    put("eventserver", "day", bytes([2]) + b"2028-02-29")
     return 0
 
 
