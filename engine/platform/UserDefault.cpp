@@ -124,9 +124,12 @@ void UserDefault::resetInstance() {
 }
 
 UserDefault::~UserDefault() {
-    // The writer's connection goes first, after any checkpoint still queued.
-    BackgroundWriter::instance().post(path_, [this] { closeCheckpointDb(); });
-    BackgroundWriter::instance().drain();
+    // The writer's connection goes first, after any checkpoint still queued (none was ever
+    // queued for most short runs and tests: nothing to wait for then).
+    if (checkpointUsed_) {
+        BackgroundWriter::instance().post(path_, [this] { closeCheckpointDb(); });
+        BackgroundWriter::instance().drain();
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     // The process is ending, not drawing a frame: this last write may wait for a lock, and
     // the checkpoint of the last close may sync the disk.
@@ -141,6 +144,7 @@ UserDefault::~UserDefault() {
 int UserDefault::onCommit(void* self, sqlite3*, const char*, int pages) {
     auto* store = static_cast<UserDefault*>(self);
     if (pages >= kCheckpointPages && !store->checkpointQueued_.exchange(true)) {
+        store->checkpointUsed_ = true;
         const std::string path = store->path_;
         const int generation = store->generation_;
         BackgroundWriter::instance().post(path, [store, path, generation] {

@@ -127,6 +127,7 @@ private:
     int checkpointFailLogged_ = 0;     // the writer thread's only: the store whose failure was said
     int generation_ = 0;               // counts the game thread's opens for writing
     std::atomic<bool> checkpointQueued_{false};
+    bool checkpointUsed_ = false;      // the game thread's: a checkpoint was ever queued
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;

@@ -12,11 +12,13 @@
 namespace save {
 
 void takeFailedSaves() {
-    // A save the writer thread could not write: the game says which, and the player
-    // learns once that progress cannot be saved, as for the settings store.
+    // A save the writer thread could not write: the game says which (an info line per save;
+    // the terminal's error line is the file utilities', once per file until a write of it
+    // succeeds), and the player learns once that progress cannot be saved, as for the
+    // settings store.
     const auto failures = engine::FileUtils::getInstance()->takeWriteFailures();
     for (const auto& failure : failures)
-        engine::logTagged(engine::LogLevel::Warn, "save", "%s could not be saved: %s", failure.name.c_str(),
+        engine::logTagged(engine::LogLevel::Info, "save", "%s could not be saved: %s", failure.name.c_str(),
                           failure.reason.c_str());
     if (!failures.empty()) engine::UserDefault::getInstance()->noteCannotSaveElsewhere();
 }

@@ -272,6 +272,28 @@ TEST_F(WriterThread, AKillInTheMiddleOfTheQueueLeavesTheFilesAsAfterTheSameSaves
     }
 }
 
+// The settings store's flushes only append to its log; the writer thread checkpoints it, so
+// the log stops growing, and the values read back.
+TEST_F(WriterThread, TheSettingsLogIsCheckpointedOnTheWriterThread) {
+    FileUtils::getInstance()->finishWrites();
+    const long before = BackgroundWriter::instance().jobsDone();
+    auto* store = engine::UserDefault::getInstance();
+    constexpr int kFlushes = 3000;  // each commit adds a page or more to the log
+    for (int i = 1; i <= kFlushes; ++i) {
+        store->setIntegerForKey("ckpt_count", i);
+        ASSERT_TRUE(store->flush());
+        // The game flushes a few times a second: the writer has the time to catch up, and
+        // the log restarts from its beginning once a checkpoint has copied all of it.
+        if (i % 100 == 0) FileUtils::getInstance()->finishWrites();
+    }
+    FileUtils::getInstance()->finishWrites();
+    EXPECT_GT(BackgroundWriter::instance().jobsDone(), before) << "a checkpoint ran on the writer thread";
+    const auto logBytes = std::filesystem::file_size(dataDir + "/settings.db-wal");
+    EXPECT_LT(logBytes, 2000u * 4096u) << "checkpointed logs restart instead of growing by every commit";
+    restartProcess();
+    EXPECT_EQ(storedInt("ckpt_count"), kFlushes);
+}
+
 // The ends of a run wait for the queue: a kill right after them loses nothing, however
 // slow the disk.
 struct RunEnd {
