@@ -129,13 +129,6 @@ engine::FileUtils::WriteCheck keepAsideIfUnreadable(const std::string& name) {
     };
 }
 
-bool prepareForWriting(const std::string& name) {
-    std::string bytes;
-    std::string why;
-    if (readWritableFile(name, bytes, &why) != ReadStatus::Unreadable) return true;
-    return !keepAside(name, "cannot be read (" + why + ")").empty();
-}
-
 bool readHiScoreFile(int& value) {
     std::string text;
     std::string why;

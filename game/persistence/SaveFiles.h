@@ -25,12 +25,10 @@ ReadStatus readWritableFile(const std::string& name, std::string& bytes, std::st
 // that exists) and logs one line with the reason. Returns the new name, "" when it failed.
 std::string keepAside(const std::string& name, const std::string& why);
 
-// Called before a save file is written: a file of that name that exists but cannot be read
-// is kept aside first. False when it can neither be read nor moved, so the caller must not
-// write over it.
-bool prepareForWriting(const std::string& name);
-// The same check for a write handed to the writer thread: it runs there, just before the
-// write, and refuses the write of a file it can neither read nor move.
+// The check before a save file is written, for a write handed to the writer thread: it runs
+// there, just before the write. A file of that name that exists but cannot be read is kept
+// aside first (as keepAside does, dated by the game clock when the save was made); a file
+// that can neither be read nor moved refuses the write, so it is never written over.
 engine::FileUtils::WriteCheck keepAsideIfUnreadable(const std::string& name);
 
 // Saves are written on the writer thread: the high score and the enciphered records return
