@@ -25,8 +25,8 @@ ActivityIntro::ActivityIntro(ActivitySession& session, engine::Node& root, Popup
 
 void ActivityIntro::showTipPop() {
     popup_.showPopup(true, false);
-    engine::log("MainLayer::dateT == %lld, localT == %d, subT == %f", HostBridge::netDate(),
-                static_cast<int>(engine::Clock::nowSeconds()), static_cast<double>(HostBridge::netElapsed()));
+    engine::log("MainLayer::dateT == %lld, localT == %lld, subT == %f", HostBridge::netDate(),
+                static_cast<long long>(engine::Clock::nowSeconds()), static_cast<double>(HostBridge::netElapsed()));
     showStartLayer();
 }
 

@@ -148,7 +148,7 @@ void Challenge::load() {
     auto* store = engine::UserDefault::getInstance();
     challengeIndex_ = store->getIntegerForKey(keys::kChallengeIndex, -1);
     hasUnread_ = store->getBoolForKey(keys::kHasUnreadNews, true);
-    nextChallengeTime_ = store->getIntegerForKey(keys::kNextChallengeTime, 0);
+    nextChallengeTime_ = store->getInteger64ForKey(keys::kNextChallengeTime, 0);
     challengeState_ = store->getIntegerForKey(keys::kChallengeState, kLocalInitial);
     onlineState_ = store->getIntegerForKey(keys::kOnlineState, kOnlineNone);
     const int claimDue = store->getIntegerForKey(keys::kChallengeClaimDue, 0);
@@ -233,7 +233,7 @@ void Challenge::writeKeys() {
     auto* store = engine::UserDefault::getInstance();
     store->setIntegerForKey(keys::kChallengeIndex, challengeIndex_);
     store->setBoolForKey(keys::kHasUnreadNews, hasUnread_);
-    store->setIntegerForKey(keys::kNextChallengeTime, nextChallengeTime_);
+    store->setInteger64ForKey(keys::kNextChallengeTime, nextChallengeTime_);
     store->setIntegerForKey(keys::kChallengeState, challengeState_);
     store->setIntegerForKey(keys::kOnlineState, onlineState_);
     store->setIntegerForKey(keys::kChallengeClaimDue,
@@ -267,7 +267,7 @@ void Challenge::checkLocalChallenge() {
     dropUnknownIndex();
     const long long now = nowSeconds();
     if (now < nextChallengeTime_) return;
-    nextChallengeTime_ = static_cast<int>(endOfWeek(now));
+    nextChallengeTime_ = endOfWeek(now);
     MakeNewChallenge();
     save();
 }

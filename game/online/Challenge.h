@@ -135,7 +135,7 @@ public:
     int challengeIndex() const { return challengeIndex_; }
     int challengeState() const { return challengeState_; }
     int onlineState() const { return onlineState_; }
-    int nextChallengeTime() const { return nextChallengeTime_; }
+    long long nextChallengeTime() const { return nextChallengeTime_; }
     const std::vector<ChallengeEntry>& onlineChallenges() const { return onlineChallenges_; }
     const ChallengeEntry& currentOnline() const { return currentOnline_; }
     const std::string& savePath() const { return savePath_; }
@@ -175,7 +175,7 @@ private:
     mutable bool tableRead_ = false;
     int challengeIndex_ = -1;
     bool hasUnread_ = true;
-    int nextChallengeTime_ = 0;
+    long long nextChallengeTime_ = 0;  // seconds since the epoch: past 2038 too
     int challengeState_ = kLocalInitial;
     int onlineState_ = kOnlineNone;
     std::vector<ChallengeEntry> onlineChallenges_;

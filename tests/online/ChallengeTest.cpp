@@ -159,6 +159,33 @@ TEST_F(ChallengeTest, TheLocalChallengeIsRenewedOnlyOnceTheWeekIsOverAndSurvives
     EXPECT_EQ(challenge->nextChallengeTime(), localTime(2030, 6, 24, 0, 0, 0));
 }
 
+// Past January 2038 the week's end no longer fits an int: a wrapped one would lie in the
+// past and renew the challenge at every look.
+TEST_F(ChallengeTest, AWeekPast2038IsRenewedOnceAndItsEndSurvivesARestart) {
+    engine::Clock::setFixed(static_cast<double>(localTime(2040, 6, 13, 12, 0, 0)));  // a Wednesday
+    Challenge* challenge = Challenge::GetInstance();
+    challenge->checkChallenge();
+    const int first = challenge->challengeIndex();
+    ASSERT_NE(first, -1);
+    EXPECT_EQ(challenge->nextChallengeTime(), localTime(2040, 6, 18, 0, 0, 0));
+    engine::Clock::setFixed(static_cast<double>(localTime(2040, 6, 17, 23, 0, 0)));
+    challenge->checkChallenge();
+    EXPECT_EQ(challenge->challengeIndex(), first) << "still the same week";
+
+    const std::string dir = data.path();
+    gametest::stopProcess();
+    gametest::startFreshProcess(dir);
+    challenge = Challenge::GetInstance();
+    EXPECT_EQ(engine::UserDefault::getInstance()->getInteger64ForKey("nextChallengeTime", 0),
+              localTime(2040, 6, 18, 0, 0, 0));
+    challenge->checkChallenge();
+    EXPECT_EQ(challenge->challengeIndex(), first) << "still the same week after a restart";
+    engine::Clock::setFixed(static_cast<double>(localTime(2040, 6, 18, 0, 0, 0)));
+    challenge->checkChallenge();
+    EXPECT_NE(challenge->challengeIndex(), first);
+    EXPECT_EQ(challenge->nextChallengeTime(), localTime(2040, 6, 25, 0, 0, 0));
+}
+
 TEST_F(ChallengeTest, AnOnlineChallengeTakesPrecedenceOnlyInsideItsWindow) {
     ASSERT_NO_FATAL_FAILURE(startServer());
     Challenge* challenge = Challenge::GetInstance();

@@ -243,7 +243,7 @@ TEST(NginxSelfPlay, ARunAgainstNginxIsTheRunAgainstTheEventServerByteForByte) {
         const std::string trace = scratch / (name + ".jsonl");
         // Each frame waits for the requests in flight, so when a reply arrives does not
         // depend on the machine's load.
-        const std::string cmd = "SDL_AUDIODRIVER=dummy '" + std::string(GLIMZO_BINARY_DIR) +
+        const std::string cmd = "SDL_AUDIODRIVER=dummy " GLIMZO_TEST_EMULATOR "'" + std::string(GLIMZO_BINARY_DIR) +
                                 "/glimzo' --headless --autoplay --await-network --seed 11 --clock " +
                                 std::to_string(clock) + " --frames 40000 --assets '" + assets.string() +
                                 "' --data-dir '" + (scratch / ("data-" + name)) + "' --trace '" + trace + "' >'" +
