@@ -819,6 +819,40 @@ bool SdlRenderer::clipsExactly(const Texture* texture, const Vertex* vertices, i
     return true;
 }
 
+bool SdlRenderer::pixelKey(const Texture* texture, const Vertex* vertices, PixelKey& key) const {
+    // Only the software renderer rounds every edge of a copy or fill to whole pixels (see
+    // quadPixels); a GPU samples the exact corners.
+    if (!software_ || !vertices) return false;
+    AlignedQuad q;
+    if (!findAlignedQuad(vertices, texture != nullptr, q)) return false;
+    SDL_Rect src{0, 0, 0, 0};
+    SDL_FRect dst;
+    int flip = SDL_FLIP_NONE;
+    if (texture) {
+        copyRects(*static_cast<const SdlTexture*>(texture), q, src, dst, flip);
+    } else {
+        dst = quadPixels(q);
+    }
+    // drawAlignedQuad() decides its path and every pixel from these alone (with the
+    // texture and blend, which the frame record compares itself); whether the draw is
+    // skipped as off the clip follows from them too, since a quad skipped lies a pixel
+    // beyond the clip, where its rounded pixels draw nothing either.
+    const Color4B& c = vertices[0].color;
+    const int32_t values[10] = {src.x,
+                                src.y,
+                                src.w,
+                                src.h,
+                                static_cast<int32_t>(dst.x),
+                                static_cast<int32_t>(dst.y),
+                                static_cast<int32_t>(dst.w),
+                                static_cast<int32_t>(dst.h),
+                                flip,
+                                static_cast<int32_t>((uint32_t(c.r) << 24) | (uint32_t(c.g) << 16) |
+                                                     (uint32_t(c.b) << 8) | uint32_t(c.a))};
+    std::memcpy(key.values, values, sizeof values);
+    return true;
+}
+
 void SdlRenderer::pushClip(const Rect& designRect) {
     const Vec2 topLeft = mapping_.toPixels(Vec2(designRect.getMinX(), designRect.getMaxY()));
     const Vec2 bottomRight = mapping_.toPixels(Vec2(designRect.getMaxX(), designRect.getMinY()));
