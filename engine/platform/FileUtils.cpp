@@ -1,6 +1,7 @@
 #include "engine/platform/FileUtils.h"
 
 #include "engine/base/Log.h"
+#include "engine/platform/BackgroundWriter.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,6 +26,10 @@ std::unique_ptr<FileUtils> g_instance;
 
 std::mutex g_hookMutex;
 std::function<void(const std::string&)> g_beforeRenameHook;
+std::function<int(const std::string&)> g_writeFault;
+
+// Logs from the thread that writes: the writer thread keeps its lines for the game's.
+#define FILES_SAY(level, ...) BackgroundWriter::say(level, "files", __VA_ARGS__)
 
 std::string withSlash(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir.push_back('/');
@@ -196,6 +201,9 @@ bool FileUtils::claimWritablePath(std::string& error) {
 }
 
 void FileUtils::releaseWritablePath() {
+    // The claim holds until the last queued write is on disk: no other game may start on
+    // the folder while this one still writes to it.
+    BackgroundWriter::instance().drain();
     std::lock_guard<std::mutex> lock(mutex_);
     if (claimFd_ < 0) return;
     ::close(claimFd_);  // closing lets go of the lock
@@ -219,8 +227,7 @@ bool FileUtils::isWritablePathIntact() const {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!folderGoneLogged_) {
             folderGoneLogged_ = true;
-            logTagged(LogLevel::Error, "files",
-                      "the data folder %s was moved or removed while the game ran; nothing more is saved there",
+            FILES_SAY(LogLevel::Error, "the data folder %s was moved or removed while the game ran; nothing more is saved there",
                       dir.c_str());
         }
     }
@@ -411,26 +418,77 @@ bool FileUtils::writeFileAtomically(const std::string& name, const std::vector<u
 bool FileUtils::writeFileAtomically(const std::string& name, std::string_view bytes) {
     std::string target = resolveInWritable(name, true);
     if (target.empty()) return false;
+    // After the writes of this file already queued, never before them.
+    BackgroundWriter::instance().waitFor(target);
+    return writeTarget(target, bytes, nullptr);
+}
+
+bool FileUtils::writeFileInBackground(const std::string& name, std::string bytes, WriteCheck check) {
+    std::string target = resolveInWritable(name, true);
+    if (target.empty()) return false;
+    // Known at once: no job for a folder that is gone (the writer checks again at its turn).
+    // The game still learns of it the way it learns of the writer's failures.
+    if (!isWritablePathIntact()) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        failures_.push_back({name, "the data folder was moved or removed"});
+        return false;
+    }
+    BackgroundWriter::instance().post(target, [this, name, target, bytes = std::move(bytes), check = std::move(check)] {
+        std::string why = check ? check(target) : std::string();
+        if (why.empty() && !writeTarget(target, bytes, &why) && why.empty()) why = "not written";
+        if (why.empty()) return;
+        std::lock_guard<std::mutex> lock(mutex_);
+        failures_.push_back({name, why});
+    });
+    return true;
+}
+
+std::vector<FileUtils::WriteFailure> FileUtils::takeWriteFailures() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<WriteFailure> taken;
+    taken.swap(failures_);
+    return taken;
+}
+
+void FileUtils::waitForWrite(const std::string& name) const {
+    const std::string target = resolveInWritable(name, false);
+    if (!target.empty()) BackgroundWriter::instance().waitFor(target);
+}
+
+void FileUtils::finishWrites() const {
+    BackgroundWriter::instance().drain();
+}
+
+bool FileUtils::writeTarget(const std::string& target, std::string_view bytes, std::string* why) {
+    auto fail = [why](const std::string& reason) {
+        if (why) *why = reason;
+        return false;
+    };
     // A folder moved away under the running game must not be made again at the old place:
     // the game's state would end up split between the two.
-    if (!isWritablePathIntact()) return false;
+    if (!isWritablePathIntact()) return fail("the data folder was moved or removed");
     std::string dir = parentOf(target);
     if (!makeDirs(dir)) {
-        logTagged(LogLevel::Error, "files", "cannot create %s: %s", dir.c_str(), std::strerror(errno));
-        return false;
+        const std::string reason = std::strerror(errno);
+        FILES_SAY(LogLevel::Error, "cannot create %s: %s", dir.c_str(), reason.c_str());
+        return fail(reason);
     }
     if (holdsExactly(target, bytes)) return true;
     std::string temp = target + ".tmp-XXXXXX";
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
-        const int why = errno;
+        const int saved = errno;
         if (firstRefusal(target))
-            logTagged(LogLevel::Error, "files", "cannot create a temporary file for %s: %s", target.c_str(),
-                      std::strerror(why));
-        return false;
+            FILES_SAY(LogLevel::Error, "cannot create a temporary file for %s: %s", target.c_str(), std::strerror(saved));
+        return fail(std::strerror(saved));
     }
-    bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    int savedErrno = errno;
+    int fault = 0;
+    {
+        std::lock_guard<std::mutex> lock(g_hookMutex);
+        if (g_writeFault) fault = g_writeFault(target);
+    }
+    bool ok = fault == 0 && writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    int savedErrno = fault != 0 ? fault : errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
         savedErrno = errno;
@@ -438,8 +496,8 @@ bool FileUtils::writeFileAtomically(const std::string& name, std::string_view by
     if (!ok) {
         ::unlink(temp.c_str());
         if (firstRefusal(target))
-            logTagged(LogLevel::Error, "files", "cannot write %s: %s", target.c_str(), std::strerror(savedErrno));
-        return false;
+            FILES_SAY(LogLevel::Error, "cannot write %s: %s", target.c_str(), std::strerror(savedErrno));
+        return fail(std::strerror(savedErrno));
     }
     {
         std::function<void(const std::string&)> hook;
@@ -452,8 +510,8 @@ bool FileUtils::writeFileAtomically(const std::string& name, std::string_view by
     if (std::rename(temp.c_str(), target.c_str()) != 0) {
         savedErrno = errno;
         ::unlink(temp.c_str());
-        logTagged(LogLevel::Error, "files", "cannot replace %s: %s", target.c_str(), std::strerror(savedErrno));
-        return false;
+        FILES_SAY(LogLevel::Error, "cannot replace %s: %s", target.c_str(), std::strerror(savedErrno));
+        return fail(std::strerror(savedErrno));
     }
     syncDirectory(dir);
     writeTaken(target);
@@ -467,6 +525,7 @@ bool FileUtils::writeStringToFile(const std::string& name, const std::string& te
 bool FileUtils::removeFile(const std::string& name) {
     std::string path = resolveInWritable(name, true);
     if (path.empty()) return false;
+    BackgroundWriter::instance().waitFor(path);
     if (::unlink(path.c_str()) != 0) {
         if (errno != ENOENT)
             logTagged(LogLevel::Warn, "files", "cannot remove %s: %s", path.c_str(), std::strerror(errno));
@@ -476,12 +535,15 @@ bool FileUtils::removeFile(const std::string& name) {
 }
 
 bool FileUtils::isFileExistInWritablePath(const std::string& name) const {
-    return regularFileExists(resolveInWritable(name, false));
+    const std::string path = resolveInWritable(name, false);
+    if (!path.empty()) BackgroundWriter::instance().waitFor(path);
+    return regularFileExists(path);
 }
 
 std::vector<uint8_t> FileUtils::getDataFromWritablePath(const std::string& name) const {
     std::vector<uint8_t> data;
     std::string path = resolveInWritable(name, true);
+    if (!path.empty()) BackgroundWriter::instance().waitFor(path);
     if (!path.empty() && regularFileExists(path) && !readWholeFile(path, data))
         logTagged(LogLevel::Warn, "files", "cannot read %s: %s", path.c_str(), std::strerror(errno));
     return data;
@@ -495,6 +557,11 @@ std::string FileUtils::getStringFromWritablePath(const std::string& name) const 
 void FileUtils::setBeforeRenameHookForTests(std::function<void(const std::string& tempPath)> hook) {
     std::lock_guard<std::mutex> lock(g_hookMutex);
     g_beforeRenameHook = std::move(hook);
+}
+
+void FileUtils::setWriteFaultForTests(std::function<int(const std::string& target)> fault) {
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    g_writeFault = std::move(fault);
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 // File utilities: where assets are found (asset root, then search folders such as "res")
 // and the one writable directory where the game keeps its data. Writes into the writable
 // directory replace files atomically so that a crash during a save never leaves a torn file.
-// Depends on: engine/base/Log.h. Thread-safe (the HTTP workers and game threads may read).
+// Depends on: engine/base/Log.h, BackgroundWriter. Thread-safe (the HTTP workers, the writer
+// thread and game threads may read).
 #pragma once
 
 #include <cstdint>
@@ -67,13 +68,35 @@ public:
     // ".." component or leaving the directory are refused (false, logged).
     // Writes a temporary file beside the target, flushes it to disk and renames it over the
     // target, so readers see either the old or the new content.
+    // These write on the calling thread, after any write of that file still queued.
     bool writeFileAtomically(const std::string& name, const std::vector<uint8_t>& bytes);
     bool writeFileAtomically(const std::string& name, std::string_view bytes);
     bool writeStringToFile(const std::string& name, const std::string& text);
+
+    // The same write handed to the writer thread (BackgroundWriter), so the caller never
+    // waits for the disk: false only when the name is refused or the folder is gone (both
+    // known at once, logged); a failure the disk reports later is logged there once per
+    // file, as above, and kept for takeWriteFailures(). `check`, when given, runs on the
+    // writer thread just before the write with the full path, and refuses it by returning
+    // the reason ("" lets it go on).
+    using WriteCheck = std::function<std::string(const std::string& target)>;
+    bool writeFileInBackground(const std::string& name, std::string bytes, WriteCheck check = {});
+    struct WriteFailure {
+        std::string name;    // as given to writeFileInBackground
+        std::string reason;  // what the disk said
+    };
+    // The background writes that failed since the last call, oldest first.
+    std::vector<WriteFailure> takeWriteFailures();
+    // Returns once no write of the file is queued or running.
+    void waitForWrite(const std::string& name) const;
+    // Returns once every queued write (files and the settings store's) is on disk.
+    void finishWrites() const;
+
     // Removes a file of the writable directory; false when it was not there or was refused.
     bool removeFile(const std::string& name);
     bool isFileExistInWritablePath(const std::string& name) const;
-    // Reads a file of the writable directory; empty when missing (not logged) or refused.
+    // Reads a file of the writable directory (after its queued writes); empty when missing
+    // (not logged) or refused.
     std::vector<uint8_t> getDataFromWritablePath(const std::string& name) const;
     std::string getStringFromWritablePath(const std::string& name) const;
     // The full path of a name in the writable directory, or "" when the name is refused.
@@ -83,6 +106,9 @@ public:
     // with the temporary file's path. A test may end the process there to show that the old
     // file survives. Empty function = none.
     static void setBeforeRenameHookForTests(std::function<void(const std::string& tempPath)> hook);
+    // Test hook: a disk error for a write, as an errno value the write of the temporary file
+    // fails with (0: none), asked with the target's full path. Empty function = none.
+    static void setWriteFaultForTests(std::function<int(const std::string& target)> fault);
 
     // True when the name has no ".." component, is not empty and is not absolute.
     static bool isSafeRelativeName(const std::string& name);
@@ -94,6 +120,8 @@ private:
     std::string resolveInWritable(const std::string& name, bool logRefusal) const;
     static bool regularFileExists(const std::string& path);
     static bool readWholeFile(const std::string& path, std::vector<uint8_t>& out);
+    // The atomic replacement itself, on whichever thread writes; `why` gets the reason.
+    bool writeTarget(const std::string& target, std::string_view bytes, std::string* why);
 
     mutable std::mutex mutex_;
     std::string assetRoot_;
@@ -107,6 +135,7 @@ private:
     uint64_t claimedDevice_ = 0;
     uint64_t claimedInode_ = 0;
     mutable bool folderGoneLogged_ = false;
+    std::vector<WriteFailure> failures_;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/platform/BackgroundWriter.h"
 #include "engine/platform/FileUtils.h"
 
 #include <sqlite3.h>
@@ -29,6 +30,9 @@ constexpr int kOpenBusyTimeoutMs = 2000;
 constexpr int kFlushBusyTimeoutMs = 1;
 // Frames between two tries of a write that found the store locked.
 constexpr int kRetryFrames = 30;
+// Pages in the write-ahead log that start a checkpoint on the writer thread (SQLite's own
+// automatic checkpoint starts at the same size, inside the commit that reaches it).
+constexpr int kCheckpointPages = 1000;
 
 bool isBusyCode(int code) {
     code &= 0xff;
@@ -120,11 +124,61 @@ void UserDefault::resetInstance() {
 }
 
 UserDefault::~UserDefault() {
+    // The writer's connection goes first, after any checkpoint still queued.
+    BackgroundWriter::instance().post(path_, [this] { closeCheckpointDb(); });
+    BackgroundWriter::instance().drain();
     std::lock_guard<std::mutex> lock(mutex_);
-    // The process is ending, not drawing a frame: this last write may wait for a lock.
-    if (db_) sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
+    // The process is ending, not drawing a frame: this last write may wait for a lock, and
+    // the checkpoint of the last close may sync the disk.
+    if (db_) {
+        sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
+        if (!readOnly_) sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    }
     if ((db_ || readOnly_) && !dirty_.empty()) writeChanges(false);
     closeDb();
+}
+
+int UserDefault::onCommit(void* self, sqlite3*, const char*, int pages) {
+    auto* store = static_cast<UserDefault*>(self);
+    if (pages >= kCheckpointPages && !store->checkpointQueued_.exchange(true)) {
+        const std::string path = store->path_;
+        const int generation = store->generation_;
+        BackgroundWriter::instance().post(path, [store, path, generation] {
+            store->checkpointQueued_ = false;
+            store->checkpoint(path, generation);
+        });
+    }
+    return SQLITE_OK;
+}
+
+void UserDefault::checkpoint(const std::string& path, int generation) {
+    // A store opened anew (moved aside, reopened for writing) gets a connection of its own.
+    if (checkpointDb_ && checkpointGeneration_ != generation) closeCheckpointDb();
+    if (!checkpointDb_) {
+        if (sqlite3_open_v2(path.c_str(), &checkpointDb_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            BackgroundWriter::say(LogLevel::Warn, kTag, "cannot open %s for its checkpoint: %s", path.c_str(),
+                                  checkpointDb_ ? sqlite3_errmsg(checkpointDb_) : "no memory");
+            closeCheckpointDb();
+            return;
+        }
+        checkpointGeneration_ = generation;
+        // Off the game's thread a checkpoint may wait for the disk and for a lock.
+        sqlite3_busy_timeout(checkpointDb_, kOpenBusyTimeoutMs);
+        sqlite3_exec(checkpointDb_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    }
+    // PASSIVE: copies what no reader needs, syncing the log before and the database after,
+    // and never holds up the game's commits.
+    const int rc = sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    // Said once per store: the log only grows meanwhile, and the next commits try again.
+    if (rc != SQLITE_OK && !isBusyCode(rc) && checkpointFailLogged_ != generation) {
+        checkpointFailLogged_ = generation;
+        BackgroundWriter::say(LogLevel::Warn, kTag, "the checkpoint of %s failed: %s", path.c_str(), sqlite3_errmsg(checkpointDb_));
+    }
+}
+
+void UserDefault::closeCheckpointDb() {
+    if (checkpointDb_) sqlite3_close_v2(checkpointDb_);
+    checkpointDb_ = nullptr;
 }
 
 int UserDefault::prepareStatements() {
@@ -190,13 +244,18 @@ UserDefault::OpenResult UserDefault::tryOpen(const std::string& path, std::strin
     }
 
     // In WAL mode a commit is complete once its frames are written to the log file; the
-    // kernel keeps them when the process dies, so NORMAL (no fsync per commit, only at
-    // checkpoints) still keeps every flushed value across a killed process. Only a power
-    // cut or a kernel crash can take back the last commits, never damage the file. FULL
-    // would sync the disk on every flush, which a flush inside a frame cannot afford.
+    // kernel keeps them when the process dies, so no fsync per commit still keeps every
+    // flushed value across a killed process. Only a power cut or a kernel crash can take
+    // back the last commits, never damage the file. FULL would sync the disk on every flush,
+    // which a flush inside a frame cannot afford. The syncs that keep the file whole (before
+    // and after a checkpoint, at NORMAL) are the writer thread's: its own connection runs the
+    // checkpoints, so this one, the game thread's, never checkpoints (no automatic
+    // checkpoint) and never syncs (OFF: its commits and the log's restarts are plain writes;
+    // the close at the end of a run goes back to NORMAL first).
     const char* setup =
         "PRAGMA journal_mode=WAL;"
-        "PRAGMA synchronous=NORMAL;";
+        "PRAGMA synchronous=OFF;"
+        "PRAGMA wal_autocheckpoint=0;";
 
     // A file that opens can still be damaged inside; check before trusting it.
     sqlite3_stmt* check = nullptr;
@@ -285,6 +344,11 @@ UserDefault::OpenResult UserDefault::tryOpen(const std::string& path, std::strin
     sqlite3_finalize(select);
     if (rc != SQLITE_DONE) return fail(rc);
     sqlite3_busy_timeout(db_, kFlushBusyTimeoutMs);
+    if (!readOnly) {
+        ++generation_;
+        // A file's log is checkpointed on the writer thread (a store in memory has none).
+        if (path.rfind("file:", 0) != 0 && path != ":memory:") sqlite3_wal_hook(db_, &UserDefault::onCommit, this);
+    }
     return OpenResult::Ok;
 }
 
@@ -376,6 +440,13 @@ bool UserDefault::takeCannotSaveNotice() {
     const bool pending = noticePending_;
     noticePending_ = false;
     return pending;
+}
+
+void UserDefault::noteCannotSaveElsewhere() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (noticeGiven_) return;
+    noticeGiven_ = true;
+    noticePending_ = true;
 }
 
 void UserDefault::moveAside(const std::string& reason) {

@@ -1,17 +1,21 @@
 // The key-value settings store: typed values under text keys, kept in the SQLite file
 // "settings.db" in the writable directory. set* only changes memory; flush() writes the
-// changed keys in one committed transaction (WAL, synchronous=NORMAL: the commit is in the
-// log file before flush() returns), so a value flushed survives the process being killed
-// right afterwards. A flush never waits for a lock held
+// changed keys in one committed transaction (WAL: the commit is in the log file before
+// flush() returns), so a value flushed survives the process being killed right afterwards.
+// The flush never syncs the disk: the checkpoints, which do, run on the writer thread
+// (BackgroundWriter) with a connection of their own, each connection used by one thread
+// only. A flush never waits for a lock held
 // by another program: the changes stay pending and a frame hook writes them a little later.
 // A store that can be read but not written (a write-protected file, a read-only or full
 // disk) keeps serving its values, read-only, and every later flush tries to write again, so
 // the changes reach the disk once it takes them; that state is logged once, not per flush.
 // A damaged store, or one whose table has another shape, is moved aside and a fresh one
 // started; a store is never moved or removed for an I/O error.
-// Depends on: FileUtils (writable path), the Director's frame hooks, engine/base/Log.h, SQLite.
+// Depends on: FileUtils (writable path), BackgroundWriter, the Director's frame hooks,
+// engine/base/Log.h, SQLite.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -66,6 +70,9 @@ public:
     // True once per run, the first time the store found it cannot save: the game tells the
     // player then. False on every later call.
     bool takeCannotSaveNotice();
+    // Something else of the game's could not be saved (a save file the disk refused): the
+    // same notice, still once per run.
+    void noteCannotSaveElsewhere();
 
     // The database file in use ("" when running from memory after the disk failed).
     std::string getStorePath() const;
@@ -105,8 +112,21 @@ private:
     template <class T>
     T get(const std::string& key, const T& defaultValue);
 
+    // The log hook of the game thread's connection: past kCheckpointPages it queues one
+    // checkpoint on the writer thread.
+    static int onCommit(void* self, sqlite3* db, const char* name, int pages);
+    // The writer thread's part: its connection, opened on first use, and a PASSIVE
+    // checkpoint of the store opened as `generation`.
+    void checkpoint(const std::string& path, int generation);
+    void closeCheckpointDb();
+
     mutable std::mutex mutex_;
     sqlite3* db_ = nullptr;
+    sqlite3* checkpointDb_ = nullptr;  // the writer thread's only
+    int checkpointGeneration_ = 0;     // the writer thread's only
+    int checkpointFailLogged_ = 0;     // the writer thread's only: the store whose failure was said
+    int generation_ = 0;               // counts the game thread's opens for writing
+    std::atomic<bool> checkpointQueued_{false};
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;

@@ -14,6 +14,7 @@
 #include "game/flow/MainLayer.h"
 #include "game/flow/PlayParts.h"
 #include "game/persistence/CryptoFile.h"
+#include "game/persistence/SaveNotice.h"
 #include "game/persistence/SaveRecords.h"
 #include "game/persistence/SettingsKeys.h"
 
@@ -74,11 +75,12 @@ void QuitSave::saveOnQuit() {
         if (auto* label = layer_.hud().hiScoreLabel()) label->setString(formatKey("MainLayerStr34", layer_.progress().hiScore()));
     }
     if (state == kStatePlay || state == kStateResult) layer_.stageFlow().saveHiScore(layer_.progress().hiScore());
-    if (state == kStateStage) {
-        saveStageIntro();
-        return;
-    }
-    layer_.gameSaver().saveGame();
+    if (state == kStateStage) saveStageIntro();
+    else layer_.gameSaver().saveGame();
+    // The process may be killed any moment now (a phone in the background, a log-out):
+    // everything queued for the writer thread, these saves and earlier ones, goes to the
+    // disk before this returns.
+    save::finishSaves();
 }
 
 void QuitSave::saveStageIntro() {

@@ -11,7 +11,8 @@ class QuitSave {
 public:
     explicit QuitSave(MainLayer& layer) : layer_(layer) {}
 
-    // Saves as leaving through the back key does, with the settled board.
+    // Saves as leaving through the back key does, with the settled board, and waits until
+    // every queued save and settings commit is on disk.
     void saveOnQuit();
     // The same during a stage's intro, which saveGame leaves alone: the stage is kept.
     void saveStageIntro();

@@ -33,12 +33,13 @@ bool CryptoFile::write(const char* data, int length) {
         engine::log("CryptoFile::write refused a record of length %d for %s", length, _path.c_str());
         return false;
     }
-    if (!save::prepareForWriting(_path)) return false;
     std::vector<char> copy(static_cast<std::size_t>(length) + 1, 0);
     if (length > 0) std::memcpy(copy.data(), data, static_cast<std::size_t>(length));
     _encrypt(copy.data(), length);
-    const std::string text = _base64_encode(reinterpret_cast<const unsigned char*>(copy.data()), length);
-    return engine::FileUtils::getInstance()->writeFileAtomically(_path, std::string_view(text));
+    std::string text = _base64_encode(reinterpret_cast<const unsigned char*>(copy.data()), length);
+    // The disk's part (the unreadable-file check, write, sync, rename) runs on the writer thread.
+    return engine::FileUtils::getInstance()->writeFileInBackground(_path, std::move(text),
+                                                                   save::keepAsideIfUnreadable(_path));
 }
 
 void CryptoFile::read(char* buffer, int& length, int capacity) {

@@ -16,10 +16,12 @@ public:
     // `path`: a name in the writable directory ("save.dat") or a full path inside it.
     CryptoFile(std::string path, std::string key);
 
-    // Enciphers a copy of the bytes and replaces the file with its Base64 text, atomically
-    // (readers and a killed process see the old file or the new one, never a torn one). An
-    // existing file that cannot be read is kept aside first, never written over.
-    // False when the file could not be written; nothing is shown to the player.
+    // Enciphers a copy of the bytes and hands their Base64 text to the writer thread, which
+    // replaces the file atomically (readers and a killed process see the old file or the new
+    // one, never a torn one). An existing file that cannot be read is kept aside first, never
+    // written over. False when the write was refused at once (a name outside the data
+    // folder, a folder that is gone); a failure on the writer thread reaches the game at the
+    // next frame (FileUtils::takeWriteFailures, SaveNotice).
     bool write(const char* data, int length);
 
     // Reads the whole file and sets `length` to the number of decoded bytes (0 for a

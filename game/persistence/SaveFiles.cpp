@@ -15,6 +15,7 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/platform/BackgroundWriter.h"
 #include "engine/platform/FileUtils.h"
 #include "game/content/LanguageUtil.h"
 #include "game/persistence/Base64.h"
@@ -42,6 +43,8 @@ ReadStatus readWritableFile(const std::string& name, std::string& bytes, std::st
     bytes.clear();
     const std::string path = engine::FileUtils::getInstance()->writablePathFor(name);
     if (path.empty()) return ReadStatus::Missing;  // a refused name names no file of ours
+    // A save still on its way to the disk is what the file holds next: read after it.
+    engine::FileUtils::getInstance()->waitForWrite(name);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return ReadStatus::Missing;
@@ -68,6 +71,7 @@ ReadStatus readWritableFile(const std::string& name, std::string& bytes, std::st
 std::string keepAside(const std::string& name, const std::string& why) {
     const std::string path = engine::FileUtils::getInstance()->writablePathFor(name);
     if (path.empty()) return {};
+    engine::FileUtils::getInstance()->waitForWrite(name);
     const std::tm day = engine::Clock::localTime();
     char date[16];
     std::strftime(date, sizeof date, "%Y%m%d", &day);
@@ -83,6 +87,46 @@ std::string keepAside(const std::string& name, const std::string& why) {
     }
     engine::logTagged(engine::LogLevel::Warn, kTag, "%s %s; kept it as %s", name.c_str(), why.c_str(), aside.c_str());
     return aside;
+}
+
+engine::FileUtils::WriteCheck keepAsideIfUnreadable(const std::string& name) {
+    // The date is the game clock's, taken now on the game's thread.
+    const std::tm day = engine::Clock::localTime();
+    char date[16];
+    std::strftime(date, sizeof date, "%Y%m%d", &day);
+    return [name, date = std::string(date)](const std::string& target) -> std::string {
+        std::string reason;
+        const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT) return {};
+            reason = std::strerror(errno);
+        } else {
+            char buffer[4096];
+            for (;;) {
+                const ssize_t n = ::read(fd, buffer, sizeof buffer);
+                if (n > 0) continue;
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) reason = std::strerror(errno);
+                break;
+            }
+            ::close(fd);
+            if (reason.empty()) return {};
+        }
+        // As keepAside does, on the writer thread: the name is free before it is written.
+        const std::string base = target + ".bad-" + date;
+        std::string aside = base;
+        for (int n = 2; exists(aside) && n < 1000; ++n) aside = base + "-" + std::to_string(n);
+        const std::string shortAside = name + aside.substr(target.size());
+        if (std::rename(target.c_str(), aside.c_str()) != 0) {
+            engine::BackgroundWriter::say(engine::LogLevel::Error, kTag,
+                                          "%s cannot be read (%s) and cannot be kept aside (%s); it is not written over",
+                                          name.c_str(), reason.c_str(), std::strerror(errno));
+            return "cannot be read (" + reason + ") nor kept aside";
+        }
+        engine::BackgroundWriter::say(engine::LogLevel::Warn, kTag, "%s cannot be read (%s); kept it as %s", name.c_str(),
+                                      reason.c_str(), shortAside.c_str());
+        return {};
+    };
 }
 
 bool prepareForWriting(const std::string& name) {
@@ -120,13 +164,15 @@ bool readHiScoreFile(int& value) {
 }
 
 bool writeHiScoreFile(int value) {
-    if (!prepareForWriting(kHiScoreFile)) return false;
     const std::string digits = stringFormat("%d", value);
-    const std::string text = base64::encode(reinterpret_cast<const unsigned char*>(digits.data()), digits.size());
-    return engine::FileUtils::getInstance()->writeStringToFile(kHiScoreFile, text);
+    std::string text = base64::encode(reinterpret_cast<const unsigned char*>(digits.data()), digits.size());
+    return engine::FileUtils::getInstance()->writeFileInBackground(kHiScoreFile, std::move(text),
+                                                                   keepAsideIfUnreadable(kHiScoreFile));
 }
 
 int removeStaleTemporaryFiles() {
+    // A write of this run owns its temporary file until its rename.
+    engine::FileUtils::getInstance()->finishWrites();
     const std::string dir = engine::FileUtils::getInstance()->getWritablePath();
     std::error_code error;
     std::filesystem::directory_iterator it(dir, error);

@@ -1,5 +1,7 @@
-// A child process runs the game, saves or pays, and is killed with SIGKILL at once; the
-// next run finds everything that was saved or paid.
+// A child process runs the game, saves or pays, and is killed with SIGKILL as soon as the
+// writer thread has put what it was handed on the disk; the next run finds everything that
+// was saved or paid. (A kill before that leaves each file as it was before or after a save,
+// never torn: WriterThreadTest.)
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@ protected:
             startProcess();
             if (layer == nullptr) _exit(3);
             act();
+            engine::FileUtils::getInstance()->finishWrites();
             raise(SIGKILL);
             _exit(4);
         }

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/platform/BackgroundWriter.h"
+
 namespace testsupport {
 
 std::string mountsUnavailable() {
@@ -15,6 +17,8 @@ std::string mountsUnavailable() {
         if (unshare(CLONE_NEWNS) != 0) return std::string("unshare(CLONE_NEWNS): ") + std::strerror(errno);
         if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             return std::string("making the mounts private: ") + std::strerror(errno);
+        // The writer thread must see these mounts too: it starts anew from this thread.
+        engine::BackgroundWriter::instance().restartThread();
         return std::string();
     }();
     return why;
