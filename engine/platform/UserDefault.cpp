@@ -276,7 +276,7 @@ UserDefault::OpenResult UserDefault::tryOpen(const std::string& path, std::strin
     // without waiting for the disk, where syncing them cost a new player's first start ten
     // waits on the disk, 20-60 ms of the launch on a shared one. A power cut just then can
     // only leave a file that the next start finds damaged and makes anew, losing nothing;
-    // every later commit syncs as below.
+    // from then on the setup below applies, as to any sound file.
     bool switched = false;
     if (!readOnly) {
         sqlite3_stmt* pages = nullptr;
