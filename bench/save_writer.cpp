@@ -71,7 +71,11 @@ void BM_SettingsFlushWaitedFor(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         store->setIntegerForKey("luckystars", ++n);
-        state.SetIterationTime(timed([&] { store->flushAndWait(); }));
+        // The flush and whatever it queued for the writer (a checkpoint), waited for.
+        state.SetIterationTime(timed([&] {
+            store->flush();
+            engine::BackgroundWriter::instance().drain();
+        }));
     }
 }
 
