@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -49,6 +51,8 @@ std::vector<double> playAndTimeFrames() {
     engine::AudioEngine::getInstance()->useSilentBackend();
     std::vector<double> ms;
     ms.reserve(kFrames);
+    const char* slow = std::getenv("GLIMZO_BENCH_SLOW_MS");
+    const double slowMs = slow ? std::atof(slow) : 0.0;
     if (engine::Scene* scene = glimzo::createFirstScene(options)) {
         director->runWithScene(scene);
         const auto first = std::chrono::steady_clock::now();
@@ -58,6 +62,8 @@ std::vector<double> playAndTimeFrames() {
             director->stepFrame(true);
             const auto end = std::chrono::steady_clock::now();
             ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+            // GLIMZO_BENCH_SLOW_MS=N names every frame over N ms: which frames to profile.
+            if (slowMs > 0.0 && ms.back() > slowMs) std::fprintf(stderr, "slow frame %d: %.2f ms\n", i, ms.back());
             engine::Clock::advance(1.0 / 60.0);
         }
     }

@@ -135,6 +135,7 @@ void FrameRecord::start(Renderer& target, const Size& design) {
     draws_.clear();
     pieces_.clear();
     vertices_.clear();
+    keys_.clear();
     clipStack_.clear();
 }
 
@@ -175,7 +176,14 @@ void FrameRecord::addPiece(const Command& c, uint32_t command, uint32_t first, u
     h = mixValue(h, static_cast<uint64_t>(c.blend));
     h = mixValue(h, count);
     if (c.clipped) h = mixWords(h, &c.clip, sizeof c.clip);
-    p.hash = mixWords(h, vertices_.data() + first, sizeof(Vertex) * count);
+    Renderer::PixelKey key;
+    if (count == 6 && target_ && target_->pixelKey(c.texture, vertices_.data() + first, key)) {
+        p.key = static_cast<int32_t>(keys_.size());
+        keys_.push_back(key);
+        p.hash = mixWords(mixValue(h, 1), key.values, sizeof key.values);
+    } else {
+        p.hash = mixWords(h, vertices_.data() + first, sizeof(Vertex) * count);
+    }
     pieces_.push_back(p);
 }
 
@@ -317,6 +325,10 @@ bool FrameRecord::samePiece(const Piece& a, const FrameRecord& other, const Piec
     const Command& cb = other.commands_[b.command];
     if (ca.textureSerial != cb.textureSerial || ca.blend != cb.blend || ca.clipped != cb.clipped) return false;
     if (ca.clipped && !(ca.clip == cb.clip)) return false;
+    if ((a.key >= 0) != (b.key >= 0)) return false;
+    if (a.key >= 0)
+        return std::memcmp(keys_[size_t(a.key)].values, other.keys_[size_t(b.key)].values,
+                           sizeof(Renderer::PixelKey::values)) == 0;
     return std::memcmp(vertices_.data() + a.first, other.vertices_.data() + b.first, sizeof(Vertex) * a.count) == 0;
 }
 

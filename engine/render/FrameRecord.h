@@ -7,7 +7,9 @@
 // any node class or action, and is exact by construction: a pixel outside the changed
 // areas is covered by the same draws, in the same order, as in the kept frame. A draw of
 // many unrotated quads (a sprite batch, a label) is compared quad by quad, since the
-// backend draws each of them on its own; anything else is compared whole.
+// backend draws each of them on its own; anything else is compared whole. A quad whose
+// pixels the backend says follow from less than its vertices (Renderer::pixelKey) is
+// compared by that: what is drawn, to the pixel.
 // Depends on: the renderer interface only.
 #pragma once
 
@@ -98,6 +100,7 @@ private:
         bool exact = true;          // a clip cuts it exactly (see Renderer::clipsExactly)
         Rect bounds;
         uint64_t hash = 0;
+        int32_t key = -1;           // into keys_ when the target keyed this quad's pixels
     };
 
     Rect pieceBounds(const Vertex* vertices, int count, const Command& c) const;
@@ -111,6 +114,7 @@ private:
     std::vector<uint32_t> draws_;  // indices of the Draw commands
     std::vector<Piece> pieces_;
     std::vector<Vertex> vertices_;
+    std::vector<Renderer::PixelKey> keys_;  // see Renderer::pixelKey
     std::vector<Rect> clipStack_;  // effective clips while recording
 };
 

@@ -107,6 +107,21 @@ public:
         return true;
     }
 
+    // What decides the pixels a quad (six vertices) puts on the frame, where that is less
+    // than its exact vertices: a backend that lands copies and fills on whole pixels draws
+    // two quads whose corners and texels round alike to the same pixels. Frames are then
+    // compared by the key instead of the vertices, so a sprite growing by a fraction of a
+    // pixel redraws nothing until its pixels change. False: the vertices decide.
+    struct PixelKey {
+        int32_t values[10];
+    };
+    virtual bool pixelKey(const Texture* texture, const Vertex* vertices, PixelKey& key) const {
+        (void)texture;
+        (void)vertices;
+        (void)key;
+        return false;
+    }
+
     // Draws `count` vertices as count/3 triangles; `texture` may be null for solid colour.
     virtual void drawTriangles(const Texture* texture, const Vertex* vertices, int count, BlendMode blend) = 0;
 

@@ -235,10 +235,28 @@ void SdlRenderer::presentFrameAreas(const SDL_Rect* areas, int count) {
         return;
     }
     if (count <= 0) return;
+    // A screen of 32-bit pixels with the frame's colour masks (X11's 24-bit visuals, whose
+    // top byte the server ignores) takes the frame's rows as they are; SDL's converting
+    // blit handled them pixel by pixel, a sixth of what a frame at rest cost.
+    const SDL_PixelFormat* f = frame_->format;
+    const SDL_PixelFormat* t = screen->format;
+    const bool sameLayout = t->BytesPerPixel == 4 && t->Rmask == f->Rmask && t->Gmask == f->Gmask &&
+                            t->Bmask == f->Bmask && (t->Amask == f->Amask || t->Amask == 0);
+    const bool locked = sameLayout && (!SDL_MUSTLOCK(screen) || SDL_LockSurface(screen) == 0);
     for (int i = 0; i < count; ++i) {
         SDL_Rect from = areas[i], to = areas[i];
-        SDL_BlitSurface(frame_, &from, screen, &to);
+        SDL_Rect whole{0, 0, frame_->w, frame_->h}, cut;
+        if (locked && SDL_IntersectRect(&from, &whole, &cut)) {
+            for (int y = cut.y; y < cut.y + cut.h; ++y) {
+                const auto* in = static_cast<const Uint8*>(frame_->pixels) + size_t(y) * size_t(frame_->pitch) + size_t(cut.x) * 4;
+                auto* out = static_cast<Uint8*>(screen->pixels) + size_t(y) * size_t(screen->pitch) + size_t(cut.x) * 4;
+                std::memcpy(out, in, size_t(cut.w) * 4);
+            }
+            continue;
+        }
+        if (!locked) SDL_BlitSurface(frame_, &from, screen, &to);
     }
+    if (locked && SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
     if (SDL_UpdateWindowSurfaceRects(window_, areas, count) != 0) frameLost_ = true;
 }
 
@@ -471,6 +489,20 @@ void SdlRenderer::redrawArea(const Color4B& clear, const Rect& designArea) {
     const SDL_Rect fill{static_cast<int>(areaClip_.origin.x), static_cast<int>(areaClip_.origin.y),
                         static_cast<int>(areaClip_.size.width), static_cast<int>(areaClip_.size.height)};
     if (frame_) redrawnAreas_.push_back(fill);
+    if (SDL_Surface* frame = directFrame()) {
+        // The plain fill SDL's queue would make of it, written at once: the clear of each
+        // area cost a frame at rest as much as its present.
+        SDL_RenderFlush(renderer_);
+        const Uint32 pixel = (Uint32(clear.a) << 24) | (Uint32(clear.r) << 16) | (Uint32(clear.g) << 8) | Uint32(clear.b);
+        SDL_Rect whole{0, 0, frame->w, frame->h}, cut;
+        if (SDL_IntersectRect(&fill, &whole, &cut)) {
+            for (int y = cut.y; y < cut.y + cut.h; ++y) {
+                auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(frame->pixels) + size_t(y) * size_t(frame->pitch));
+                std::fill(row + cut.x, row + cut.x + cut.w, pixel);
+            }
+        }
+        return;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderFillRect(renderer_, &fill);
@@ -816,6 +848,40 @@ bool SdlRenderer::clipsExactly(const Texture* texture, const Vertex* vertices, i
             t += 3;
         }
     }
+    return true;
+}
+
+bool SdlRenderer::pixelKey(const Texture* texture, const Vertex* vertices, PixelKey& key) const {
+    // Only the software renderer rounds every edge of a copy or fill to whole pixels (see
+    // quadPixels); a GPU samples the exact corners.
+    if (!software_ || !vertices) return false;
+    AlignedQuad q;
+    if (!findAlignedQuad(vertices, texture != nullptr, q)) return false;
+    SDL_Rect src{0, 0, 0, 0};
+    SDL_FRect dst;
+    int flip = SDL_FLIP_NONE;
+    if (texture) {
+        copyRects(*static_cast<const SdlTexture*>(texture), q, src, dst, flip);
+    } else {
+        dst = quadPixels(q);
+    }
+    // drawAlignedQuad() decides its path and every pixel from these alone (with the
+    // texture and blend, which the frame record compares itself); whether the draw is
+    // skipped as off the clip follows from them too, since a quad skipped lies a pixel
+    // beyond the clip, where its rounded pixels draw nothing either.
+    const Color4B& c = vertices[0].color;
+    const int32_t values[10] = {src.x,
+                                src.y,
+                                src.w,
+                                src.h,
+                                static_cast<int32_t>(dst.x),
+                                static_cast<int32_t>(dst.y),
+                                static_cast<int32_t>(dst.w),
+                                static_cast<int32_t>(dst.h),
+                                flip,
+                                static_cast<int32_t>((uint32_t(c.r) << 24) | (uint32_t(c.g) << 16) |
+                                                     (uint32_t(c.b) << 8) | uint32_t(c.a))};
+    std::memcpy(key.values, values, sizeof values);
     return true;
 }
 

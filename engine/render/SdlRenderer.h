@@ -92,6 +92,7 @@ public:
     void redrawArea(const Color4B& clear, const Rect& designArea) override;
     void presentKeptFrame() override;
     bool clipsExactly(const Texture* texture, const Vertex* vertices, int count) const override;
+    bool pixelKey(const Texture* texture, const Vertex* vertices, PixelKey& key) const override;
     // The render target's pixels were lost (SDL_RENDER_TARGETS_RESET): the next frame is
     // drawn whole.
     void forgetKeptFrame() { frameLost_ = true; }

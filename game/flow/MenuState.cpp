@@ -311,6 +311,9 @@ void MenuState::onPopupCancleClicked(Ref*) {
 
 void MenuState::hideSprites() {
     MainLayer* layer = owner;
+    // The stage intro opens on the play backdrop: it is decoded while the menu fades out,
+    // not by the intro's first frame, and not while the menu only waits for a tap.
+    if (!layer->activity().isActive()) TextureCache::getInstance()->prefetch({"Images/bg_classic.png"});
     layer->hud().hideTitle();
     layer->stageFlow().goToGamePlay();
     if (mainMenu) mainMenu->runAction(FadeOut::create(1.0f));

@@ -110,6 +110,14 @@ TEST_P(ScreenPrefetch, EachScreenFindsItsPicturesDecodedWhenItOpens) {
     EXPECT_TRUE(missed.empty()) << "the first screen decoded on its first frames: " << joined(missed);
     EXPECT_EQ(cache->prefetchPending(), 0u);
 
+    // The stage intro's backdrop was decoded when Play was pressed.
+    missed.clear();
+    ASSERT_TRUE(playUntil(
+        [] { return MainLayer::findIn(engine::Director::getInstance()->getRunningScene()) && MainLayer::findIn(engine::Director::getInstance()->getRunningScene())->getCurStateId() == kStateStage; },
+        3000, missed))
+        << "the built-in player never pressed Play";
+    EXPECT_TRUE(missed.empty()) << "the stage intro decoded on its first frames: " << joined(missed);
+
     missed.clear();
     ASSERT_TRUE(playUntil(
         [] { return MainLayer::findIn(engine::Director::getInstance()->getRunningScene()) && MainLayer::findIn(engine::Director::getInstance()->getRunningScene())->getCurStateId() == kStatePlay; },

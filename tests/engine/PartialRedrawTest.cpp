@@ -160,6 +160,61 @@ TEST_F(engine_PartialRedraw, EveryKindOfChangeRedrawsASmallAreaWithTheWholeFrame
     }
 }
 
+// The software renderer lands copies and fills on whole pixels, so frames are compared by
+// the pixels a quad covers and the texels it takes: a change that rounds to the same pixels
+// redraws nothing (and the frame still equals a whole redraw), one that reaches the next
+// pixel redraws it.
+TEST_F(engine_PartialRedraw, ChangesWithinAPixelsRoundingRedrawNothingAndTheNextPixelRedraws) {
+    Scene* scene = runScene();
+    Director::getInstance()->setClearColor(Color4B(20, 30, 40, 255));
+    Sprite* backdrop = Sprite::create("back.png");
+    backdrop->setPosition(320, 480);
+    scene->addChild(backdrop, -1);
+    Sprite* lone = Sprite::create("p.png");
+    lone->setPosition(500, 700);
+    scene->addChild(lone, 2);
+    SpriteBatchNode* batch = SpriteBatchNode::create("p.png", 4);
+    Sprite* cell = Sprite::create("p.png");
+    cell->setPosition(100, 200);
+    batch->addChild(cell);
+    Sprite* other = Sprite::create("p.png");
+    other->setPosition(160, 200);
+    batch->addChild(other);
+    scene->addChild(batch);
+    LayerColor* fill = LayerColor::create(Color4B(200, 40, 40, 128), 100, 60);
+    fill->setPosition(300, 100);
+    scene->addChild(fill, 3);
+    Director::getInstance()->drawScene();  // the first frame is whole
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        bool redraws;
+    };
+    const Change changes[] = {
+        {"a sprite moves by a fifth of a pixel", [&] { lone->setPosition(500.2f, 699.8f); }, false},
+        {"a sprite grows by a fifth of a pixel each side", [&] { lone->setScale(1.008f); }, false},
+        {"a batched sprite moves by a third of a pixel", [&] { cell->setPosition(100.3f, 200.f); }, false},
+        {"a translucent fill moves by a quarter of a pixel", [&] { fill->setPosition(300.25f, 100.f); }, false},
+        {"a sprite moves on to the next pixel", [&] { lone->setPosition(500.7f, 699.8f); }, true},
+        {"a sprite grows by a pixel each side", [&] { lone->setScale(1.05f); }, true},
+        {"a batched sprite moves on to the next pixel", [&] { cell->setPosition(100.6f, 200.f); }, true},
+        {"a translucent fill grows by a pixel", [&] { fill->setContentSize(Size(101.f, 60.f)); }, true},
+        {"a sprite fades by one step", [&] { lone->setOpacity(254); }, true},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.apply();
+        const float share = drawBothWays();
+        if (change.redraws) {
+            EXPECT_GT(share, 0.f) << "the changed pixels were not redrawn";
+            EXPECT_LT(share, 0.1f) << "more than the change was redrawn";
+        } else {
+            EXPECT_EQ(share, 0.f) << "a change within a pixel's rounding was redrawn";
+        }
+    }
+}
+
 TEST_F(engine_PartialRedraw, AnUnchangedFrameIsNeitherDrawnNorPresented) {
     Scene* scene = runScene();
     Sprite* s = Sprite::create("p.png");
