@@ -188,10 +188,37 @@ namespace {
 void showStartFailure(const std::string& error) {
     if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) return;
     if (std::getenv("GLIMZO_NO_MESSAGE_BOX") != nullptr) return;  // tests that start two games
-    const std::string text = "Glimzo cannot start: " + error + ".";
+    // SDL's box does not wrap: a long reason would run off the screen.
+    const std::string text = wrapLines("Glimzo cannot start: " + error + ".", 64);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Glimzo", text.c_str(), nullptr);
 }
 }  // namespace
+
+std::string wrapLines(const std::string& text, size_t width) {
+    std::string out, line, word;
+    auto flushWord = [&] {
+        if (word.empty()) return;
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            out += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        word.clear();
+    };
+    for (const char c : text) {
+        if (c == ' ' || c == '\n') {
+            flushWord();
+            if (c == '\n') {
+                out += line + "\n";
+                line.clear();
+            }
+        } else {
+            word += c;
+        }
+    }
+    flushWord();
+    return out + line;
+}
 
 int runApp(const AppOptions& options) {
     InputScript script;

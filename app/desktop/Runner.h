@@ -43,6 +43,10 @@ std::string chooseAssetRoot(const AppOptions& options);
 // monotonic clock; what "first frame presented" reports.
 double millisecondsSinceStart();
 
+// `text` broken at spaces into lines of at most `width` characters (a longer word, such as a
+// path, stands on a line of its own), for message boxes that do not wrap by themselves.
+std::string wrapLines(const std::string& text, size_t width);
+
 // The directory of the running executable ("" when unknown).
 std::string executableDir();
 

@@ -309,8 +309,13 @@ void ResultState::onUpdate(float dt) {
 void ResultState::decide() {
     MainLayer* layer = owner;
     const StageProgress& progress = layer->progress();
+    // A score task asks for a classic game's score; a bonus stage's own score does not count.
+    const auto reachScore = [&] {
+        if (!layer->activity().isActive() && layer->bonus().kind() == 0) Lottery::getInstance()->reachScore(progress.score());
+    };
     const bool passed = layer->boardView().isStageCleared() || layer->bonus().kind() != 0;
     if (passed) {
+        reachScore();
         TextureCache::getInstance()->endPrefetch();
         const int u = progress.stage() + 1;
         GameTrace::result(progress.remainingAtEnd(), progress.totalScore() - progress.scoreAtEnd(), progress.score(),
@@ -345,6 +350,7 @@ void ResultState::decide() {
     }
     if (endHandled) return;
     endHandled = true;
+    reachScore();
     GameTrace::result(progress.remainingAtEnd(), progress.totalScore() - progress.scoreAtEnd(), progress.score(),
                       layer->boardView().getClearScore(), false);
     if (layer->activity().isActive()) {

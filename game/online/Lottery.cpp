@@ -312,6 +312,14 @@ void Lottery::LevelUp(unsigned level, unsigned /*exp*/, bool initial) {
     showPop(rows.front());
 }
 
+void Lottery::reachScore(int score) {
+    for (const lotteryItem& row : db_query(TASK_SCORE, score, now())) {
+        if (row.COMPLETE != 0 || row.TIMES <= 0) continue;
+        engine::log("reachScore %d", row.LEVEL);
+        db_setComplete(row, 1);
+    }
+}
+
 void Lottery::passStage(int stage) {
     const std::vector<lotteryItem> rows = db_query(POP_STAGE, stage, now());
     if (rows.empty() || rows.front().COMPLETE != 0) return;

@@ -98,6 +98,9 @@ public:
     void addExp(unsigned exp) override { (void)exp; }
     // The popup of a passed stage (not in the activity mode).
     void passStage(int stage);
+    // A classic game's score after a stage: the active score tasks (type 3) it reaches that
+    // are in progress become ready to claim on the task panel (no popup: a task, not news).
+    void reachScore(int score);
     // The play scene whose activity mode holds back the stage popups, set while it exists
     // (not owned; null for none). reset() leaves it: it belongs to the play layer's life.
     void setHost(const OnlineHost* host) { host_ = host; }

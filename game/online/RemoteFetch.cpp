@@ -98,7 +98,8 @@ void RemoteFetch::keep(const std::string& key, const Kept& reply) {
     if (!reply.etag.empty()) text += "etag " + reply.etag + "\n";
     if (!reply.lastModified.empty()) text += "last-modified " + reply.lastModified + "\n";
     text += "\n" + reply.body;
-    engine::FileUtils::getInstance()->writeFileAtomically(keptName(key), text);
+    // On the writer thread, as the saves: a reply is kept without the frame waiting for the disk.
+    engine::FileUtils::getInstance()->writeFileInBackground(keptName(key), std::move(text));
 }
 
 double RemoteFetch::backoffDelay(const Policy& policy, int retry, double unit) {

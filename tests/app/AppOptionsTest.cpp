@@ -1,6 +1,10 @@
 #include "app/desktop/AppOptions.h"
+#include "app/desktop/Runner.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
 
 using glimzo::AppOptions;
 using glimzo::parseAppOptions;
@@ -142,4 +146,27 @@ TEST(AppOptions, ClockTakesEveryWholeSecondTheGameCanHold) {
         ASSERT_TRUE(r.ok) << value << ": " << r.error;
         EXPECT_DOUBLE_EQ(o.clockEpoch.value_or(-1), std::stod(value));
     }
+}
+
+// The start-failure box: long reasons are broken at spaces so that no line runs off a screen;
+// a word longer than a line (a path) keeps a line of its own and nothing is lost.
+TEST(AppOptions, MessageBoxTextIsBrokenIntoShortLines) {
+    const std::string reason =
+        "Glimzo cannot start: the data folder /home/someone/.local/share/glimzo/ is in use by another running "
+        "Glimzo (process 30889); close that one first, or give this one another folder with --data-dir.";
+    const std::string wrapped = glimzo::wrapLines(reason, 64);
+    std::string rejoined, line;
+    std::istringstream lines(wrapped);
+    int count = 0;
+    while (std::getline(lines, line)) {
+        ++count;
+        EXPECT_LE(line.size(), 64u) << line;
+        EXPECT_FALSE(line.empty());
+        rejoined += (rejoined.empty() ? "" : " ") + line;
+    }
+    EXPECT_GE(count, 3);
+    EXPECT_EQ(rejoined, reason) << "only spaces became line breaks";
+    EXPECT_EQ(glimzo::wrapLines("short", 64), "short");
+    const std::string path(80, 'x');
+    EXPECT_EQ(glimzo::wrapLines("at " + path + " end", 64), "at\n" + path + "\nend");
 }
