@@ -34,6 +34,7 @@ struct BackgroundWriter::State {
     bool running = false;
     bool threadStarted = false;
     int generation = 0;  // a thread whose generation is past takes no more jobs
+    std::thread thread;  // the writer, joined when it is told to end
     std::thread::id writer;
     std::vector<Line> lines;
     std::function<void(const std::string&)> hook;
@@ -66,6 +67,24 @@ void loop(BackgroundWriter::State* s, int generation) {
     }
 }
 
+// With `lock` held: waits for the queue to empty, then ends the writer thread and joins
+// it, so that none is left when this returns (the lock held again). A job queued while the
+// lock is let go for the join starts another thread, which is waited for and ended too.
+void stopThread(BackgroundWriter::State* s, std::unique_lock<std::mutex>& lock) {
+    for (;;) {
+        s->done.wait(lock, [s] { return s->queue.empty() && !s->running; });
+        if (!s->thread.joinable()) return;
+        ++s->generation;
+        s->threadStarted = false;
+        s->writer = std::thread::id();
+        std::thread thread = std::move(s->thread);
+        s->work.notify_all();
+        lock.unlock();
+        thread.join();
+        lock.lock();
+    }
+}
+
 }  // namespace
 
 BackgroundWriter::BackgroundWriter() : state_(new State) {}
@@ -75,13 +94,17 @@ BackgroundWriter& BackgroundWriter::instance() {
         // Never destroyed: the thread may still be waiting for work while the process exits.
         auto* w = new BackgroundWriter();
         g_writer = w;
-        // A fork copies no thread: the parent's queue is written out first, so the child
-        // inherits the files as they are, an empty queue and no writer of its own.
+        // A fork happens with no writer thread alive: the parent's queue is written out and
+        // its thread ended first, so the child inherits the files as they are and an empty
+        // queue, and each side starts a writer again at its next job. A thread that is still
+        // running across fork() leaves the child a copy of its state but not of it (and an
+        // emulator such as qemu-user, which runs the phones' builds here, corrupts its own
+        // thread records and crashes).
         pthread_atfork(
             [] {
                 State* s = g_writer->state_;
                 std::unique_lock<std::mutex> lock(s->mutex);
-                s->done.wait(lock, [s] { return s->queue.empty() && !s->running; });
+                stopThread(s, lock);
                 lock.release();  // held across the fork
             },
             [] { g_writer->state_->mutex.unlock(); },
@@ -90,8 +113,6 @@ BackgroundWriter& BackgroundWriter::instance() {
                 // The condition variables may record the parent's waiters; the child has none.
                 new (&s->work) std::condition_variable();
                 new (&s->done) std::condition_variable();
-                s->threadStarted = false;
-                s->writer = std::thread::id();
                 s->pending.clear();
                 s->mutex.unlock();
             });
@@ -115,9 +136,10 @@ void BackgroundWriter::post(const std::string& key, std::function<void()> job) {
     });
     std::lock_guard<std::mutex> lock(s->mutex);
     if (!s->threadStarted) {
-        std::thread thread(loop, s, s->generation);
-        s->writer = thread.get_id();
-        thread.detach();
+        s->thread = std::thread(loop, s, s->generation);
+        // Named before anything else sees it: a debugger, top and /proc/PID/task tell it apart.
+        pthread_setname_np(s->thread.native_handle(), "glimzo-writer");
+        s->writer = s->thread.get_id();
         s->threadStarted = true;
     }
     ++s->pending[key];
@@ -146,13 +168,12 @@ void BackgroundWriter::drain() {
 }
 
 void BackgroundWriter::restartThread() {
-    drain();
-    std::lock_guard<std::mutex> lock(state_->mutex);
-    if (!state_->threadStarted) return;
-    ++state_->generation;
-    state_->threadStarted = false;
-    state_->writer = std::thread::id();
-    state_->work.notify_all();
+    if (onWriterThread()) return;  // a job cannot join its own thread
+    {
+        std::unique_lock<std::mutex> lock(state_->mutex);
+        stopThread(state_, lock);
+    }
+    deliverReports();
 }
 
 bool BackgroundWriter::isIdle() const {

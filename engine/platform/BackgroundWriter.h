@@ -7,8 +7,8 @@
 //
 // What a job has to say (a refused write, a full disk) is logged on the game's own thread
 // at its next frame or wait, never from the writer thread, so log sinks see one thread.
-// The process's fork() waits for the queue first: a child starts with an empty queue and
-// no writer thread of its own until it queues a job.
+// The process's fork() waits for the queue and ends the writer thread first, so no writer
+// is alive across it: parent and child each start one again at their next job.
 // Depends on: engine/base/Log.h, the Director's frame hooks.
 #pragma once
 
@@ -31,7 +31,7 @@ public:
     // Returns once the queue is empty and the writer idle, then says what the jobs logged.
     void drain();
     bool isIdle() const;
-    // Drains the queue and lets the thread end; the next job starts a new one from the
+    // Drains the queue and ends the thread (joined); the next job starts a new one from the
     // thread that queues it, in that thread's mount namespace (tests that mount a
     // read-only or full disk for their own thread).
     void restartThread();

@@ -7,11 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -215,6 +217,51 @@ TEST_F(WriterThread, WritesLandInTheOrderTheyWereMade) {
     EXPECT_EQ(fileText("a.dat"), "a.dat 10") << "the last write of a file stays";
     EXPECT_EQ(fileText("b.dat"), "b.dat 9");
     EXPECT_EQ(fileText("c.dat"), "c.dat 11");
+}
+
+// The names of the threads process `pid` runs now.
+std::vector<std::string> threadNames(pid_t pid) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::string name = testsupport::readFile(task.path().string() + "/comm");
+        while (!name.empty() && name.back() == '\n') name.pop_back();
+        names.push_back(name);
+    }
+    return names;
+}
+
+// No writer thread is alive across a fork (a thread running across fork() crashes the
+// emulator the phones' builds are tested under): the parent's queue is written and its
+// writer ended first, and each side starts a writer again at its next write.
+TEST_F(WriterThread, AForkHappensWithNoWriterThreadAlive) {
+    BackgroundWriter::setBeforeJobHookForTests(
+        [](const std::string&) { std::this_thread::sleep_for(std::chrono::milliseconds(20)); });
+    ASSERT_TRUE(FileUtils::getInstance()->writeFileInBackground("a.dat", "before the fork"));
+    const auto writers = [](pid_t pid) {
+        const std::vector<std::string> names = threadNames(pid);
+        return std::count(names.begin(), names.end(), "glimzo-writer");
+    };
+    ASSERT_EQ(writers(getpid()), 1) << "the write is queued to the writer thread";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The parent waits in waitpid and queues nothing meanwhile.
+        if (writers(getppid()) != 0) _exit(2);
+        if (testsupport::readFile(dataDir + "/a.dat") != "before the fork") _exit(3);
+        if (!FileUtils::getInstance()->writeFileInBackground("b.dat", "from the child")) _exit(4);
+        if (writers(getpid()) != 1) _exit(5);
+        FileUtils::getInstance()->finishWrites();
+        _exit(testsupport::readFile(dataDir + "/b.dat") == "from the child" ? 0 : 6);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "status " << status << " (2: the parent's writer was alive in the fork, 3: its write had not landed, "
+        << "4-6: the child's write)";
+    ASSERT_TRUE(FileUtils::getInstance()->writeFileInBackground("a.dat", "after the fork"));
+    EXPECT_EQ(fileText("a.dat"), "after the fork") << "the parent's next write starts a writer again";
+    EXPECT_EQ(fileText("b.dat"), "from the child");
 }
 
 // A child queues saves of two files one after the other and is killed on the writer
