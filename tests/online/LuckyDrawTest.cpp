@@ -336,4 +336,93 @@ TEST_F(LuckyDrawTest, TheResultsOfferTheDrawAfterEveryNthPassedStage) {
     }
 }
 
+// The draw opens over the next stage's board: no touch on it (a card, the prize, the close
+// button) may reach the board below, neither while it is up nor once it has closed. The
+// board is one colour, so any touch that got through would take a group.
+TEST_F(LuckyDrawTest, TouchesOnTheDrawNeverReachTheBoardBelow) {
+    struct Case {
+        const char* name;
+        bool paidPick;  // a second pick for stars before closing
+        bool byEscape;  // else by the close button
+        bool twoTaps;   // the board's setting: a first tap outlines a group, a second takes it
+    };
+    const Case cases[] = {{"free pick, Escape", false, true, false},
+                          {"free pick, close button", false, false, false},
+                          {"paid pick, Escape", true, true, false},
+                          {"paid pick, close button", true, false, false},
+                          {"two-tap board, free pick, Escape", false, true, true},
+                          {"two-tap board, paid pick, close button", true, false, true}};
+    // A touch as a mouse gives it: down on one frame, up on a later one.
+    const auto press = [&](const engine::Vec2& at) {
+        auto* input = engine::Director::getInstance()->getEventDispatcher();
+        input->dispatchTouchBegan(touchId, at);
+        step(3);
+        input->dispatchTouchEnded(touchId, at);
+        ++touchId;
+        step(1);
+    };
+    const auto nodeOnScreen = [](engine::Node* node) {
+        return node->getParent()->convertToWorldSpace(node->getPosition());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigManager::GetInstance()->luckyDrawInterval = -1;
+        layer->flags().setTouchMode(!c.twoTaps);
+        playStageWith(0);
+        layer->progress().setStage(0);
+        layer->progress().setScore(layer->boardView().getClearScore());
+        layer->progress().setDisplayScore(layer->boardView().getClearScore());
+        ASSERT_GE(stepUntil([&] { return state() == kStateStage; }, 2000), 1);
+        ASSERT_NE(dialog(), nullptr) << "the draw opens as the next stage begins";
+        ASSERT_GE(stepUntil([&] { return state() == kStatePlay; }, 600), 0);
+        clearBoard();
+        for (int row = 0; row < 10; ++row)
+            for (int col = 0; col < 10; ++col) layer->boardView().createBlockAtRow(row, col, BlockColorRed);
+        layer->flags().setBoardBusy(true);
+        ASSERT_GE(stepUntil([&] { return !layer->flags().isBoardBusy(); }, 600), 0);
+        const long score = layer->progress().score();
+        trace.clear();
+
+        LuckyDraw* d = dialog();
+        ASSERT_NE(d, nullptr);
+        ASSERT_GE(stepUntil([] { return Card::isCanClick; }, 400), 0);
+        setBalance(c.paidPick ? 40 : 0);
+        press(d->homeOnScreen(4));  // the card at the board's centre
+        waitForReward();
+        press(engine::Vec2(320, 520));  // on the prize
+        ASSERT_EQ(dialog(), d) << "a tap on the prize keeps the draw";
+        if (c.paidPick) {
+            ASSERT_GE(stepUntil([&] { return d->continueButton() && d->continueButton()->isEnabled(); }, 120), 0);
+            press(nodeOnScreen(d->continueButton()));
+            waitForShuffle();
+            press(d->homeOnScreen(4));
+            waitForReward();
+            EXPECT_EQ(cardEvents().size(), 2u);
+        }
+        if (c.byEscape) {
+            key(engine::KeyCode::Back);
+            step(1);
+        } else {
+            press(nodeOnScreen(d->closeButton()));
+        }
+        ASSERT_EQ(dialog(), nullptr);
+        step(180);
+
+        EXPECT_EQ(layer->progress().score(), score);
+        int red = 0, busy = 0;
+        for (int row = 0; row < 10; ++row)
+            for (int col = 0; col < 10; ++col) {
+                if (layer->boardModel().colorAt(row, col) == BlockColorRed) ++red;
+                if (layer->boardModel().stateAt(row, col) != BlockStateIdle) ++busy;
+            }
+        EXPECT_EQ(red, 100) << "the board keeps every block";
+        EXPECT_EQ(busy, 0) << "no block waits to be taken";
+        for (const Json::Value& r : trace) EXPECT_NE(r["event"].asString(), "remove") << r.toStyledString();
+        layer->changeState(kStateMenu);
+        ASSERT_GE(stepUntil([&] { return state() == kStateMenu && !menu()->coolDown; }), 0);
+        engine::UserDefault::getInstance()->setBoolForKey(keys::kFreeLuckyDrawIsReset, true);
+        engine::UserDefault::getInstance()->setInteger64ForKey(keys::kFreeLuckyDrawLastTime, 0);
+    }
+}
+
 }  // namespace
