@@ -543,7 +543,7 @@ void Challenge::check() {
             }
             handleParsed(*parsed);
         },
-        [](const std::string& body) -> std::shared_ptr<const void> { return std::make_shared<Parsed>(parseBody(body)); });
+        RemoteFetch::parseWith(&parseBody));
 }
 
 Challenge::Parsed Challenge::parseBody(const std::string& body) {

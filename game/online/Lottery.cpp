@@ -196,7 +196,7 @@ void Lottery::download() {
             const Parsed* parsed = RemoteFetch::result<Parsed>(response);
             handleParsed(parsed ? *parsed : parseBody(response.body));
         },
-        [](const std::string& body) -> std::shared_ptr<const void> { return std::make_shared<Parsed>(parseBody(body)); });
+        RemoteFetch::parseWith(&parseBody));
 }
 
 Lottery::Parsed Lottery::parseBody(const std::string& body) {

@@ -65,6 +65,12 @@ public:
         const auto* outcome = static_cast<const Outcome*>(response.parsed.get());
         return outcome ? static_cast<const T*>(outcome->result.get()) : nullptr;
     }
+    // A Parse that runs `parse` (a function of the body returning T) and hands its T over;
+    // result<T>() reads it back.
+    template <typename T>
+    static Parse parseWith(T (*parse)(const std::string& body)) {
+        return [parse](const std::string& body) -> std::shared_ptr<const void> { return std::make_shared<T>(parse(body)); };
+    }
     // For tests: called on the thread that runs each parse, with the request's tag.
     void setParseObserverForTests(std::function<void(const std::string& tag)> observer) {
         parseObserver_ = std::move(observer);

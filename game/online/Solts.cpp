@@ -277,7 +277,7 @@ void Solts::download() {
             }
             handleParsed(*parsed);
         },
-        [](const std::string& body) -> std::shared_ptr<const void> { return std::make_shared<Parsed>(parseBody(body)); });
+        RemoteFetch::parseWith(&parseBody));
 }
 
 void Solts::handleDownload(bool succeed, const std::string& body, long code) {
